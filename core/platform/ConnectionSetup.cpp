@@ -1,0 +1,42 @@
+#include "platform/ConnectionSetup.h"
+
+#include "platform/DatabaseConnection.h"
+
+#include <sqlite3.h>
+
+namespace corvel {
+
+namespace {
+
+// Long enough to ride out a checkpoint or another process's short write, short enough that a
+// stuck peer surfaces as an error.
+constexpr int busyTimeoutMilliseconds = 5000;
+
+} // namespace
+
+std::unique_ptr<DatabaseConnection> openConfiguredConnection(const std::string& path, int openFlags,
+                                                             const DatabaseConfiguration& configuration)
+{
+    auto db = std::make_unique<DatabaseConnection>(path, openFlags);
+    sqlite3_busy_timeout(db->handle(), busyTimeoutMilliseconds);
+    db->execute(configuration.foreignKeysEnabled ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
+    if (configuration.prepareConnection) {
+        configuration.prepareConnection(*db);
+    }
+    return db;
+}
+
+void runInReadTransaction(DatabaseConnection& db, const std::function<void(DatabaseConnection&)>& work)
+{
+    db.execute("BEGIN DEFERRED");
+    try {
+        work(db);
+    } catch (...) {
+        db.rollbackQuietly();
+        throw;
+    }
+    // A read transaction has nothing to keep; ending it with a rollback cannot fail on a write.
+    db.rollbackQuietly();
+}
+
+} // namespace corvel

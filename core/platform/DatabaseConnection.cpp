@@ -1,0 +1,79 @@
+#include "platform/DatabaseConnection.h"
+
+#include <sqlite3.h>
+
+namespace corvel {
+
+DatabaseConnection::DatabaseConnection(const std::string& path, int openFlags)
+    : m_path(path), m_database(path, openFlags)
+{
+}
+
+DatabaseConnection::~DatabaseConnection()
+{
+    // Statements must be finalised before the connection closes.
+    m_statements.clear();
+}
+
+sqlite3* DatabaseConnection::handle() const noexcept
+{
+    return m_database.getHandle();
+}
+
+void DatabaseConnection::execute(std::string_view sql)
+{
+    m_database.exec(std::string(sql));
+}
+
+SQLite::Statement& DatabaseConnection::cachedStatement(const std::string& sql)
+{
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end()) {
+        found = m_statements.emplace(sql, std::make_unique<SQLite::Statement>(m_database, sql)).first;
+        return *found->second;
+    }
+    SQLite::Statement& stmt = *found->second;
+    stmt.reset();
+    stmt.clearBindings();
+    return stmt;
+}
+
+bool DatabaseConnection::isInsideTransaction() const noexcept
+{
+    return sqlite3_get_autocommit(handle()) == 0;
+}
+
+std::int64_t DatabaseConnection::lastInsertRowId() const noexcept
+{
+    return sqlite3_last_insert_rowid(handle());
+}
+
+int DatabaseConnection::changes() const noexcept
+{
+    return sqlite3_changes(handle());
+}
+
+void DatabaseConnection::rollbackQuietly() noexcept
+{
+    if (isInsideTransaction()) {
+        sqlite3_exec(handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+bool DatabaseConnection::tableExists(const std::string& table)
+{
+    return fetchInt("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", table).has_value();
+}
+
+std::vector<std::string> DatabaseConnection::columnNames(const std::string& table)
+{
+    SQLite::Statement& stmt = statement("SELECT name FROM pragma_table_info(?) ORDER BY cid", table);
+    std::vector<std::string> names;
+    while (stmt.executeStep()) {
+        names.push_back(stmt.getColumn(0).getString());
+    }
+    stmt.reset();
+    return names;
+}
+
+} // namespace corvel

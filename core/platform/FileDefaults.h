@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "platform/Defaults.h"
+
+namespace corvel {
+
+/// Defaults kept in one JSON file, replaced atomically on every change (temporary file, flush to
+/// disk, rename). A file that cannot be read as defaults is moved aside, never overwritten.
+class FileDefaults final : public Defaults {
+public:
+    explicit FileDefaults(std::filesystem::path file);
+
+    std::optional<Value> value(std::string_view key) const override;
+    void set(std::string_view key, Value value) override;
+    void remove(std::string_view key) override;
+    void removeAll() override;
+
+    /// Where an unreadable defaults file was moved at start, if one was.
+    const std::optional<std::filesystem::path>& movedAside() const noexcept { return m_movedAside; }
+
+private:
+    void load();
+    void moveAside();
+    void save() const;
+
+    std::filesystem::path m_file;
+    std::optional<std::filesystem::path> m_movedAside;
+    mutable std::mutex m_mutex;
+    std::map<std::string, Value, std::less<>> m_values;
+};
+
+} // namespace corvel

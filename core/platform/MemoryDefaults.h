@@ -1,0 +1,23 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+
+#include "platform/Defaults.h"
+
+namespace corvel {
+
+/// Defaults kept in memory only, for tests.
+class MemoryDefaults final : public Defaults {
+public:
+    std::optional<Value> value(std::string_view key) const override;
+    void set(std::string_view key, Value value) override;
+    void remove(std::string_view key) override;
+    void removeAll() override;
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, Value, std::less<>> m_values;
+};
+
+} // namespace corvel

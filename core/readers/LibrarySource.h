@@ -1,0 +1,32 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "store/MediaItem.h"
+
+namespace corvel {
+
+/// Receives one item; may throw, which ends the scan with that same error.
+using ItemSink = std::function<void(MediaItem)>;
+/// Receives the number of items a reader expects to emit, once and before the first item.
+using TotalCallback = std::function<void(std::int64_t)>;
+
+/// A photo source reader: a plain value built for one scan. `kind` is the same for every value of
+/// the reader; (kind, location) names one stored source. Scans run synchronously on the caller's
+/// thread, emit each item through the sink, never test for cancellation themselves, and rethrow a
+/// sink's or callback's error unchanged after releasing what they hold.
+template <typename Source>
+concept LibrarySource = requires(Source& source, const Source& constSource, const ItemSink& sink,
+                                 const TotalCallback& total) {
+    typename Source::ScanSummary;
+    { Source::kind } -> std::convertible_to<std::string>;
+    { constSource.name() } -> std::convertible_to<std::string>;
+    { constSource.location() } -> std::convertible_to<std::string>;
+    { source.scan(sink) } -> std::same_as<typename Source::ScanSummary>;
+    { source.scanReportingTotal(total, sink) } -> std::same_as<typename Source::ScanSummary>;
+};
+
+} // namespace corvel

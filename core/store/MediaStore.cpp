@@ -1,0 +1,154 @@
+#include "store/MediaStore.h"
+
+#include "platform/DatabaseConnection.h"
+#include "platform/DatabasePool.h"
+#include "platform/DatabaseQueue.h"
+#include "store/StoreError.h"
+#include "store/StoreSchema.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace corvel {
+
+namespace {
+
+DatabaseConfiguration storeConfiguration(bool readOnly = false)
+{
+    DatabaseConfiguration configuration;
+    configuration.foreignKeysEnabled = true;
+    configuration.readOnly = readOnly;
+    configuration.prepareConnection = &MediaStore::prepareConnection;
+    return configuration;
+}
+
+void migrateVersion2(DatabaseConnection& db)
+{
+    db.execute("ALTER TABLE media_item ADD COLUMN capture_month TEXT;\nUPDATE media_item SET capture_month = "
+               + MediaStore::captureMonthExpression("capture_date")
+               + ";\nCREATE INDEX media_item_month ON media_item(source_id, media_kind, capture_month);");
+}
+
+DatabaseMigrator makeMigrator()
+{
+    DatabaseMigrator migrator;
+    migrator.registerMigration("v1", [](DatabaseConnection& db) { db.execute(StoreSchema::version1); });
+    migrator.registerMigration("v2", migrateVersion2);
+    return migrator;
+}
+
+StoreError::Cause causeOf(const SQLite::Exception& error, StoreError::Cause fallback)
+{
+    switch (error.getErrorCode()) {
+    case SQLITE_NOTADB:
+        return StoreError::Cause::notADatabase;
+    case SQLITE_CORRUPT:
+        return StoreError::Cause::corrupt;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+        return StoreError::Cause::cannotOpen;
+    default:
+        return fallback;
+    }
+}
+
+// Looks at an existing file before anything may write to it: a file that is not a store of ours,
+// or that a newer version migrated, must come out of a failed open untouched.
+void probeExistingFile(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return;
+    }
+    if (std::filesystem::is_directory(path, ec)) {
+        throw StoreError(StoreError::Cause::cannotOpen, path, "the path is a folder");
+    }
+    try {
+        DatabaseConnection probe(path, SQLite::OPEN_READWRITE);
+        probe.fetchInt("SELECT count(*) FROM sqlite_master");
+        const std::vector<std::string> unknown = MediaStore::migrator().unknownIdentifiers(probe);
+        if (!unknown.empty()) {
+            throw StoreError(StoreError::Cause::newerSchema, path, "unknown schema version " + unknown.front());
+        }
+    } catch (const SQLite::Exception& error) {
+        throw StoreError(causeOf(error, StoreError::Cause::cannotOpen), path, error.what());
+    }
+}
+
+} // namespace
+
+MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer) : m_writer(std::move(writer))
+{
+    migrator().migrate(*m_writer);
+    m_writer->write([](DatabaseConnection& db) { backfillCaptureMonth(db); });
+}
+
+MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer, ReadOnlyTag) : m_writer(std::move(writer)) {}
+
+MediaStore::~MediaStore() = default;
+
+std::unique_ptr<MediaStore> MediaStore::open(const std::string& path)
+{
+    probeExistingFile(path);
+    std::unique_ptr<DatabaseWriter> pool;
+    try {
+        pool = std::make_unique<DatabasePool>(path, storeConfiguration());
+    } catch (const SQLite::Exception& error) {
+        throw StoreError(causeOf(error, StoreError::Cause::cannotOpen), path, error.what());
+    }
+    try {
+        return std::make_unique<MediaStore>(std::move(pool));
+    } catch (const SQLite::Exception& error) {
+        throw StoreError(causeOf(error, StoreError::Cause::migrationFailed), path, error.what());
+    }
+}
+
+std::unique_ptr<MediaStore> MediaStore::openInMemory()
+{
+    return std::make_unique<MediaStore>(std::make_unique<DatabaseQueue>(":memory:", storeConfiguration()));
+}
+
+std::unique_ptr<MediaStore> MediaStore::openReadOnly(const std::string& path)
+{
+    try {
+        auto queue = std::make_unique<DatabaseQueue>(path, storeConfiguration(true));
+        return std::unique_ptr<MediaStore>(new MediaStore(std::move(queue), ReadOnlyTag{}));
+    } catch (const SQLite::Exception& error) {
+        throw StoreError(causeOf(error, StoreError::Cause::cannotOpen), path, error.what());
+    }
+}
+
+void MediaStore::prepareConnection(DatabaseConnection&) {}
+
+int MediaStore::appliedMigrationCount() const
+{
+    return m_writer->read(
+        [](DatabaseConnection& db) { return static_cast<int>(DatabaseMigrator::appliedIdentifiers(db).size()); });
+}
+
+const DatabaseMigrator& MediaStore::migrator()
+{
+    static const DatabaseMigrator instance = makeMigrator();
+    return instance;
+}
+
+std::string MediaStore::captureMonthExpression(std::string_view column)
+{
+    const std::string c(column);
+    return "CASE WHEN substr(" + c + ", 1, 4) GLOB '[0-9][0-9][0-9][0-9]' AND CAST(substr(" + c
+           + ", 1, 4) AS INTEGER) >= 1975\n     THEN substr(" + c + ", 1, 4) || '-' ||\n          CASE WHEN substr("
+           + c + ", 6, 2) GLOB '[0-1][0-9]' AND substr(" + c + ", 6, 2) BETWEEN '01' AND '12'\n               THEN substr("
+           + c + ", 6, 2) ELSE '01' END END";
+}
+
+void MediaStore::backfillCaptureMonth(DatabaseConnection& db)
+{
+    const std::string expression = captureMonthExpression("capture_date");
+    db.execute("UPDATE media_item SET capture_month = " + expression + "\nWHERE capture_month IS NULL AND ("
+               + expression + ") IS NOT NULL");
+}
+
+} // namespace corvel

@@ -1,0 +1,117 @@
+#include "platform/DefaultsError.h"
+#include "platform/FileDefaults.h"
+#include "platform/MemoryDefaults.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace corvel {
+namespace {
+
+using test::TemporaryFolder;
+
+const Defaults::Data bookmark{0x2F, 0x00, 0xFF, 0x10};
+
+void fillEveryType(Defaults& defaults)
+{
+    defaults.set("tilePhotos.enabled", false);
+    defaults.set("count", std::int64_t{-42});
+    defaults.set("accent", std::string("ember · orange"));
+    defaults.set("lightroom.bookmark", bookmark);
+    defaults.set("folder.bookmarks", std::vector<Defaults::Data>{bookmark, {}, {1, 2, 3}});
+}
+
+void expectEveryType(const Defaults& defaults)
+{
+    EXPECT_EQ(defaults.boolean("tilePhotos.enabled"), false);
+    EXPECT_EQ(defaults.integer("count"), -42);
+    EXPECT_EQ(defaults.text("accent"), "ember · orange");
+    EXPECT_EQ(defaults.data("lightroom.bookmark"), bookmark);
+    EXPECT_EQ(defaults.dataArray("folder.bookmarks"), (std::vector<Defaults::Data>{bookmark, {}, {1, 2, 3}}));
+    EXPECT_EQ(defaults.text("count"), std::nullopt) << "another type reads as absent";
+    EXPECT_EQ(defaults.boolean("missing"), std::nullopt);
+}
+
+TEST(Defaults, MemoryRoundTrip)
+{
+    MemoryDefaults defaults;
+    fillEveryType(defaults);
+    expectEveryType(defaults);
+    defaults.remove("count");
+    EXPECT_EQ(defaults.integer("count"), std::nullopt);
+    defaults.removeAll();
+    EXPECT_EQ(defaults.text("accent"), std::nullopt);
+}
+
+TEST(Defaults, FileRoundTripAcrossInstances)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "Corvel" / "defaults.json";
+    {
+        FileDefaults defaults(file);
+        fillEveryType(defaults);
+    }
+    FileDefaults reopened(file);
+    expectEveryType(reopened);
+    EXPECT_FALSE(reopened.movedAside());
+
+    reopened.remove("accent");
+    EXPECT_EQ(FileDefaults(file).text("accent"), std::nullopt);
+    reopened.removeAll();
+    EXPECT_EQ(FileDefaults(file).integer("count"), std::nullopt);
+}
+
+TEST(Defaults, ReplaceIsAtomicAndLeavesNoTemporaryFiles)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "defaults.json";
+    FileDefaults defaults(file);
+    defaults.set("a", std::int64_t{1});
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    defaults.set("a", std::int64_t{2});
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino) << "the file is replaced by rename, not rewritten in place";
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(Defaults, UnreadableFilesAreMovedAsideAndStartEmpty)
+{
+    const std::string contents[] = {"{not json", "[1, 2]", R"({"k": 1.5})", R"({"k": {"data": "%%%"}})"};
+    for (const std::string& content : contents) {
+        TemporaryFolder folder;
+        const auto file = folder / "defaults.json";
+        test::writeFile(file, content);
+        FileDefaults defaults(file);
+        EXPECT_EQ(defaults.value("k"), std::nullopt) << content;
+        ASSERT_TRUE(defaults.movedAside()) << content;
+        EXPECT_EQ(test::readFile(*defaults.movedAside()), content);
+        EXPECT_FALSE(std::filesystem::exists(file));
+        defaults.set("k", true);
+        EXPECT_EQ(FileDefaults(file).boolean("k"), true);
+    }
+}
+
+TEST(Defaults, AFailedWriteThrowsAndKeepsTheOldValue)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "defaults.json";
+    FileDefaults defaults(file);
+    defaults.set("k", std::int64_t{1});
+    // A folder in the file's place cannot be renamed over, whoever runs the test.
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "in-the-way");
+    EXPECT_THROW(defaults.set("k", std::int64_t{2}), DefaultsError);
+    EXPECT_EQ(defaults.integer("k"), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(file / "in-the-way"));
+}
+
+} // namespace
+} // namespace corvel
