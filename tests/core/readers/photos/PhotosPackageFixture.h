@@ -73,7 +73,7 @@ public:
     {
         const std::int64_t pk = ++m_lastKey;
         const std::string directory = asset.uuid.substr(0, 1);
-        const std::string fileName = asset.uuid + (asset.kind == 1 ? ".mov" : ".jpeg");
+        const std::string fileName = fileNameOf(asset);
         SQLite::Statement row(*m_db,
             "INSERT INTO " + assetTable()
                 + " (Z_PK, ZUUID, ZDATECREATED, ZMODIFICATIONDATE, ZKIND, ZKINDSUBTYPE,"
@@ -134,14 +134,21 @@ public:
         }
 
         if (asset.originalBytes) {
-            std::filesystem::create_directories(m_package / "originals" / directory);
-            writeFile(m_package / "originals" / directory / fileName, *asset.originalBytes);
+            writeFile(originalPath(asset), *asset.originalBytes);
         }
         if (asset.previewBytes) {
             const auto folder = m_package / "resources" / "derivatives" / directory;
             std::filesystem::create_directories(folder);
             writeFile(folder / (asset.uuid + "_1_105_c.jpeg"), *asset.previewBytes);
         }
+    }
+
+    /// Where the asset's original lives; its folder exists.
+    std::filesystem::path originalPath(const FixtureAsset& asset) const
+    {
+        const std::filesystem::path folder = m_package / "originals" / asset.uuid.substr(0, 1);
+        std::filesystem::create_directories(folder);
+        return folder / fileNameOf(asset);
     }
 
     /// Every file of the package with its bytes, to prove that nothing in it changed.
@@ -157,6 +164,10 @@ public:
     }
 
 private:
+    static std::string fileNameOf(const FixtureAsset& asset)
+    {
+        return asset.uuid + (asset.kind == 1 ? ".mov" : ".jpeg");
+    }
     std::string hdrColumn() const
     {
         return m_naming == PhotosNaming::newer ? "ZHDRTYPE" : "ZCUSTOMRENDEREDVALUE";
