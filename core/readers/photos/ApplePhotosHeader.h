@@ -32,8 +32,7 @@ std::optional<State> state(const MediaItem& item);
 bool isPending(const MediaItem& item);
 
 /// `stored` with the camera details of `header` merged in and its state set to `state`.
-MediaItem merge(
-    const MediaItem& header, const MediaItem& stored, State state, const CountryFill& fillCountry);
+MediaItem merge(const MediaItem& header, const MediaItem& stored, State state, const CountryFill& fillCountry);
 
 /// A copy of `item` whose "photos.header" is the text `state`, nothing else changed.
 MediaItem setState(MediaItem item, std::string_view state);

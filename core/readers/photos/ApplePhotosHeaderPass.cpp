@@ -19,19 +19,17 @@ struct ChunkOutcome {
     std::int64_t failed = 0;
 };
 
-ChunkOutcome updateChunk(const std::vector<MediaItem>& chunk, const PhotoLibrary::HeaderResults& results,
-    const CountryFill& fillCountry)
+ChunkOutcome updateChunk(
+    const std::vector<MediaItem>& chunk, const PhotoLibrary::HeaderResults& results, const CountryFill& fillCountry)
 {
     ChunkOutcome outcome;
     outcome.updates.reserve(chunk.size());
     for (const MediaItem& stored : chunk) {
         const auto found = results.find(stored.sourceItemId);
         const PhotoLibrary::HeaderResult* result = found == results.end() ? nullptr : &found->second;
-        if (result != nullptr && result->outcome == PhotoLibrary::HeaderResult::Outcome::header
-            && result->item) {
-            outcome.updates.push_back({stored,
-                ApplePhotosHeader::merge(
-                    *result->item, stored, ApplePhotosHeader::State::read, fillCountry)});
+        if (result != nullptr && result->outcome == PhotoLibrary::HeaderResult::Outcome::header && result->item) {
+            outcome.updates.push_back(
+                {stored, ApplePhotosHeader::merge(*result->item, stored, ApplePhotosHeader::State::read, fillCountry)});
         } else if (result != nullptr && result->outcome == PhotoLibrary::HeaderResult::Outcome::notLocal) {
             ++outcome.notLocal;
             outcome.updates.push_back({stored, ApplePhotosHeader::markNotLocal(stored)});
@@ -96,8 +94,8 @@ Progress run(PhotoItemStore& store, std::int64_t sourceId, const HeadersFunction
             break;
         }
         const std::size_t end = std::min(done + chunkSize, pending.size());
-        const std::vector<MediaItem> chunk(pending.begin() + static_cast<std::ptrdiff_t>(done),
-            pending.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::vector<MediaItem> chunk(
+            pending.begin() + static_cast<std::ptrdiff_t>(done), pending.begin() + static_cast<std::ptrdiff_t>(end));
         std::vector<std::string> ids;
         ids.reserve(chunk.size());
         for (const MediaItem& item : chunk) {
@@ -121,11 +119,10 @@ Coverage coverage(MediaStore& store, std::int64_t sourceId)
 
 Coverage coverageQuery(DatabaseConnection& db, std::int64_t sourceId)
 {
-    SQLite::Statement& query
-        = db.statement("SELECT a.value AS state, COUNT(*) AS n FROM media_item m\n"
-                       "LEFT JOIN item_attribute a ON a.item_id = m.id AND a.key = ?\n"
-                       "WHERE m.source_id = ? AND m.media_kind = 'photo' GROUP BY a.value",
-            std::string(ApplePhotosHeader::attributeKey), sourceId);
+    SQLite::Statement& query = db.statement("SELECT a.value AS state, COUNT(*) AS n FROM media_item m\n"
+                                            "LEFT JOIN item_attribute a ON a.item_id = m.id AND a.key = ?\n"
+                                            "WHERE m.source_id = ? AND m.media_kind = 'photo' GROUP BY a.value",
+        std::string(ApplePhotosHeader::attributeKey), sourceId);
     Coverage result;
     while (query.executeStep()) {
         const std::int64_t count = query.getColumn("n").getInt64();

@@ -25,8 +25,7 @@ void appendNumber(std::string& text, long long value, int width)
 bool isReusable(const MediaItem& previous, const std::string& modified)
 {
     const auto stored = previous.attributes.find(modifiedKey);
-    if (stored == previous.attributes.end() || !stored->second.isText()
-        || *stored->second.asText() != modified) {
+    if (stored == previous.attributes.end() || !stored->second.isText() || *stored->second.asText() != modified) {
         return false;
     }
     const std::optional<ApplePhotosHeader::State> state = ApplePhotosHeader::state(previous);
@@ -35,13 +34,12 @@ bool isReusable(const MediaItem& previous, const std::string& modified)
 
 } // namespace
 
-ApplePhotosSource::ApplePhotosSource(std::vector<PhotoAsset> assets,
-    std::unordered_map<std::string, MediaItem> previous, CountryFill fillCountry)
+ApplePhotosSource::ApplePhotosSource(
+    std::vector<PhotoAsset> assets, std::unordered_map<std::string, MediaItem> previous, CountryFill fillCountry)
     : m_assets(std::move(assets))
     , m_previous(std::move(previous))
     , m_fillCountry(std::move(fillCountry))
-{
-}
+{ }
 
 ApplePhotosSource::ScanSummary ApplePhotosSource::scan(const ItemSink& sink)
 {
@@ -52,8 +50,7 @@ ApplePhotosSource::ScanSummary ApplePhotosSource::scan(const ItemSink& sink)
     return static_cast<ScanSummary>(m_assets.size());
 }
 
-ApplePhotosSource::ScanSummary ApplePhotosSource::scanReportingTotal(
-    const TotalCallback& total, const ItemSink& sink)
+ApplePhotosSource::ScanSummary ApplePhotosSource::scanReportingTotal(const TotalCallback& total, const ItemSink& sink)
 {
     total(static_cast<std::int64_t>(m_assets.size()));
     return scan(sink);
@@ -80,8 +77,7 @@ MediaItem ApplePhotosSource::mediaItem(const PhotoAsset& asset, const MediaItem*
     }
     for (PhotoAsset::Flag flag : asset.flags) {
         if (flag != PhotoAsset::Flag::screenshot) {
-            item.attributes.insert_or_assign(
-                "photos." + std::string(rawValue(flag)), AttributeValue::integer(1));
+            item.attributes.insert_or_assign("photos." + std::string(rawValue(flag)), AttributeValue::integer(1));
         }
     }
     item.attributes.insert_or_assign(modifiedKey, AttributeValue::text(modified));
@@ -95,8 +91,7 @@ std::string ApplePhotosSource::modificationText(std::optional<double> modificati
 {
     const double seconds = modificationDate.value_or(0.0);
     char buffer[400];
-    const auto [end, error]
-        = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
     std::string text(buffer, error == std::errc() ? end : buffer);
     if (text.find_first_of(".ni") == std::string::npos) {
         text += ".0";

@@ -24,8 +24,8 @@ public:
     static constexpr const char* kind = "applePhotos";
 
     /// `previous` holds the items the last scan stored, by source item id (empty on a first scan).
-    ApplePhotosSource(std::vector<PhotoAsset> assets, std::unordered_map<std::string, MediaItem> previous,
-        CountryFill fillCountry);
+    ApplePhotosSource(
+        std::vector<PhotoAsset> assets, std::unordered_map<std::string, MediaItem> previous, CountryFill fillCountry);
 
     std::string name() const { return "Apple Photos"; }
     std::string location() const { return "system-photo-library"; }

@@ -17,8 +17,7 @@ std::vector<std::string> sample(const std::vector<std::string>& ids, std::int64_
     return result;
 }
 
-bool shouldOffer(
-    const ICloudEstimate& estimate, bool skipped, bool offerEnabled, bool hasLibraryFile, bool declined)
+bool shouldOffer(const ICloudEstimate& estimate, bool skipped, bool offerEnabled, bool hasLibraryFile, bool declined)
 {
     if (estimate.notLocal <= 0 || skipped || !offerEnabled || hasLibraryFile || declined) {
         return false;

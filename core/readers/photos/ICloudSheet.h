@@ -43,13 +43,13 @@ ICloudEstimate estimate(const std::vector<std::string>& ids, const HeadersFuncti
             break;
         }
         const std::size_t end = std::min(offset + sliceSize, probe.size());
-        const std::vector<std::string> slice(probe.begin() + static_cast<std::ptrdiff_t>(offset),
-            probe.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::vector<std::string> slice(
+            probe.begin() + static_cast<std::ptrdiff_t>(offset), probe.begin() + static_cast<std::ptrdiff_t>(end));
         const PhotoLibrary::HeaderResults results = headers(slice);
         for (const std::string& id : slice) {
             const auto found = results.find(id);
-            const auto outcome = found == results.end() ? PhotoLibrary::HeaderResult::Outcome::failed
-                                                        : found->second.outcome;
+            const auto outcome
+                = found == results.end() ? PhotoLibrary::HeaderResult::Outcome::failed : found->second.outcome;
             switch (outcome) {
             case PhotoLibrary::HeaderResult::Outcome::header:
                 ++result.local;
@@ -69,8 +69,7 @@ ICloudEstimate estimate(const std::vector<std::string>& ids, const HeadersFuncti
 
 /// Whether the offer is worth making: some photos only in iCloud, no flag against it, enough
 /// placed photos, and a large enough share of them in iCloud.
-bool shouldOffer(
-    const ICloudEstimate& estimate, bool skipped, bool offerEnabled, bool hasLibraryFile, bool declined);
+bool shouldOffer(const ICloudEstimate& estimate, bool skipped, bool offerEnabled, bool hasLibraryFile, bool declined);
 
 /// True when there is an Apple Photos source that saw iCloud-only photos, and no library file is
 /// chosen or being read.

@@ -17,15 +17,11 @@ constexpr std::size_t headerSlice = 100;
 std::string fixed(double value, int precision)
 {
     char buffer[64];
-    const auto [end, error]
-        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
     return error == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 
-double seconds(Clock::duration duration)
-{
-    return std::chrono::duration<double>(duration).count();
-}
+double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
 std::string accessName(PhotoLibrary::Access access)
 {
@@ -123,8 +119,7 @@ std::string report(PhotoLibrary& library, std::int64_t sampleSize, const Country
     const Clock::time_point headerStart = Clock::now();
     PhotoLibrary::HeaderResults results;
     for (std::size_t offset = 0; offset < sample.size(); offset += headerSlice) {
-        const auto end
-            = sample.begin() + static_cast<std::ptrdiff_t>(std::min(offset + headerSlice, sample.size()));
+        const auto end = sample.begin() + static_cast<std::ptrdiff_t>(std::min(offset + headerSlice, sample.size()));
         results.merge(library.headers({sample.begin() + static_cast<std::ptrdiff_t>(offset), end}));
     }
     const double headerSeconds = seconds(Clock::now() - headerStart);
@@ -134,24 +129,24 @@ std::string report(PhotoLibrary& library, std::int64_t sampleSize, const Country
     const auto photoCount = static_cast<std::int64_t>(photos.size());
     const double perPhoto = headerSeconds / static_cast<double>(std::max<std::int64_t>(count, 1)) * 1000.0;
     std::string text = "access: " + accessName(library.access()) + "\n";
-    text += "assets: " + std::to_string(assets.size()) + " (photos " + std::to_string(photoCount)
-        + ", screenshots " + std::to_string(screenshots) + ", videos " + std::to_string(videos) + ")\n";
+    text += "assets: " + std::to_string(assets.size()) + " (photos " + std::to_string(photoCount) + ", screenshots "
+            + std::to_string(screenshots) + ", videos " + std::to_string(videos) + ")\n";
     text += "with location: " + std::to_string(withLatitude)
-        + ", with a country after lookup: " + std::to_string(withCountry) + "\n";
+            + ", with a country after lookup: " + std::to_string(withCountry) + "\n";
     text += "pass one: fetch " + fixed(seconds(fetchTime), 3) + " seconds, map and country lookup "
-        + fixed(seconds(mapTime), 3) + " seconds\n";
+            + fixed(seconds(mapTime), 3) + " seconds\n";
     text += "header sample: " + std::to_string(count) + " photos in " + fixed(headerSeconds, 2) + " s ("
-        + fixed(perPhoto, 1) + " ms each)\n";
+            + fixed(perPhoto, 1) + " ms each)\n";
     text += "  original on this computer: " + std::to_string(counts.headers) + ", in iCloud only: "
-        + std::to_string(counts.notLocal) + ", failed: " + std::to_string(counts.failed) + "\n";
-    text += "  of those read: camera " + std::to_string(counts.withModel) + ", lens "
-        + std::to_string(counts.withLens) + ", focal length " + std::to_string(counts.withFocalLength);
+            + std::to_string(counts.notLocal) + ", failed: " + std::to_string(counts.failed) + "\n";
+    text += "  of those read: camera " + std::to_string(counts.withModel) + ", lens " + std::to_string(counts.withLens)
+            + ", focal length " + std::to_string(counts.withFocalLength);
     if (count > 0) {
         const double scale = static_cast<double>(photoCount) / static_cast<double>(count);
         text += "\nprojected full header pass for " + std::to_string(photoCount)
-            + " photos: " + std::to_string(static_cast<std::int64_t>(headerSeconds * scale)) + " s";
+                + " photos: " + std::to_string(static_cast<std::int64_t>(headerSeconds * scale)) + " s";
         text += "\nprojected originals on this computer: about "
-            + std::to_string(static_cast<std::int64_t>(static_cast<double>(counts.headers) * scale));
+                + std::to_string(static_cast<std::int64_t>(static_cast<double>(counts.headers) * scale));
     }
     return text;
 }

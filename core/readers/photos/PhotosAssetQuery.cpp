@@ -12,10 +12,9 @@ namespace corvel::PhotosAssetQuery {
 namespace {
 
 // Every name that goes into the SQL below comes from these fixed lists, never from the database.
-constexpr std::array<const char*, 19> requiredAssetColumns{"Z_PK", "ZUUID", "ZDATECREATED",
-    "ZMODIFICATIONDATE", "ZKIND", "ZKINDSUBTYPE", "ZLATITUDE", "ZLONGITUDE", "ZWIDTH", "ZHEIGHT", "ZDURATION",
-    "ZFAVORITE", "ZHIDDEN", "ZTRASHEDSTATE", "ZVISIBILITYSTATE", "ZAVALANCHEUUID", "ZSAVEDASSETTYPE",
-    "ZDIRECTORY", "ZFILENAME"};
+constexpr std::array<const char*, 19> requiredAssetColumns{"Z_PK", "ZUUID", "ZDATECREATED", "ZMODIFICATIONDATE",
+    "ZKIND", "ZKINDSUBTYPE", "ZLATITUDE", "ZLONGITUDE", "ZWIDTH", "ZHEIGHT", "ZDURATION", "ZFAVORITE", "ZHIDDEN",
+    "ZTRASHEDSTATE", "ZVISIBILITYSTATE", "ZAVALANCHEUUID", "ZSAVEDASSETTYPE", "ZDIRECTORY", "ZFILENAME"};
 
 constexpr double noPosition = -180.0;
 constexpr std::int64_t kindPhoto = 0;
@@ -53,8 +52,7 @@ bool hasColumns(DatabaseConnection& db, const char* table, std::initializer_list
         return false;
     }
     const std::vector<std::string> names = db.columnNames(table);
-    return std::all_of(
-        columns.begin(), columns.end(), [&](const char* column) { return contains(names, column); });
+    return std::all_of(columns.begin(), columns.end(), [&](const char* column) { return contains(names, column); });
 }
 
 Schema detectSchema(DatabaseConnection& db)
@@ -82,29 +80,27 @@ Schema detectSchema(DatabaseConnection& db)
     schema.hdrColumn = firstPresent(columns, {"ZHDRTYPE", "ZCUSTOMRENDEREDVALUE"});
     schema.depthColumn = firstPresent(columns, {"ZDEPTHTYPE", "ZDEPTHSTATES"});
     schema.hasOriginalNames = hasColumns(db, "ZADDITIONALASSETATTRIBUTES", {"ZASSET", "ZORIGINALFILENAME"});
-    schema.hasResources = hasColumns(db, "ZINTERNALRESOURCE",
-        {"ZASSET", "ZVERSION", "ZDATASTORESUBTYPE", "ZRESOURCETYPE", "ZLOCALAVAILABILITY"});
+    schema.hasResources = hasColumns(
+        db, "ZINTERNALRESOURCE", {"ZASSET", "ZVERSION", "ZDATASTORESUBTYPE", "ZRESOURCETYPE", "ZLOCALAVAILABILITY"});
     return schema;
 }
 
 std::string listingSql(const Schema& schema)
 {
     const auto orNull = [](const std::string& column) { return column.empty() ? "NULL" : "a." + column; };
-    std::string sql
-        = "SELECT a.ZUUID, a.ZDATECREATED, a.ZMODIFICATIONDATE, a.ZKIND, a.ZKINDSUBTYPE, a.ZLATITUDE,"
-          " a.ZLONGITUDE, a.ZWIDTH, a.ZHEIGHT, a.ZDURATION, a.ZFAVORITE, a.ZAVALANCHEUUID, "
-        + orNull(schema.hdrColumn) + ", " + orNull(schema.depthColumn) + ", a.ZDIRECTORY, a.ZFILENAME, ";
+    std::string sql = "SELECT a.ZUUID, a.ZDATECREATED, a.ZMODIFICATIONDATE, a.ZKIND, a.ZKINDSUBTYPE, a.ZLATITUDE,"
+                      " a.ZLONGITUDE, a.ZWIDTH, a.ZHEIGHT, a.ZDURATION, a.ZFAVORITE, a.ZAVALANCHEUUID, "
+                      + orNull(schema.hdrColumn) + ", " + orNull(schema.depthColumn) + ", a.ZDIRECTORY, a.ZFILENAME, ";
     sql += schema.hasOriginalNames ? "(SELECT MAX(aa.ZORIGINALFILENAME) FROM ZADDITIONALASSETATTRIBUTES aa"
                                      " WHERE aa.ZASSET = a.Z_PK), "
                                    : "NULL, ";
-    sql += schema.hasResources
-        ? "(SELECT MAX(r.ZLOCALAVAILABILITY) FROM ZINTERNALRESOURCE r WHERE r.ZASSET = a.Z_PK"
-          " AND r.ZVERSION = 0 AND r.ZDATASTORESUBTYPE = 1 AND r.ZRESOURCETYPE IN (0, 1))"
-        : "NULL";
+    sql += schema.hasResources ? "(SELECT MAX(r.ZLOCALAVAILABILITY) FROM ZINTERNALRESOURCE r WHERE r.ZASSET = a.Z_PK"
+                                 " AND r.ZVERSION = 0 AND r.ZDATASTORESUBTYPE = 1 AND r.ZRESOURCETYPE IN (0, 1))"
+                               : "NULL";
     sql += " FROM " + schema.assetTable
-        + " a WHERE a.ZUUID IS NOT NULL AND a.ZKIND IN (0, 1) AND IFNULL(a.ZTRASHEDSTATE, 0) = 0"
-          " AND IFNULL(a.ZHIDDEN, 0) = 0 AND IFNULL(a.ZVISIBILITYSTATE, 0) = 0"
-          " AND IFNULL(a.ZSAVEDASSETTYPE, 0) <> 10 ORDER BY a.ZDATECREATED, a.Z_PK";
+           + " a WHERE a.ZUUID IS NOT NULL AND a.ZKIND IN (0, 1) AND IFNULL(a.ZTRASHEDSTATE, 0) = 0"
+             " AND IFNULL(a.ZHIDDEN, 0) = 0 AND IFNULL(a.ZVISIBILITYSTATE, 0) = 0"
+             " AND IFNULL(a.ZSAVEDASSETTYPE, 0) <> 10 ORDER BY a.ZDATECREATED, a.Z_PK";
     return sql;
 }
 

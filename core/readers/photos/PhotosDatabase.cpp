@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // ZFOCALLENGTHIN35MM came with macOS 12; older libraries are read without it.
-constexpr std::array<const char*, 10> requiredColumns{"ZCAMERAMAKE", "ZCAMERAMODEL", "ZLENSMODEL",
-    "ZFOCALLENGTH", "ZAPERTURE", "ZISO", "ZSHUTTERSPEED", "ZFLASHFIRED", "ZEXPOSUREBIAS", "ZASSET"};
+constexpr std::array<const char*, 10> requiredColumns{"ZCAMERAMAKE", "ZCAMERAMODEL", "ZLENSMODEL", "ZFOCALLENGTH",
+    "ZAPERTURE", "ZISO", "ZSHUTTERSPEED", "ZFLASHFIRED", "ZEXPOSUREBIAS", "ZASSET"};
 constexpr const char* focal35Column = "ZFOCALLENGTHIN35MM";
 
 struct Schema {
@@ -41,12 +41,9 @@ bool contains(const std::vector<std::string>& names, const std::string& name)
 Schema detectSchema(DatabaseConnection& db)
 {
     Schema schema;
-    schema.assetTable = db.tableExists("ZASSET") ? "ZASSET"
-        : db.tableExists("ZGENERICASSET")        ? "ZGENERICASSET"
-                                                 : "";
+    schema.assetTable = db.tableExists("ZASSET") ? "ZASSET" : db.tableExists("ZGENERICASSET") ? "ZGENERICASSET" : "";
     if (schema.assetTable.empty() || !db.tableExists("ZEXTENDEDATTRIBUTES")) {
-        throw PhotosDatabaseError(
-            PhotosDatabaseError::Cause::unknownSchema, "ZASSET or ZEXTENDEDATTRIBUTES missing");
+        throw PhotosDatabaseError(PhotosDatabaseError::Cause::unknownSchema, "ZASSET or ZEXTENDEDATTRIBUTES missing");
     }
     const std::vector<std::string> columns = db.columnNames("ZEXTENDEDATTRIBUTES");
     std::string missing;
@@ -60,8 +57,7 @@ Schema detectSchema(DatabaseConnection& db)
     }
     schema.hasFocal35 = contains(columns, focal35Column);
     if (!contains(db.columnNames(schema.assetTable), "ZUUID")) {
-        throw PhotosDatabaseError(
-            PhotosDatabaseError::Cause::unknownSchema, schema.assetTable + ".ZUUID missing");
+        throw PhotosDatabaseError(PhotosDatabaseError::Cause::unknownSchema, schema.assetTable + ".ZUUID missing");
     }
     return schema;
 }
@@ -70,20 +66,17 @@ Schema detectSchema(DatabaseConnection& db)
 std::string detailsSql(const Schema& schema)
 {
     return "SELECT a.ZUUID, e.ZCAMERAMAKE, e.ZCAMERAMODEL, e.ZLENSMODEL, e.ZFOCALLENGTH, "
-        + std::string(schema.hasFocal35 ? "e.ZFOCALLENGTHIN35MM" : "NULL")
-        + ",\n"
-          "       e.ZAPERTURE, e.ZISO, e.ZSHUTTERSPEED, e.ZFLASHFIRED, e.ZEXPOSUREBIAS\n"
-          "FROM ZEXTENDEDATTRIBUTES e JOIN "
-        + schema.assetTable
-        + " a ON a.Z_PK = e.ZASSET\n"
-          "WHERE a.ZUUID IS NOT NULL\n"
-          "  AND (e.ZCAMERAMODEL IS NOT NULL OR e.ZLENSMODEL IS NOT NULL OR e.ZFOCALLENGTH > 0)";
+           + std::string(schema.hasFocal35 ? "e.ZFOCALLENGTHIN35MM" : "NULL")
+           + ",\n"
+             "       e.ZAPERTURE, e.ZISO, e.ZSHUTTERSPEED, e.ZFLASHFIRED, e.ZEXPOSUREBIAS\n"
+             "FROM ZEXTENDEDATTRIBUTES e JOIN "
+           + schema.assetTable
+           + " a ON a.Z_PK = e.ZASSET\n"
+             "WHERE a.ZUUID IS NOT NULL\n"
+             "  AND (e.ZCAMERAMODEL IS NOT NULL OR e.ZLENSMODEL IS NOT NULL OR e.ZFOCALLENGTH > 0)";
 }
 
-bool isSpaceOrBreak(UChar32 c)
-{
-    return u_isUWhiteSpace(c) != 0;
-}
+bool isSpaceOrBreak(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
 
 // Trims white space and line breaks at both ends; absent when nothing is left.
 std::optional<std::string> trimmed(const std::string& text)
@@ -181,8 +174,7 @@ std::optional<std::string> plainText(plist_t node)
         double value = 0;
         plist_get_real_val(node, &value);
         char buffer[400];
-        const auto [end, error]
-            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
         return error == std::errc() ? std::optional<std::string>(std::string(buffer, end)) : std::nullopt;
     }
     default:
@@ -192,10 +184,7 @@ std::optional<std::string> plainText(plist_t node)
 
 class WorkConnection {
 public:
-    explicit WorkConnection(const fs::path& copy)
-        : m_queue(copy.string(), DatabaseConfiguration{})
-    {
-    }
+    explicit WorkConnection(const fs::path& copy) : m_queue(copy.string(), DatabaseConfiguration{}) { }
     WorkConnection(const WorkConnection&) = delete;
     WorkConnection& operator=(const WorkConnection&) = delete;
     ~WorkConnection()
@@ -233,10 +222,7 @@ Result read(const fs::path& package, const fs::path& workingDirectory, const Dat
     return result;
 }
 
-void checkSchema(DatabaseConnection& db)
-{
-    detectSchema(db);
-}
+void checkSchema(DatabaseConnection& db) { detectSchema(db); }
 
 std::unordered_map<std::string, MediaItem> queryDetails(DatabaseConnection& db)
 {
@@ -279,15 +265,14 @@ std::int64_t apply(PhotoItemStore& store, std::int64_t sourceId,
         const auto found = details.find(uuid);
         if (found != details.end()) {
             updates.push_back({stored,
-                ApplePhotosHeader::merge(
-                    found->second, stored, ApplePhotosHeader::State::library, fillCountry)});
+                ApplePhotosHeader::merge(found->second, stored, ApplePhotosHeader::State::library, fillCountry)});
         }
     }
     std::int64_t filled = 0;
     for (std::size_t start = 0; start < updates.size(); start += writeChunkSize) {
         const std::size_t end = std::min(start + writeChunkSize, updates.size());
-        const std::vector<ItemUpdate> chunk(updates.begin() + static_cast<std::ptrdiff_t>(start),
-            updates.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::vector<ItemUpdate> chunk(
+            updates.begin() + static_cast<std::ptrdiff_t>(start), updates.begin() + static_cast<std::ptrdiff_t>(end));
         filled += store.replaceUnchanged(sourceId, chunk);
     }
     return filled;

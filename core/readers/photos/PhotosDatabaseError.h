@@ -18,8 +18,7 @@ public:
         : std::runtime_error(detail.empty() ? "Photos library database" : detail)
         , m_cause(cause)
         , m_detail(std::move(detail))
-    {
-    }
+    { }
 
     Cause cause() const noexcept { return m_cause; }
     const std::string& detail() const noexcept { return m_detail; }

@@ -26,7 +26,7 @@ const fs::path databaseFile = fs::path("database") / "Photos.sqlite";
 bool isPlainName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
-        && name.find('\0') == std::string::npos;
+           && name.find('\0') == std::string::npos;
 }
 
 bool isWithin(const fs::path& path, const fs::path& folder)
@@ -50,13 +50,11 @@ std::optional<std::vector<std::uint8_t>> readBytes(const fs::path& file)
 
 } // namespace
 
-PhotosPackageLibrary::PhotosPackageLibrary(
-    std::optional<fs::path> package, fs::path workRoot, Services services)
+PhotosPackageLibrary::PhotosPackageLibrary(std::optional<fs::path> package, fs::path workRoot, Services services)
     : m_package(std::move(package))
     , m_workRoot(std::move(workRoot))
     , m_services(std::move(services))
-{
-}
+{ }
 
 PhotoLibrary::Access PhotosPackageLibrary::access() const
 {
@@ -178,8 +176,7 @@ PhotoLibrary::HeaderResult PhotosPackageLibrary::headerOf(const PhotosAssetRecor
     return HeaderResult::header(std::move(*item));
 }
 
-std::optional<fs::path> PhotosPackageLibrary::resolveInside(
-    const fs::path& folder, const fs::path& relative) const
+std::optional<fs::path> PhotosPackageLibrary::resolveInside(const fs::path& folder, const fs::path& relative) const
 {
     std::error_code error;
     const fs::path root = fs::weakly_canonical(*m_package / folder, error);

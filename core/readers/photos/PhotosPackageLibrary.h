@@ -16,8 +16,8 @@
 namespace corvel {
 
 /// Reads the header of one image file; absent when the file yields none.
-using OriginalReader = std::function<std::optional<MediaItem>(
-    const std::filesystem::path& file, const std::string& sourceItemId)>;
+using OriginalReader
+    = std::function<std::optional<MediaItem>(const std::filesystem::path& file, const std::string& sourceItemId)>;
 
 /// The photo library of this computer: an Apple Photos library package that the user chose. Access
 /// is granted once a package with a readable database is chosen. The database is read from a

@@ -39,17 +39,16 @@ std::optional<AttributeValue> attribute(const MediaItem& item, const std::string
 bool StoredPhotoCheck::isUnchanged(DatabaseConnection& db, std::int64_t sourceId, const MediaItem& asRead)
 {
     const std::string headerKey(ApplePhotosHeader::attributeKey);
-    SQLite::Statement& query
-        = db.statement("SELECT m.media_kind,"
-                       " (SELECT value FROM item_attribute WHERE item_id = m.id AND key = ?),"
-                       " (SELECT value FROM item_attribute WHERE item_id = m.id AND key = ?)"
-                       " FROM media_item m WHERE m.source_id = ? AND m.source_item_id = ?",
-            headerKey, std::string(modifiedKey), sourceId, asRead.sourceItemId);
+    SQLite::Statement& query = db.statement("SELECT m.media_kind,"
+                                            " (SELECT value FROM item_attribute WHERE item_id = m.id AND key = ?),"
+                                            " (SELECT value FROM item_attribute WHERE item_id = m.id AND key = ?)"
+                                            " FROM media_item m WHERE m.source_id = ? AND m.source_item_id = ?",
+        headerKey, std::string(modifiedKey), sourceId, asRead.sourceItemId);
     bool unchanged = false;
     if (query.executeStep()) {
         unchanged = query.getColumn(0).getString() == rawValue(asRead.kind)
-            && storedValue(query.getColumn(1)) == attribute(asRead, headerKey)
-            && storedValue(query.getColumn(2)) == attribute(asRead, modifiedKey);
+                    && storedValue(query.getColumn(1)) == attribute(asRead, headerKey)
+                    && storedValue(query.getColumn(2)) == attribute(asRead, modifiedKey);
     }
     query.reset();
     return unchanged;

@@ -36,8 +36,8 @@ protected:
     Progress run(const IsCancelled& isCancelled = [] { return false; })
     {
         return ApplePhotosHeaderPass::run(
-            store, 1, library.headersFunction(), isCancelled,
-            [this](const Progress& p) { reports.push_back(p); }, [](MediaItem&) {});
+            store, 1, library.headersFunction(), isCancelled, [this](const Progress& p) { reports.push_back(p); },
+            [](MediaItem&) {});
     }
 
     std::optional<AttributeValue> stateOf(const std::string& id) const
@@ -139,14 +139,12 @@ TEST_F(HeaderPassTest, NeverBringsBackOrOverwritesWhatARescanChanged)
     EXPECT_FALSE(store.find("C"));
 }
 
-void insertPhoto(
-    DatabaseConnection& db, const std::string& id, const char* kind, std::optional<std::string> state)
+void insertPhoto(DatabaseConnection& db, const std::string& id, const char* kind, std::optional<std::string> state)
 {
-    db.run("INSERT INTO media_item (source_id, source_item_id, media_kind) VALUES (1, ?, ?)", id,
-        std::string(kind));
+    db.run("INSERT INTO media_item (source_id, source_item_id, media_kind) VALUES (1, ?, ?)", id, std::string(kind));
     if (state) {
-        db.run("INSERT INTO item_attribute (item_id, key, value) VALUES (?, 'photos.header', ?)",
-            db.lastInsertRowId(), *state);
+        db.run("INSERT INTO item_attribute (item_id, key, value) VALUES (?, 'photos.header', ?)", db.lastInsertRowId(),
+            *state);
     }
 }
 
@@ -154,9 +152,8 @@ TEST(HeaderPassCoverage, CountsPhotosByState)
 {
     auto store = MediaStore::openInMemory();
     store->writer().write([](DatabaseConnection& db) {
-        db.execute(
-            "INSERT INTO source (id, kind, name, location) VALUES (1, 'applePhotos', 'Apple Photos', 'x'),"
-            " (2, 'folder', 'f', 'y')");
+        db.execute("INSERT INTO source (id, kind, name, location) VALUES (1, 'applePhotos', 'Apple Photos', 'x'),"
+                   " (2, 'folder', 'f', 'y')");
         const std::pair<const char*, int> states[] = {{"read", 4}, {"library", 1}, {"notLocal", 3}};
         int n = 0;
         for (const auto& [state, count] : states) {
@@ -185,18 +182,15 @@ TEST(HeaderPassCoverage, CountsPhotosByState)
 TEST(HeaderPassCoverage, PendingInTheCountsIsPendingForThePass)
 {
     auto store = MediaStore::openInMemory();
-    const std::optional<std::string> values[]
-        = {std::nullopt, "read", "notLocal", "failed", "library", "Later"};
+    const std::optional<std::string> values[] = {std::nullopt, "read", "notLocal", "failed", "library", "Later"};
     store->writer().write([&](DatabaseConnection& db) {
-        db.execute(
-            "INSERT INTO source (id, kind, name, location) VALUES (1, 'applePhotos', 'Apple Photos', 'x')");
+        db.execute("INSERT INTO source (id, kind, name, location) VALUES (1, 'applePhotos', 'Apple Photos', 'x')");
         int n = 0;
         for (const auto& value : values) {
             insertPhoto(db, "p" + std::to_string(n++), "photo", value);
         }
         db.run("INSERT INTO media_item (source_id, source_item_id, media_kind) VALUES (1, 'int', 'photo')");
-        db.run("INSERT INTO item_attribute (item_id, key, value) VALUES (?, 'photos.header', 1)",
-            db.lastInsertRowId());
+        db.run("INSERT INTO item_attribute (item_id, key, value) VALUES (?, 'photos.header', 1)", db.lastInsertRowId());
     });
     std::int64_t pendingForThePass = 0;
     for (const auto& value : values) {

@@ -44,10 +44,9 @@ TEST(ApplePhotosHeader, PendingMeansAPhotoWithoutAFinalState)
 
 TEST(ApplePhotosHeader, StateReadsOnlyTheFourStoredTexts)
 {
-    EXPECT_EQ(ApplePhotosHeader::state(withHeader(MediaKind::photo, AttributeValue::text("library"))),
-        State::library);
-    EXPECT_EQ(ApplePhotosHeader::state(withHeader(MediaKind::photo, AttributeValue::text("notLocal"))),
-        State::notLocal);
+    EXPECT_EQ(ApplePhotosHeader::state(withHeader(MediaKind::photo, AttributeValue::text("library"))), State::library);
+    EXPECT_EQ(
+        ApplePhotosHeader::state(withHeader(MediaKind::photo, AttributeValue::text("notLocal"))), State::notLocal);
     EXPECT_FALSE(ApplePhotosHeader::state(withHeader(MediaKind::photo, AttributeValue::text("later"))));
     EXPECT_FALSE(ApplePhotosHeader::state(withHeader(MediaKind::photo, AttributeValue::integer(0))));
     EXPECT_FALSE(ApplePhotosHeader::state(withHeader(MediaKind::photo, std::nullopt)));

@@ -179,9 +179,9 @@ TEST_F(ApplePhotosSourceTest, AnnouncesTheTotalThenEmitsInOrder)
     ApplePhotosSource photos = source({asset("B"), asset("A"), asset("C")});
     std::vector<std::string> events;
 
-    const auto summary = photos.scanReportingTotal(
-        [&](std::int64_t total) { events.push_back("total " + std::to_string(total)); },
-        [&](MediaItem item) { events.push_back(item.sourceItemId); });
+    const auto summary
+        = photos.scanReportingTotal([&](std::int64_t total) { events.push_back("total " + std::to_string(total)); },
+            [&](MediaItem item) { events.push_back(item.sourceItemId); });
 
     EXPECT_EQ(summary, 3);
     EXPECT_EQ(events, (std::vector<std::string>{"total 3", "B", "A", "C"}));
@@ -209,8 +209,8 @@ TEST_F(ApplePhotosSourceTest, ASinkErrorEndsTheScanAtOnce)
     EXPECT_EQ(fills, 3) << "no asset after the third was mapped";
 
     received = 0;
-    EXPECT_THROW(photos.scanReportingTotal(
-                     [](std::int64_t) { throw std::runtime_error("no"); }, [&](MediaItem) { ++received; }),
+    EXPECT_THROW(
+        photos.scanReportingTotal([](std::int64_t) { throw std::runtime_error("no"); }, [&](MediaItem) { ++received; }),
         std::runtime_error);
     EXPECT_EQ(received, 0);
 }

@@ -35,8 +35,7 @@ TEST(ICloudSheet, SampleSpreadsEvenlyAndKeepsTheFirst)
     const std::vector<std::string> sample = ICloudSheet::sample(all, 200);
     ASSERT_EQ(sample.size(), 200u);
     const std::vector<std::string> first(sample.begin(), sample.begin() + 9);
-    EXPECT_EQ(
-        first, (std::vector<std::string>{"id0", "id2", "id4", "id6", "id9", "id11", "id13", "id15", "id18"}));
+    EXPECT_EQ(first, (std::vector<std::string>{"id0", "id2", "id4", "id6", "id9", "id11", "id13", "id15", "id18"}));
     EXPECT_EQ(sample.back(), "id447");
 
     const std::vector<std::string> almost = ICloudSheet::sample(identifiers(201), 200);

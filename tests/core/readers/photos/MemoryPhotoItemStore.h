@@ -40,8 +40,8 @@ public:
 
     const MediaItem* find(const std::string& id) const
     {
-        const auto found = std::find_if(
-            items.begin(), items.end(), [&](const MediaItem& item) { return item.sourceItemId == id; });
+        const auto found
+            = std::find_if(items.begin(), items.end(), [&](const MediaItem& item) { return item.sourceItemId == id; });
         return found == items.end() ? nullptr : &*found;
     }
 

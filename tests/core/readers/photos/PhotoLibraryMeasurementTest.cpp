@@ -41,8 +41,7 @@ protected:
 
     std::string report(std::int64_t sampleSize)
     {
-        return PhotoLibraryMeasurement::report(
-            library, sampleSize, [](MediaItem& item) { item.countryName = "Here"; });
+        return PhotoLibraryMeasurement::report(library, sampleSize, [](MediaItem& item) { item.countryName = "Here"; });
     }
 
     test::ScriptedPhotoLibrary library;

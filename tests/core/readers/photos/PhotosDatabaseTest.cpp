@@ -15,11 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::PhotosNaming;
 
-const char* fullExtendedTable
-    = "CREATE TABLE ZEXTENDEDATTRIBUTES (Z_PK INTEGER PRIMARY KEY, ZASSET INTEGER,"
-      " ZCAMERAMAKE VARCHAR, ZCAMERAMODEL VARCHAR, ZLENSMODEL VARCHAR, ZFOCALLENGTH FLOAT,"
-      " ZFOCALLENGTHIN35MM FLOAT, ZAPERTURE FLOAT, ZISO INTEGER, ZSHUTTERSPEED FLOAT,"
-      " ZFLASHFIRED INTEGER, ZEXPOSUREBIAS FLOAT)";
+const char* fullExtendedTable = "CREATE TABLE ZEXTENDEDATTRIBUTES (Z_PK INTEGER PRIMARY KEY, ZASSET INTEGER,"
+                                " ZCAMERAMAKE VARCHAR, ZCAMERAMODEL VARCHAR, ZLENSMODEL VARCHAR, ZFOCALLENGTH FLOAT,"
+                                " ZFOCALLENGTHIN35MM FLOAT, ZAPERTURE FLOAT, ZISO INTEGER, ZSHUTTERSPEED FLOAT,"
+                                " ZFLASHFIRED INTEGER, ZEXPOSUREBIAS FLOAT)";
 
 // Runs `body` on a fresh in-memory database made by `schema`.
 template <typename Body> auto onDatabase(const std::string& schema, Body body)
@@ -47,31 +46,30 @@ TEST(PhotosDatabase, SchemaCheckNamesWhatIsMissing)
     EXPECT_EQ(schemaError(asset), "ZASSET or ZEXTENDEDATTRIBUTES missing");
     EXPECT_EQ(schemaError(fullExtendedTable), "ZASSET or ZEXTENDEDATTRIBUTES missing");
     EXPECT_EQ(schemaError(asset
-                  + "CREATE TABLE ZEXTENDEDATTRIBUTES (ZASSET INTEGER, ZCAMERAMAKE, ZCAMERAMODEL, ZLENSMODEL,"
-                    " ZFOCALLENGTH, ZFOCALLENGTHIN35MM, ZAPERTURE, ZSHUTTERSPEED, ZEXPOSUREBIAS)"),
+                          + "CREATE TABLE ZEXTENDEDATTRIBUTES (ZASSET INTEGER, ZCAMERAMAKE, ZCAMERAMODEL, ZLENSMODEL,"
+                            " ZFOCALLENGTH, ZFOCALLENGTHIN35MM, ZAPERTURE, ZSHUTTERSPEED, ZEXPOSUREBIAS)"),
         "missing ZISO, ZFLASHFIRED");
-    EXPECT_EQ(schemaError(std::string("CREATE TABLE ZASSET (Z_PK INTEGER PRIMARY KEY, ZUUIDS VARCHAR);")
-                  + fullExtendedTable),
+    EXPECT_EQ(
+        schemaError(std::string("CREATE TABLE ZASSET (Z_PK INTEGER PRIMARY KEY, ZUUIDS VARCHAR);") + fullExtendedTable),
         "ZASSET.ZUUID missing");
 }
 
 TEST(PhotosDatabase, QueryTakesCameraDetailsByTheirRules)
 {
     const std::string schema = std::string("CREATE TABLE ZASSET (Z_PK INTEGER PRIMARY KEY, ZUUID VARCHAR);")
-        + fullExtendedTable + ";\n"
-        + "INSERT INTO ZASSET VALUES (1, 'U1'), (2, 'U2'), (3, 'U3'), (4, 'U4'), (5, NULL);\n"
-          "INSERT INTO ZEXTENDEDATTRIBUTES (ZASSET, ZCAMERAMAKE, ZCAMERAMODEL, ZLENSMODEL,"
-          " ZFOCALLENGTH, ZFOCALLENGTHIN35MM, ZAPERTURE, ZISO, ZSHUTTERSPEED, ZFLASHFIRED,"
-          " ZEXPOSUREBIAS) VALUES"
-          " (1, 'SONY', 'ILCE-7M4', ' FE 24-70mm F2.8 GM II\n', 35.0, 0, 2.8, 100, 0.004, 2, 0),"
-          " (2, NULL, NULL, NULL, 0, 26, 1.8, 50, 0.01, 1, 0.3),"
-          " (3, 'Apple', 'iPhone 15 Pro', '   ', 0, NULL, 0, 0, 0, 0, NULL),"
-          " (3, 'Apple', 'iPhone 15 Pro Max', NULL, 6.86, 24, NULL, NULL, NULL, NULL, -0.7),"
-          " (4, NULL, 'X100V', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
-          " (5, NULL, 'orphan', NULL, 23, NULL, NULL, NULL, NULL, NULL, NULL);";
+                               + fullExtendedTable + ";\n"
+                               + "INSERT INTO ZASSET VALUES (1, 'U1'), (2, 'U2'), (3, 'U3'), (4, 'U4'), (5, NULL);\n"
+                                 "INSERT INTO ZEXTENDEDATTRIBUTES (ZASSET, ZCAMERAMAKE, ZCAMERAMODEL, ZLENSMODEL,"
+                                 " ZFOCALLENGTH, ZFOCALLENGTHIN35MM, ZAPERTURE, ZISO, ZSHUTTERSPEED, ZFLASHFIRED,"
+                                 " ZEXPOSUREBIAS) VALUES"
+                                 " (1, 'SONY', 'ILCE-7M4', ' FE 24-70mm F2.8 GM II\n', 35.0, 0, 2.8, 100, 0.004, 2, 0),"
+                                 " (2, NULL, NULL, NULL, 0, 26, 1.8, 50, 0.01, 1, 0.3),"
+                                 " (3, 'Apple', 'iPhone 15 Pro', '   ', 0, NULL, 0, 0, 0, 0, NULL),"
+                                 " (3, 'Apple', 'iPhone 15 Pro Max', NULL, 6.86, 24, NULL, NULL, NULL, NULL, -0.7),"
+                                 " (4, NULL, 'X100V', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+                                 " (5, NULL, 'orphan', NULL, 23, NULL, NULL, NULL, NULL, NULL, NULL);";
 
-    const auto details
-        = onDatabase(schema, [](DatabaseConnection& db) { return PhotosDatabase::queryDetails(db); });
+    const auto details = onDatabase(schema, [](DatabaseConnection& db) { return PhotosDatabase::queryDetails(db); });
 
     ASSERT_EQ(details.size(), 3u);
     EXPECT_FALSE(details.contains("U2")) << "no model, no lens and no focal length";
@@ -102,13 +100,12 @@ TEST(PhotosDatabase, QueryTakesCameraDetailsByTheirRules)
 TEST(PhotosDatabase, QueryRulesForBlankLensesFlashAndIso)
 {
     const std::string schema = std::string("CREATE TABLE ZASSET (Z_PK INTEGER PRIMARY KEY, ZUUID VARCHAR);")
-        + fullExtendedTable + ";\n"
-        + "INSERT INTO ZASSET VALUES (1, 'U1');\n"
-          "INSERT INTO ZEXTENDEDATTRIBUTES (ZASSET, ZCAMERAMODEL, ZLENSMODEL, ZFOCALLENGTH,"
-          " ZISO, ZFLASHFIRED) VALUES (1, 'M', '  ', 0, 0, 0);";
+                               + fullExtendedTable + ";\n"
+                               + "INSERT INTO ZASSET VALUES (1, 'U1');\n"
+                                 "INSERT INTO ZEXTENDEDATTRIBUTES (ZASSET, ZCAMERAMODEL, ZLENSMODEL, ZFOCALLENGTH,"
+                                 " ZISO, ZFLASHFIRED) VALUES (1, 'M', '  ', 0, 0, 0);";
 
-    const auto details
-        = onDatabase(schema, [](DatabaseConnection& db) { return PhotosDatabase::queryDetails(db); });
+    const auto details = onDatabase(schema, [](DatabaseConnection& db) { return PhotosDatabase::queryDetails(db); });
 
     const MediaItem& item = details.at("U1");
     EXPECT_FALSE(item.lens);
@@ -154,8 +151,7 @@ TEST_P(PhotosDatabaseReadTest, ReadsAPrivateCopyAndLeavesNothingBehind)
     const auto before = m_fixture.contents();
     const fs::path work = m_folder / "work";
 
-    const PhotosDatabase::Result result
-        = PhotosDatabase::read(m_fixture.package(), work, &test::copyDatabaseFiles);
+    const PhotosDatabase::Result result = PhotosDatabase::read(m_fixture.package(), work, &test::copyDatabaseFiles);
 
     EXPECT_EQ(result.schemaVersion, "5001");
     ASSERT_EQ(result.details.size(), 1u);
@@ -188,8 +184,7 @@ TEST_P(PhotosDatabaseReadTest, FailuresLeaveNoWorkFolder)
     EXPECT_TRUE(fs::is_empty(work));
 
     m_fixture.database().exec("DROP TABLE ZEXTENDEDATTRIBUTES");
-    EXPECT_THROW(
-        PhotosDatabase::read(m_fixture.package(), work, &test::copyDatabaseFiles), PhotosDatabaseError);
+    EXPECT_THROW(PhotosDatabase::read(m_fixture.package(), work, &test::copyDatabaseFiles), PhotosDatabaseError);
     EXPECT_TRUE(fs::is_empty(work));
 }
 
@@ -218,8 +213,7 @@ TEST(PhotosDatabaseApply, FillsPendingPhotosByTheirUuid)
 {
     test::MemoryPhotoItemStore store;
     store.items = {stored("U1/L0/001"), stored("U2"), stored("U3/L0/001", "notLocal"), stored("U4", "read"),
-        stored("U5", "failed"), stored("U6", "library"), stored("U7", std::nullopt, MediaKind::video),
-        stored("U8")};
+        stored("U5", "failed"), stored("U6", "library"), stored("U7", std::nullopt, MediaKind::video), stored("U8")};
     std::unordered_map<std::string, MediaItem> found;
     for (const char* uuid : {"U1", "U2", "U3", "U4", "U5", "U6", "U7"}) {
         found.insert_or_assign(uuid, details(uuid, "from library"));

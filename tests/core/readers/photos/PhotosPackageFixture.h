@@ -56,8 +56,8 @@ public:
         , m_naming(naming)
     {
         std::filesystem::create_directories(m_package / "database");
-        m_db = std::make_unique<SQLite::Database>((m_package / "database" / "Photos.sqlite").string(),
-            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        m_db = std::make_unique<SQLite::Database>(
+            (m_package / "database" / "Photos.sqlite").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         m_db->exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
         m_db->exec(schema());
         writeFile(m_package / "database" / "DataModelVersion.plist",
@@ -74,14 +74,13 @@ public:
         const std::int64_t pk = ++m_lastKey;
         const std::string directory = asset.uuid.substr(0, 1);
         const std::string fileName = fileNameOf(asset);
-        SQLite::Statement row(*m_db,
-            "INSERT INTO " + assetTable()
-                + " (Z_PK, ZUUID, ZDATECREATED, ZMODIFICATIONDATE, ZKIND, ZKINDSUBTYPE,"
-                  " ZLATITUDE, ZLONGITUDE, ZWIDTH, ZHEIGHT, ZDURATION, ZFAVORITE, ZHIDDEN,"
-                  " ZTRASHEDSTATE, ZVISIBILITYSTATE, ZAVALANCHEUUID, "
-                + hdrColumn() + ", " + depthColumn()
-                + ", ZSAVEDASSETTYPE, ZDIRECTORY, ZFILENAME)"
-                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        SQLite::Statement row(*m_db, "INSERT INTO " + assetTable()
+                                         + " (Z_PK, ZUUID, ZDATECREATED, ZMODIFICATIONDATE, ZKIND, ZKINDSUBTYPE,"
+                                           " ZLATITUDE, ZLONGITUDE, ZWIDTH, ZHEIGHT, ZDURATION, ZFAVORITE, ZHIDDEN,"
+                                           " ZTRASHEDSTATE, ZVISIBILITYSTATE, ZAVALANCHEUUID, "
+                                         + hdrColumn() + ", " + depthColumn()
+                                         + ", ZSAVEDASSETTYPE, ZDIRECTORY, ZFILENAME)"
+                                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         int i = 1;
         row.bind(i++, pk);
         row.bind(i++, asset.uuid);
@@ -113,9 +112,8 @@ public:
         extra.exec();
 
         if (asset.availability) {
-            SQLite::Statement resource(*m_db,
-                "INSERT INTO ZINTERNALRESOURCE (ZASSET, ZVERSION, ZDATASTORESUBTYPE,"
-                " ZRESOURCETYPE, ZLOCALAVAILABILITY) VALUES (?, 0, 1, ?, ?)");
+            SQLite::Statement resource(*m_db, "INSERT INTO ZINTERNALRESOURCE (ZASSET, ZVERSION, ZDATASTORESUBTYPE,"
+                                              " ZRESOURCETYPE, ZLOCALAVAILABILITY) VALUES (?, 0, 1, ?, ?)");
             resource.bind(1, pk);
             resource.bind(2, asset.kind);
             resource.bind(3, *asset.availability);
@@ -123,9 +121,8 @@ public:
         }
 
         if (asset.model || asset.lens || asset.focalLength > 0) {
-            SQLite::Statement details(*m_db,
-                "INSERT INTO ZEXTENDEDATTRIBUTES (ZASSET, ZCAMERAMODEL, ZLENSMODEL,"
-                " ZFOCALLENGTH) VALUES (?, ?, ?, ?)");
+            SQLite::Statement details(*m_db, "INSERT INTO ZEXTENDEDATTRIBUTES (ZASSET, ZCAMERAMODEL, ZLENSMODEL,"
+                                             " ZFOCALLENGTH) VALUES (?, ?, ?, ?)");
             details.bind(1, pk);
             asset.model ? details.bind(2, *asset.model) : details.bind(2);
             asset.lens ? details.bind(3, *asset.lens) : details.bind(3);
@@ -168,39 +165,33 @@ private:
     {
         return asset.uuid + (asset.kind == 1 ? ".mov" : ".jpeg");
     }
-    std::string hdrColumn() const
-    {
-        return m_naming == PhotosNaming::newer ? "ZHDRTYPE" : "ZCUSTOMRENDEREDVALUE";
-    }
-    std::string depthColumn() const
-    {
-        return m_naming == PhotosNaming::newer ? "ZDEPTHTYPE" : "ZDEPTHSTATES";
-    }
+    std::string hdrColumn() const { return m_naming == PhotosNaming::newer ? "ZHDRTYPE" : "ZCUSTOMRENDEREDVALUE"; }
+    std::string depthColumn() const { return m_naming == PhotosNaming::newer ? "ZDEPTHTYPE" : "ZDEPTHSTATES"; }
 
     std::string schema() const
     {
         const std::string focal35 = m_naming == PhotosNaming::newer ? " ZFOCALLENGTHIN35MM FLOAT," : "";
         return "CREATE TABLE " + assetTable()
-            + " (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, ZUUID VARCHAR, ZDATECREATED TIMESTAMP,"
-              " ZMODIFICATIONDATE TIMESTAMP, ZADJUSTMENTTIMESTAMP TIMESTAMP, ZKIND INTEGER, ZKINDSUBTYPE "
-              "INTEGER,"
-              " ZLATITUDE FLOAT, ZLONGITUDE FLOAT, ZWIDTH INTEGER, ZHEIGHT INTEGER, ZDURATION FLOAT,"
-              " ZFAVORITE INTEGER, ZHIDDEN INTEGER, ZTRASHEDSTATE INTEGER, ZVISIBILITYSTATE INTEGER,"
-              " ZAVALANCHEUUID VARCHAR, "
-            + hdrColumn() + " INTEGER, " + depthColumn()
-            + " INTEGER, ZSAVEDASSETTYPE INTEGER, ZCLOUDASSETGUID VARCHAR, ZDIRECTORY VARCHAR,"
-              " ZFILENAME VARCHAR);\n"
-              "CREATE TABLE ZADDITIONALASSETATTRIBUTES (Z_PK INTEGER PRIMARY KEY, ZASSET INTEGER,"
-              " ZORIGINALFILENAME VARCHAR, ZORIGINALFILESIZE INTEGER, ZTIMEZONEOFFSET INTEGER);\n"
-              "CREATE TABLE ZINTERNALRESOURCE (Z_PK INTEGER PRIMARY KEY, ZASSET INTEGER, ZVERSION INTEGER,"
-              " ZDATASTORESUBTYPE INTEGER, ZRESOURCETYPE INTEGER, ZRECIPEID INTEGER, ZLOCALAVAILABILITY "
-              "INTEGER);\n"
-              "CREATE TABLE ZEXTENDEDATTRIBUTES (Z_PK INTEGER PRIMARY KEY, ZASSET INTEGER, ZCAMERAMAKE "
-              "VARCHAR,"
-              " ZCAMERAMODEL VARCHAR, ZLENSMODEL VARCHAR, ZFOCALLENGTH FLOAT,"
-            + focal35
-            + " ZAPERTURE FLOAT, ZISO INTEGER, ZSHUTTERSPEED FLOAT, ZFLASHFIRED INTEGER, ZEXPOSUREBIAS "
-              "FLOAT);";
+               + " (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, ZUUID VARCHAR, ZDATECREATED TIMESTAMP,"
+                 " ZMODIFICATIONDATE TIMESTAMP, ZADJUSTMENTTIMESTAMP TIMESTAMP, ZKIND INTEGER, ZKINDSUBTYPE "
+                 "INTEGER,"
+                 " ZLATITUDE FLOAT, ZLONGITUDE FLOAT, ZWIDTH INTEGER, ZHEIGHT INTEGER, ZDURATION FLOAT,"
+                 " ZFAVORITE INTEGER, ZHIDDEN INTEGER, ZTRASHEDSTATE INTEGER, ZVISIBILITYSTATE INTEGER,"
+                 " ZAVALANCHEUUID VARCHAR, "
+               + hdrColumn() + " INTEGER, " + depthColumn()
+               + " INTEGER, ZSAVEDASSETTYPE INTEGER, ZCLOUDASSETGUID VARCHAR, ZDIRECTORY VARCHAR,"
+                 " ZFILENAME VARCHAR);\n"
+                 "CREATE TABLE ZADDITIONALASSETATTRIBUTES (Z_PK INTEGER PRIMARY KEY, ZASSET INTEGER,"
+                 " ZORIGINALFILENAME VARCHAR, ZORIGINALFILESIZE INTEGER, ZTIMEZONEOFFSET INTEGER);\n"
+                 "CREATE TABLE ZINTERNALRESOURCE (Z_PK INTEGER PRIMARY KEY, ZASSET INTEGER, ZVERSION INTEGER,"
+                 " ZDATASTORESUBTYPE INTEGER, ZRESOURCETYPE INTEGER, ZRECIPEID INTEGER, ZLOCALAVAILABILITY "
+                 "INTEGER);\n"
+                 "CREATE TABLE ZEXTENDEDATTRIBUTES (Z_PK INTEGER PRIMARY KEY, ZASSET INTEGER, ZCAMERAMAKE "
+                 "VARCHAR,"
+                 " ZCAMERAMODEL VARCHAR, ZLENSMODEL VARCHAR, ZFOCALLENGTH FLOAT,"
+               + focal35
+               + " ZAPERTURE FLOAT, ZISO INTEGER, ZSHUTTERSPEED FLOAT, ZFLASHFIRED INTEGER, ZEXPOSUREBIAS "
+                 "FLOAT);";
     }
 
     std::filesystem::path m_package;

@@ -37,8 +37,7 @@ class PhotosPackageLibraryTest : public ::testing::TestWithParam<PhotosNaming> {
 protected:
     PhotosPackageLibrary library(std::optional<fs::path> package)
     {
-        return PhotosPackageLibrary(
-            std::move(package), workRoot(), {&test::copyDatabaseFiles, &readStandInOriginal});
+        return PhotosPackageLibrary(std::move(package), workRoot(), {&test::copyDatabaseFiles, &readStandInOriginal});
     }
     fs::path workRoot() const { return m_folder / "work"; }
 
@@ -55,15 +54,14 @@ TEST_P(PhotosPackageLibraryTest, AccessFollowsTheChosenPackage)
     if (::geteuid() != 0) {
         fs::permissions(m_fixture.package() / "database" / "Photos.sqlite", fs::perms::none);
         EXPECT_EQ(library(m_fixture.package()).access(), PhotoLibrary::Access::denied);
-        fs::permissions(m_fixture.package() / "database" / "Photos.sqlite",
-            fs::perms::owner_read | fs::perms::owner_write);
+        fs::permissions(
+            m_fixture.package() / "database" / "Photos.sqlite", fs::perms::owner_read | fs::perms::owner_write);
     }
 }
 
 TEST_P(PhotosPackageLibraryTest, ListingWithoutAccessIsAnErrorNotAnEmptyLibrary)
 {
-    for (const std::optional<fs::path>& package :
-        {std::optional<fs::path>(), std::optional(m_folder / "None")}) {
+    for (const std::optional<fs::path>& package : {std::optional<fs::path>(), std::optional(m_folder / "None")}) {
         PhotosPackageLibrary chosen = library(package);
         try {
             chosen.fetchAssets();
@@ -116,9 +114,8 @@ TEST_P(PhotosPackageLibraryTest, ListsVisibleAssetsOldestFirstWithTheirFields)
     EXPECT_EQ(live.height, 3024);
     EXPECT_FALSE(live.duration);
     EXPECT_TRUE(live.isFavorite);
-    EXPECT_EQ(live.flags,
-        (std::set{PhotoAsset::Flag::livePhoto, PhotoAsset::Flag::portrait, PhotoAsset::Flag::hdr,
-            PhotoAsset::Flag::burst}));
+    EXPECT_EQ(live.flags, (std::set{PhotoAsset::Flag::livePhoto, PhotoAsset::Flag::portrait, PhotoAsset::Flag::hdr,
+                              PhotoAsset::Flag::burst}));
 
     const PhotoAsset& video = assets[2];
     EXPECT_EQ(video.kind, MediaKind::video);
@@ -165,8 +162,8 @@ TEST_P(PhotosPackageLibraryTest, OriginalsOutsideThePackageAreNeverRead)
     fs::create_symlink(m_folder / "secret.txt", m_fixture.package() / "originals" / "L" / "L1.jpeg");
     m_fixture.add({.uuid = "P1", .originalBytes = "MODEL=inside"});
     m_fixture.database().exec("UPDATE " + m_fixture.assetTable()
-        + " SET ZDIRECTORY = '..', ZFILENAME = 'secret.txt'"
-          " WHERE ZUUID = 'P1'");
+                              + " SET ZDIRECTORY = '..', ZFILENAME = 'secret.txt'"
+                                " WHERE ZUUID = 'P1'");
     test::writeFile(m_fixture.package() / "secret.txt", "MODEL=package root");
 
     const PhotoLibrary::HeaderResults results = library(m_fixture.package()).headers({"L1", "P1"});

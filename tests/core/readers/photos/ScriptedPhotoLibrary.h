@@ -28,10 +28,7 @@ public:
         return results;
     }
 
-    std::optional<std::vector<std::uint8_t>> tileImageData(const std::string&, int) override
-    {
-        return std::nullopt;
-    }
+    std::optional<std::vector<std::uint8_t>> tileImageData(const std::string&, int) override { return std::nullopt; }
 
     HeadersFunction headersFunction()
     {

@@ -8,8 +8,7 @@
 namespace corvel {
 namespace {
 
-MediaItem asRead(
-    const std::string& id, std::optional<AttributeValue> header, MediaKind kind = MediaKind::photo)
+MediaItem asRead(const std::string& id, std::optional<AttributeValue> header, MediaKind kind = MediaKind::photo)
 {
     MediaItem item(id, kind);
     item.lens = "details beyond the two attributes do not matter";
@@ -24,13 +23,12 @@ TEST(StoredPhotoCheck, SeesRemovedRebuiltAndFilledItems)
 {
     auto store = MediaStore::openInMemory();
     store->writer().write([](DatabaseConnection& db) {
-        db.execute(
-            "INSERT INTO source (id, kind, name, location) VALUES (1, 'applePhotos', 'Apple Photos', 'x');"
-            "INSERT INTO media_item (id, source_id, source_item_id, media_kind) VALUES"
-            " (1, 1, 'pending', 'photo'), (2, 1, 'notLocal', 'photo'), (3, 1, 'edited', 'photo');"
-            "INSERT INTO item_attribute (item_id, key, value) VALUES"
-            " (1, 'photos.modified', '1.0'), (2, 'photos.modified', '1.0'), (2, 'photos.header', 'notLocal'),"
-            " (3, 'photos.modified', '2.0');");
+        db.execute("INSERT INTO source (id, kind, name, location) VALUES (1, 'applePhotos', 'Apple Photos', 'x');"
+                   "INSERT INTO media_item (id, source_id, source_item_id, media_kind) VALUES"
+                   " (1, 1, 'pending', 'photo'), (2, 1, 'notLocal', 'photo'), (3, 1, 'edited', 'photo');"
+                   "INSERT INTO item_attribute (item_id, key, value) VALUES"
+                   " (1, 'photos.modified', '1.0'), (2, 'photos.modified', '1.0'), (2, 'photos.header', 'notLocal'),"
+                   " (3, 'photos.modified', '2.0');");
     });
     struct Case {
         const char* name;
