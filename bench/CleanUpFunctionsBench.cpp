@@ -44,15 +44,15 @@ const std::vector<Camera>& cameras()
 {
     static const std::vector<Camera> list{
         {"Apple", "iPhone 12 Pro", 120,
-         {{iphone("iPhone 12 Pro", " back triple camera 1.54mm f/2.4"), 1.54, 1.54, 8.4},
-          {iphone("iPhone 12 Pro", " back triple camera 4.2mm f/1.6"), 4.2, 4.2, 6.2},
-          {iphone("iPhone 12 Pro", " back triple camera 6mm f/2"), 6, 6, 8.7},
-          {iphone("iPhone 12 Pro", " front camera 2.71mm f/2.2"), 2.71, 2.71, 11.1}}},
+            {{iphone("iPhone 12 Pro", " back triple camera 1.54mm f/2.4"), 1.54, 1.54, 8.4},
+                {iphone("iPhone 12 Pro", " back triple camera 4.2mm f/1.6"), 4.2, 4.2, 6.2},
+                {iphone("iPhone 12 Pro", " back triple camera 6mm f/2"), 6, 6, 8.7},
+                {iphone("iPhone 12 Pro", " front camera 2.71mm f/2.2"), 2.71, 2.71, 11.1}}},
         {"Apple", "iPhone 15 Pro", 100,
-         {{iphone("iPhone 15 Pro", " back triple camera 2.22mm f/2.2"), 2.22, 2.22, 6.3},
-          {iphone("iPhone 15 Pro", " back triple camera 6.765mm f/1.78"), 6.765, 6.765, 3.55},
-          {iphone("iPhone 15 Pro", " back triple camera 15.66mm f/2.8"), 15.66, 15.66, 7.15},
-          {iphone("iPhone 15 Pro", " front camera 2.69mm f/1.9"), 2.69, 2.69, 8.9}}},
+            {{iphone("iPhone 15 Pro", " back triple camera 2.22mm f/2.2"), 2.22, 2.22, 6.3},
+                {iphone("iPhone 15 Pro", " back triple camera 6.765mm f/1.78"), 6.765, 6.765, 3.55},
+                {iphone("iPhone 15 Pro", " back triple camera 15.66mm f/2.8"), 15.66, 15.66, 7.15},
+                {iphone("iPhone 15 Pro", " front camera 2.69mm f/1.9"), 2.69, 2.69, 8.9}}},
         {"Apple", "iPhone 8", 40, {{iphone("iPhone 8", " back camera 3.99mm f/1.8"), 3.99, 3.99, 7.0}}},
         {"Apple", "iPhone 4", 10, {{iphone("iPhone 4", " back camera 3.85mm f/2.8"), 3.85, 3.85, 0}}},
         {std::nullopt, "iPhone 11", 20, {{std::nullopt, 4.25, 4.25, 0}}},
@@ -61,10 +61,12 @@ const std::vector<Camera>& cameras()
         {"Google", "Pixel 7", 30, {{std::nullopt, 6.81, 6.81, 3.8}}},
         {"Xiaomi", "24090RA29G", 15, {{std::nullopt, 5.6, 5.6, 4.6}}},
         {"NIKON CORPORATION", "NIKON D850", 80,
-         {{"AF-S NIKKOR 24-70mm f/2.8E ED VR", 24, 70, 1.0}, {"AF-S NIKKOR 70-200mm f/2.8E FL ED VR", 70, 200, 1.0}}},
+            {{"AF-S NIKKOR 24-70mm f/2.8E ED VR", 24, 70, 1.0},
+                {"AF-S NIKKOR 70-200mm f/2.8E FL ED VR", 70, 200, 1.0}}},
         {"NIKON CORPORATION", "NIKON D500", 40, {{"AF-S DX NIKKOR 16-80mm f/2.8-4E ED VR", 16, 80, 0}}},
         {"NIKON CORPORATION", "NIKON Z 6_2", 40, {{"NIKKOR Z 24-120mm f/4 S", 24, 120, 0}}},
-        {"Canon", "Canon EOS R5", 60, {{"RF24-105mm F4 L IS USM", 24, 105, 0}, {"RF50mm F1.8 STM", 50, 50, 0}}},
+        {"Canon", "Canon EOS R5", 60,
+            {{"RF24-105mm F4 L IS USM", 24, 105, 0}, {"RF50mm F1.8 STM", 50, 50, 0}}},
         {"Canon", "Canon EOS 80D", 40, {{"EF-S18-135mm f/3.5-5.6 IS USM", 18, 135, 0}}},
         {"Canon", "Canon PowerShot SX70 HS", 10, {{std::nullopt, 3.8, 247, 5.6}}},
         {"SONY", "ILCE-7M3", 50, {{"FE 24-105mm F4 G OSS", 24, 105, 1.0}, {"FE 85mm F1.8", 85, 85, 1.0}}},
@@ -95,18 +97,20 @@ void insertSyntheticItems(MediaStore& store)
     std::mt19937 random(20240517);
     std::discrete_distribution<std::size_t> pickCamera(weights.begin(), weights.end());
     store.writer().write([&](DatabaseConnection& db) {
-        db.run("INSERT INTO source (id, kind, name, location) VALUES (1, 'folder', 'Synthetic', '/synthetic')");
-        const std::string insert
-            = "INSERT INTO media_item (source_id, source_item_id, media_kind, capture_date, make_raw, model_raw, "
-              "lens, focal_length, focal_length_35) VALUES (1, ?, 'photo', '2024-05-17T10:00:00', ?, ?, ?, ?, ?)";
+        db.run(
+            "INSERT INTO source (id, kind, name, location) VALUES (1, 'folder', 'Synthetic', '/synthetic')");
+        const std::string insert = "INSERT INTO media_item (source_id, source_item_id, media_kind, "
+                                   "capture_date, make_raw, model_raw, "
+                                   "lens, focal_length, focal_length_35) VALUES (1, ?, 'photo', "
+                                   "'2024-05-17T10:00:00', ?, ?, ?, ?, ?)";
         for (int i = 0; i < itemCount; ++i) {
             const Camera& camera = cameras()[pickCamera(random)];
             const Lens& lens = camera.lenses[random() % camera.lenses.size()];
             std::optional<double> focal;
             if (lens.longest > 0) {
                 focal = lens.shortest == lens.longest
-                            ? lens.shortest
-                            : std::round(lens.shortest + (lens.longest - lens.shortest) * (random() % 1000) / 999.0);
+                    ? lens.shortest
+                    : std::round(lens.shortest + (lens.longest - lens.shortest) * (random() % 1000) / 999.0);
             }
             std::optional<double> focal35;
             if (focal && lens.cropToEquivalent > 0) {
@@ -150,14 +154,16 @@ MediaStore& syntheticStore()
     return instance.store();
 }
 
-const std::string plainCameras = "SELECT make_raw, model_raw, COUNT(*) FROM media_item GROUP BY make_raw, model_raw";
+const std::string plainCameras
+    = "SELECT make_raw, model_raw, COUNT(*) FROM media_item GROUP BY make_raw, model_raw";
 const std::string functionCameras
     = "SELECT corvel_camera(make_raw, model_raw), COUNT(*) FROM media_item GROUP BY 1";
-const std::string plainFocal = "SELECT make_raw, model_raw, focal_length, focal_length_35, COUNT(*) FROM media_item "
-                               "GROUP BY make_raw, model_raw, focal_length, focal_length_35";
-const std::string functionFocal
-    = "SELECT corvel_focal_bucket(corvel_focal35(make_raw, model_raw, focal_length, focal_length_35)), COUNT(*) "
-      "FROM media_item GROUP BY 1";
+const std::string plainFocal
+    = "SELECT make_raw, model_raw, focal_length, focal_length_35, COUNT(*) FROM media_item "
+      "GROUP BY make_raw, model_raw, focal_length, focal_length_35";
+const std::string functionFocal = "SELECT corvel_focal_bucket(corvel_focal35(make_raw, model_raw, "
+                                  "focal_length, focal_length_35)), COUNT(*) "
+                                  "FROM media_item GROUP BY 1";
 
 std::int64_t runQuery(const std::string& sql)
 {

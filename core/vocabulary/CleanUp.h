@@ -14,7 +14,7 @@ namespace corvel {
 using OptionalText = std::optional<std::string_view>;
 
 /// Turns the free make and model texts of photo files into one brand and one model name per camera.
-/// Pure functions over constant tables; safe from any thread.
+/// Pure functions over constant tables; safe from any thread. Texts are UTF-8.
 namespace CleanUp {
 
 /// Between brand and model in a camera key, and between camera and role in a phone lens label.

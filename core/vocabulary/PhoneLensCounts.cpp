@@ -26,7 +26,8 @@ struct GroupRow {
 
 std::optional<std::string> textColumn(const SQLite::Column& column)
 {
-    if (column.getType() != SQLITE_TEXT) {
+    // A text stored as a blob counts when its bytes are UTF-8, as in the SQL functions.
+    if (column.getType() != SQLITE_TEXT && column.getType() != SQLITE_BLOB) {
         return std::nullopt;
     }
     std::string text = column.getString();
