@@ -9,6 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -191,13 +195,39 @@ void query(benchmark::State& state, const std::string* sql)
     state.counters["items"] = itemCount;
 }
 
+// Runs the plain query and the query with functions in turn, so that both see the same machine
+// load, and reports the best time of each and their ratio.
+void paired(benchmark::State& state, const std::string* plain, const std::string* withFunctions)
+{
+    syntheticStore();
+    double bestPlain = std::numeric_limits<double>::infinity();
+    double bestFunctions = bestPlain;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(runQuery(*plain));
+        const auto middle = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(runQuery(*withFunctions));
+        const auto end = std::chrono::steady_clock::now();
+        bestPlain = std::min(bestPlain, std::chrono::duration<double>(middle - start).count());
+        bestFunctions = std::min(bestFunctions, std::chrono::duration<double>(end - middle).count());
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["plain_ms"] = bestPlain * 1000;
+    state.counters["functions_ms"] = bestFunctions * 1000;
+    state.counters["ratio"] = bestFunctions / bestPlain;
+}
+
 BENCHMARK_CAPTURE(query, plainCamerasWarmUp, &plainCameras)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(query, functionCamerasCold, &functionCameras)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(query, functionFocalCold, &functionFocal)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(query, plainCameras, &plainCameras)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(query, functionCamerasWarm, &functionCameras)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(query, plainFocal, &plainFocal)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(query, functionFocalWarm, &functionFocal)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(paired, camerasWarm, &plainCameras, &functionCameras)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
+BENCHMARK_CAPTURE(paired, focalRangesWarm, &plainFocal, &functionFocal)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
 
 } // namespace
 } // namespace corvel
