@@ -13,11 +13,6 @@ namespace {
 using icu::UnicodeString;
 namespace UT = UnicodeText;
 
-UnicodeString ascii(std::string_view text)
-{
-    return UT::fromUtf8(text);
-}
-
 // A prefix test by user-perceived characters: "NIKON" followed by a combining accent does not
 // begin with "NIKON", since its last character is another one.
 bool hasPrefix(const UnicodeString& text, const UnicodeString& prefix)
@@ -112,7 +107,7 @@ std::optional<std::string> brandOfMake(const UnicodeString& make)
 {
     const UnicodeString upperMake = UT::upper(make);
     for (const BrandPrefix& row : brandPrefixes()) {
-        const UnicodeString prefix = ascii(row.prefix);
+        const UnicodeString prefix = UT::fromUtf8(row.prefix);
         if (!hasPrefix(upperMake, prefix)) {
             continue;
         }

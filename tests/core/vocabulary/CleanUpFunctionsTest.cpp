@@ -181,13 +181,8 @@ TEST(CleanUpFunctions, EveryConnectionOfAFileStoreKnowsThem)
     test::TemporaryFolder folder;
     auto store = MediaStore::open((folder / "library.sqlite").string());
     insertItems(*store);
-    const std::vector<std::string> alone = runStatistics(*store);
-    ASSERT_FALSE(alone.empty());
-    EXPECT_EQ(store->writer().write([](DatabaseConnection& db) {
-        return db.fetchText("SELECT corvel_brand('FUJIFILM', 'X100V')");
-    }),
-        "Fujifilm");
 
+    // Readers first, at once, while the memo caches may still be empty; then one query alone.
     std::vector<std::vector<std::string>> results(6);
     std::vector<std::thread> threads;
     for (auto& result : results) {
@@ -196,9 +191,15 @@ TEST(CleanUpFunctions, EveryConnectionOfAFileStoreKnowsThem)
     for (std::thread& thread : threads) {
         thread.join();
     }
+    const std::vector<std::string> alone = runStatistics(*store);
+    EXPECT_EQ(alone.front(), "Apple \u00B7 iPhone 12 Pro|backTelephoto||iPhone 12 Pro \u00B7 telephoto|100|");
     for (const auto& result : results) {
         EXPECT_EQ(result, alone);
     }
+    EXPECT_EQ(store->writer().write([](DatabaseConnection& db) {
+        return db.fetchText("SELECT corvel_brand('FUJIFILM', 'X100V')");
+    }),
+        "Fujifilm");
 }
 
 } // namespace
