@@ -26,6 +26,11 @@ struct SqlCase {
     std::string expected;
 };
 
+void PrintTo(const SqlCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.expression);
+}
+
 class CleanUpFunctionsSql : public testing::TestWithParam<SqlCase> { };
 
 TEST_P(CleanUpFunctionsSql, GivesResult)

@@ -15,6 +15,16 @@ struct CameraCase {
     std::optional<std::string> key;
 };
 
+std::string shown(OptionalText text)
+{
+    return text ? testing::PrintToString(std::string(*text)) : "(none)";
+}
+
+void PrintTo(const CameraCase& c, std::ostream* os)
+{
+    *os << shown(c.make) << ", " << shown(c.model);
+}
+
 class CleanUpCameras : public testing::TestWithParam<CameraCase> { };
 
 TEST_P(CleanUpCameras, BrandModelAndKey)

@@ -17,6 +17,16 @@ struct ClassCase {
     DeviceClass expected;
 };
 
+std::string shown(OptionalText text)
+{
+    return text ? testing::PrintToString(std::string(*text)) : "(none)";
+}
+
+void PrintTo(const ClassCase& c, std::ostream* os)
+{
+    *os << shown(c.make) << ", " << shown(c.model);
+}
+
 class DeviceClassesClassify : public testing::TestWithParam<ClassCase> { };
 
 TEST_P(DeviceClassesClassify, GivesTheClassOfTheFirstMatchingRule)

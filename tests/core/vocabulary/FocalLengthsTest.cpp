@@ -13,6 +13,16 @@ struct CropCase {
     std::optional<double> expected;
 };
 
+std::string shown(OptionalText text)
+{
+    return text ? testing::PrintToString(std::string(*text)) : "(none)";
+}
+
+void PrintTo(const CropCase& c, std::ostream* os)
+{
+    *os << shown(c.make) << ", " << shown(c.model);
+}
+
 class FocalLengthsCrop : public testing::TestWithParam<CropCase> { };
 
 TEST_P(FocalLengthsCrop, MatchesWholeCleanedModel)

@@ -15,6 +15,11 @@ struct RoleCase {
     std::optional<PhoneCamera> expected;
 };
 
+void PrintTo(const RoleCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.lens) << ", " << testing::PrintToString(c.model);
+}
+
 class PhoneCamerasClassify : public testing::TestWithParam<RoleCase> { };
 
 TEST_P(PhoneCamerasClassify, GivesRole)
