@@ -274,6 +274,11 @@ std::optional<ImageMetadata> read(Exiv2::BasicIo::AutoPtr io)
 
 std::optional<ImageMetadata> readFile(const std::filesystem::path& path)
 {
+    // Opening a pipe or a device would block or never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
     // A FileIo of our own, so that a path is only ever a local file and never a URL to fetch.
     return read(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(path.string())));
 }

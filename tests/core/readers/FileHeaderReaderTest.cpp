@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "support/ImageFixture.h"
 #include "support/TemporaryFolder.h"
@@ -142,8 +145,34 @@ TEST(FileHeaderReaderTest, badInputIsUnreadable)
         const std::vector<std::uint8_t> bytes(contents.begin(), contents.end());
         EXPECT_FALSE(FileHeaderReader::readData(bytes, name).has_value());
     }
+    ASSERT_EQ(::mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
+    EXPECT_FALSE(FileHeaderReader::readFile(folder / "pipe.jpg", "pipe.jpg").has_value());
     EXPECT_FALSE(FileHeaderReader::readFile(folder / "missing.jpg", "missing.jpg").has_value());
     EXPECT_FALSE(FileHeaderReader::readFile(folder.path(), "folder").has_value());
+}
+
+TEST(FileHeaderReaderTest, severalThreadsReadHeadersWithXmpAtOnce)
+{
+    TemporaryFolder folder;
+    auto tags = test::fullExif();
+    tags.push_back({"Xmp.aux.Lens", "XF35mmF1.4 R"});
+    test::writeImage(folder / "a.png", Exiv2::ImageType::png, tags);
+    const auto expected = FileHeaderReader::readFile(folder / "a.png", "a.png");
+    ASSERT_TRUE(expected.has_value());
+
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                mismatches[t] += FileHeaderReader::readFile(folder / "a.png", "a.png") == expected ? 0 : 1;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 TEST(FileHeaderReaderTest, theFileFormatComesFromTheExtensionEvenWhenItLies)
