@@ -33,28 +33,7 @@ std::optional<std::vector<double>> numbers(const Json& json)
     return values;
 }
 
-std::optional<std::vector<std::vector<std::vector<double>>>> polygonsOf(const Json& json)
-{
-    if (!json.is_array()) {
-        return std::nullopt;
-    }
-    std::vector<std::vector<std::vector<double>>> polygons;
-    for (const Json& polygon : json) {
-        if (!polygon.is_array()) {
-            return std::nullopt;
-        }
-        std::vector<std::vector<double>> rings;
-        for (const Json& ring : polygon) {
-            auto coordinates = numbers(ring);
-            if (!coordinates) {
-                return std::nullopt;
-            }
-            rings.push_back(std::move(*coordinates));
-        }
-        polygons.push_back(std::move(rings));
-    }
-    return polygons;
-}
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 double degreesToRadians(double degrees)
 {
@@ -72,6 +51,40 @@ CountryLookup& CountryLookup::shared()
 CountryLookup::CountryLookup(const std::filesystem::path& resource)
     : m_shapes(load(resource))
 {
+}
+
+std::optional<std::vector<CountryLookup::Polygon>> CountryLookup::polygonsOf(const Json& json)
+{
+    if (!json.is_array()) {
+        return std::nullopt;
+    }
+    std::vector<Polygon> polygons;
+    for (const Json& rings : json) {
+        if (!rings.is_array()) {
+            return std::nullopt;
+        }
+        Polygon polygon{{}, Box{kInfinity, kInfinity, -kInfinity, -kInfinity}};
+        for (const Json& coordinates : rings) {
+            auto values = numbers(coordinates);
+            if (!values) {
+                return std::nullopt;
+            }
+            Ring ring{std::move(*values), Box{kInfinity, kInfinity, -kInfinity, -kInfinity}};
+            for (std::size_t i = 0; i + 1 < ring.coordinates.size(); i += 2) {
+                ring.box.minLon = std::min(ring.box.minLon, ring.coordinates[i]);
+                ring.box.maxLon = std::max(ring.box.maxLon, ring.coordinates[i]);
+                ring.box.minLat = std::min(ring.box.minLat, ring.coordinates[i + 1]);
+                ring.box.maxLat = std::max(ring.box.maxLat, ring.coordinates[i + 1]);
+            }
+            polygon.box.minLon = std::min(polygon.box.minLon, ring.box.minLon);
+            polygon.box.maxLon = std::max(polygon.box.maxLon, ring.box.maxLon);
+            polygon.box.minLat = std::min(polygon.box.minLat, ring.box.minLat);
+            polygon.box.maxLat = std::max(polygon.box.maxLat, ring.box.maxLat);
+            polygon.rings.push_back(std::move(ring));
+        }
+        polygons.push_back(std::move(polygon));
+    }
+    return polygons;
 }
 
 std::vector<CountryLookup::Shape> CountryLookup::load(const std::filesystem::path& resource)
@@ -103,10 +116,16 @@ std::vector<CountryLookup::Shape> CountryLookup::load(const std::filesystem::pat
         const auto iso = entry.find("iso");
         Country country{iso != entry.end() && iso->is_string() ? iso->get<std::string>() : std::string(),
             entry["name"].get<std::string>()};
-        shapes.push_back(
-            Shape{std::move(country), (*bbox)[0], (*bbox)[1], (*bbox)[2], (*bbox)[3], std::move(*polygons)});
+        shapes.push_back(Shape{
+            std::move(country), Box{(*bbox)[0], (*bbox)[1], (*bbox)[2], (*bbox)[3]}, std::move(*polygons)});
     }
     return shapes;
+}
+
+bool CountryLookup::holds(const Box& box, double latitude, double longitude, double margin)
+{
+    return box.minLon - margin <= longitude && longitude <= box.maxLon + margin
+        && box.minLat - margin <= latitude && latitude <= box.maxLat + margin;
 }
 
 std::size_t CountryLookup::CellHash::operator()(const Cell& cell) const noexcept
@@ -166,21 +185,20 @@ std::optional<std::size_t> CountryLookup::uncachedCountry(double latitude, doubl
 {
     for (std::size_t index = 0; index < m_shapes.size(); ++index) {
         const Shape& shape = m_shapes[index];
-        if (shape.minLon <= longitude && longitude <= shape.maxLon && shape.minLat <= latitude
-            && latitude <= shape.maxLat && contains(shape, latitude, longitude)) {
+        if (holds(shape.bbox, latitude, longitude) && contains(shape, latitude, longitude)) {
             return index;
         }
     }
     const double margin = (10.0 / 111.0) / std::max(std::cos(degreesToRadians(latitude)), 0.1);
     std::optional<std::size_t> best;
-    double bestDistance = std::numeric_limits<double>::infinity();
+    double bestDistance = kInfinity;
     for (std::size_t index = 0; index < m_shapes.size(); ++index) {
         const Shape& shape = m_shapes[index];
-        if (longitude < shape.minLon - margin || longitude > shape.maxLon + margin
-            || latitude < shape.minLat - margin || latitude > shape.maxLat + margin) {
+        if (!holds(shape.bbox, latitude, longitude, margin)) {
             continue;
         }
-        const double kilometres = distance(shape, latitude, longitude);
+        const double kilometres
+            = distance(shape, latitude, longitude, std::min(bestDistance, kNearestKilometres));
         if (kilometres <= kNearestKilometres && (!best || kilometres < bestDistance)) {
             best = index;
             bestDistance = kilometres;
@@ -190,21 +208,26 @@ std::optional<std::size_t> CountryLookup::uncachedCountry(double latitude, doubl
 }
 
 // Even-odd rule over all rings of a polygon, so inner rings cut holes; the first polygon that
-// holds the point decides.
+// holds the point decides. A point outside a polygon's box crosses its closed rings an even number
+// of times, so such a polygon is passed over.
 bool CountryLookup::contains(const Shape& shape, double latitude, double longitude)
 {
-    for (const auto& polygon : shape.polygons) {
+    for (const Polygon& polygon : shape.polygons) {
+        if (!holds(polygon.box, latitude, longitude)) {
+            continue;
+        }
         bool inside = false;
-        for (const auto& ring : polygon) {
-            const std::size_t points = ring.size() / 2;
+        for (const Ring& ring : polygon.rings) {
+            const auto& xy = ring.coordinates;
+            const std::size_t points = xy.size() / 2;
             if (points < 3) {
                 continue;
             }
             for (std::size_t i = 0, j = points - 1; i < points; j = i++) {
-                const double lonI = ring[2 * i];
-                const double latI = ring[2 * i + 1];
-                const double lonJ = ring[2 * j];
-                const double latJ = ring[2 * j + 1];
+                const double lonI = xy[2 * i];
+                const double latI = xy[2 * i + 1];
+                const double lonJ = xy[2 * j];
+                const double latJ = xy[2 * j + 1];
                 if ((latI > latitude) != (latJ > latitude)
                     && longitude < (latitude - latI) * (lonJ - lonI) / (latJ - latI) + lonI) {
                     inside = !inside;
@@ -219,23 +242,32 @@ bool CountryLookup::contains(const Shape& shape, double latitude, double longitu
 }
 
 // Kilometres from the point to the nearest edge of any ring, in a flat projection centred on it.
-double CountryLookup::distance(const Shape& shape, double latitude, double longitude)
+// Rings whose box lies farther than `limit` cannot bring the result to `limit` or below and are
+// passed over; the result is then some distance above `limit`.
+double CountryLookup::distance(const Shape& shape, double latitude, double longitude, double limit)
 {
     const double kx = 111.32 * std::cos(degreesToRadians(latitude));
     const double ky = 110.57;
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const auto& polygon : shape.polygons) {
-        for (const auto& ring : polygon) {
-            const std::size_t points = ring.size() / 2;
+    double nearest = kInfinity;
+    for (const Polygon& polygon : shape.polygons) {
+        for (const Ring& ring : polygon.rings) {
+            const auto& xy = ring.coordinates;
+            const std::size_t points = xy.size() / 2;
             if (points < 2) {
+                continue;
+            }
+            const double boxDx
+                = std::max({0.0, ring.box.minLon - longitude, longitude - ring.box.maxLon}) * kx;
+            const double boxDy = std::max({0.0, ring.box.minLat - latitude, latitude - ring.box.maxLat}) * ky;
+            if (std::hypot(boxDx, boxDy) > std::min(nearest, limit)) {
                 continue;
             }
             for (std::size_t i = 0; i < points; ++i) {
                 const std::size_t next = (i + 1) % points;
-                const double ax = (ring[2 * i] - longitude) * kx;
-                const double ay = (ring[2 * i + 1] - latitude) * ky;
-                const double gx = (ring[2 * next] - longitude) * kx - ax;
-                const double gy = (ring[2 * next + 1] - latitude) * ky - ay;
+                const double ax = (xy[2 * i] - longitude) * kx;
+                const double ay = (xy[2 * i + 1] - latitude) * ky;
+                const double gx = (xy[2 * next] - longitude) * kx - ax;
+                const double gy = (xy[2 * next + 1] - latitude) * ky - ay;
                 const double lengthSquared = gx * gx + gy * gy;
                 const double t
                     = lengthSquared > 0 ? std::clamp(-(ax * gx + ay * gy) / lengthSquared, 0.0, 1.0) : 0.0;

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "store/MediaItem.h"
 
 namespace corvel {
@@ -49,10 +51,23 @@ public:
     std::size_t cachedCellCount() const;
 
 private:
+    // Bounds of a ring or polygon, made at load time so that the search can pass over parts that
+    // cannot matter for a point without changing any answer.
+    struct Box {
+        double minLon, minLat, maxLon, maxLat;
+    };
+    struct Ring {
+        std::vector<double> coordinates; // lon, lat, lon, lat, ...
+        Box box;
+    };
+    struct Polygon {
+        std::vector<Ring> rings;
+        Box box;
+    };
     struct Shape {
         Country country;
-        double minLon, minLat, maxLon, maxLat;
-        std::vector<std::vector<std::vector<double>>> polygons;
+        Box bbox; // as the resource gives it
+        std::vector<Polygon> polygons;
     };
     struct Cell {
         std::int32_t latitude;
@@ -64,9 +79,11 @@ private:
     };
 
     static std::vector<Shape> load(const std::filesystem::path& resource);
+    static std::optional<std::vector<Polygon>> polygonsOf(const nlohmann::json& json);
+    static bool holds(const Box& box, double latitude, double longitude, double margin = 0);
     std::optional<std::size_t> uncachedCountry(double latitude, double longitude) const;
     static bool contains(const Shape& shape, double latitude, double longitude);
-    static double distance(const Shape& shape, double latitude, double longitude);
+    static double distance(const Shape& shape, double latitude, double longitude, double limit);
 
     const std::vector<Shape> m_shapes;
     mutable std::mutex m_cacheMutex;
