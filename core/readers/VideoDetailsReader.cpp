@@ -51,8 +51,9 @@ std::optional<double> durationOf(const AVFormatContext& context)
 std::optional<std::string> creationDateOf(const AVFormatContext& context)
 {
     for (const char* key : {"com.apple.quicktime.creationdate", "creation_time"}) {
-        if (const AVDictionaryEntry* entry = av_dict_get(context.metadata, key, nullptr, 0)) {
-            return localDateText(entry->value);
+        const AVDictionaryEntry* entry = av_dict_get(context.metadata, key, nullptr, 0);
+        if (auto date = entry != nullptr ? localDateText(entry->value) : std::nullopt) {
+            return date;
         }
     }
     return std::nullopt;

@@ -64,11 +64,13 @@ TEST(VideoDetailsReaderTest, readsDurationAndTheAppleCreationDateInLocalTime)
     EXPECT_FALSE(item.makeRaw.has_value());
 }
 
-TEST(VideoDetailsReaderTest, fallsBackToTheContainerCreationTime)
+TEST(VideoDetailsReaderTest, fallsBackToTheContainerCreationTimeWhenTheAppleDateIsMissingOrUnreadable)
 {
     TimeZone newYork("America/New_York");
     TemporaryFolder folder;
-    test::writeVideo(folder / "clip.mp4", 25, {{"creation_time", "2024-05-01T18:03:09.000000Z"}});
+    test::writeVideo(folder / "clip.mp4", 25,
+        {{"com.apple.quicktime.creationdate", "yesterday"},
+            {"creation_time", "2024-05-01T18:03:09.000000Z"}});
 
     const VideoDetails details = VideoDetailsReader::load(folder / "clip.mp4");
 
