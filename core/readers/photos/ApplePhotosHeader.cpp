@@ -2,6 +2,17 @@
 
 #include <array>
 
+#include "readers/CountryLookup.h"
+
+namespace corvel {
+
+CountryFill sharedCountryFill()
+{
+    return [](MediaItem& item) { CountryLookup::shared().fillCountry(item); };
+}
+
+} // namespace corvel
+
 namespace corvel::ApplePhotosHeader {
 
 namespace {

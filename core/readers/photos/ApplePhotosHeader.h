@@ -12,6 +12,9 @@ namespace corvel {
 /// Fills an item's country from its position when it has none yet (the readers' country rule).
 using CountryFill = std::function<void(MediaItem&)>;
 
+/// The country rule of the shared country lookup.
+CountryFill sharedCountryFill();
+
 /// The header state of an Apple Photos photo, kept in its attribute "photos.header", and the one
 /// way camera details enter a stored Apple Photos item.
 namespace ApplePhotosHeader {

@@ -152,6 +152,19 @@ TEST_F(MergeTest, AHalfPositionIsNotTaken)
     EXPECT_EQ(fills, 0);
 }
 
+TEST(ApplePhotosHeader, TheSharedLookupNamesTheCountryOfAHeaderPosition)
+{
+    MediaItem header("A1", MediaKind::photo);
+    header.latitude = 48.8584;
+    header.longitude = 2.2945;
+
+    const MediaItem result
+        = ApplePhotosHeader::merge(header, MediaItem("A1", MediaKind::photo), State::read, sharedCountryFill());
+
+    EXPECT_EQ(result.countryCode, "FR");
+    EXPECT_EQ(result.countryName, "France");
+}
+
 TEST(ApplePhotosHeader, MarkingChangesOnlyTheState)
 {
     MediaItem item("A1", MediaKind::photo);
