@@ -33,7 +33,8 @@ SQLite::Statement& DatabaseConnection::cachedStatement(const std::string& sql)
         return *found->second;
     }
     SQLite::Statement& stmt = *found->second;
-    stmt.reset();
+    // A statement whose last step failed would report that old error again from a plain reset.
+    stmt.tryReset();
     stmt.clearBindings();
     return stmt;
 }
