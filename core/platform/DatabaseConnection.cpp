@@ -5,7 +5,8 @@
 namespace corvel {
 
 DatabaseConnection::DatabaseConnection(const std::string& path, int openFlags)
-    : m_path(path), m_database(path, openFlags)
+    : m_path(path)
+    , m_database(path, openFlags)
 {
 }
 

@@ -27,8 +27,7 @@ std::string readSmallFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-template <typename T>
-std::optional<T> parseNumber(std::string_view text)
+template <typename T> std::optional<T> parseNumber(std::string_view text)
 {
     T value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -113,7 +112,7 @@ std::optional<fs::path> executableOf(std::int32_t pid)
 
 bool ownedByThisUser(const fs::path& procEntry)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(procEntry.c_str(), &info) == 0 && info.st_uid == ::getuid();
 }
 

@@ -2,8 +2,8 @@
 
 namespace corvel {
 
-std::optional<std::string> FirstScanCompletion::scanFinished(const std::string& id, bool first, bool succeeded,
-                                                             bool isApplePhotos)
+std::optional<std::string> FirstScanCompletion::scanFinished(
+    const std::string& id, bool first, bool succeeded, bool isApplePhotos)
 {
     waiting.erase(id);
     if (!first || !succeeded) {

@@ -17,7 +17,7 @@ std::string makeInsertItemSql()
         placeholders += ", ?";
     }
     return "INSERT INTO media_item (source_id, " + ItemColumns::joined() + ", capture_month) VALUES ("
-           + placeholders + ")";
+        + placeholders + ")";
 }
 
 // Readies a statement for new bindings. A statement whose last step failed is reset without
@@ -28,8 +28,7 @@ void prepare(SQLite::Statement& stmt)
     stmt.clearBindings();
 }
 
-template <typename... Args>
-void runWith(SQLite::Statement& stmt, const Args&... args)
+template <typename... Args> void runWith(SQLite::Statement& stmt, const Args&... args)
 {
     prepare(stmt);
     bindArguments(stmt, args...);
@@ -44,13 +43,17 @@ void bindAttribute(SQLite::Statement& stmt, int index, const AttributeValue& val
 } // namespace
 
 ItemInserter::ItemInserter(DatabaseConnection& db, std::int64_t sourceId)
-    : m_db(db), m_sourceId(sourceId), m_insertItem(&db.cachedStatement(insertItemSql())),
-      m_insertAlbum(&db.cachedStatement("INSERT OR IGNORE INTO album (source_id, name) VALUES (?, ?)")),
-      m_selectAlbum(&db.cachedStatement("SELECT id FROM album WHERE source_id = ? AND name = ?")),
-      m_insertItemAlbum(&db.cachedStatement("INSERT OR IGNORE INTO item_album (item_id, album_id) VALUES (?, ?)")),
-      m_insertKeyword(&db.cachedStatement("INSERT OR IGNORE INTO item_keyword (item_id, keyword) VALUES (?, ?)")),
-      m_insertPerson(&db.cachedStatement("INSERT OR IGNORE INTO item_person (item_id, person) VALUES (?, ?)")),
-      m_insertAttribute(
+    : m_db(db)
+    , m_sourceId(sourceId)
+    , m_insertItem(&db.cachedStatement(insertItemSql()))
+    , m_insertAlbum(&db.cachedStatement("INSERT OR IGNORE INTO album (source_id, name) VALUES (?, ?)"))
+    , m_selectAlbum(&db.cachedStatement("SELECT id FROM album WHERE source_id = ? AND name = ?"))
+    , m_insertItemAlbum(
+          &db.cachedStatement("INSERT OR IGNORE INTO item_album (item_id, album_id) VALUES (?, ?)"))
+    , m_insertKeyword(
+          &db.cachedStatement("INSERT OR IGNORE INTO item_keyword (item_id, keyword) VALUES (?, ?)"))
+    , m_insertPerson(&db.cachedStatement("INSERT OR IGNORE INTO item_person (item_id, person) VALUES (?, ?)"))
+    , m_insertAttribute(
           &db.cachedStatement("INSERT OR REPLACE INTO item_attribute (item_id, key, value) VALUES (?, ?, ?)"))
 {
 }

@@ -69,8 +69,7 @@ public:
     using ProgressCallback = std::function<void(const ImportProgress&)>;
 
     /// What an import stored, with what the reader's scan returned.
-    template <typename Summary>
-    struct ImportResult {
+    template <typename Summary> struct ImportResult {
         std::int64_t sourceId = 0;
         std::int64_t itemCount = 0;
         Summary summary;
@@ -82,8 +81,8 @@ public:
     /// its last commit, so that items appear while it runs, and removes what it committed if it
     /// fails. Throws the reader's, the progress callback's or the database's error unchanged.
     template <LibrarySource Source>
-    ImportResult<typename Source::ScanSummary> importSource(
-        Source& source, std::optional<std::chrono::nanoseconds> flushInterval = std::nullopt,
+    ImportResult<typename Source::ScanSummary> importSource(Source& source,
+        std::optional<std::chrono::nanoseconds> flushInterval = std::nullopt,
         const ProgressCallback& progress = {});
 
     /// A source as the import stores it, and how to run its scan.
@@ -132,7 +131,8 @@ public:
     /// one write; the other items and the source row stay as they are. An empty list writes nothing.
     void replaceItems(const std::vector<MediaItem>& items, std::int64_t sourceId);
     /// The same, inside a write the caller holds.
-    static void writeItems(DatabaseConnection& db, const std::vector<MediaItem>& items, std::int64_t sourceId);
+    static void writeItems(
+        DatabaseConnection& db, const std::vector<MediaItem>& items, std::int64_t sourceId);
 
     /// Deletes the source with everything it holds; a missing id is no error.
     void deleteSource(std::int64_t sourceId);
@@ -142,7 +142,7 @@ public:
     std::int64_t removeUnfinishedSources();
 
 private:
-    struct ReadOnlyTag {};
+    struct ReadOnlyTag { };
     MediaStore(std::unique_ptr<DatabaseWriter> writer, ReadOnlyTag);
 
     std::unique_ptr<DatabaseWriter> m_writer;
@@ -153,11 +153,11 @@ MediaStore::ImportResult<typename Source::ScanSummary> MediaStore::importSource(
     Source& source, std::optional<std::chrono::nanoseconds> flushInterval, const ProgressCallback& progress)
 {
     std::optional<typename Source::ScanSummary> summary;
-    ImportRequest request{std::string(Source::kind), std::string(source.name()), std::string(source.location()),
-                          flushInterval, progress,
-                          [&](const TotalCallback& total, const ItemSink& sink) {
-                              summary.emplace(source.scanReportingTotal(total, sink));
-                          }};
+    ImportRequest request{std::string(Source::kind), std::string(source.name()),
+        std::string(source.location()), flushInterval, progress,
+        [&](const TotalCallback& total, const ItemSink& sink) {
+            summary.emplace(source.scanReportingTotal(total, sink));
+        }};
     const ImportCount count = runImport(request);
     return {count.sourceId, count.itemCount, std::move(*summary)};
 }

@@ -15,8 +15,7 @@ constexpr std::size_t batchSize = 1000;
 const std::string selectSourceSql = "SELECT id FROM source WHERE kind = ? AND location = ?";
 
 // Adds the time of one stretch to the bound recorder, also when the stretch throws.
-template <typename Body>
-void timed(ScanPhases::Recorder* recorder, std::string_view phase, Body&& body)
+template <typename Body> void timed(ScanPhases::Recorder* recorder, std::string_view phase, Body&& body)
 {
     if (recorder == nullptr) {
         body();
@@ -37,8 +36,10 @@ void timed(ScanPhases::Recorder* recorder, std::string_view phase, Body&& body)
 class ImportRun {
 public:
     ImportRun(DatabaseConnection& db, const MediaStore::ImportRequest& request)
-        : m_db(db), m_request(request), m_interval(request.flushInterval.value_or(std::chrono::nanoseconds{0})),
-          m_recorder(ScanPhases::currentRecorder())
+        : m_db(db)
+        , m_request(request)
+        , m_interval(request.flushInterval.value_or(std::chrono::nanoseconds{0}))
+        , m_recorder(ScanPhases::currentRecorder())
     {
     }
 
@@ -58,12 +59,13 @@ private:
     void importAll()
     {
         findOrMakeSource();
-        timed(m_recorder, "delete previous items", [&] { MediaStore::deletePreviousItems(m_db, m_sourceId); });
+        timed(
+            m_recorder, "delete previous items", [&] { MediaStore::deletePreviousItems(m_db, m_sourceId); });
         m_inserter.emplace(m_db, m_sourceId);
         m_batch.reserve(batchSize);
         m_lastCommit = ContinuousClock::now();
         m_request.scan([this](std::int64_t total) { expectTotal(total); },
-                       [this](MediaItem item) { addItem(std::move(item)); });
+            [this](MediaItem item) { addItem(std::move(item)); });
         const bool lastBatchEmpty = m_batch.empty();
         insertBatch();
         if (!(lastBatchEmpty && m_runningTotal != 0)) {
@@ -79,11 +81,12 @@ private:
         m_sourceExisted = m_db.fetchInt(selectSourceSql, r.kind, r.location).has_value();
         m_db.run("INSERT INTO source (kind, name, location) VALUES (?, ?, ?)\n"
                  "ON CONFLICT (kind, location) DO UPDATE SET name = excluded.name",
-                 r.kind, r.name, r.location);
+            r.kind, r.name, r.location);
         m_sourceId = m_db.fetchInt(selectSourceSql, r.kind, r.location).value_or(0);
         if (r.flushInterval) {
             m_firstImport
-                = m_db.fetchInt("SELECT COUNT(*) FROM media_item WHERE source_id = ?", m_sourceId).value_or(0) == 0;
+                = m_db.fetchInt("SELECT COUNT(*) FROM media_item WHERE source_id = ?", m_sourceId).value_or(0)
+                == 0;
         }
     }
 

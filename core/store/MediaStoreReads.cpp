@@ -19,7 +19,8 @@ std::optional<std::string> optionalText(const SQLite::Column& column)
     if (column.isNull()) {
         return std::nullopt;
     }
-    return std::string(static_cast<const char*>(column.getBlob()), static_cast<std::size_t>(column.getBytes()));
+    return std::string(
+        static_cast<const char*>(column.getBlob()), static_cast<std::size_t>(column.getBytes()));
 }
 
 std::string text(const SQLite::Column& column)
@@ -66,7 +67,7 @@ private:
 
 // Runs a query of (item id, text) rows and appends each text to the list `member` of its item.
 void attachList(DatabaseConnection& db, ItemTable& table, const std::string& sql, std::int64_t sourceId,
-                std::vector<std::string> MediaItem::*member)
+    std::vector<std::string> MediaItem::*member)
 {
     SQLite::Statement& stmt = db.statement(sql, sourceId);
     while (stmt.executeStep()) {
@@ -108,11 +109,12 @@ std::vector<SourceRecord> MediaStore::sources() const
 
 std::vector<SourceRecord> MediaStore::fetchSources(DatabaseConnection& db)
 {
-    SQLite::Statement& stmt = db.statement("SELECT id, kind, name, location, imported_at FROM source ORDER BY id");
+    SQLite::Statement& stmt
+        = db.statement("SELECT id, kind, name, location, imported_at FROM source ORDER BY id");
     std::vector<SourceRecord> records;
     while (stmt.executeStep()) {
         records.push_back({stmt.getColumn(0).getInt64(), text(stmt.getColumn(1)), text(stmt.getColumn(2)),
-                           text(stmt.getColumn(3)), optionalText(stmt.getColumn(4))});
+            text(stmt.getColumn(3)), optionalText(stmt.getColumn(4))});
     }
     stmt.tryReset();
     return records;
@@ -121,8 +123,9 @@ std::vector<SourceRecord> MediaStore::fetchSources(DatabaseConnection& db)
 std::int64_t MediaStore::itemCount(std::int64_t sourceId, MediaKind kind) const
 {
     return m_writer->read([&](DatabaseConnection& db) {
-        return db.fetchInt("SELECT COUNT(*) FROM media_item WHERE source_id = ? AND media_kind = ?", sourceId,
-                           rawValue(kind))
+        return db
+            .fetchInt("SELECT COUNT(*) FROM media_item WHERE source_id = ? AND media_kind = ?", sourceId,
+                rawValue(kind))
             .value_or(0);
     });
 }
@@ -141,8 +144,8 @@ std::vector<MediaItem> MediaStore::items(std::int64_t sourceId) const
 std::vector<MediaItem> MediaStore::readItems(DatabaseConnection& db, std::int64_t sourceId)
 {
     ItemTable table;
-    SQLite::Statement& rows = db.statement(
-        "SELECT id, " + ItemColumns::joined() + " FROM media_item WHERE source_id = ? ORDER BY source_item_id",
+    SQLite::Statement& rows = db.statement("SELECT id, " + ItemColumns::joined()
+            + " FROM media_item WHERE source_id = ? ORDER BY source_item_id",
         sourceId);
     while (rows.executeStep()) {
         table.add(rows.getColumn(0).getInt64(), decodeItem(rows, 1));
@@ -150,16 +153,16 @@ std::vector<MediaItem> MediaStore::readItems(DatabaseConnection& db, std::int64_
     rows.tryReset();
 
     attachList(db, table,
-               "SELECT ia.item_id, a.name FROM item_album ia JOIN album a ON a.id = ia.album_id\n"
-               "WHERE ia.item_id IN ("
-                   + itemsOfSource + ") ORDER BY a.name",
-               sourceId, &MediaItem::albums);
+        "SELECT ia.item_id, a.name FROM item_album ia JOIN album a ON a.id = ia.album_id\n"
+        "WHERE ia.item_id IN ("
+            + itemsOfSource + ") ORDER BY a.name",
+        sourceId, &MediaItem::albums);
     attachList(db, table,
-               "SELECT item_id, keyword FROM item_keyword WHERE item_id IN (" + itemsOfSource + ") ORDER BY keyword",
-               sourceId, &MediaItem::keywords);
+        "SELECT item_id, keyword FROM item_keyword WHERE item_id IN (" + itemsOfSource + ") ORDER BY keyword",
+        sourceId, &MediaItem::keywords);
     attachList(db, table,
-               "SELECT item_id, person FROM item_person WHERE item_id IN (" + itemsOfSource + ") ORDER BY person",
-               sourceId, &MediaItem::people);
+        "SELECT item_id, person FROM item_person WHERE item_id IN (" + itemsOfSource + ") ORDER BY person",
+        sourceId, &MediaItem::people);
     attachAttributes(db, table, sourceId);
     return table.take();
 }
@@ -209,10 +212,12 @@ void MediaStore::replaceItems(const std::vector<MediaItem>& items, std::int64_t 
     m_writer->write([&](DatabaseConnection& db) { writeItems(db, items, sourceId); });
 }
 
-void MediaStore::writeItems(DatabaseConnection& db, const std::vector<MediaItem>& items, std::int64_t sourceId)
+void MediaStore::writeItems(
+    DatabaseConnection& db, const std::vector<MediaItem>& items, std::int64_t sourceId)
 {
     for (const MediaItem& item : items) {
-        db.run("DELETE FROM media_item WHERE source_id = ? AND source_item_id = ?", sourceId, item.sourceItemId);
+        db.run(
+            "DELETE FROM media_item WHERE source_id = ? AND source_item_id = ?", sourceId, item.sourceItemId);
     }
     ItemInserter(db, sourceId).insert(items);
 }
@@ -224,8 +229,9 @@ void MediaStore::deleteSource(std::int64_t sourceId)
 
 std::int64_t MediaStore::removeUnfinishedSources()
 {
-    return m_writer->write(
-        [](DatabaseConnection& db) { return std::int64_t{db.run("DELETE FROM source WHERE imported_at IS NULL")}; });
+    return m_writer->write([](DatabaseConnection& db) {
+        return std::int64_t{db.run("DELETE FROM source WHERE imported_at IS NULL")};
+    });
 }
 
 } // namespace corvel

@@ -61,8 +61,7 @@ private:
 
 /// Runs `body` and returns its value or passes its error on; when a recorder is bound, the running
 /// time is added under `name` either way.
-template <typename Body>
-decltype(auto) measure(std::string_view name, Body&& body)
+template <typename Body> decltype(auto) measure(std::string_view name, Body&& body)
 {
     Recorder* recorder = currentRecorder();
     if (recorder == nullptr) {

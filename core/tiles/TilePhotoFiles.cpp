@@ -146,8 +146,8 @@ std::vector<fs::path> TilePhotoFiles::urls(std::int64_t sourceId) const
             numbered.emplace_back(stackNumberOfName(name), std::move(name));
         }
     }
-    std::stable_sort(numbered.begin(), numbered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(
+        numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<fs::path> result;
     for (const auto& entry : numbered) {
         result.push_back(folder / entry.second);
