@@ -177,6 +177,13 @@ MediaStore::ImportCount MediaStore::runImport(const ImportRequest& request)
 
 void MediaStore::deletePreviousItems(DatabaseConnection& db, std::int64_t sourceId)
 {
+    // The item lists go first, in one statement per table: the cascades would remove the same rows
+    // one item at a time, which takes about twice as long for a large source.
+    for (const char* table : {"item_album", "item_keyword", "item_person", "item_attribute"}) {
+        db.run(std::string("DELETE FROM ") + table
+                + " WHERE item_id IN (SELECT id FROM media_item WHERE source_id = ?)",
+            sourceId);
+    }
     db.run("DELETE FROM media_item WHERE source_id = ?", sourceId);
     db.run("DELETE FROM album WHERE source_id = ?", sourceId);
 }
