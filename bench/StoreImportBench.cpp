@@ -114,9 +114,20 @@ public:
         }
     }
 
-    void insertAll(std::int64_t sourceId, const std::vector<MediaItem>& items)
+    /// Inserts `items` in one transaction; with `replace`, first deletes the source's items and
+    /// albums with two plain statements, leaving the rest to the cascades.
+    void insertAll(std::int64_t sourceId, const std::vector<MediaItem>& items, bool replace = false)
     {
         check(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), m_db);
+        if (replace) {
+            const std::string id = std::to_string(sourceId);
+            check(sqlite3_exec(m_db, ("DELETE FROM media_item WHERE source_id = " + id).c_str(), nullptr,
+                      nullptr, nullptr),
+                m_db);
+            check(sqlite3_exec(
+                      m_db, ("DELETE FROM album WHERE source_id = " + id).c_str(), nullptr, nullptr, nullptr),
+                m_db);
+        }
         for (const MediaItem& item : items) {
             insert(sourceId, item);
         }
@@ -279,6 +290,20 @@ void BM_InsertFloor(benchmark::State& state)
     setRate(state);
 }
 
+// The floor of a rescan: the same bare loop over a source that already holds the same items.
+void BM_RescanFloor(benchmark::State& state)
+{
+    ScratchStore store;
+    PremadeSource source;
+    const std::int64_t sourceId = store->importSource(source).sourceId;
+    for (auto _ : state) {
+        store->writer().writeWithoutTransaction([&](DatabaseConnection& db) {
+            FloorInserter(db.handle()).insertAll(sourceId, sampleItems(), true);
+        });
+    }
+    setRate(state);
+}
+
 void BM_FirstImport(benchmark::State& state)
 {
     sampleItems();
@@ -363,6 +388,7 @@ void BM_DeletePreviousItems(benchmark::State& state)
 }
 
 BENCHMARK(BM_InsertFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RescanFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_FirstImport)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_Rescan)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_FirstImportGeneratingItems)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -6,6 +6,8 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <deque>
+#include <iterator>
 #include <unordered_map>
 
 namespace corvel {
@@ -14,18 +16,19 @@ namespace {
 
 const std::string itemsOfSource = "SELECT id FROM media_item WHERE source_id = ?";
 
+// Texts by their byte length, so that a NUL inside stays.
+std::string text(const SQLite::Column& column)
+{
+    const auto* bytes = static_cast<const char*>(column.getBlob());
+    return bytes == nullptr ? std::string() : std::string(bytes, static_cast<std::size_t>(column.getBytes()));
+}
+
 std::optional<std::string> optionalText(const SQLite::Column& column)
 {
     if (column.isNull()) {
         return std::nullopt;
     }
-    return std::string(
-        static_cast<const char*>(column.getBlob()), static_cast<std::size_t>(column.getBytes()));
-}
-
-std::string text(const SQLite::Column& column)
-{
-    return optionalText(column).value_or(std::string());
+    return text(column);
 }
 
 std::optional<double> optionalReal(const SQLite::Column& column)
@@ -58,10 +61,17 @@ public:
         return found == m_index.end() ? nullptr : &m_items[found->second];
     }
 
-    std::vector<MediaItem> take() { return std::move(m_items); }
+    std::vector<MediaItem> take()
+    {
+        std::vector<MediaItem> items;
+        items.reserve(m_items.size());
+        std::move(m_items.begin(), m_items.end(), std::back_inserter(items));
+        return items;
+    }
 
 private:
-    std::vector<MediaItem> m_items;
+    // A deque never moves what it holds while it grows; items are large.
+    std::deque<MediaItem> m_items;
     std::unordered_map<std::int64_t, std::size_t> m_index;
 };
 
