@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DatabaseConnection.h"
+#include "readers/photos/MediaStorePhotoItems.h"
 #include "store/MediaStore.h"
 
 namespace corvel::ApplePhotosHeaderPass {
@@ -110,6 +111,13 @@ Progress run(PhotoItemStore& store, std::int64_t sourceId, const HeadersFunction
         progress(state);
     }
     return state;
+}
+
+Progress run(MediaStore& store, std::int64_t sourceId, const HeadersFunction& headers, const IsCancelled& isCancelled,
+    const ProgressCallback& progress)
+{
+    MediaStorePhotoItems items(store);
+    return run(items, sourceId, headers, isCancelled, progress, sharedCountryFill());
 }
 
 Coverage coverage(MediaStore& store, std::int64_t sourceId)

@@ -58,6 +58,10 @@ using ProgressCallback = std::function<void(const Progress&)>;
 Progress run(PhotoItemStore& store, std::int64_t sourceId, const HeadersFunction& headers,
     const IsCancelled& isCancelled, const ProgressCallback& progress, const CountryFill& fillCountry);
 
+/// `run` on the store, with the shared country lookup.
+Progress run(MediaStore& store, std::int64_t sourceId, const HeadersFunction& headers, const IsCancelled& isCancelled,
+    const ProgressCallback& progress);
+
 /// The source's coverage in one read of the store.
 Coverage coverage(MediaStore& store, std::int64_t sourceId);
 /// The coverage on a connection the caller holds.

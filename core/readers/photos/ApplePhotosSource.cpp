@@ -1,9 +1,13 @@
 #include "readers/photos/ApplePhotosSource.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ctime>
 #include <mutex>
+
+#include "platform/DatabaseConnection.h"
+#include "store/MediaStore.h"
 
 namespace corvel {
 
@@ -85,6 +89,24 @@ MediaItem ApplePhotosSource::mediaItem(const PhotoAsset& asset, const MediaItem*
         m_fillCountry(item);
     }
     return item;
+}
+
+std::unordered_map<std::string, MediaItem> ApplePhotosSource::previousItems(MediaStore& store)
+{
+    return store.writer().read([](DatabaseConnection& db) {
+        std::unordered_map<std::string, MediaItem> previous;
+        const std::vector<SourceRecord> sources = MediaStore::fetchSources(db);
+        const auto own = std::find_if(
+            sources.begin(), sources.end(), [](const SourceRecord& source) { return source.kind == kind; });
+        if (own == sources.end()) {
+            return previous;
+        }
+        for (MediaItem& item : MediaStore::readItems(db, own->id)) {
+            const std::string id = item.sourceItemId;
+            previous.try_emplace(id, std::move(item));
+        }
+        return previous;
+    });
 }
 
 std::string ApplePhotosSource::modificationText(std::optional<double> modificationDate)

@@ -13,6 +13,8 @@
 
 namespace corvel {
 
+class MediaStore;
+
 /// The Apple Photos library as a source: one item per asset, without camera details. A stored item
 /// whose asset has not changed and whose camera details are complete is handed on unchanged, so a
 /// rescan never loses what the header and database passes found.
@@ -35,6 +37,10 @@ public:
 
     /// The item for `asset`: `previous` reused whole when it is still current, else a new item.
     MediaItem mediaItem(const PhotoAsset& asset, const MediaItem* previous) const;
+
+    /// The items the last scan stored for the Apple Photos source, by source item id, in one read;
+    /// empty when there is no such source. Throws the store's read error.
+    static std::unordered_map<std::string, MediaItem> previousItems(MediaStore& store);
 
     /// The text stored in "photos.modified": seconds since 1970 as the shortest decimal text that
     /// reads back as the same double, with ".0" after a whole number; "0.0" without a date.

@@ -15,6 +15,7 @@
 
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
+#include "readers/photos/MediaStorePhotoItems.h"
 #include "readers/photos/PhotosDatabaseError.h"
 
 namespace corvel::PhotosDatabase {
@@ -220,6 +221,12 @@ Result read(const fs::path& package, const fs::path& workingDirectory, const Dat
     }
     result.schemaVersion = schemaVersion(package);
     return result;
+}
+
+std::int64_t apply(MediaStore& store, std::int64_t sourceId, const std::unordered_map<std::string, MediaItem>& details)
+{
+    MediaStorePhotoItems items(store);
+    return apply(items, sourceId, details, sharedCountryFill());
 }
 
 void checkSchema(DatabaseConnection& db) { detectSchema(db); }

@@ -14,6 +14,7 @@
 namespace corvel {
 
 class DatabaseConnection;
+class MediaStore;
 
 /// Camera details of Apple Photos items whose originals are only in iCloud, from a private copy of
 /// the Photos library package's own database.
@@ -33,6 +34,9 @@ struct Result {
 /// copy's, the file system's or the database layer's errors.
 Result read(const std::filesystem::path& package, const std::filesystem::path& workingDirectory,
     const DatabaseCopy& copyDatabase);
+
+/// `apply` on the store, with the shared country lookup.
+std::int64_t apply(MediaStore& store, std::int64_t sourceId, const std::unordered_map<std::string, MediaItem>& details);
 
 /// Fills the source's pending photos from `details`, writing in chunks of `writeChunkSize`;
 /// returns the number of items filled. Throws the store's errors; chunks written stay written.
