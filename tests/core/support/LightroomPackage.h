@@ -39,6 +39,7 @@ public:
         : m_db(
             std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
     {
+        m_db->exec("PRAGMA synchronous = OFF");
         if (wal) {
             m_db->exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0");
         }
