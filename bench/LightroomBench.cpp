@@ -41,45 +41,36 @@ std::string assetDocument(int i)
     };
     return pack::map(
         {
-            {"captureDate",
-                pack::text("2024-0" + std::to_string(1 + i % 9) + "-12T08:15:3" + std::to_string(i % 10))},
+            {"captureDate", pack::text("2024-0" + std::to_string(1 + i % 9) + "-12T08:15:3" + std::to_string(i % 10))},
             {"xmp",
-                pack::map({{"tiff",
-                               pack::map({{"Make", pack::text(i % 3 ? "SONY" : "Apple")},
-                                   {"Model", pack::text(i % 3 ? "ILCE-7M4" : "iPhone 15 Pro")},
-                                   {"Orientation", pack::text("1")}})},
-                    {"exif",
-                        pack::map(
-                            {{"FocalLength", pack::array({pack::integer(24 + i % 50), pack::integer(1)})},
-                                {"FocalLengthIn35mmFilm", pack::integer(24 + i % 50)},
-                                {"FNumber", pack::array({pack::integer(28), pack::integer(10)})},
-                                {"ExposureTime", pack::array({pack::integer(1), pack::integer(250)})},
-                                {"ISOSpeedRatings", pack::integer(100 * (1 + i % 16))},
-                                {"FlashFired", pack::boolean(false)}, {"ExposureProgram", pack::text("2")},
-                                {"MeteringMode", pack::text("5")},
-                                {"ExposureBiasValue", pack::array({pack::integer(-1), pack::integer(3)})}})},
-                    {"aux",
-                        pack::map({{"Lens", pack::text("FE 24-70mm F2.8 GM II")},
-                            {"SerialNumber", pack::text("4051234")},
-                            {"ApproximateFocusDistance", pack::real(3.2)}})}})},
-            {"location",
-                pack::map({{"latitude", pack::real(38.7 + i * 1e-5)},
-                    {"longitude", pack::real(-9.1 - i * 1e-5)}, {"isoCountryCode", pack::text("pt")},
-                    {"country", pack::text("Portugal")}, {"city", pack::text("Lisbon")}})},
+                pack::map({{"tiff", pack::map({{"Make", pack::text(i % 3 ? "SONY" : "Apple")},
+                                        {"Model", pack::text(i % 3 ? "ILCE-7M4" : "iPhone 15 Pro")},
+                                        {"Orientation", pack::text("1")}})},
+                    {"exif", pack::map({{"FocalLength", pack::array({pack::integer(24 + i % 50), pack::integer(1)})},
+                                 {"FocalLengthIn35mmFilm", pack::integer(24 + i % 50)},
+                                 {"FNumber", pack::array({pack::integer(28), pack::integer(10)})},
+                                 {"ExposureTime", pack::array({pack::integer(1), pack::integer(250)})},
+                                 {"ISOSpeedRatings", pack::integer(100 * (1 + i % 16))},
+                                 {"FlashFired", pack::boolean(false)}, {"ExposureProgram", pack::text("2")},
+                                 {"MeteringMode", pack::text("5")},
+                                 {"ExposureBiasValue", pack::array({pack::integer(-1), pack::integer(3)})}})},
+                    {"aux", pack::map(
+                                {{"Lens", pack::text("FE 24-70mm F2.8 GM II")}, {"SerialNumber", pack::text("4051234")},
+                                    {"ApproximateFocusDistance", pack::real(3.2)}})}})},
+            {"location", pack::map({{"latitude", pack::real(38.7 + i * 1e-5)},
+                             {"longitude", pack::real(-9.1 - i * 1e-5)}, {"isoCountryCode", pack::text("pt")},
+                             {"country", pack::text("Portugal")}, {"city", pack::text("Lisbon")}})},
             {"importSource",
                 pack::map({{"originalWidth", pack::integer(7008)}, {"originalHeight", pack::integer(4672)},
                     {"fileName", pack::text("DSC" + std::to_string(10000 + i) + ".ARW")},
-                    {"fileSize", pack::integer(25000000 + i)},
-                    {"importTimestamp", pack::text("2024-03-01T09:00:00Z")},
+                    {"fileSize", pack::integer(25000000 + i)}, {"importTimestamp", pack::text("2024-03-01T09:00:00Z")},
                     {"contentType", pack::text("image/x-sony-arw")}})},
             {"ratings",
-                pack::map(
-                    {{"d8a1", pack::map({{"rating", pack::integer(i % 6)}, {"date", pack::text("2024")}})}})},
+                pack::map({{"d8a1", pack::map({{"rating", pack::integer(i % 6)}, {"date", pack::text("2024")}})}})},
             {"reviews", pack::map({{"d8a1", pack::map({{"flag", pack::text("pick")}})}})},
             {"develop", pack::map(develop)},
             {"aesthetics", pack::map({{"score", pack::integer(i % 100)}, {"version", pack::integer(2)}})},
-            {"autoTags",
-                pack::map({{"tags", pack::map({{"sky", pack::real(0.91)}, {"tree", pack::real(0.4)}})}})},
+            {"autoTags", pack::map({{"tags", pack::map({{"sky", pack::real(0.91)}, {"tree", pack::real(0.4)}})}})},
             {"thumbnail", pack::binary(200)},
         })
         .bytes;
@@ -128,8 +119,7 @@ void readCatalog(benchmark::State& state)
         CatalogFixture catalog(account / LightroomLibrary::catalogFileName);
         catalog.database().exec("BEGIN");
         for (int i = 0; i < documentCount; ++i) {
-            catalog.add({.fullDocId = "doc-" + std::to_string(i),
-                .content = documents()[static_cast<std::size_t>(i)]});
+            catalog.add({.fullDocId = "doc-" + std::to_string(i), .content = documents()[static_cast<std::size_t>(i)]});
         }
         catalog.database().exec("COMMIT");
     }

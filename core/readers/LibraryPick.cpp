@@ -36,9 +36,8 @@ bool hasExtension(const std::string& name, std::string_view extension)
     if (tail.front() != '.') {
         return false;
     }
-    return std::equal(extension.begin(), extension.end(), tail.begin() + 1, [](char wanted, char c) {
-        return wanted == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    });
+    return std::equal(extension.begin(), extension.end(), tail.begin() + 1,
+        [](char wanted, char c) { return wanted == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c); });
 }
 
 } // namespace
@@ -47,18 +46,11 @@ Problem::Problem(Cause cause, std::string name)
     : std::runtime_error("the picked item " + name + " is not a usable library")
     , m_cause(cause)
     , m_name(std::move(name))
-{
-}
+{ }
 
-bool isLightroomLibrary(const fs::path& item)
-{
-    return hasExtension(lastComponent(item), lightroomExtension);
-}
+bool isLightroomLibrary(const fs::path& item) { return hasExtension(lastComponent(item), lightroomExtension); }
 
-bool isPhotosLibrary(const fs::path& item)
-{
-    return hasExtension(lastComponent(item), photosExtension);
-}
+bool isPhotosLibrary(const fs::path& item) { return hasExtension(lastComponent(item), photosExtension); }
 
 std::optional<Problem> validateLightroomPick(const fs::path& item)
 {

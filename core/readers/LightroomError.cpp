@@ -25,7 +25,6 @@ LightroomError::LightroomError(Cause cause, std::string version)
     : std::runtime_error(describe(cause, version))
     , m_cause(cause)
     , m_version(std::move(version))
-{
-}
+{ }
 
 } // namespace corvel

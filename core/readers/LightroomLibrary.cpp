@@ -160,16 +160,12 @@ bool copyCompanions(const fs::path& source, const fs::path& copy, const CopyFile
             throw;
         }
         const bool sharedMemory = std::string_view(suffix) == "-shm";
-        fs::permissions(
-            to, sharedMemory ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::owner_read);
+        fs::permissions(to, sharedMemory ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::owner_read);
     }
     return true;
 }
 
-void throwMalformed(const char* what)
-{
-    throw SQLite::Exception(what);
-}
+void throwMalformed(const char* what) { throw SQLite::Exception(what); }
 
 std::string checkSchema(DatabaseConnection& db)
 {
@@ -245,13 +241,12 @@ void decodeDocuments(DatabaseConnection& db, LightroomReadSummary& summary, cons
             continue;
         }
         ++(*subtype == LightroomAssetSubtype::video ? summary.videos : summary.images);
-        document(LightroomDocument{
-            stmt.getColumn(0).getInt64(), std::move(fullDocId), *subtype, std::move(value)});
+        document(LightroomDocument{stmt.getColumn(0).getInt64(), std::move(fullDocId), *subtype, std::move(value)});
     }
 }
 
-LightroomReadSummary readCatalog(DatabaseConnection& db, const Location& location, const TotalCallback& total,
-    const DocumentCallback& document)
+LightroomReadSummary readCatalog(
+    DatabaseConnection& db, const Location& location, const TotalCallback& total, const DocumentCallback& document)
 {
     LightroomReadSummary summary;
     summary.schemaVersion = checkSchema(db);
@@ -292,8 +287,8 @@ Location locate(const fs::path& library)
     return location;
 }
 
-fs::path copyStable(const fs::path& source, const fs::path& workFolder, const std::string& name, int attempts,
-    const CopyFile& copyFile)
+fs::path copyStable(
+    const fs::path& source, const fs::path& workFolder, const std::string& name, int attempts, const CopyFile& copyFile)
 {
     const fs::path copy = workFolder / name;
     for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -313,8 +308,8 @@ void removeWorkFolder(const fs::path& folder) noexcept
     fs::remove_all(folder, ignored);
 }
 
-LightroomReadSummary read(const fs::path& library, const fs::path& workingDirectory,
-    const TotalCallback& total, const DocumentCallback& document)
+LightroomReadSummary read(const fs::path& library, const fs::path& workingDirectory, const TotalCallback& total,
+    const DocumentCallback& document)
 {
     const Location location = locate(library);
     const WorkFolder folder(workingDirectory, workFolderPrefix);
@@ -328,8 +323,7 @@ LightroomReadSummary read(const fs::path& library, const fs::path& workingDirect
     }
     DatabaseConfiguration configuration;
     configuration.readOnly = true;
-    configuration.prepareConnection
-        = [](DatabaseConnection& db) { db.execute("PRAGMA mmap_size = 4294967296"); };
+    configuration.prepareConnection = [](DatabaseConnection& db) { db.execute("PRAGMA mmap_size = 4294967296"); };
     DatabaseQueue queue(copy.string(), configuration);
     LightroomReadSummary summary
         = queue.read([&](DatabaseConnection& db) { return readCatalog(db, location, total, document); });

@@ -104,8 +104,7 @@ void fillFields(MediaItem& item, const MessagePackValue& content)
     }
 }
 
-template <typename Value>
-void setIfPresent(MediaItem& item, const char* key, const std::optional<Value>& value)
+template <typename Value> void setIfPresent(MediaItem& item, const char* key, const std::optional<Value>& value)
 {
     if (!value) {
         return;
@@ -186,40 +185,29 @@ void fillAttributes(MediaItem& item, const MessagePackValue& content)
 LightroomSource::LightroomSource(fs::path library, fs::path workingDirectory)
     : m_library(std::move(library))
     , m_workingDirectory(std::move(workingDirectory))
-{
-}
+{ }
 
-std::string LightroomSource::name() const
-{
-    return withoutTrailingSeparator(m_library).stem().string();
-}
+std::string LightroomSource::name() const { return withoutTrailingSeparator(m_library).stem().string(); }
 
-std::string LightroomSource::location() const
-{
-    return withoutTrailingSeparator(m_library).string();
-}
+std::string LightroomSource::location() const { return withoutTrailingSeparator(m_library).string(); }
 
 LightroomReadSummary LightroomSource::scan(const ItemSink& sink) const
 {
     return scanReportingTotal([](std::int64_t) {}, sink);
 }
 
-LightroomReadSummary LightroomSource::scanReportingTotal(
-    const TotalCallback& total, const ItemSink& sink) const
+LightroomReadSummary LightroomSource::scanReportingTotal(const TotalCallback& total, const ItemSink& sink) const
 {
     return LightroomLibrary::read(m_library, m_workingDirectory, total,
         [&sink](LightroomDocument document) { mapDocuments(std::move(document), sink); });
 }
 
-void LightroomSource::mapDocuments(LightroomDocument document, const ItemSink& sink)
-{
-    sink(mediaItem(document));
-}
+void LightroomSource::mapDocuments(LightroomDocument document, const ItemSink& sink) { sink(mediaItem(document)); }
 
 MediaItem LightroomSource::mediaItem(const LightroomDocument& document)
 {
-    MediaItem item(document.fullDocId,
-        document.subtype == LightroomAssetSubtype::video ? MediaKind::video : MediaKind::photo);
+    MediaItem item(
+        document.fullDocId, document.subtype == LightroomAssetSubtype::video ? MediaKind::video : MediaKind::photo);
     if (!document.content.mapValue()) {
         return item;
     }

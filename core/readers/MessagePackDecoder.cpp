@@ -131,11 +131,7 @@ std::string keyText(const MessagePackValue& key)
 
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> bytes)
-        : m_data(bytes.data())
-        , m_size(bytes.size())
-    {
-    }
+    explicit Reader(std::span<const std::uint8_t> bytes) : m_data(bytes.data()), m_size(bytes.size()) { }
 
     MessagePackValue document()
     {
@@ -281,8 +277,7 @@ private:
             return skip(length + 1);
         }
         case 0xca:
-            return MessagePackValue(
-                static_cast<double>(std::bit_cast<float>(readBigEndian<std::uint32_t>())));
+            return MessagePackValue(static_cast<double>(std::bit_cast<float>(readBigEndian<std::uint32_t>())));
         case 0xcb:
             return MessagePackValue(std::bit_cast<double>(readBigEndian<std::uint64_t>()));
         case 0xcc:
@@ -299,8 +294,7 @@ private:
             return MessagePackValue(value);
         }
         case 0xd0:
-            return MessagePackValue(
-                static_cast<std::int64_t>(static_cast<std::int8_t>(readBigEndian<std::uint8_t>())));
+            return MessagePackValue(static_cast<std::int64_t>(static_cast<std::int8_t>(readBigEndian<std::uint8_t>())));
         case 0xd1:
             return MessagePackValue(
                 static_cast<std::int64_t>(static_cast<std::int16_t>(readBigEndian<std::uint16_t>())));
@@ -358,19 +352,13 @@ std::string debugText(const MessagePackValue& value)
 
 } // namespace
 
-MessagePackValue decode(std::span<const std::uint8_t> bytes)
-{
-    return Reader(bytes).document();
-}
+MessagePackValue decode(std::span<const std::uint8_t> bytes) { return Reader(bytes).document(); }
 
 MessagePackValue decode(const std::uint8_t* data, std::size_t count)
 {
     return decode(std::span<const std::uint8_t>(data, count));
 }
 
-MessagePackValue decode(const std::vector<std::uint8_t>& bytes)
-{
-    return decode(std::span<const std::uint8_t>(bytes));
-}
+MessagePackValue decode(const std::vector<std::uint8_t>& bytes) { return decode(std::span<const std::uint8_t>(bytes)); }
 
 } // namespace corvel::MessagePackDecoder

@@ -32,7 +32,6 @@ MessagePackError::MessagePackError(Cause cause, std::int64_t offset)
     : std::runtime_error(describe(cause, offset))
     , m_cause(cause)
     , m_offset(offset)
-{
-}
+{ }
 
 } // namespace corvel

@@ -48,8 +48,7 @@ struct PayloadFeeder {
 
 } // namespace
 
-MessagePackMap::MessagePackMap(std::vector<Entry> entries)
-    : m_entries(std::move(entries))
+MessagePackMap::MessagePackMap(std::vector<Entry> entries) : m_entries(std::move(entries))
 {
     // A stable sort keeps equal keys in encoded order, so the last of each run is the one that wins.
     std::stable_sort(
@@ -78,10 +77,7 @@ const MessagePackValue* MessagePackMap::find(std::string_view key) const
     return &found->second;
 }
 
-bool operator==(const MessagePackMap& a, const MessagePackMap& b)
-{
-    return a.m_entries == b.m_entries;
-}
+bool operator==(const MessagePackMap& a, const MessagePackMap& b) { return a.m_entries == b.m_entries; }
 
 const MessagePackValue& MessagePackValue::member(std::string_view key) const
 {

@@ -53,39 +53,15 @@ public:
     };
 
     MessagePackValue() = default;
-    explicit MessagePackValue(bool value)
-        : m_value(value)
-    {
-    }
-    explicit MessagePackValue(std::int64_t value)
-        : m_value(value)
-    {
-    }
+    explicit MessagePackValue(bool value) : m_value(value) { }
+    explicit MessagePackValue(std::int64_t value) : m_value(value) { }
     /// Only for values above the largest signed 64-bit integer; smaller ones are `integer`.
-    explicit MessagePackValue(std::uint64_t value)
-        : m_value(value)
-    {
-    }
-    explicit MessagePackValue(double value)
-        : m_value(value)
-    {
-    }
-    explicit MessagePackValue(std::string value)
-        : m_value(std::move(value))
-    {
-    }
-    explicit MessagePackValue(Array value)
-        : m_value(std::move(value))
-    {
-    }
-    explicit MessagePackValue(Map value)
-        : m_value(std::move(value))
-    {
-    }
-    explicit MessagePackValue(Skipped value)
-        : m_value(value)
-    {
-    }
+    explicit MessagePackValue(std::uint64_t value) : m_value(value) { }
+    explicit MessagePackValue(double value) : m_value(value) { }
+    explicit MessagePackValue(std::string value) : m_value(std::move(value)) { }
+    explicit MessagePackValue(Array value) : m_value(std::move(value)) { }
+    explicit MessagePackValue(Map value) : m_value(std::move(value)) { }
+    explicit MessagePackValue(Skipped value) : m_value(value) { }
 
     static MessagePackValue skipped() { return MessagePackValue(Skipped{}); }
 
@@ -120,29 +96,16 @@ public:
     std::uint64_t hashValue() const;
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string, Array, Map, Skipped>
-        m_value;
+    std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string, Array, Map, Skipped> m_value;
 };
 
-inline std::size_t MessagePackMap::size() const noexcept
-{
-    return m_entries.size();
-}
+inline std::size_t MessagePackMap::size() const noexcept { return m_entries.size(); }
 
-inline bool MessagePackMap::empty() const noexcept
-{
-    return m_entries.empty();
-}
+inline bool MessagePackMap::empty() const noexcept { return m_entries.empty(); }
 
-inline const MessagePackMap::Entry* MessagePackMap::begin() const noexcept
-{
-    return m_entries.data();
-}
+inline const MessagePackMap::Entry* MessagePackMap::begin() const noexcept { return m_entries.data(); }
 
-inline const MessagePackMap::Entry* MessagePackMap::end() const noexcept
-{
-    return m_entries.data() + m_entries.size();
-}
+inline const MessagePackMap::Entry* MessagePackMap::end() const noexcept { return m_entries.data() + m_entries.size(); }
 
 } // namespace corvel
 

@@ -58,17 +58,17 @@ std::string upperCased(std::string_view text)
     }
     UErrorCode status = U_ZERO_ERROR;
     std::int32_t utf16Length = 0;
-    u_strFromUTF8WithSub(nullptr, 0, &utf16Length, text.data(), static_cast<std::int32_t>(text.size()),
-        0xFFFD, nullptr, &status);
+    u_strFromUTF8WithSub(
+        nullptr, 0, &utf16Length, text.data(), static_cast<std::int32_t>(text.size()), 0xFFFD, nullptr, &status);
     status = U_ZERO_ERROR;
     std::vector<UChar> utf16(static_cast<std::size_t>(utf16Length) + 1);
-    u_strFromUTF8WithSub(utf16.data(), utf16Length + 1, nullptr, text.data(),
-        static_cast<std::int32_t>(text.size()), 0xFFFD, nullptr, &status);
+    u_strFromUTF8WithSub(utf16.data(), utf16Length + 1, nullptr, text.data(), static_cast<std::int32_t>(text.size()),
+        0xFFFD, nullptr, &status);
     // Upper-casing can lengthen a text up to threefold.
     std::vector<UChar> upper(static_cast<std::size_t>(utf16Length) * 3 + 1);
     status = U_ZERO_ERROR;
-    const std::int32_t upperLength = u_strToUpper(
-        upper.data(), static_cast<std::int32_t>(upper.size()), utf16.data(), utf16Length, "", &status);
+    const std::int32_t upperLength
+        = u_strToUpper(upper.data(), static_cast<std::int32_t>(upper.size()), utf16.data(), utf16Length, "", &status);
     if (U_FAILURE(status)) {
         return std::string(text);
     }

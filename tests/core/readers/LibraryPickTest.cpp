@@ -56,14 +56,13 @@ TEST(LibraryPick, ValidatesPickedPackages)
 
     using Problem = LibraryPick::Problem;
     EXPECT_EQ(LibraryPick::validateLightroomPick(lightroom), std::nullopt);
-    EXPECT_EQ(LibraryPick::validateLightroomPick(emptyLightroom),
-        Problem(Cause::noLightroomCatalog, "Empty.lrlibrary"));
     EXPECT_EQ(
-        LibraryPick::validateLightroomPick(plainFile), Problem(Cause::noLightroomCatalog, "notes.lrlibrary"));
+        LibraryPick::validateLightroomPick(emptyLightroom), Problem(Cause::noLightroomCatalog, "Empty.lrlibrary"));
+    EXPECT_EQ(LibraryPick::validateLightroomPick(plainFile), Problem(Cause::noLightroomCatalog, "notes.lrlibrary"));
     EXPECT_EQ(LibraryPick::validateLightroomPick(pictures), Problem(Cause::notALightroomLibrary, "Pictures"));
     EXPECT_EQ(LibraryPick::validatePhotosPick(photos), std::nullopt);
-    EXPECT_EQ(LibraryPick::validatePhotosPick(emptyPhotos),
-        Problem(Cause::noPhotosDatabase, "Old Photos.PhotosLibrary"));
+    EXPECT_EQ(
+        LibraryPick::validatePhotosPick(emptyPhotos), Problem(Cause::noPhotosDatabase, "Old Photos.PhotosLibrary"));
     EXPECT_EQ(LibraryPick::validatePhotosPick(pictures), Problem(Cause::notAPhotosLibrary, "Pictures"));
     EXPECT_EQ(snapshot(folder.path()), before);
 }

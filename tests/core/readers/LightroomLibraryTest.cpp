@@ -78,8 +78,7 @@ TEST_F(LightroomLibraryTest, LocatesTheHeaviestAccountFolder)
         fs::remove_all(package());
         fs::create_directory(package());
         for (std::size_t i = 0; i < c.sizes.size(); ++i) {
-            addSizedAccount(
-                accountName(static_cast<int>(i)), c.sizes[i].first * 1000, c.sizes[i].second * 1000);
+            addSizedAccount(accountName(static_cast<int>(i)), c.sizes[i].first * 1000, c.sizes[i].second * 1000);
         }
         const LightroomLibrary::Location location = LightroomLibrary::locate(package());
         EXPECT_EQ(location.accountFolder, account(c.chosen));
@@ -175,6 +174,27 @@ TEST_F(LightroomLibraryTest, CopyStableRetriesWhileTheWriteAheadFileChanges)
     }
 }
 
+TEST_F(LightroomLibraryTest, CopyStableTakesAVanishingWriteAheadFileAsAChange)
+{
+    const fs::path source = m_folder / "db.sqlite";
+    writeFile(source, "main");
+    writeFile(m_folder / "db.sqlite-wal", "frames");
+    int walCopies = 0;
+    const auto copyFile = [&](const fs::path& from, const fs::path& to) {
+        if (from.string().ends_with("-wal") && ++walCopies == 1) {
+            // Lightroom checkpoints and closes between the look and the copy.
+            fs::remove(from);
+        }
+        fs::copy_file(from, to);
+    };
+
+    const fs::path copy = LightroomLibrary::copyStable(source, work(), "c", 3, copyFile);
+
+    EXPECT_EQ(readFile(copy), "main");
+    EXPECT_FALSE(fs::exists(copy.string() + "-wal"));
+    EXPECT_EQ(walCopies, 1);
+}
+
 TEST_F(LightroomLibraryTest, ReadsALiveCatalogAndAccountsForEveryDocument)
 {
     fs::create_directory(account(1));
@@ -258,7 +278,7 @@ TEST_F(LightroomLibraryTest, EmptyCatalogAnnouncesZero)
     EXPECT_TRUE(read(&total, &summary).empty());
     EXPECT_EQ(total, 0);
     EXPECT_EQ(summary.images + summary.videos + summary.deletedAssetsSkipped + summary.otherAssetsSkipped
-            + summary.nonAssetDocsSkipped,
+                  + summary.nonAssetDocsSkipped,
         0);
 }
 

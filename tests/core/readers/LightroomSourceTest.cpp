@@ -31,39 +31,32 @@ TEST(LightroomSourceMapping, ReadsEveryKeyPathOfAFullDocument)
 {
     const Pack document = pack::map({
         {"captureDate", pack::text("2023-07-14T18:32:05.120")},
-        {"xmp",
-            pack::map({{"tiff",
-                           pack::map({{"Make", pack::text("FUJIFILM")}, {"Model", pack::text("X-T5")},
-                               {"Orientation", pack::text("1")}})},
-                {"exif",
-                    pack::map({{"FocalLength", ratio(23, 1)}, {"FocalLengthIn35mmFilm", pack::integer(35)},
-                        {"FNumber", ratio(28, 10)}, {"ExposureTime", ratio(1, 250)},
-                        {"ISOSpeedRatings", pack::integer(400)}, {"FlashFired", pack::boolean(false)},
-                        {"ExposureProgram", pack::text("2")}, {"MeteringMode", pack::text("5")},
-                        {"ExposureBiasValue", ratio(-1, 3)}})},
-                {"aux",
-                    pack::map({{"Lens", pack::text("XF23mmF1.4 R LM WR")},
-                        {"ApproximateFocusDistance", ratio(3, 2)}, {"SerialNumber", pack::text("1234")},
-                        {"IsMergedHDR", pack::boolean(true)}, {"IsMergedPanorama", pack::boolean(false)}})},
-                {"dng", pack::map({{"IsAppleProRAW", pack::boolean(false)}})}})},
-        {"location",
-            pack::map({{"latitude", pack::real(38.7223)}, {"longitude", pack::real(-9.1393)},
-                {"altitude", pack::integer(12)}, {"direction", pack::real(270.5)},
-                {"isoCountryCode", pack::text("pt")}, {"country", pack::text("Portugal")},
-                {"state", pack::text(" Lisboa ")}, {"city", pack::text("Lisbon")}})},
+        {"xmp", pack::map({{"tiff", pack::map({{"Make", pack::text("FUJIFILM")}, {"Model", pack::text("X-T5")},
+                                        {"Orientation", pack::text("1")}})},
+                    {"exif", pack::map({{"FocalLength", ratio(23, 1)}, {"FocalLengthIn35mmFilm", pack::integer(35)},
+                                 {"FNumber", ratio(28, 10)}, {"ExposureTime", ratio(1, 250)},
+                                 {"ISOSpeedRatings", pack::integer(400)}, {"FlashFired", pack::boolean(false)},
+                                 {"ExposureProgram", pack::text("2")}, {"MeteringMode", pack::text("5")},
+                                 {"ExposureBiasValue", ratio(-1, 3)}})},
+                    {"aux", pack::map({{"Lens", pack::text("XF23mmF1.4 R LM WR")},
+                                {"ApproximateFocusDistance", ratio(3, 2)}, {"SerialNumber", pack::text("1234")},
+                                {"IsMergedHDR", pack::boolean(true)}, {"IsMergedPanorama", pack::boolean(false)}})},
+                    {"dng", pack::map({{"IsAppleProRAW", pack::boolean(false)}})}})},
+        {"location", pack::map({{"latitude", pack::real(38.7223)}, {"longitude", pack::real(-9.1393)},
+                         {"altitude", pack::integer(12)}, {"direction", pack::real(270.5)},
+                         {"isoCountryCode", pack::text("pt")}, {"country", pack::text("Portugal")},
+                         {"state", pack::text(" Lisboa ")}, {"city", pack::text("Lisbon")}})},
         {"importSource",
             pack::map({{"originalWidth", pack::integer(7728)}, {"originalHeight", pack::integer(5152)},
                 {"fileName", pack::text("DSCF0042.raf")}, {"fileSize", pack::integer(55000000)},
-                {"importedOnDevice", pack::text("MacBook")},
-                {"importTimestamp", pack::text("2023-07-15T09:00:00Z")},
+                {"importedOnDevice", pack::text("MacBook")}, {"importTimestamp", pack::text("2023-07-15T09:00:00Z")},
                 {"contentType", pack::text("image/x-fuji-raf")}})},
         {"video", pack::map({{"duration", ratio(1001, 100)}, {"frameRate", pack::real(29.97)}})},
         {"ratings", pack::map({{"u1", pack::map({{"rating", pack::integer(4)}})}})},
         {"reviews", pack::map({{"u1", pack::map({{"flag", pack::text("pick")}})}})},
         {"develop", pack::map({{"userUpdated", pack::text("2023-07-16")}})},
         {"aesthetics", pack::map({{"score", pack::integer(71)}, {"version", pack::real(2.0)}})},
-        {"autoTags",
-            pack::map({{"tags", pack::map({{"sky", pack::real(0.91)}, {"tree", pack::text("x")}})}})},
+        {"autoTags", pack::map({{"tags", pack::map({{"sky", pack::real(0.91)}, {"tree", pack::text("x")}})}})},
     });
 
     MediaItem expected("doc", MediaKind::photo);
@@ -123,10 +116,7 @@ struct MappingCase {
 
 class MapsDocument : public testing::TestWithParam<MappingCase> { };
 
-TEST_P(MapsDocument, AsExpected)
-{
-    GetParam().check(mapped(GetParam().content));
-}
+TEST_P(MapsDocument, AsExpected) { GetParam().check(mapped(GetParam().content)); }
 
 Pack inExif(const char* key, Pack value)
 {
@@ -159,23 +149,19 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, MapsDocument,
         MappingCase{"unicode_extension",
             pack::map({{"importSource", pack::map({{"fileName", pack::text("a.stra\xC3\x9F")}})}}),
             [](const MediaItem& item) { EXPECT_EQ(item.fileFormat, "STRASS"); }},
-        MappingCase{"name_without_dot",
-            pack::map({{"importSource", pack::map({{"fileName", pack::text("README")}})}}),
+        MappingCase{"name_without_dot", pack::map({{"importSource", pack::map({{"fileName", pack::text("README")}})}}),
             [](const MediaItem& item) {
                 EXPECT_EQ(item.fileName, "README");
                 EXPECT_FALSE(item.fileFormat);
             }},
         MappingCase{"only_first_rating_entry",
-            pack::map({{"ratings",
-                pack::map({{"b", pack::map({{"rating", pack::integer(5)}})},
-                    {"a", pack::map({{"other", pack::integer(1)}})}})}}),
+            pack::map({{"ratings", pack::map({{"b", pack::map({{"rating", pack::integer(5)}})},
+                                       {"a", pack::map({{"other", pack::integer(1)}})}})}}),
             [](const MediaItem& item) { EXPECT_FALSE(item.rating); }},
         MappingCase{"develop_empty", pack::map({{"develop", pack::map({})}}),
             [](const MediaItem& item) { EXPECT_EQ(item.isEdited, false); }},
-        MappingCase{
-            "develop_missing", pack::map({}), [](const MediaItem& item) { EXPECT_FALSE(item.isEdited); }},
-        MappingCase{"develop_update_skipped",
-            pack::map({{"develop", pack::map({{"userUpdated", pack::binary(3)}})}}),
+        MappingCase{"develop_missing", pack::map({}), [](const MediaItem& item) { EXPECT_FALSE(item.isEdited); }},
+        MappingCase{"develop_update_skipped", pack::map({{"develop", pack::map({{"userUpdated", pack::binary(3)}})}}),
             [](const MediaItem& item) { EXPECT_EQ(item.isEdited, true); }},
         MappingCase{"auto_tags_without_numbers",
             pack::map({{"autoTags", pack::map({{"tags", pack::map({{"tree", pack::text("x")}})}})}}),
@@ -245,9 +231,9 @@ TEST_F(LightroomSourceScan, HandsEveryDecodedDocumentToTheSinkAfterTheTotal)
 {
     const LightroomSource source(library(), work());
     std::vector<std::string> events;
-    const LightroomReadSummary summary = source.scanReportingTotal(
-        [&](std::int64_t total) { events.push_back("total " + std::to_string(total)); },
-        [&](MediaItem item) { events.push_back(item.sourceItemId + (item.iso ? " iso" : "")); });
+    const LightroomReadSummary summary
+        = source.scanReportingTotal([&](std::int64_t total) { events.push_back("total " + std::to_string(total)); },
+            [&](MediaItem item) { events.push_back(item.sourceItemId + (item.iso ? " iso" : "")); });
 
     EXPECT_EQ(events, (std::vector<std::string>{"total 4", "a iso", "b", "c"}));
     EXPECT_EQ(summary.images, 2);

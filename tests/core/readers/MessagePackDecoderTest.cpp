@@ -22,20 +22,11 @@ Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
-Bytes repeated(std::uint8_t byte, std::size_t count)
-{
-    return Bytes(count, byte);
-}
+Bytes repeated(std::uint8_t byte, std::size_t count) { return Bytes(count, byte); }
 
-MessagePackValue text(std::string value)
-{
-    return MessagePackValue(std::move(value));
-}
+MessagePackValue text(std::string value) { return MessagePackValue(std::move(value)); }
 
-MessagePackValue integer(std::int64_t value)
-{
-    return MessagePackValue(value);
-}
+MessagePackValue integer(std::int64_t value) { return MessagePackValue(value); }
 
 MessagePackValue mapOf(std::vector<MessagePackMap::Entry> entries)
 {
@@ -145,13 +136,10 @@ INSTANTIATE_TEST_SUITE_P(Malformed, RejectsInput,
 TEST(MessagePackDecoder, EveryTruncationOfADocumentFailsWithoutCrashing)
 {
     using namespace test;
-    const Pack document
-        = pack::map({{"xmp",
-                         pack::map({{"exif",
-                             pack::map({{"FNumber", pack::array({pack::integer(28), pack::integer(10)})},
-                                 {"ISO", pack::integer(-200)}})}})},
-            {"blob", pack::binary(20)}, {"name", pack::text(std::string(40, 'n'))},
-            {"ratio", pack::real(0.25)}});
+    const Pack document = pack::map(
+        {{"xmp", pack::map({{"exif", pack::map({{"FNumber", pack::array({pack::integer(28), pack::integer(10)})},
+                                         {"ISO", pack::integer(-200)}})}})},
+            {"blob", pack::binary(20)}, {"name", pack::text(std::string(40, 'n'))}, {"ratio", pack::real(0.25)}});
     const Bytes whole(document.bytes.begin(), document.bytes.end());
     ASSERT_NO_THROW(MessagePackDecoder::decode(whole));
     for (std::size_t length = 0; length < whole.size(); ++length) {

@@ -11,10 +11,7 @@ namespace {
 
 using Array = MessagePackValue::Array;
 
-MessagePackValue integer(std::int64_t value)
-{
-    return MessagePackValue(value);
-}
+MessagePackValue integer(std::int64_t value) { return MessagePackValue(value); }
 
 MessagePackValue mapOf(std::vector<MessagePackMap::Entry> entries)
 {
@@ -75,8 +72,7 @@ TEST(MessagePackValue, EqualityAndHashIgnoreMapOrderAndSignOfZero)
     EXPECT_EQ(ab, ba);
     EXPECT_EQ(ab.hashValue(), ba.hashValue());
     EXPECT_NE(integer(1), MessagePackValue(1.0));
-    EXPECT_NE(
-        MessagePackValue(Array{integer(1), integer(2)}), MessagePackValue(Array{integer(2), integer(1)}));
+    EXPECT_NE(MessagePackValue(Array{integer(1), integer(2)}), MessagePackValue(Array{integer(2), integer(1)}));
     const MessagePackValue nan(std::nan(""));
     EXPECT_NE(nan, nan);
 

@@ -36,18 +36,16 @@ struct CatalogDoc {
 class CatalogFixture {
 public:
     explicit CatalogFixture(const std::filesystem::path& file, bool wal = false, const char* version = "1.2")
-        : m_db(
-            std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
+        : m_db(std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
     {
         m_db->exec("PRAGMA synchronous = OFF");
         if (wal) {
             m_db->exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0");
         }
-        m_db->exec(
-            "CREATE TABLE schemaVersion (currentVersion TEXT);"
-            "CREATE TABLE docs (localDocId INTEGER PRIMARY KEY, fullDocId TEXT, type TEXT, subtype TEXT,"
-            " deleted INTEGER, winningRevSequence INTEGER);"
-            "CREATE TABLE revs (sequence INTEGER PRIMARY KEY, content BLOB)");
+        m_db->exec("CREATE TABLE schemaVersion (currentVersion TEXT);"
+                   "CREATE TABLE docs (localDocId INTEGER PRIMARY KEY, fullDocId TEXT, type TEXT, subtype TEXT,"
+                   " deleted INTEGER, winningRevSequence INTEGER);"
+                   "CREATE TABLE revs (sequence INTEGER PRIMARY KEY, content BLOB)");
         if (version) {
             SQLite::Statement insert(*m_db, "INSERT INTO schemaVersion VALUES (?)");
             insert.bind(1, version);
