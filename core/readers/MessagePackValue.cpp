@@ -8,6 +8,23 @@ namespace corvel {
 
 namespace {
 
+constexpr std::size_t smallMapSize = 32;
+
+void insertionSort(std::vector<MessagePackMap::Entry>& entries)
+{
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (!(entries[i].first < entries[i - 1].first)) {
+            continue;
+        }
+        MessagePackMap::Entry moving = std::move(entries[i]);
+        std::size_t j = i;
+        for (; j > 0 && moving.first < entries[j - 1].first; --j) {
+            entries[j] = std::move(entries[j - 1]);
+        }
+        entries[j] = std::move(moving);
+    }
+}
+
 const MessagePackValue& nilValue()
 {
     static const MessagePackValue nil;
@@ -51,8 +68,13 @@ struct PayloadFeeder {
 MessagePackMap::MessagePackMap(std::vector<Entry> entries) : m_entries(std::move(entries))
 {
     // A stable sort keeps equal keys in encoded order, so the last of each run is the one that wins.
-    std::stable_sort(
-        m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    // Documents hold small maps, where an insertion sort spares the buffer std::stable_sort allocates.
+    if (m_entries.size() > smallMapSize) {
+        std::stable_sort(
+            m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    } else {
+        insertionSort(m_entries);
+    }
     auto kept = m_entries.begin();
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         auto next = std::next(it);
