@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/Exception.h>
 #include <sys/stat.h>
 
 #include <vector>
@@ -340,6 +341,16 @@ TEST_F(LightroomLibraryTest, ACallbackErrorEndsTheReadAndRemovesTheCopy)
                      }),
         Stop);
     EXPECT_EQ(handed, 5);
+    EXPECT_TRUE(workIsEmpty());
+}
+
+TEST_F(LightroomLibraryTest, ALiveDocumentWithoutAnIdFailsTheRead)
+{
+    fs::create_directory(account(1));
+    CatalogFixture catalog(account(1) / LightroomLibrary::catalogFileName);
+    catalog.add({.fullDocId = "a", .content = pack::nil().bytes});
+    catalog.database().exec("UPDATE docs SET fullDocId = NULL");
+    EXPECT_THROW(read(), SQLite::Exception);
     EXPECT_TRUE(workIsEmpty());
 }
 
