@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "readers/LightroomLibrary.h"
-#include "readers/ReaderText.h"
+#include "vocabulary/UnicodeText.h"
 
 namespace corvel {
 
@@ -24,7 +24,8 @@ std::optional<std::string> text(const MessagePackValue& value)
 std::optional<std::string> trimmedText(const MessagePackValue& value)
 {
     if (auto string = value.stringValue()) {
-        return ReaderText::trimmed(*string);
+        std::string trimmed = UnicodeText::trimmed(*string);
+        return trimmed.empty() ? std::nullopt : std::optional<std::string>(std::move(trimmed));
     }
     return std::nullopt;
 }
@@ -41,6 +42,11 @@ const MessagePackValue& firstEntryMember(const MessagePackValue& container, std:
     return map->begin()->second.member(key);
 }
 
+std::string upperCased(std::string_view text)
+{
+    return UnicodeText::toUtf8(UnicodeText::upper(UnicodeText::fromUtf8(text)));
+}
+
 std::optional<std::string> fileFormat(const std::optional<std::string>& fileName)
 {
     if (!fileName) {
@@ -50,7 +56,7 @@ std::optional<std::string> fileFormat(const std::optional<std::string>& fileName
     if (extension.size() <= 1) {
         return std::nullopt;
     }
-    return ReaderText::upperCased(std::string_view(extension).substr(1));
+    return upperCased(std::string_view(extension).substr(1));
 }
 
 fs::path withoutTrailingSeparator(const fs::path& path)
@@ -85,7 +91,7 @@ void fillFields(MediaItem& item, const MessagePackValue& content)
     item.latitude = location.member("latitude").doubleValue();
     item.longitude = location.member("longitude").doubleValue();
     if (auto code = trimmedText(location.member("isoCountryCode"))) {
-        item.countryCode = ReaderText::upperCased(*code);
+        item.countryCode = upperCased(*code);
     }
     item.countryName = trimmedText(location.member("country"));
     item.state = trimmedText(location.member("state"));
