@@ -2,6 +2,8 @@
 // alone, and the whole catalogue read (copy, open, count, decode, map) through the source.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "readers/LightroomLibrary.h"
 #include "readers/LightroomSource.h"
 #include "readers/MessagePackDecoder.h"
+#include "store/MediaStore.h"
+#include "store/ScanPhases.h"
 #include "support/LightroomPackage.h"
 #include "support/MessagePackWriter.h"
 
@@ -109,21 +113,29 @@ void decodeAndMap(benchmark::State& state)
 }
 BENCHMARK(decodeAndMap)->Unit(benchmark::kMillisecond);
 
-void readCatalog(benchmark::State& state)
+// A library package holding the synthetic catalogue, made once.
+const std::filesystem::path& library()
 {
-    TemporaryFolder folder;
-    const auto library = folder / "Lightroom Library.lrlibrary";
-    const auto account = library / accountName(1);
-    std::filesystem::create_directories(account);
-    {
+    static const TemporaryFolder folder;
+    static const std::filesystem::path path = [] {
+        const auto library = folder / "Lightroom Library.lrlibrary";
+        const auto account = library / accountName(1);
+        std::filesystem::create_directories(account);
         CatalogFixture catalog(account / LightroomLibrary::catalogFileName);
         catalog.database().exec("BEGIN");
         for (int i = 0; i < documentCount; ++i) {
             catalog.add({.fullDocId = "doc-" + std::to_string(i), .content = documents()[static_cast<std::size_t>(i)]});
         }
         catalog.database().exec("COMMIT");
-    }
-    const LightroomSource source(library, folder / "work");
+        return library;
+    }();
+    return path;
+}
+
+void readCatalog(benchmark::State& state)
+{
+    TemporaryFolder work;
+    const LightroomSource source(library(), work.path());
     for (auto _ : state) {
         std::int64_t items = 0;
         source.scanReportingTotal([](std::int64_t) {},
@@ -138,5 +150,32 @@ void readCatalog(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * documentCount);
 }
 BENCHMARK(readCatalog)->Unit(benchmark::kMillisecond);
+
+// The whole first import of the library into a fresh store file, as a scan runs it.
+void wholeImport(benchmark::State& state)
+{
+    TemporaryFolder work;
+    ScanPhases::Recorder recorder;
+    const ScanPhases::Binding binding(&recorder);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TemporaryFolder storeFolder;
+        auto store = MediaStore::open((storeFolder / "library.sqlite").string());
+        LightroomSource source(library(), work.path());
+        state.ResumeTiming();
+        const auto result = store->importSource(source, std::chrono::seconds(1), [](const ImportProgress&) {});
+        if (result.itemCount != documentCount) {
+            state.SkipWithError("items went missing");
+        }
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * documentCount);
+    std::string label = recorder.report();
+    std::replace(label.begin(), label.end(), '\n', ';');
+    state.SetLabel(label);
+}
+BENCHMARK(wholeImport)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/DatabaseQueue.h"
 #include "readers/MessagePackDecoder.h"
 #include "readers/WorkFolder.h"
+#include "store/ScanPhases.h"
 
 namespace corvel::LightroomLibrary {
 
@@ -235,7 +236,8 @@ void decodeDocuments(DatabaseConnection& db, LightroomReadSummary& summary, cons
         const auto count = static_cast<std::size_t>(content.getBytes());
         MessagePackValue value;
         try {
-            value = MessagePackDecoder::decode(bytes, bytes ? count : 0);
+            value = ScanPhases::measure(
+                "decode MessagePack", [&] { return MessagePackDecoder::decode(bytes, bytes ? count : 0); });
         } catch (const MessagePackError& error) {
             summary.decodeFailures.push_back({std::move(fullDocId), error});
             continue;
@@ -249,13 +251,13 @@ LightroomReadSummary readCatalog(
     DatabaseConnection& db, const Location& location, const TotalCallback& total, const DocumentCallback& document)
 {
     LightroomReadSummary summary;
-    summary.schemaVersion = checkSchema(db);
+    summary.schemaVersion = ScanPhases::measure("check schema", [&] { return checkSchema(db); });
     if (!supportedSchemaVersions().contains(summary.schemaVersion)) {
         throw LightroomError(Cause::unsupportedSchemaVersion, summary.schemaVersion);
     }
     summary.accountFolder = location.accountFolder;
     summary.otherAccountFolders = location.otherAccountFolders;
-    const std::int64_t live = countDocuments(db, summary);
+    const std::int64_t live = ScanPhases::measure("count documents", [&] { return countDocuments(db, summary); });
     total(live);
     decodeDocuments(db, summary, document);
     return summary;
@@ -311,10 +313,11 @@ void removeWorkFolder(const fs::path& folder) noexcept
 LightroomReadSummary read(const fs::path& library, const fs::path& workingDirectory, const TotalCallback& total,
     const DocumentCallback& document)
 {
-    const Location location = locate(library);
+    const Location location = ScanPhases::measure("find catalog", [&] { return locate(library); });
     const WorkFolder folder(workingDirectory, workFolderPrefix);
-    const fs::path copy
-        = copyStable(location.accountFolder / catalogFileName, folder.path(), catalogFileName, copyAttempts);
+    const fs::path copy = ScanPhases::measure("copy catalog", [&] {
+        return copyStable(location.accountFolder / catalogFileName, folder.path(), catalogFileName, copyAttempts);
+    });
     // A catalogue that vanished after locating leaves nothing to open; opening would create an empty
     // database, which reads as no catalogue all the same.
     std::error_code ec;

@@ -50,6 +50,8 @@ Location locate(const std::filesystem::path& library);
 /// `workingDirectory` (removed again on every way out, as are work folders that crashed reads left
 /// there), opens the copy read-only and hands on every decoded live photo and video. Throws
 /// `LightroomError`, the file system's and the database's errors, and whatever a callback throws.
+/// Its steps are timed as scan phases when a recorder is bound: "find catalog", "copy catalog",
+/// "check schema", "count documents" and "decode MessagePack" (summed over the documents).
 LightroomReadSummary read(const std::filesystem::path& library, const std::filesystem::path& workingDirectory,
     const TotalCallback& total, const DocumentCallback& document);
 

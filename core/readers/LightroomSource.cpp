@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "readers/LightroomLibrary.h"
+#include "store/ScanPhases.h"
 #include "vocabulary/UnicodeText.h"
 
 namespace corvel {
@@ -208,7 +209,10 @@ LightroomReadSummary LightroomSource::scanReportingTotal(const TotalCallback& to
         [&sink](LightroomDocument document) { mapDocuments(std::move(document), sink); });
 }
 
-void LightroomSource::mapDocuments(LightroomDocument document, const ItemSink& sink) { sink(mediaItem(document)); }
+void LightroomSource::mapDocuments(LightroomDocument document, const ItemSink& sink)
+{
+    sink(ScanPhases::measure("map to media items", [&] { return mediaItem(document); }));
+}
 
 MediaItem LightroomSource::mediaItem(const LightroomDocument& document)
 {

@@ -35,7 +35,8 @@ public:
     /// no item, so fewer items may follow.
     ScanSummary scanReportingTotal(const TotalCallback& total, const ItemSink& sink) const;
 
-    /// Maps one document and hands the item to the sink; the sink's errors go on unchanged.
+    /// Maps one document and hands the item to the sink; the sink's errors go on unchanged. The
+    /// mapping alone is timed as the scan phase "map to media items".
     static void mapDocuments(LightroomDocument document, const ItemSink& sink);
 
     /// The item for one document. Never fails: a missing or wrongly typed value leaves its field or

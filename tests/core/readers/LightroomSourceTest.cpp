@@ -7,6 +7,7 @@
 
 #include "readers/LightroomLibrary.h"
 #include "readers/MessagePackDecoder.h"
+#include "store/ScanPhases.h"
 #include "support/LightroomPackage.h"
 #include "support/MessagePackWriter.h"
 
@@ -263,6 +264,24 @@ TEST_F(LightroomSourceScan, ASinkErrorEndsTheScanUnchanged)
     }
     EXPECT_EQ(accepted, 2);
     EXPECT_TRUE(fs::is_empty(work()));
+}
+
+TEST_F(LightroomSourceScan, TimesItsPhasesOnlyWhenARecorderIsBound)
+{
+    const LightroomSource source(library(), work());
+    ScanPhases::Recorder recorder;
+    {
+        const ScanPhases::Binding binding(&recorder);
+        source.scan([](MediaItem) {});
+    }
+    source.scan([](MediaItem) {});
+
+    std::vector<std::string> names;
+    for (const auto& phase : recorder.phases()) {
+        names.push_back(phase.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"find catalog", "copy catalog", "check schema", "count documents",
+                         "decode MessagePack", "map to media items"}));
 }
 
 TEST_F(LightroomSourceScan, AMissingLibraryFailsWithNoAccountFolder)
