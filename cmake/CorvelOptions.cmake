@@ -2,6 +2,10 @@
 add_library(corvel_options INTERFACE)
 target_compile_features(corvel_options INTERFACE cxx_std_20)
 target_compile_options(corvel_options INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports false overlaps in optimised std::string concatenation (its bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(corvel_options INTERFACE -Wno-restrict)
+endif()
 if(CORVEL_WERROR)
   target_compile_options(corvel_options INTERFACE -Werror)
 endif()
