@@ -1,8 +1,6 @@
 #include "readers/photos/PhotosDatabase.h"
 
 #include <plist/plist.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -15,8 +13,10 @@
 
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
+#include "readers/LightroomError.h"
 #include "readers/photos/MediaStorePhotoItems.h"
 #include "readers/photos/PhotosDatabaseError.h"
+#include "vocabulary/UnicodeText.h"
 
 namespace corvel::PhotosDatabase {
 
@@ -77,33 +77,11 @@ std::string detailsSql(const Schema& schema)
              "  AND (e.ZCAMERAMODEL IS NOT NULL OR e.ZLENSMODEL IS NOT NULL OR e.ZFOCALLENGTH > 0)";
 }
 
-bool isSpaceOrBreak(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
-
 // Trims white space and line breaks at both ends; absent when nothing is left.
 std::optional<std::string> trimmed(const std::string& text)
 {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t start = 0;
-    std::int32_t end = 0;
-    std::int32_t index = 0;
-    bool seenContent = false;
-    while (index < length) {
-        const std::int32_t before = index;
-        UChar32 c = 0;
-        U8_NEXT(bytes, index, length, c);
-        if (c < 0 || !isSpaceOrBreak(c)) {
-            if (!seenContent) {
-                start = before;
-                seenContent = true;
-            }
-            end = index;
-        }
-    }
-    if (!seenContent) {
-        return std::nullopt;
-    }
-    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    std::string result = UnicodeText::trimmed(text);
+    return result.empty() ? std::nullopt : std::optional<std::string>(std::move(result));
 }
 
 std::optional<double> positiveDouble(const SQLite::Column& column)
@@ -213,7 +191,15 @@ Result read(const fs::path& package, const fs::path& workingDirectory, const Dat
         throw PhotosDatabaseError(PhotosDatabaseError::Cause::notAPhotosLibrary);
     }
     const PhotosWorkFolder folder(workingDirectory, "photos-");
-    const fs::path copy = copyDatabase(source, folder.path(), "Photos.sqlite");
+    fs::path copy;
+    try {
+        copy = copyDatabase(source, folder.path(), "Photos.sqlite");
+    } catch (const LightroomError& error) {
+        if (error.cause() == LightroomError::Cause::catalogChangedDuringCopy) {
+            throw PhotosDatabaseError(PhotosDatabaseError::Cause::changedDuringCopy);
+        }
+        throw;
+    }
     Result result;
     {
         WorkConnection connection(copy);
@@ -221,6 +207,11 @@ Result read(const fs::path& package, const fs::path& workingDirectory, const Dat
     }
     result.schemaVersion = schemaVersion(package);
     return result;
+}
+
+Result read(const fs::path& package, const fs::path& workingDirectory)
+{
+    return read(package, workingDirectory, stableDatabaseCopy());
 }
 
 std::int64_t apply(MediaStore& store, std::int64_t sourceId, const std::unordered_map<std::string, MediaItem>& details)

@@ -35,6 +35,9 @@ struct Result {
 Result read(const std::filesystem::path& package, const std::filesystem::path& workingDirectory,
     const DatabaseCopy& copyDatabase);
 
+/// `read` with the Lightroom reader's stable copy.
+Result read(const std::filesystem::path& package, const std::filesystem::path& workingDirectory);
+
 /// `apply` on the store, with the shared country lookup.
 std::int64_t apply(MediaStore& store, std::int64_t sourceId, const std::unordered_map<std::string, MediaItem>& details);
 

@@ -12,6 +12,7 @@
 #include "platform/AppFolders.h"
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
+#include "readers/FileHeaderReader.h"
 #include "readers/photos/PhotoLibraryError.h"
 
 namespace corvel {
@@ -49,6 +50,12 @@ std::optional<std::vector<std::uint8_t>> readBytes(const fs::path& file)
 }
 
 } // namespace
+
+PhotosPackageLibrary::Services PhotosPackageLibrary::standardServices()
+{
+    return {stableDatabaseCopy(),
+        [](const fs::path& file, const std::string& id) { return FileHeaderReader::readFile(file, id); }};
+}
 
 PhotosPackageLibrary::PhotosPackageLibrary(std::optional<fs::path> package, fs::path workRoot, Services services)
     : m_package(std::move(package))

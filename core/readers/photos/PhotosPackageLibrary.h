@@ -30,6 +30,9 @@ public:
         OriginalReader readOriginal;
     };
 
+    /// The Lightroom reader's stable copy and the image header reader.
+    static Services standardServices();
+
     /// `package` is the chosen library package, absent before one was chosen; `workRoot` the folder
     /// that holds the private copies.
     PhotosPackageLibrary(

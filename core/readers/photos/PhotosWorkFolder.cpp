@@ -5,8 +5,16 @@
 #include <system_error>
 
 #include "platform/AppFolders.h"
+#include "readers/LightroomLibrary.h"
 
 namespace corvel {
+
+DatabaseCopy stableDatabaseCopy()
+{
+    return [](const std::filesystem::path& source, const std::filesystem::path& folder, const std::string& name) {
+        return LightroomLibrary::copyStable(source, folder, name, 3);
+    };
+}
 
 PhotosWorkFolder::PhotosWorkFolder(const std::filesystem::path& root, const std::string& prefix)
     : m_path(root / (prefix + randomUuid()))

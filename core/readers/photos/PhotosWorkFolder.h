@@ -11,6 +11,9 @@ namespace corvel {
 using DatabaseCopy = std::function<std::filesystem::path(
     const std::filesystem::path& source, const std::filesystem::path& folder, const std::string& name)>;
 
+/// The stable copy of the Lightroom reader, with three attempts.
+DatabaseCopy stableDatabaseCopy();
+
 /// A private folder for one copy of a foreign database: `<root>/<prefix><UUID>`, created with mode
 /// 0700 (the root too, when missing) and removed with everything in it when the value ends.
 class PhotosWorkFolder {

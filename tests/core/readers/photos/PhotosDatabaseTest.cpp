@@ -4,6 +4,7 @@
 
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
+#include "readers/LightroomError.h"
 #include "readers/photos/MemoryPhotoItemStore.h"
 #include "readers/photos/PhotosDatabaseError.h"
 #include "readers/photos/PhotosPackageFixture.h"
@@ -181,6 +182,17 @@ TEST_P(PhotosDatabaseReadTest, FailuresLeaveNoWorkFolder)
         throw std::runtime_error("disk full");
     };
     EXPECT_THROW(PhotosDatabase::read(m_fixture.package(), work, failing), std::runtime_error);
+    EXPECT_TRUE(fs::is_empty(work));
+
+    const DatabaseCopy restless = [](const fs::path&, const fs::path&, const std::string&) -> fs::path {
+        throw LightroomError(LightroomError::Cause::catalogChangedDuringCopy);
+    };
+    try {
+        PhotosDatabase::read(m_fixture.package(), work, restless);
+        ADD_FAILURE() << "read a database that kept changing";
+    } catch (const PhotosDatabaseError& error) {
+        EXPECT_EQ(error.cause(), PhotosDatabaseError::Cause::changedDuringCopy);
+    }
     EXPECT_TRUE(fs::is_empty(work));
 
     m_fixture.database().exec("DROP TABLE ZEXTENDEDATTRIBUTES");

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "platform/DatabaseConnection.h"
-#include "readers/FileHeaderReader.h"
 #include "readers/photos/ApplePhotosHeaderPass.h"
 #include "readers/photos/ApplePhotosSource.h"
 #include "readers/photos/ICloudSheet.h"
@@ -79,8 +78,7 @@ protected:
     test::TemporaryFolder m_folder;
     test::PhotosPackageFixture m_fixture{m_folder.path(), GetParam()};
     fs::path m_work = m_folder / "work";
-    PhotosPackageLibrary m_library{
-        m_fixture.package(), m_work, {&test::copyDatabaseFiles, &FileHeaderReader::readFile}};
+    PhotosPackageLibrary m_library{m_fixture.package(), m_work, PhotosPackageLibrary::standardServices()};
     std::unique_ptr<MediaStore> m_store = MediaStore::openInMemory();
 };
 
@@ -103,7 +101,7 @@ TEST_P(PhotosEndToEndTest, ScanHeadersEstimateAndDatabaseFillTheStore)
     EXPECT_EQ(headerPass(sourceId, libraryHeaders()), (ApplePhotosHeaderPass::Progress{4, 4, 2, 1}));
     EXPECT_EQ(ApplePhotosHeaderPass::coverage(*m_store, sourceId), (Coverage{1, 0, 2, 1, 0}));
 
-    const PhotosDatabase::Result database = PhotosDatabase::read(m_fixture.package(), m_work, &test::copyDatabaseFiles);
+    const PhotosDatabase::Result database = PhotosDatabase::read(m_fixture.package(), m_work);
     EXPECT_EQ(database.schemaVersion, "5001");
     EXPECT_EQ(PhotosDatabase::apply(*m_store, sourceId, database.details), 1);
     EXPECT_EQ(ApplePhotosHeaderPass::coverage(*m_store, sourceId), (Coverage{1, 0, 1, 1, 1}));
@@ -128,8 +126,7 @@ TEST_P(PhotosEndToEndTest, ARescanKeepsWhatThePassesFound)
 {
     const std::int64_t sourceId = scan();
     headerPass(sourceId, libraryHeaders());
-    PhotosDatabase::apply(
-        *m_store, sourceId, PhotosDatabase::read(m_fixture.package(), m_work, &test::copyDatabaseFiles).details);
+    PhotosDatabase::apply(*m_store, sourceId, PhotosDatabase::read(m_fixture.package(), m_work).details);
     const std::vector<MediaItem> before = m_store->items(sourceId);
 
     EXPECT_EQ(scan(), sourceId);
