@@ -6,7 +6,6 @@
 #include "readers/photos/ApplePhotosHeaderPass.h"
 #include "readers/photos/ApplePhotosSource.h"
 #include "readers/photos/ICloudSheet.h"
-#include "readers/photos/MediaStorePhotoItems.h"
 #include "readers/photos/PhotosDatabase.h"
 #include "readers/photos/PhotosPackageFixture.h"
 #include "readers/photos/PhotosPackageLibrary.h"
@@ -56,10 +55,8 @@ protected:
 
     ApplePhotosHeaderPass::Progress headerPass(std::int64_t sourceId, const HeadersFunction& headers)
     {
-        MediaStorePhotoItems items(*m_store);
         return ApplePhotosHeaderPass::run(
-            items, sourceId, headers, [] { return false; }, [](const ApplePhotosHeaderPass::Progress&) {},
-            sharedCountryFill());
+            *m_store, sourceId, headers, [] { return false; }, [](const ApplePhotosHeaderPass::Progress&) {});
     }
 
     HeadersFunction libraryHeaders()
