@@ -24,8 +24,6 @@ public:
 
     const std::filesystem::path& path() const noexcept { return m_path; }
 
-    /// A new random (version 4) UUID in upper-case text form, 36 characters.
-    static std::string randomUuid();
 
 private:
     int m_lock = -1;

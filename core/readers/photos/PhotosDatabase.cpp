@@ -1,3 +1,4 @@
+#include "readers/WorkFolder.h"
 #include "readers/photos/PhotosDatabase.h"
 
 #include <plist/plist.h>
@@ -190,7 +191,7 @@ Result read(const fs::path& package, const fs::path& workingDirectory, const Dat
     if (!fs::exists(source, error)) {
         throw PhotosDatabaseError(PhotosDatabaseError::Cause::notAPhotosLibrary);
     }
-    const PhotosWorkFolder folder(workingDirectory, "photos-");
+    const WorkFolder folder(workingDirectory, "photos-");
     fs::path copy;
     try {
         copy = copyDatabase(source, folder.path(), "Photos.sqlite");

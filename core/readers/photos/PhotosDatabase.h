@@ -8,7 +8,7 @@
 
 #include "readers/photos/ApplePhotosHeader.h"
 #include "readers/photos/PhotoItemStore.h"
-#include "readers/photos/PhotosWorkFolder.h"
+#include "readers/photos/DatabaseCopy.h"
 #include "store/MediaItem.h"
 
 namespace corvel {

@@ -1,3 +1,4 @@
+#include "readers/WorkFolder.h"
 #include "readers/photos/PhotosPackageLibrary.h"
 
 #include <unistd.h>
@@ -110,7 +111,7 @@ std::vector<PhotoAsset> PhotosPackageLibrary::fetchAssets()
 
 std::shared_ptr<const PhotosPackageLibrary::Listing> PhotosPackageLibrary::readListing() const
 {
-    const PhotosWorkFolder folder(m_workRoot, "photos-");
+    const WorkFolder folder(m_workRoot, "photos-");
     const fs::path copy = m_services.copyDatabase(*m_package / databaseFile, folder.path(), "Photos.sqlite");
     auto listing = std::make_shared<Listing>();
     {

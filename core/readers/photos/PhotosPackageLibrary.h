@@ -11,7 +11,7 @@
 
 #include "readers/photos/PhotoLibrary.h"
 #include "readers/photos/PhotosAssetQuery.h"
-#include "readers/photos/PhotosWorkFolder.h"
+#include "readers/photos/DatabaseCopy.h"
 
 namespace corvel {
 

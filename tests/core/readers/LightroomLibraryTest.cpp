@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/RandomUuid.h"
 #include "readers/WorkFolder.h"
 #include "support/LightroomPackage.h"
 #include "support/MessagePackWriter.h"
@@ -359,8 +360,8 @@ TEST_F(LightroomLibraryTest, RemovesWorkFoldersThatCrashedReadsLeftBehind)
     fs::create_directory(account(1));
     CatalogFixture(account(1) / LightroomLibrary::catalogFileName);
     std::optional<WorkFolder> running(std::in_place, work(), "photos-");
-    const fs::path leftover = work() / ("lightroom-" + WorkFolder::randomUuid());
-    const fs::path photosLeftover = work() / ("photos-" + WorkFolder::randomUuid());
+    const fs::path leftover = work() / ("lightroom-" + randomUuid());
+    const fs::path photosLeftover = work() / ("photos-" + randomUuid());
     const fs::path unrelated = work() / "lightroom-notes";
     for (const fs::path& folder : {leftover, photosLeftover, unrelated}) {
         fs::create_directories(folder);
