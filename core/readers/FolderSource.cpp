@@ -1,0 +1,262 @@
+#include "readers/FolderSource.h"
+
+#include <array>
+#include <charconv>
+
+#include "readers/FolderGrouping.h"
+#include "readers/FolderPathText.h"
+
+namespace corvel {
+
+namespace {
+
+// Extensions of the container formats that the desktop's type registry files under "movie".
+constexpr std::string_view movieExtensions[] = {
+    "3g2",
+    "3gp",
+    "avi",
+    "dv",
+    "flv",
+    "m2t",
+    "m2ts",
+    "m2v",
+    "m4v",
+    "mkv",
+    "mov",
+    "mp4",
+    "mpe",
+    "mpeg",
+    "mpg",
+    "mts",
+    "qt",
+    "vob",
+    "webm",
+    "wmv",
+};
+
+std::string extensionOf(const std::filesystem::path& path)
+{
+    const std::string extension = path.extension().string();
+    return extension.empty() ? std::string() : extension.substr(1);
+}
+
+bool isMovie(const std::filesystem::path& path)
+{
+    const std::string extension = extensionOf(path);
+    if (extension.empty() || !FolderPathText::isValidUtf8(extension)) {
+        return false;
+    }
+    const std::string lower = FolderPathText::lowercased(extension);
+    for (std::string_view movie : movieExtensions) {
+        if (lower == movie) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Number> void appendNumber(std::string& text, Number value, std::chars_format format)
+{
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format);
+    text.append(buffer.data(), result.ptr);
+}
+
+// The shortest decimal that reads back to the same double, in fixed notation, with at least one
+// digit after the point.
+void appendSeconds(std::string& text, double seconds)
+{
+    const std::size_t start = text.size();
+    appendNumber(text, seconds, std::chars_format::fixed);
+    if (text.find('.', start) == std::string::npos) {
+        text += ".0";
+    }
+}
+
+void appendFileStamp(std::string& text, const FolderFile& file)
+{
+    text += file.relativePath;
+    text += ':';
+    std::array<char, 24> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), file.size);
+    text.append(buffer.data(), result.ptr);
+    text += ':';
+    appendSeconds(text, file.modified);
+}
+
+FolderSource::Previous keyedById(std::vector<MediaItem> items)
+{
+    FolderSource::Previous keyed;
+    keyed.reserve(items.size());
+    for (MediaItem& item : items) {
+        keyed.try_emplace(FolderPathText::canonical(item.sourceItemId), std::move(item));
+    }
+    return keyed;
+}
+
+} // namespace
+
+FolderSource::FolderSource(
+    std::filesystem::path folder, std::vector<MediaItem> previous, FolderFileReaders readers)
+    : m_folder(std::move(folder))
+    , m_previous(keyedById(std::move(previous)))
+    , m_readers(std::move(readers))
+{
+}
+
+std::string FolderSource::name() const
+{
+    std::string path = m_folder.string();
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    if (path == "/") {
+        return path;
+    }
+    return std::filesystem::path(path).filename().string();
+}
+
+std::string FolderSource::locationOf(const std::filesystem::path& folder)
+{
+    std::string path = std::filesystem::absolute(folder).lexically_normal().string();
+    if (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+std::string FolderSource::stamp(const Group& group)
+{
+    std::string text;
+    appendFileStamp(text, group.primary);
+    if (group.twin) {
+        text += '|';
+        appendFileStamp(text, *group.twin);
+    }
+    return text;
+}
+
+FolderSource::ScanSummary FolderSource::scanReportingTotal(const TotalCallback& total, const ItemSink& sink)
+{
+    return run(&total, sink);
+}
+
+FolderSource::ScanSummary FolderSource::scan(const ItemSink& sink)
+{
+    return run(nullptr, sink);
+}
+
+FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const ItemSink& sink)
+{
+    FolderWalker::Result walked = FolderWalker::walk(m_folder, classifier());
+    const std::vector<Group> groups = FolderGrouping::groups(std::move(walked.entries));
+    ScanSummary summary;
+    summary.unreadable = walked.passedOver;
+    for (const Group& group : groups) {
+        summary.mediaFiles += group.fileCount();
+    }
+    if (total != nullptr) {
+        (*total)(static_cast<std::int64_t>(groups.size()));
+    }
+    for (const Group& group : groups) {
+        const std::string groupStamp = stamp(group);
+        if (const MediaItem* stored = reusable(group, groupStamp)) {
+            summary.filesReused += group.fileCount();
+            summary.videos += stored->kind == MediaKind::video ? 1 : 0;
+            summary.rawJPEGPairs += group.twin ? 1 : 0;
+            sink(*stored);
+            continue;
+        }
+        summary.filesRead += group.fileCount();
+        std::optional<MediaItem> item = readGroup(group);
+        if (!item) {
+            ++summary.unreadable;
+            continue;
+        }
+        summary.videos += group.isVideo ? 1 : 0;
+        if (group.twin) {
+            ++summary.rawJPEGPairs;
+            item->attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
+        }
+        item->attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
+        fillCountry(*item);
+        sink(std::move(*item));
+    }
+    return summary;
+}
+
+FolderWalker::Classifier FolderSource::classifier() const
+{
+    return [this](const std::filesystem::path& path) {
+        if (isMovie(path)) {
+            return FolderWalker::FileKind::video;
+        }
+        if (!m_readers.isSupportedImage(path)) {
+            return FolderWalker::FileKind::other;
+        }
+        return m_readers.isRaw(path) ? FolderWalker::FileKind::rawPhoto : FolderWalker::FileKind::photo;
+    };
+}
+
+const MediaItem* FolderSource::reusable(const Group& group, const std::string& groupStamp) const
+{
+    const auto found = m_previous.find(FolderPathText::canonical(group.primary.relativePath));
+    if (found == m_previous.end()) {
+        return nullptr;
+    }
+    const auto stored = found->second.attributes.find(stampKey);
+    if (stored == found->second.attributes.end()) {
+        return nullptr;
+    }
+    const std::string* text = stored->second.asText();
+    return text != nullptr && *text == groupStamp ? &found->second : nullptr;
+}
+
+std::optional<MediaItem> FolderSource::readGroup(const Group& group) const
+{
+    const std::string& id = group.primary.relativePath;
+    if (group.isVideo) {
+        return videoItem(group.primary.path, id);
+    }
+    std::optional<MediaItem> item = m_readers.readImage(group.primary.path, id);
+    if (!item && group.twin) {
+        item = m_readers.readImage(group.twin->path, id);
+    }
+    return item;
+}
+
+MediaItem FolderSource::videoItem(const std::filesystem::path& path, const std::string& sourceItemId) const
+{
+    MediaItem item(sourceItemId, MediaKind::video);
+    item.fileName = path.filename().string();
+    const std::string extension = extensionOf(path);
+    if (!extension.empty()) {
+        item.fileFormat = FolderPathText::uppercased(extension);
+    }
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error) {
+        item.fileSize = static_cast<std::int64_t>(size);
+    }
+    FolderFileReaders::VideoDetails details = m_readers.videoDetails(path);
+    item.captureDate = std::move(details.creationDate);
+    item.duration = details.duration;
+    return item;
+}
+
+void FolderSource::fillCountry(MediaItem& item) const
+{
+    if (item.countryCode || item.countryName || !item.latitude || !item.longitude) {
+        return;
+    }
+    std::optional<FolderFileReaders::Country> country = m_readers.country(*item.latitude, *item.longitude);
+    if (!country) {
+        return;
+    }
+    item.countryName = country->name;
+    if (!country->code.empty()) {
+        item.countryCode = country->code;
+    }
+}
+
+} // namespace corvel
