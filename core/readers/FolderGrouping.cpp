@@ -41,10 +41,7 @@ Keyed keyed(FolderWalker::Entry entry)
         FolderPathText::lowercased(extension)};
 }
 
-bool isJpegExtension(const std::string& extension)
-{
-    return extension == "jpg" || extension == "jpeg";
-}
+bool isJpegExtension(const std::string& extension) { return extension == "jpg" || extension == "jpeg"; }
 
 } // namespace
 
@@ -73,8 +70,7 @@ std::vector<FolderGroup> groups(std::vector<FolderWalker::Entry> entries)
     std::unordered_map<std::string, std::size_t> twinCandidates;
     for (std::size_t index = 0; index < sorted.size(); ++index) {
         const Keyed& item = sorted[index];
-        if (item.entry.kind == Kind::photo && isJpegExtension(item.extension)
-            && rawBases.contains(item.base)) {
+        if (item.entry.kind == Kind::photo && isJpegExtension(item.extension) && rawBases.contains(item.base)) {
             twinCandidates[item.base] = index;
         }
     }

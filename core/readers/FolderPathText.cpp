@@ -18,8 +18,7 @@ bool isAscii(std::string_view text)
 
 icu::UnicodeString toUnicode(std::string_view text)
 {
-    return icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
 }
 
 std::string toUtf8(const icu::UnicodeString& text)

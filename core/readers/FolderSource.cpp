@@ -96,13 +96,11 @@ FolderSource::Previous keyedById(std::vector<MediaItem> items)
 
 } // namespace
 
-FolderSource::FolderSource(
-    std::filesystem::path folder, std::vector<MediaItem> previous, FolderFileReaders readers)
+FolderSource::FolderSource(std::filesystem::path folder, std::vector<MediaItem> previous, FolderFileReaders readers)
     : m_folder(std::move(folder))
     , m_previous(keyedById(std::move(previous)))
     , m_readers(std::move(readers))
-{
-}
+{ }
 
 std::string FolderSource::name() const
 {
@@ -141,10 +139,7 @@ FolderSource::ScanSummary FolderSource::scanReportingTotal(const TotalCallback& 
     return run(&total, sink);
 }
 
-FolderSource::ScanSummary FolderSource::scan(const ItemSink& sink)
-{
-    return run(nullptr, sink);
-}
+FolderSource::ScanSummary FolderSource::scan(const ItemSink& sink) { return run(nullptr, sink); }
 
 FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const ItemSink& sink)
 {

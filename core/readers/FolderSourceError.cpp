@@ -29,7 +29,6 @@ FolderSourceError::FolderSourceError(Cause cause, std::string path, int errorNum
     , m_cause(cause)
     , m_path(std::move(path))
     , m_errorNumber(errorNumber)
-{
-}
+{ }
 
 } // namespace corvel

@@ -82,8 +82,7 @@ public:
     Walk(const std::filesystem::path& folder, const FolderWalker::Classifier& classify)
         : m_folder(folder)
         , m_classify(classify)
-    {
-    }
+    { }
 
     FolderWalker::Result run()
     {
@@ -183,8 +182,7 @@ private:
         }
     }
 
-    void file(
-        int parent, const std::string& path, std::string_view name, bool validName, const struct stat* known)
+    void file(int parent, const std::string& path, std::string_view name, bool validName, const struct stat* known)
     {
         const FolderWalker::FileKind kind = m_classify(fullPath(path));
         if (kind == FolderWalker::FileKind::other) {
@@ -246,10 +244,9 @@ private:
         if (resolved == m_realFolder) {
             return true;
         }
-        const std::string_view folder
-            = m_realFolder == "/" ? std::string_view() : std::string_view(m_realFolder);
+        const std::string_view folder = m_realFolder == "/" ? std::string_view() : std::string_view(m_realFolder);
         return resolved.size() > folder.size() && resolved.substr(0, folder.size()) == folder
-            && resolved[folder.size()] == '/';
+               && resolved[folder.size()] == '/';
     }
 
     std::filesystem::path fullPath(const std::string& relative) const { return m_folder / relative; }

@@ -63,14 +63,12 @@ const std::vector<Kit>& kits()
             "JPG", 5472, 3648},
         {"Canon", "Canon PowerShot SX740 HS",
             {{std::nullopt, 2000, 1, 4.0,
-                {{4.3, 24, 40}, {8.0, 45, 15}, {15.0, 84, 15}, {40.0, 224, 22}, {100.0, 558, 5},
-                    {172.0, 960, 3}}}},
+                {{4.3, 24, 40}, {8.0, 45, 15}, {15.0, 84, 15}, {40.0, 224, 22}, {100.0, 558, 5}, {172.0, 960, 3}}}},
             "JPG", 5184, 3888},
         {"FUJIFILM", "X-T3",
             {{"XF18-55mmF2.8-4 R LM OIS", 2019, 45, 4.0,
                  {{18, 27, 35}, {23, 35, 10}, {27, 41, 8}, {35, 53, 12}, {41, 62, 5}, {55, 83, 30}}},
-                {"XF23mmF2 R WR", 2020, 35, 2.0, {{23, 35, 1}}},
-                {"XF50mmF2 R WR", 2022, 20, 2.0, {{50, 76, 1}}}},
+                {"XF23mmF2 R WR", 2020, 35, 2.0, {{23, 35, 1}}}, {"XF50mmF2 R WR", 2022, 20, 2.0, {{50, 76, 1}}}},
             "RAF", 6240, 4160},
         {"Apple", "iPhone 13",
             {{"iPhone 13 back dual wide camera 5.1mm f/1.6", 2021, 70, 1.6, {{5.1, 26, 1}}},
@@ -218,8 +216,7 @@ MediaItem makeVideo(int year, int k, std::int64_t n)
 // A 365-day calendar: February always has 28 days.
 std::string randomDate(int year, int firstDay, std::uint64_t& state)
 {
-    int day = firstDay
-        + static_cast<int>(SampleSource::nextRandom(static_cast<std::uint64_t>(366 - firstDay), state));
+    int day = firstDay + static_cast<int>(SampleSource::nextRandom(static_cast<std::uint64_t>(366 - firstDay), state));
     const auto hour = 7 + static_cast<std::int64_t>(SampleSource::nextRandom(14, state));
     const auto minute = static_cast<std::int64_t>(SampleSource::nextRandom(60, state));
     const auto second = static_cast<std::int64_t>(SampleSource::nextRandom(60, state));
@@ -228,8 +225,8 @@ std::string randomDate(int year, int firstDay, std::uint64_t& state)
         day -= daysInMonth[static_cast<std::size_t>(month)];
         ++month;
     }
-    return zeroPadded(year, 4) + "-" + zeroPadded(month + 1, 2) + "-" + zeroPadded(day, 2) + "T"
-        + zeroPadded(hour, 2) + ":" + zeroPadded(minute, 2) + ":" + zeroPadded(second, 2);
+    return zeroPadded(year, 4) + "-" + zeroPadded(month + 1, 2) + "-" + zeroPadded(day, 2) + "T" + zeroPadded(hour, 2)
+           + ":" + zeroPadded(minute, 2) + ":" + zeroPadded(second, 2);
 }
 
 void shuffle(std::vector<MediaItem>& items, std::uint64_t& state)

@@ -42,8 +42,7 @@ struct FakeReaders {
     {
         FolderFileReaders readers;
         readers.isSupportedImage = [](const fs::path& path) {
-            static const std::set<std::string> images{
-                ".jpg", ".jpeg", ".heic", ".png", ".cr2", ".dng", ".nef"};
+            static const std::set<std::string> images{".jpg", ".jpeg", ".heic", ".png", ".cr2", ".dng", ".nef"};
             return images.contains(lowerExtension(path));
         };
         readers.isRaw = [](const fs::path& path) {
@@ -66,9 +65,8 @@ struct FakeReaders {
             std::transform(item.fileFormat->begin(), item.fileFormat->end(), item.fileFormat->begin(),
                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
             item.fileSize = static_cast<std::int64_t>(content.size());
-            static const std::map<std::string, std::pair<double, double>> positions{
-                {"geo-lisbon", {38.72, -9.14}}, {"geo-sea", {0.0, -30.0}}, {"geo-pole", {-85.0, 0.0}},
-                {"geo-own", {38.72, -9.14}}};
+            static const std::map<std::string, std::pair<double, double>> positions{{"geo-lisbon", {38.72, -9.14}},
+                {"geo-sea", {0.0, -30.0}}, {"geo-pole", {-85.0, 0.0}}, {"geo-own", {38.72, -9.14}}};
             if (const auto found = positions.find(content); found != positions.end()) {
                 item.latitude = found->second.first;
                 item.longitude = found->second.second;
@@ -111,8 +109,8 @@ struct ScanRun {
 
     const MediaItem& item(const std::string& id) const
     {
-        const auto found = std::find_if(
-            items.begin(), items.end(), [&](const MediaItem& item) { return item.sourceItemId == id; });
+        const auto found
+            = std::find_if(items.begin(), items.end(), [&](const MediaItem& item) { return item.sourceItemId == id; });
         if (found == items.end()) {
             throw std::runtime_error("no item " + id);
         }
@@ -184,8 +182,8 @@ TEST(FolderGrouping, PairsRawFilesWithTheirJpegs)
         }
         std::vector<std::string> described;
         for (const FolderGroup& group : FolderGrouping::groups(entries)) {
-            described.push_back(group.primary.relativePath
-                + (group.twin ? "+" + group.twin->relativePath : "") + (group.isVideo ? " (video)" : ""));
+            described.push_back(group.primary.relativePath + (group.twin ? "+" + group.twin->relativePath : "")
+                                + (group.isVideo ? " (video)" : ""));
         }
         EXPECT_EQ(described, c.groups) << c.files.size() << " files, first " << c.files.front();
     }
@@ -253,8 +251,7 @@ TEST(FolderSource, ScanEmitsPairsVideosAndCountsUnreadableGroups)
 
     EXPECT_EQ(run.totals, std::vector<std::int64_t>{6});
     EXPECT_EQ(run.ids(),
-        (std::vector<std::string>{
-            "a.HEIC", "other/img_1.JPG", "trip/IMG_1.CR2", "trip/IMG_2.CR2", "trip/clip.mov"}));
+        (std::vector<std::string>{"a.HEIC", "other/img_1.JPG", "trip/IMG_1.CR2", "trip/IMG_2.CR2", "trip/clip.mov"}));
     EXPECT_EQ(run.summary, summary(9, 9, 0, 2, 1, 1));
 
     const MediaItem& pair = run.item("trip/IMG_1.CR2");
@@ -280,8 +277,8 @@ TEST(FolderSource, ScanEmitsPairsVideosAndCountsUnreadableGroups)
     video.fileSize = 4;
     video.duration = 12.5;
     video.captureDate = "2024-05-01T14:03:09";
-    video.attributes.emplace(FolderSource::stampKey,
-        AttributeValue::text(textAttribute(run.item("trip/clip.mov"), FolderSource::stampKey)));
+    video.attributes.emplace(
+        FolderSource::stampKey, AttributeValue::text(textAttribute(run.item("trip/clip.mov"), FolderSource::stampKey)));
     EXPECT_EQ(run.item("trip/clip.mov"), video);
 }
 
@@ -328,8 +325,8 @@ TEST(FolderSource, StoredItemsWithoutTheirOwnTextStampAreReadAgain)
     FakeReaders fake;
     const MediaItem current = scanFolder(folder.path(), fake.readers()).items.at(0);
     const std::string stamp = textAttribute(current, FolderSource::stampKey);
-    const std::vector<std::optional<AttributeValue>> storedStamps{std::nullopt, AttributeValue::integer(5),
-        AttributeValue::text(stamp + "0"), AttributeValue::text(stamp)};
+    const std::vector<std::optional<AttributeValue>> storedStamps{
+        std::nullopt, AttributeValue::integer(5), AttributeValue::text(stamp + "0"), AttributeValue::text(stamp)};
     for (std::size_t index = 0; index < storedStamps.size(); ++index) {
         MediaItem stored = current;
         stored.attributes.erase(FolderSource::stampKey);
@@ -484,7 +481,7 @@ std::map<std::string, std::string> snapshot(const fs::path& folder)
         struct stat info { };
         ::lstat(entry.path().c_str(), &info);
         std::string facts = std::to_string(info.st_mode) + ":" + std::to_string(info.st_size) + ":"
-            + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+                            + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
         if (entry.is_regular_file()) {
             facts += ":" + readFile(entry.path());
         }

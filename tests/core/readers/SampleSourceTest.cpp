@@ -15,10 +15,7 @@ const std::vector<MediaItem>& library()
     return items;
 }
 
-int yearOf(const MediaItem& item)
-{
-    return std::stoi(item.captureDate->substr(0, 4));
-}
+int yearOf(const MediaItem& item) { return std::stoi(item.captureDate->substr(0, 4)); }
 
 const MediaItem& itemNamed(const std::string& fileName)
 {
@@ -113,8 +110,7 @@ TEST(SampleSource, YearPlanCounts)
     for (const auto& [year, want] : expected) {
         const Counts& got = byYear[year];
         EXPECT_EQ(
-            (std::array<int, 7>{got.items, got.sony, got.canon, got.fuji, got.iphone, got.scans, got.videos}),
-            want)
+            (std::array<int, 7>{got.items, got.sony, got.canon, got.fuji, got.iphone, got.scans, got.videos}), want)
             << year;
     }
 }
@@ -249,8 +245,8 @@ TEST(SampleSource, ErrorsFromCallbacksEndTheScan)
     EXPECT_EQ(offered, 3);
 
     offered = 0;
-    EXPECT_THROW(source.scanReportingTotal([](std::int64_t) { throw std::logic_error("no"); },
-                     [&](const MediaItem&) { ++offered; }),
+    EXPECT_THROW(source.scanReportingTotal(
+                     [](std::int64_t) { throw std::logic_error("no"); }, [&](const MediaItem&) { ++offered; }),
         std::logic_error);
     EXPECT_EQ(offered, 0);
 }
