@@ -240,6 +240,7 @@ TEST(FolderSource, ScanEmitsPairsVideosAndCountsUnreadableGroups)
     put(folder / "trip/clip.mov", "clip");
     put(folder / "other/img_1.JPG");
     put(folder / "a.HEIC");
+    put(folder / "other/a.HEIC");
     put(folder / "notes.txt", "not a photo");
     put(folder / ".hidden.jpg");
     put(folder / ".cache/inside.jpg");
@@ -249,10 +250,10 @@ TEST(FolderSource, ScanEmitsPairsVideosAndCountsUnreadableGroups)
     FakeReaders fake;
     const ScanRun run = scanFolder(folder.path(), fake.readers());
 
-    EXPECT_EQ(run.totals, std::vector<std::int64_t>{6});
-    EXPECT_EQ(run.ids(),
-        (std::vector<std::string>{"a.HEIC", "other/img_1.JPG", "trip/IMG_1.CR2", "trip/IMG_2.CR2", "trip/clip.mov"}));
-    EXPECT_EQ(run.summary, summary(9, 9, 0, 2, 1, 1));
+    EXPECT_EQ(run.totals, std::vector<std::int64_t>{7});
+    EXPECT_EQ(run.ids(), (std::vector<std::string>{"a.HEIC", "other/a.HEIC", "other/img_1.JPG", "trip/IMG_1.CR2",
+                             "trip/IMG_2.CR2", "trip/clip.mov"}));
+    EXPECT_EQ(run.summary, summary(10, 10, 0, 2, 1, 1));
 
     const MediaItem& pair = run.item("trip/IMG_1.CR2");
     EXPECT_EQ(textAttribute(pair, FolderSource::twinKey), "trip/img_1.JPG");
