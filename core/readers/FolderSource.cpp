@@ -5,6 +5,7 @@
 
 #include "readers/FolderGrouping.h"
 #include "readers/FolderPathText.h"
+#include "readers/ImageTypes.h"
 
 namespace corvel {
 
@@ -34,15 +35,9 @@ constexpr std::string_view movieExtensions[] = {
     "wmv",
 };
 
-std::string extensionOf(const std::filesystem::path& path)
-{
-    const std::string extension = path.extension().string();
-    return extension.empty() ? std::string() : extension.substr(1);
-}
-
 bool isMovie(const std::filesystem::path& path)
 {
-    const std::string extension = extensionOf(path);
+    const std::string extension = ImageTypes::extensionOf(path);
     if (extension.empty() || !FolderPathText::isValidUtf8(extension)) {
         return false;
     }
@@ -174,7 +169,7 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
             item->attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
         }
         item->attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
-        fillCountry(*item);
+        m_readers.fillCountry(*item);
         sink(std::move(*item));
     }
     return summary;
@@ -211,47 +206,13 @@ std::optional<MediaItem> FolderSource::readGroup(const Group& group) const
 {
     const std::string& id = group.primary.relativePath;
     if (group.isVideo) {
-        return videoItem(group.primary.path, id);
+        return m_readers.readVideo(group.primary.path, id);
     }
     std::optional<MediaItem> item = m_readers.readImage(group.primary.path, id);
     if (!item && group.twin) {
         item = m_readers.readImage(group.twin->path, id);
     }
     return item;
-}
-
-MediaItem FolderSource::videoItem(const std::filesystem::path& path, const std::string& sourceItemId) const
-{
-    MediaItem item(sourceItemId, MediaKind::video);
-    item.fileName = path.filename().string();
-    const std::string extension = extensionOf(path);
-    if (!extension.empty()) {
-        item.fileFormat = FolderPathText::uppercased(extension);
-    }
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error) {
-        item.fileSize = static_cast<std::int64_t>(size);
-    }
-    FolderFileReaders::VideoDetails details = m_readers.videoDetails(path);
-    item.captureDate = std::move(details.creationDate);
-    item.duration = details.duration;
-    return item;
-}
-
-void FolderSource::fillCountry(MediaItem& item) const
-{
-    if (item.countryCode || item.countryName || !item.latitude || !item.longitude) {
-        return;
-    }
-    std::optional<FolderFileReaders::Country> country = m_readers.country(*item.latitude, *item.longitude);
-    if (!country) {
-        return;
-    }
-    item.countryName = country->name;
-    if (!country->code.empty()) {
-        item.countryCode = country->code;
-    }
 }
 
 } // namespace corvel

@@ -30,7 +30,10 @@ public:
     static constexpr const char* stampKey = "folder.stamp";
     static constexpr const char* twinKey = "folder.twin";
 
-    FolderSource(std::filesystem::path folder, std::vector<MediaItem> previous, FolderFileReaders readers);
+    /// `previous` holds the items the last scan stored (see `previousItems`); when two share an id,
+    /// the first one counts.
+    FolderSource(std::filesystem::path folder, std::vector<MediaItem> previous,
+        FolderFileReaders readers = FolderFileReaders::standard());
 
     /// The folder's last path component, as given.
     std::string name() const;
@@ -51,16 +54,11 @@ public:
     /// joined by "|". No file content is read.
     static std::string stamp(const Group& group);
 
-    /// The item of one video file: its name, upper-cased extension and size, with the duration and
-    /// creation date the video reader finds.
-    MediaItem videoItem(const std::filesystem::path& path, const std::string& sourceItemId) const;
-
 private:
     ScanSummary run(const TotalCallback* total, const ItemSink& sink);
     FolderWalker::Classifier classifier() const;
     const MediaItem* reusable(const Group& group, const std::string& groupStamp) const;
     std::optional<MediaItem> readGroup(const Group& group) const;
-    void fillCountry(MediaItem& item) const;
 
     std::filesystem::path m_folder;
     Previous m_previous;

@@ -2,7 +2,9 @@
 #include "readers/FolderGrouping.h"
 #include "readers/FolderSourceError.h"
 #include "support/FileAccessOverride.h"
+#include "support/ImageFixture.h"
 #include "support/TemporaryFolder.h"
+#include "support/VideoFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +34,7 @@ std::string lowerExtension(const fs::path& path)
 }
 
 // Stands in for the header, video and country readers: a file's content says what it holds.
-// "broken" or empty: no header; "geo-lisbon", "geo-sea", "geo-pole": a position; "geo-own": a
-// position with the camera's own country. Counts every file it opens.
+// "broken" or empty: no header; "geo-lisbon": a position. Counts every file it opens.
 struct FakeReaders {
     int imageReads = 0;
     int videoReads = 0;
@@ -65,29 +66,23 @@ struct FakeReaders {
             std::transform(item.fileFormat->begin(), item.fileFormat->end(), item.fileFormat->begin(),
                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
             item.fileSize = static_cast<std::int64_t>(content.size());
-            static const std::map<std::string, std::pair<double, double>> positions{{"geo-lisbon", {38.72, -9.14}},
-                {"geo-sea", {0.0, -30.0}}, {"geo-pole", {-85.0, 0.0}}, {"geo-own", {38.72, -9.14}}};
-            if (const auto found = positions.find(content); found != positions.end()) {
-                item.latitude = found->second.first;
-                item.longitude = found->second.second;
-            }
-            if (content == "geo-own") {
-                item.countryName = "Spain";
+            if (content == "geo-lisbon") {
+                item.latitude = 38.72;
+                item.longitude = -9.14;
             }
             return item;
         };
-        readers.videoDetails = [this](const fs::path&) {
+        readers.readVideo = [this](const fs::path& path, const std::string& id) {
             ++videoReads;
-            return FolderFileReaders::VideoDetails{12.5, "2024-05-01T14:03:09"};
+            MediaItem item(id, MediaKind::video);
+            item.fileName = path.filename().string();
+            item.duration = 12.5;
+            return item;
         };
-        readers.country = [](double latitude, double) -> std::optional<FolderFileReaders::Country> {
-            if (latitude > 30 && latitude < 45) {
-                return FolderFileReaders::Country{"PT", "Portugal"};
+        readers.fillCountry = [](MediaItem& item) {
+            if (item.latitude && !item.countryName) {
+                item.countryName = "Portugal";
             }
-            if (latitude < -80) {
-                return FolderFileReaders::Country{"", "Antarctica"};
-            }
-            return std::nullopt;
         };
         return readers;
     }
@@ -274,10 +269,7 @@ TEST(FolderSource, ScanEmitsPairsVideosAndCountsUnreadableGroups)
 
     MediaItem video("trip/clip.mov", MediaKind::video);
     video.fileName = "clip.mov";
-    video.fileFormat = "MOV";
-    video.fileSize = 4;
     video.duration = 12.5;
-    video.captureDate = "2024-05-01T14:03:09";
     video.attributes.emplace(
         FolderSource::stampKey, AttributeValue::text(textAttribute(run.item("trip/clip.mov"), FolderSource::stampKey)));
     EXPECT_EQ(run.item("trip/clip.mov"), video);
@@ -337,33 +329,6 @@ TEST(FolderSource, StoredItemsWithoutTheirOwnTextStampAreReadAgain)
         FakeReaders counting;
         scanFolder(folder.path(), counting.readers(), {stored});
         EXPECT_EQ(counting.imageReads, index + 1 == storedStamps.size() ? 0 : 1) << index;
-    }
-}
-
-TEST(FolderSource, CountriesAreLookedUpOnlyForItemsWithAPositionAndNoCountry)
-{
-    struct Case {
-        std::string content;
-        std::optional<std::string> code;
-        std::optional<std::string> name;
-    };
-    const std::vector<Case> cases{
-        {"geo-lisbon", "PT", "Portugal"},
-        {"geo-own", std::nullopt, "Spain"},
-        {"geo-sea", std::nullopt, std::nullopt},
-        {"geo-pole", std::nullopt, "Antarctica"},
-        {"photo", std::nullopt, std::nullopt},
-    };
-    TemporaryFolder folder;
-    for (const Case& c : cases) {
-        put(folder / (c.content + ".jpg"), c.content);
-    }
-    FakeReaders fake;
-    const ScanRun run = scanFolder(folder.path(), fake.readers());
-    for (const Case& c : cases) {
-        const MediaItem& item = run.item(c.content + ".jpg");
-        EXPECT_EQ(item.countryCode, c.code) << c.content;
-        EXPECT_EQ(item.countryName, c.name) << c.content;
     }
 }
 
@@ -491,17 +456,33 @@ std::map<std::string, std::string> snapshot(const fs::path& folder)
     return entries;
 }
 
-TEST(FolderSource, ScanningLeavesTheTreeUntouched)
+TEST(FolderSource, RealFilesAreReadAndTheTreeIsLeftUntouched)
 {
     TemporaryFolder folder;
-    put(folder / "trip/IMG_1.CR2");
-    put(folder / "trip/IMG_1.jpg", "geo-lisbon");
-    put(folder / "trip/clip.mov", "clip");
+    fs::create_directories(folder / "trip");
+    test::writeImage(folder / "trip/IMG_1.jpg", Exiv2::ImageType::jpeg, test::fullExif());
+    put(folder / "trip/IMG_2.CR2", "not really a raw file");
+    test::writeImage(folder / "trip/IMG_2.JPG", Exiv2::ImageType::jpeg, {{"Exif.Image.Model", "X-T3"}});
+    test::writeVideo(folder / "trip/clip.mov", 50, {});
     put(folder / "Old.lrlibrary/catalog.db", "data");
     const auto before = snapshot(folder.path());
-    FakeReaders fake;
-    const ScanRun first = scanFolder(folder.path(), fake.readers());
-    scanFolder(folder.path(), fake.readers(), first.items);
+
+    const ScanRun first = scanFolder(folder.path(), FolderFileReaders::standard());
+    EXPECT_EQ(first.ids(), (std::vector<std::string>{"trip/IMG_1.jpg", "trip/IMG_2.CR2", "trip/clip.mov"}));
+    EXPECT_EQ(first.summary, summary(4, 4, 0, 1, 1, 0));
+    const MediaItem& paris = first.item("trip/IMG_1.jpg");
+    EXPECT_EQ(paris.modelRaw, "Canon EOS R5");
+    EXPECT_EQ(paris.countryCode, "FR");
+    EXPECT_EQ(paris.countryName, "France");
+    const MediaItem& fromTwin = first.item("trip/IMG_2.CR2");
+    EXPECT_EQ(fromTwin.modelRaw, "X-T3");
+    EXPECT_EQ(fromTwin.fileName, "IMG_2.JPG");
+    EXPECT_FALSE(fromTwin.countryName);
+    EXPECT_EQ(first.item("trip/clip.mov").duration, 2.0);
+
+    const ScanRun again = scanFolder(folder.path(), FolderFileReaders::standard(), first.items);
+    EXPECT_EQ(again.items, first.items);
+    EXPECT_EQ(again.summary, summary(4, 0, 4, 1, 1, 0));
     EXPECT_EQ(snapshot(folder.path()), before);
 }
 
