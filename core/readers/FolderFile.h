@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -13,8 +12,6 @@ struct FolderFile {
     /// The time given to a file whose modification time cannot be read: 0001-01-01 00:00:00 UTC.
     static constexpr double distantPast = -62135769600.0;
 
-    /// The path to open: the folder's path joined with the relative path.
-    std::filesystem::path path;
     /// The path below the folder, "/"-separated, valid UTF-8; the item's source item id.
     std::string relativePath;
     /// Size in bytes; 0 when it cannot be read.

@@ -6,6 +6,8 @@
 #include "readers/FolderGrouping.h"
 #include "readers/FolderPathText.h"
 #include "readers/ImageTypes.h"
+#include "store/MediaStore.h"
+#include "store/SourceRecord.h"
 
 namespace corvel {
 
@@ -109,6 +111,23 @@ std::string FolderSource::name() const
     return std::filesystem::path(path).filename().string();
 }
 
+std::vector<MediaItem> FolderSource::previousItems(const MediaStore& store, const std::filesystem::path& folder)
+{
+    const std::string location = locationOf(folder);
+    const std::optional<std::int64_t> sourceId = store.writer().read([&](DatabaseConnection& db) {
+        for (const SourceRecord& source : MediaStore::fetchSources(db)) {
+            if (source.kind == kind && source.location == location) {
+                return std::optional<std::int64_t>(source.id);
+            }
+        }
+        return std::optional<std::int64_t>();
+    });
+    if (!sourceId) {
+        return {};
+    }
+    return store.writer().read([&](DatabaseConnection& db) { return MediaStore::readItems(db, *sourceId); });
+}
+
 std::string FolderSource::locationOf(const std::filesystem::path& folder)
 {
     std::string path = std::filesystem::absolute(folder).lexically_normal().string();
@@ -206,11 +225,11 @@ std::optional<MediaItem> FolderSource::readGroup(const Group& group) const
 {
     const std::string& id = group.primary.relativePath;
     if (group.isVideo) {
-        return m_readers.readVideo(group.primary.path, id);
+        return m_readers.readVideo(m_folder / id, id);
     }
-    std::optional<MediaItem> item = m_readers.readImage(group.primary.path, id);
+    std::optional<MediaItem> item = m_readers.readImage(m_folder / id, id);
     if (!item && group.twin) {
-        item = m_readers.readImage(group.twin->path, id);
+        item = m_readers.readImage(m_folder / group.twin->relativePath, id);
     }
     return item;
 }

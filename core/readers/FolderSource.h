@@ -14,6 +14,8 @@
 
 namespace corvel {
 
+class MediaStore;
+
 /// Reads a folder of photo and video files, read-only, into items. A RAW file and the JPEG of the
 /// same name form one item; a file whose relative path, size and modification time are unchanged
 /// since the last scan (its "folder.stamp") is not opened again, its stored item being handed on as
@@ -39,6 +41,10 @@ public:
     std::string name() const;
     /// The folder's identity among folder sources: see `locationOf`.
     std::string location() const { return locationOf(m_folder); }
+
+    /// The items the last scan of this folder stored, in the store's order; none when the folder
+    /// has no source row. Throws the store's read errors.
+    static std::vector<MediaItem> previousItems(const MediaStore& store, const std::filesystem::path& folder);
 
     /// The absolute, lexically standardized path without a trailing "/" (the root stays "/").
     static std::string locationOf(const std::filesystem::path& folder);

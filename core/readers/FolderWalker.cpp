@@ -184,7 +184,7 @@ private:
 
     void file(int parent, const std::string& path, std::string_view name, bool validName, const struct stat* known)
     {
-        const FolderWalker::FileKind kind = m_classify(fullPath(path));
+        const FolderWalker::FileKind kind = m_classify(std::filesystem::path(name));
         if (kind == FolderWalker::FileKind::other) {
             return;
         }
@@ -203,7 +203,6 @@ private:
             return;
         }
         FolderFile found;
-        found.path = fullPath(path);
         found.relativePath = path;
         found.size = static_cast<std::int64_t>(info.st_size);
         found.modified = secondsOf(info.st_mtim);
@@ -227,14 +226,14 @@ private:
         }
         struct stat info { };
         const bool isFolder = ::stat(target.get(), &info) == 0 && S_ISDIR(info.st_mode);
-        if (isFolder || m_classify(full) != FolderWalker::FileKind::other) {
+        if (isFolder || m_classify(full.filename()) != FolderWalker::FileKind::other) {
             ++m_result.passedOver;
         }
     }
 
     void passOverIfMedia(const std::string& path)
     {
-        if (m_classify(fullPath(path)) != FolderWalker::FileKind::other) {
+        if (m_classify(std::filesystem::path(path).filename()) != FolderWalker::FileKind::other) {
             ++m_result.passedOver;
         }
     }

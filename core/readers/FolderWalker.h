@@ -17,8 +17,9 @@ namespace corvel {
 class FolderWalker {
 public:
     enum class FileKind { other, photo, rawPhoto, video };
-    /// Tells from a file's name what it is; `other` files are passed over without a count.
-    using Classifier = std::function<FileKind(const std::filesystem::path&)>;
+    /// Tells from a file's name (its last path component) what it is; `other` files are passed
+    /// over without a count.
+    using Classifier = std::function<FileKind(const std::filesystem::path& name)>;
 
     struct Entry {
         FolderFile file;

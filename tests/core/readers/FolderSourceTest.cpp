@@ -173,7 +173,7 @@ TEST(FolderGrouping, PairsRawFilesWithTheirJpegs)
             if (lowerExtension(name) == ".mov") {
                 kind = FolderWalker::FileKind::video;
             }
-            entries.push_back({FolderFile{"/f/" + name, name, 1, 0.0}, kind});
+            entries.push_back({FolderFile{name, 1, 0.0}, kind});
         }
         std::vector<std::string> described;
         for (const FolderGroup& group : FolderGrouping::groups(entries)) {
@@ -191,12 +191,11 @@ TEST(FolderSource, StampsHoldPathSizeAndTimeOfEachFile)
         std::string stamp;
     };
     const std::vector<Case> cases{
-        {{{"/f/a.jpg", "a.jpg", 12, 1700000000.0}, std::nullopt, false}, "a.jpg:12:1700000000.0"},
-        {{{"/f/a.jpg", "a.jpg", 0, 1700000000.25}, std::nullopt, false}, "a.jpg:0:1700000000.25"},
-        {{{"/f/a.jpg", "a.jpg", 1, 1700000000.123456}, std::nullopt, false}, "a.jpg:1:1700000000.123456"},
-        {{{"/f/a.jpg", "a.jpg", 1, FolderFile::distantPast}, std::nullopt, false}, "a.jpg:1:-62135769600.0"},
-        {{{"/f/s/x.CR2", "s/x.CR2", 3, 1.5}, FolderFile{"/f/s/x.jpg", "s/x.jpg", 4, 2.0}, false},
-            "s/x.CR2:3:1.5|s/x.jpg:4:2.0"},
+        {{{"a.jpg", 12, 1700000000.0}, std::nullopt, false}, "a.jpg:12:1700000000.0"},
+        {{{"a.jpg", 0, 1700000000.25}, std::nullopt, false}, "a.jpg:0:1700000000.25"},
+        {{{"a.jpg", 1, 1700000000.123456}, std::nullopt, false}, "a.jpg:1:1700000000.123456"},
+        {{{"a.jpg", 1, FolderFile::distantPast}, std::nullopt, false}, "a.jpg:1:-62135769600.0"},
+        {{{"s/x.CR2", 3, 1.5}, FolderFile{"s/x.jpg", 4, 2.0}, false}, "s/x.CR2:3:1.5|s/x.jpg:4:2.0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FolderSource::stamp(c.group), c.stamp);
