@@ -169,11 +169,11 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
     }
     for (const Group& group : groups) {
         const std::string groupStamp = stamp(group);
-        if (const MediaItem* stored = reusable(group, groupStamp)) {
+        if (std::optional<MediaItem> stored = takeReusable(group, groupStamp)) {
             summary.filesReused += group.fileCount();
             summary.videos += stored->kind == MediaKind::video ? 1 : 0;
             summary.rawJPEGPairs += group.twin ? 1 : 0;
-            sink(*stored);
+            sink(std::move(*stored));
             continue;
         }
         summary.filesRead += group.fileCount();
@@ -207,18 +207,23 @@ FolderWalker::Classifier FolderSource::classifier() const
     };
 }
 
-const MediaItem* FolderSource::reusable(const Group& group, const std::string& groupStamp) const
+// A stored item is handed on at most once, so it is moved out rather than copied; a later scan of
+// the same value reads that file again.
+std::optional<MediaItem> FolderSource::takeReusable(const Group& group, const std::string& groupStamp)
 {
     const auto found = m_previous.find(FolderPathText::canonical(group.primary.relativePath));
     if (found == m_previous.end()) {
-        return nullptr;
+        return std::nullopt;
     }
     const auto stored = found->second.attributes.find(stampKey);
     if (stored == found->second.attributes.end()) {
-        return nullptr;
+        return std::nullopt;
     }
     const std::string* text = stored->second.asText();
-    return text != nullptr && *text == groupStamp ? &found->second : nullptr;
+    if (text == nullptr || *text != groupStamp) {
+        return std::nullopt;
+    }
+    return std::move(m_previous.extract(found).mapped());
 }
 
 std::optional<MediaItem> FolderSource::readGroup(const Group& group) const

@@ -63,7 +63,7 @@ public:
 private:
     ScanSummary run(const TotalCallback* total, const ItemSink& sink);
     FolderWalker::Classifier classifier() const;
-    const MediaItem* reusable(const Group& group, const std::string& groupStamp) const;
+    std::optional<MediaItem> takeReusable(const Group& group, const std::string& groupStamp);
     std::optional<MediaItem> readGroup(const Group& group) const;
 
     std::filesystem::path m_folder;
