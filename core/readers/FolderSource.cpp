@@ -52,20 +52,15 @@ bool isMovie(const std::filesystem::path& path)
     return false;
 }
 
-template <typename Number> void appendNumber(std::string& text, Number value, std::chars_format format)
-{
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format);
-    text.append(buffer.data(), result.ptr);
-}
-
 // The shortest decimal that reads back to the same double, in fixed notation, with at least one
 // digit after the point.
 void appendSeconds(std::string& text, double seconds)
 {
-    const std::size_t start = text.size();
-    appendNumber(text, seconds, std::chars_format::fixed);
-    if (text.find('.', start) == std::string::npos) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds, std::chars_format::fixed);
+    const std::string_view written(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    text += written;
+    if (written.find('.') == std::string_view::npos) {
         text += ".0";
     }
 }
