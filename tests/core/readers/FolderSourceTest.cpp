@@ -394,6 +394,34 @@ TEST(FolderSource, EntriesThatCannotBeReadAreCountedAndTheRestImported)
     fs::permissions(folder / "locked", fs::perms::owner_all);
 }
 
+TEST(FolderSource, FilesThatVanishOrChangeDuringTheScan)
+{
+    TemporaryFolder folder;
+    fs::create_directories(folder / "roll");
+    for (const char* name : {"roll/1.jpg", "roll/2.jpg", "roll/3.jpg"}) {
+        test::writeImage(folder / name, Exiv2::ImageType::jpeg, {{"Exif.Image.Model", "X-T3"}});
+    }
+    FolderFileReaders readers = FolderFileReaders::standard();
+    readers.readImage = [read = readers.readImage, &folder](const fs::path& path, const std::string& id) {
+        if (id == "roll/1.jpg") {
+            fs::remove(folder / "roll/2.jpg");
+            test::writeImage(
+                folder / "roll/3.jpg", Exiv2::ImageType::jpeg, {{"Exif.Image.Model", "X-E4 with a longer name"}});
+        }
+        return read(path, id);
+    };
+    const ScanRun during = scanFolder(folder.path(), readers);
+    EXPECT_EQ(during.ids(), (std::vector<std::string>{"roll/1.jpg", "roll/3.jpg"}));
+    EXPECT_EQ(during.summary, summary(3, 3, 0, 0, 0, 1));
+    EXPECT_EQ(during.item("roll/3.jpg").modelRaw, "X-E4 with a longer name");
+
+    // The stamp was taken before the change, so the next scan reads the changed file again.
+    FakeReaders counting;
+    const ScanRun after = scanFolder(folder.path(), counting.readers(), during.items);
+    EXPECT_EQ(counting.imageReads, 1);
+    EXPECT_EQ(after.summary.filesReused, 1);
+}
+
 TEST(FolderSource, EmptyFoldersAnnounceZero)
 {
     TemporaryFolder folder;
