@@ -19,9 +19,6 @@ inline const std::string longer{"\0longer"sv};
 inline const std::string shorter{"\0shorter"sv};
 
 /// Whether `key` is one of the three axis tails (earlier, shorter, longer).
-inline bool isTail(std::string_view key)
-{
-    return key == earlier || key == shorter || key == longer;
-}
+inline bool isTail(std::string_view key) { return key == earlier || key == shorter || key == longer; }
 
 } // namespace corvel::AxisTails

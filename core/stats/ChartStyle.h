@@ -9,8 +9,7 @@ namespace corvel {
 /// The three chart kinds. The raw texts are what stored choices and saved views keep.
 enum class ChartStyle { pie, bar, overTime };
 
-inline constexpr std::array<ChartStyle, 3> allChartStyles{
-    ChartStyle::pie, ChartStyle::bar, ChartStyle::overTime};
+inline constexpr std::array<ChartStyle, 3> allChartStyles{ChartStyle::pie, ChartStyle::bar, ChartStyle::overTime};
 
 constexpr std::string_view rawValue(ChartStyle style)
 {

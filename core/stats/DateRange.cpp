@@ -63,8 +63,8 @@ DateRange::SqlClause DateRange::sqlClause() const
     if (last) {
         upper = std::min(last->description(), cap);
     }
-    return SqlClause{"(m.capture_month >= ? AND m.capture_month <= ?)",
-        first ? first->description() : "1975-01", std::move(upper)};
+    return SqlClause{
+        "(m.capture_month >= ? AND m.capture_month <= ?)", first ? first->description() : "1975-01", std::move(upper)};
 }
 
 } // namespace corvel

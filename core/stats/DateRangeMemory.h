@@ -17,10 +17,7 @@ std::string dateRangeKey(std::optional<std::int64_t> sourceId);
 /// The chosen date range of each source selection, remembered in the user defaults as JSON data.
 class DateRangeMemory {
 public:
-    explicit DateRangeMemory(Defaults& defaults)
-        : m_defaults(defaults)
-    {
-    }
+    explicit DateRangeMemory(Defaults& defaults) : m_defaults(defaults) { }
 
     /// The remembered range; absent when none is stored or the stored data does not decode.
     std::optional<DateRange> load(std::optional<std::int64_t> sourceId) const;

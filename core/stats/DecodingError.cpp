@@ -23,7 +23,6 @@ DecodingError::DecodingError(Cause cause, std::string payload)
     : std::runtime_error(describe(cause, payload))
     , m_cause(cause)
     , m_payload(std::move(payload))
-{
-}
+{ }
 
 } // namespace corvel

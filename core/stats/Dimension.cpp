@@ -9,11 +9,10 @@ namespace corvel {
 
 namespace {
 
-const std::string yearExpression
-    = "CASE WHEN substr(m.capture_date, 1, 4) GLOB '[0-9][0-9][0-9][0-9]'\n"
-      "      AND CAST(substr(m.capture_date, 1, 4) AS INTEGER)\n"
-      "          BETWEEN 1975 AND CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) "
-      "THEN substr(m.capture_date, 1, 4) END";
+const std::string yearExpression = "CASE WHEN substr(m.capture_date, 1, 4) GLOB '[0-9][0-9][0-9][0-9]'\n"
+                                   "      AND CAST(substr(m.capture_date, 1, 4) AS INTEGER)\n"
+                                   "          BETWEEN 1975 AND CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) "
+                                   "THEN substr(m.capture_date, 1, 4) END";
 
 Dimension make(std::string id, std::string name, std::string keyExpression, std::string unknownKey,
     Dimension::Ordering ordering, std::optional<int> topN = std::nullopt,
@@ -44,8 +43,7 @@ std::string monthKeyCap()
 
 const Dimension& Dimension::rawMake()
 {
-    static const Dimension dimension
-        = make("rawMake", "Make (raw)", "m.make_raw", "", Ordering::countDescending());
+    static const Dimension dimension = make("rawMake", "Make (raw)", "m.make_raw", "", Ordering::countDescending());
     return dimension;
 }
 
@@ -64,16 +62,15 @@ const Dimension& Dimension::lens()
 
 const Dimension& Dimension::year()
 {
-    static const Dimension dimension
-        = make("year", "Year", yearExpression, "undated", Ordering::keyAscending());
+    static const Dimension dimension = make("year", "Year", yearExpression, "undated", Ordering::keyAscending());
     return dimension;
 }
 
 const Dimension& Dimension::month()
 {
-    static const Dimension dimension = make("month", "Month",
-        "(CASE WHEN m.capture_month <= '" + monthKeyCap() + "' THEN m.capture_month END)", "undated",
-        Ordering::keyAscending());
+    static const Dimension dimension
+        = make("month", "Month", "(CASE WHEN m.capture_month <= '" + monthKeyCap() + "' THEN m.capture_month END)",
+            "undated", Ordering::keyAscending());
     return dimension;
 }
 
@@ -86,9 +83,9 @@ const Dimension& Dimension::country()
 
 const Dimension& Dimension::aperture()
 {
-    static const Dimension dimension = make("aperture", "Aperture",
-        "CASE WHEN m.aperture > 0 THEN printf('f/%g', round(m.aperture, 1)) END", "unknown",
-        Ordering::countDescending(), 12);
+    static const Dimension dimension
+        = make("aperture", "Aperture", "CASE WHEN m.aperture > 0 THEN printf('f/%g', round(m.aperture, 1)) END",
+            "unknown", Ordering::countDescending(), 12);
     return dimension;
 }
 
@@ -101,16 +98,16 @@ const Dimension& Dimension::brand()
 
 const Dimension& Dimension::camera()
 {
-    static const Dimension dimension = make(
-        "camera", "Camera", "corvel_camera(m.make_raw, m.model_raw)", "", Ordering::countDescending(), 12);
+    static const Dimension dimension
+        = make("camera", "Camera", "corvel_camera(m.make_raw, m.model_raw)", "", Ordering::countDescending(), 12);
     return dimension;
 }
 
 const Dimension& Dimension::phoneCamera()
 {
-    static const Dimension dimension = make("phoneCamera", "Phone camera",
-        "corvel_phone_camera(m.make_raw, m.model_raw, m.lens, m.focal_length)", "unknown",
-        Ordering::countDescending(), std::nullopt, "corvel_is_phone(m.make_raw, m.model_raw)");
+    static const Dimension dimension
+        = make("phoneCamera", "Phone camera", "corvel_phone_camera(m.make_raw, m.model_raw, m.lens, m.focal_length)",
+            "unknown", Ordering::countDescending(), std::nullopt, "corvel_is_phone(m.make_raw, m.model_raw)");
     return dimension;
 }
 
@@ -124,8 +121,8 @@ const Dimension& Dimension::lensName()
 const Dimension& Dimension::focalRange()
 {
     static const Dimension dimension = make("focalRange", "Focal range",
-        "corvel_focal_bucket(corvel_focal35(m.make_raw, m.model_raw, m.focal_length, m.focal_length_35))",
-        "unknown", Ordering::fixed(focalBucketKeys()));
+        "corvel_focal_bucket(corvel_focal35(m.make_raw, m.model_raw, m.focal_length, m.focal_length_35))", "unknown",
+        Ordering::fixed(focalBucketKeys()));
     return dimension;
 }
 
@@ -138,24 +135,23 @@ const Dimension& Dimension::focalRangeFileOnly()
 
 const Dimension& Dimension::focalLength()
 {
-    static const Dimension dimension = make("focalLength", "Focal length",
-        "corvel_focal_length(m.focal_length)", "unknown", Ordering::numericAscending());
+    static const Dimension dimension = make(
+        "focalLength", "Focal length", "corvel_focal_length(m.focal_length)", "unknown", Ordering::numericAscending());
     return dimension;
 }
 
 const Dimension& Dimension::focalLength35()
 {
     static const Dimension dimension = make("focalLength35", "Focal length, 35mm equivalent",
-        "corvel_focal_length(corvel_focal35(m.make_raw, m.model_raw, m.focal_length, m.focal_length_35))",
-        "unknown", Ordering::numericAscending());
+        "corvel_focal_length(corvel_focal35(m.make_raw, m.model_raw, m.focal_length, m.focal_length_35))", "unknown",
+        Ordering::numericAscending());
     return dimension;
 }
 
 const std::vector<Dimension>& Dimension::builtIn()
 {
     static const std::vector<Dimension> dimensions{rawMake(), rawModel(), lens(), year(), month(), country(),
-        aperture(), brand(), camera(), phoneCamera(), lensName(), focalRange(), focalLength(),
-        focalLength35()};
+        aperture(), brand(), camera(), phoneCamera(), lensName(), focalRange(), focalLength(), focalLength35()};
     return dimensions;
 }
 
@@ -165,9 +161,8 @@ std::vector<GroupCount> Dimension::orderCounts(std::vector<GroupCount> counts) c
         return counts;
     }
     const std::vector<std::string>& keys = ordering.fixedKeys();
-    const auto position = [&keys](const GroupCount& count) {
-        return std::find(keys.begin(), keys.end(), count.key) - keys.begin();
-    };
+    const auto position
+        = [&keys](const GroupCount& count) { return std::find(keys.begin(), keys.end(), count.key) - keys.begin(); };
     std::stable_sort(counts.begin(), counts.end(), [&](const GroupCount& a, const GroupCount& b) {
         if (a.isUnknown != b.isUnknown) {
             return b.isUnknown;

@@ -20,10 +20,7 @@ struct Dimension {
         static Ordering countDescending() { return Ordering(Kind::countDescending, {}); }
         static Ordering keyAscending() { return Ordering(Kind::keyAscending, {}); }
         static Ordering numericAscending() { return Ordering(Kind::numericAscending, {}); }
-        static Ordering fixed(std::vector<std::string> keys)
-        {
-            return Ordering(Kind::fixed, std::move(keys));
-        }
+        static Ordering fixed(std::vector<std::string> keys) { return Ordering(Kind::fixed, std::move(keys)); }
 
         Kind kind() const noexcept { return m_kind; }
         /// The keys of a `fixed` ordering; empty for the other kinds.
@@ -32,11 +29,7 @@ struct Dimension {
         friend bool operator==(const Ordering&, const Ordering&) = default;
 
     private:
-        Ordering(Kind kind, std::vector<std::string> keys)
-            : m_kind(kind)
-            , m_keys(std::move(keys))
-        {
-        }
+        Ordering(Kind kind, std::vector<std::string> keys) : m_kind(kind), m_keys(std::move(keys)) { }
 
         Kind m_kind;
         std::vector<std::string> m_keys;

@@ -12,11 +12,9 @@ template <typename Entry> void replaceById(std::vector<Entry>& entries, Entry en
     entries.push_back(std::move(entry));
 }
 
-template <typename Entry>
-std::optional<Entry> findById(const std::vector<Entry>& entries, std::string_view id)
+template <typename Entry> std::optional<Entry> findById(const std::vector<Entry>& entries, std::string_view id)
 {
-    const auto found
-        = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
+    const auto found = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
     if (found == entries.end()) {
         return std::nullopt;
     }
@@ -35,24 +33,12 @@ DimensionRegistry DimensionRegistry::builtIn()
     return registry;
 }
 
-void DimensionRegistry::registerDimension(Dimension dimension)
-{
-    replaceById(dimensions, std::move(dimension));
-}
+void DimensionRegistry::registerDimension(Dimension dimension) { replaceById(dimensions, std::move(dimension)); }
 
-void DimensionRegistry::registerMeasure(Measure measure)
-{
-    replaceById(measures, std::move(measure));
-}
+void DimensionRegistry::registerMeasure(Measure measure) { replaceById(measures, std::move(measure)); }
 
-std::optional<Dimension> DimensionRegistry::dimension(std::string_view id) const
-{
-    return findById(dimensions, id);
-}
+std::optional<Dimension> DimensionRegistry::dimension(std::string_view id) const { return findById(dimensions, id); }
 
-std::optional<Measure> DimensionRegistry::measure(std::string_view id) const
-{
-    return findById(measures, id);
-}
+std::optional<Measure> DimensionRegistry::measure(std::string_view id) const { return findById(measures, id); }
 
 } // namespace corvel

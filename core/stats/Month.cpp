@@ -11,15 +11,15 @@ namespace {
 
 constexpr std::array<const char*, 12> shortNames{
     "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-constexpr std::array<const char*, 12> longNames{"January", "February", "March", "April", "May", "June",
-    "July", "August", "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> longNames{"January", "February", "March", "April", "May", "June", "July",
+    "August", "September", "October", "November", "December"};
 
 // The text printf's "%0<width>d" gives: zero-padded to `width` characters, the sign counted in.
 std::string padded(std::int64_t value, std::size_t width)
 {
     char digits[24];
-    const std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                                              : static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude
+        = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
     std::string text(digits, end);
     const std::size_t used = text.size() + (value < 0 ? 1 : 0);
@@ -29,10 +29,7 @@ std::string padded(std::int64_t value, std::size_t width)
     return value < 0 ? "-" + text : text;
 }
 
-std::string yearText(std::int64_t year)
-{
-    return padded(year, 1);
-}
+std::string yearText(std::int64_t year) { return padded(year, 1); }
 
 } // namespace
 
@@ -53,10 +50,7 @@ std::optional<Month> Month::parse(std::string_view text)
     return Month::of(*year, static_cast<int>(*month));
 }
 
-std::string Month::description() const
-{
-    return padded(year(), 4) + "-" + padded(monthNumber(), 2);
-}
+std::string Month::description() const { return padded(year(), 4) + "-" + padded(monthNumber(), 2); }
 
 std::string Month::shortLabel() const
 {
@@ -70,8 +64,7 @@ std::string Month::longLabel() const
 
 std::string Month::compactLabel() const
 {
-    return std::string(shortNames[static_cast<std::size_t>(monthNumber() - 1)]) + " "
-        + padded(year() % 100, 2);
+    return std::string(shortNames[static_cast<std::size_t>(monthNumber() - 1)]) + " " + padded(year() % 100, 2);
 }
 
 } // namespace corvel

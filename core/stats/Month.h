@@ -40,8 +40,5 @@ struct Month {
 } // namespace corvel
 
 template <> struct std::hash<corvel::Month> {
-    std::size_t operator()(const corvel::Month& month) const noexcept
-    {
-        return std::hash<std::int64_t>{}(month.index);
-    }
+    std::size_t operator()(const corvel::Month& month) const noexcept { return std::hash<std::int64_t>{}(month.index); }
 };

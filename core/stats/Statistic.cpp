@@ -10,13 +10,12 @@ namespace {
 
 using Direction = Statistic::BarDirection;
 
-Statistic make(int number, std::string id, std::string title, std::string headline,
-    const Dimension& dimension, std::vector<ChartStyle> charts, Direction direction, std::string unknownLabel,
-    std::string itemNoun, bool fillsYearGaps = false)
+Statistic make(int number, std::string id, std::string title, std::string headline, const Dimension& dimension,
+    std::vector<ChartStyle> charts, Direction direction, std::string unknownLabel, std::string itemNoun,
+    bool fillsYearGaps = false)
 {
-    return Statistic{std::move(id), number, std::move(title), std::move(headline), dimension,
-        Measure::itemCount(), std::move(charts), direction, std::move(unknownLabel), std::move(itemNoun),
-        fillsYearGaps};
+    return Statistic{std::move(id), number, std::move(title), std::move(headline), dimension, Measure::itemCount(),
+        std::move(charts), direction, std::move(unknownLabel), std::move(itemNoun), fillsYearGaps};
 }
 
 std::vector<Statistic> makeCatalogue()
@@ -25,20 +24,19 @@ std::vector<Statistic> makeCatalogue()
     return {
         make(1, "brands", "Brands", "Brand", Dimension::brand(), {pie, bar, overTime}, Direction::horizontal,
             "Unknown brand", "brands"),
-        make(2, "cameras", "Cameras", "Camera", Dimension::camera(), {bar, pie, overTime},
-            Direction::horizontal, "Unknown camera", "cameras"),
-        make(3, "phoneCameras", "Phone cameras", "Phone camera", Dimension::phoneCamera(),
-            {pie, bar, overTime}, Direction::horizontal, "Unknown phone camera", "phone cameras"),
-        make(4, "lenses", "Lenses", "Lens", Dimension::lensName(), {bar, pie, overTime},
-            Direction::horizontal, "Unknown lens", "lenses"),
+        make(2, "cameras", "Cameras", "Camera", Dimension::camera(), {bar, pie, overTime}, Direction::horizontal,
+            "Unknown camera", "cameras"),
+        make(3, "phoneCameras", "Phone cameras", "Phone camera", Dimension::phoneCamera(), {pie, bar, overTime},
+            Direction::horizontal, "Unknown phone camera", "phone cameras"),
+        make(4, "lenses", "Lenses", "Lens", Dimension::lensName(), {bar, pie, overTime}, Direction::horizontal,
+            "Unknown lens", "lenses"),
         make(5, "focalRanges", "Focal ranges", "Focal range", Dimension::focalRange(), {bar, pie, overTime},
             Direction::vertical, "Unknown focal range", "ranges"),
-        make(6, "focalLengths", "Focal lengths", "Focal length", Dimension::focalLength(), {bar},
-            Direction::vertical, "Unknown focal length", "focal lengths"),
-        make(7, "years", "Years", "Year", Dimension::year(), {bar}, Direction::vertical, "Undated", "years",
-            true),
-        make(8, "countries", "Countries", "Country", Dimension::country(), {bar, pie, overTime},
-            Direction::horizontal, "Unknown country", "countries"),
+        make(6, "focalLengths", "Focal lengths", "Focal length", Dimension::focalLength(), {bar}, Direction::vertical,
+            "Unknown focal length", "focal lengths"),
+        make(7, "years", "Years", "Year", Dimension::year(), {bar}, Direction::vertical, "Undated", "years", true),
+        make(8, "countries", "Countries", "Country", Dimension::country(), {bar, pie, overTime}, Direction::horizontal,
+            "Unknown country", "countries"),
     };
 }
 
@@ -114,8 +112,7 @@ std::optional<ChartStyle> Statistic::nextChart(ChartStyle kind) const
         return std::nullopt;
     }
     const auto found = std::find(ordered.begin(), ordered.end(), kind);
-    const std::size_t position
-        = found == ordered.end() ? ordered.size() - 1 : std::size_t(found - ordered.begin());
+    const std::size_t position = found == ordered.end() ? ordered.size() - 1 : std::size_t(found - ordered.begin());
     return ordered[(position + 1) % ordered.size()];
 }
 

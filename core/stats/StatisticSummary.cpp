@@ -8,10 +8,7 @@ namespace corvel {
 
 namespace {
 
-std::int64_t integerValue(const GroupCount& count)
-{
-    return static_cast<std::int64_t>(count.value);
-}
+std::int64_t integerValue(const GroupCount& count) { return static_cast<std::int64_t>(count.value); }
 
 SummaryRow makeRow(std::string key, std::int64_t value, const Statistic& statistic, std::int64_t total)
 {
@@ -20,8 +17,7 @@ SummaryRow makeRow(std::string key, std::int64_t value, const Statistic& statist
     return SummaryRow{std::move(key), std::move(label), value, share};
 }
 
-std::vector<SummaryRow> rowsOf(
-    const std::vector<GroupCount>& counts, const Statistic& statistic, std::int64_t total)
+std::vector<SummaryRow> rowsOf(const std::vector<GroupCount>& counts, const Statistic& statistic, std::int64_t total)
 {
     std::vector<SummaryRow> rows;
     rows.reserve(counts.size());
@@ -40,8 +36,8 @@ std::vector<SummaryRow> limitedRows(
     for (const GroupCount& count : ranked) {
         (AxisTails::isTail(count.key) ? tails : body).push_back(count);
     }
-    const auto keep = static_cast<std::size_t>(std::max<std::ptrdiff_t>(
-        0, static_cast<std::ptrdiff_t>(limit) - static_cast<std::ptrdiff_t>(tails.size())));
+    const auto keep = static_cast<std::size_t>(
+        std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(limit) - static_cast<std::ptrdiff_t>(tails.size())));
     std::vector<SummaryRow> folded = StatisticSummary::fold(body, keep, statistic, total);
     std::optional<SummaryRow> other;
     if (!folded.empty() && folded.back().isOther()) {
@@ -92,8 +88,7 @@ std::vector<SummaryRow> fillMonths(
     }
     for (Month month = span.first; month <= span.second; month = month.advanced(1)) {
         const std::string key = month.description();
-        const auto found
-            = std::find_if(rows.begin(), rows.end(), [&key](const SummaryRow& r) { return r.key == key; });
+        const auto found = std::find_if(rows.begin(), rows.end(), [&key](const SummaryRow& r) { return r.key == key; });
         result.push_back(found != rows.end() ? *found : makeRow(key, 0, statistic, 0));
     }
     return result;
@@ -134,8 +129,8 @@ std::vector<SummaryRow> StatisticSummary::fold(
     return result;
 }
 
-StatisticSummary::StatisticSummary(const std::vector<GroupCount>& counts, const Statistic& statistic,
-    ChartStyle style, const std::optional<Timeline>& timeline)
+StatisticSummary::StatisticSummary(const std::vector<GroupCount>& counts, const Statistic& statistic, ChartStyle style,
+    const std::optional<Timeline>& timeline)
 {
     std::vector<GroupCount> keyed;
     for (const GroupCount& count : foldTails(counts, statistic, timeline)) {
@@ -147,12 +142,11 @@ StatisticSummary::StatisticSummary(const std::vector<GroupCount>& counts, const 
         }
     }
     std::vector<GroupCount> ranked = keyed;
-    std::stable_sort(ranked.begin(), ranked.end(),
-        [](const GroupCount& a, const GroupCount& b) { return a.value > b.value; });
+    std::stable_sort(
+        ranked.begin(), ranked.end(), [](const GroupCount& a, const GroupCount& b) { return a.value > b.value; });
     const std::optional<int>& topN = statistic.dimension.topN;
     const int limit = topN && *topN < chartRowLimit ? *topN : chartRowLimit;
-    const bool countOrdered
-        = statistic.dimension.ordering.kind() == Dimension::Ordering::Kind::countDescending;
+    const bool countOrdered = statistic.dimension.ordering.kind() == Dimension::Ordering::Kind::countDescending;
 
     if (style == ChartStyle::pie) {
         chartRows = fold(ranked, static_cast<std::size_t>(std::max(limit, 0)), statistic, total);

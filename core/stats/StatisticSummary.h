@@ -42,8 +42,8 @@ struct StatisticSummary {
     /// The share of items between the shorter and the longer focal cut.
     static constexpr double focalShare = 0.99;
     /// The focal lengths (mm) at which a focal axis may start or end.
-    static constexpr std::array<double, 26> focalStops{8, 10, 12, 14, 16, 18, 20, 24, 28, 35, 50, 70, 85, 105,
-        135, 150, 200, 250, 300, 400, 500, 600, 800, 1000, 1200, 2000};
+    static constexpr std::array<double, 26> focalStops{8, 10, 12, 14, 16, 18, 20, 24, 28, 35, 50, 70, 85, 105, 135, 150,
+        200, 250, 300, 400, 500, 600, 800, 1000, 1200, 2000};
 
     StatisticSummary() = default;
     /// Summarises `counts` of `statistic` (as counted and shown) for the chart kind `style`. The
@@ -52,18 +52,17 @@ struct StatisticSummary {
         const std::optional<Timeline>& timeline);
 
     /// The first `keep` rows, then one "Smaller items" row with the rest when any row is left out.
-    static std::vector<SummaryRow> fold(const std::vector<GroupCount>& rows, std::size_t keep,
-        const Statistic& statistic, std::int64_t total);
+    static std::vector<SummaryRow> fold(
+        const std::vector<GroupCount>& rows, std::size_t keep, const Statistic& statistic, std::int64_t total);
     /// The label of a key: the fixed words of the sentinel keys, else the statistic's key label.
     static std::string rowLabel(std::string_view key, const Statistic& statistic);
 
     /// The counts with early years folded into one "earlier" row, or short and long 35 mm focal
     /// lengths into "shorter" and "longer" rows; unchanged for other statistics.
-    static std::vector<GroupCount> foldTails(const std::vector<GroupCount>& counts,
-        const Statistic& statistic, const std::optional<Timeline>& timeline);
+    static std::vector<GroupCount> foldTails(
+        const std::vector<GroupCount>& counts, const Statistic& statistic, const std::optional<Timeline>& timeline);
     /// The first year to show on its own, given (year, count) pairs; absent when nothing is folded.
-    static std::optional<std::int64_t> firstShownYear(
-        std::vector<std::pair<std::int64_t, std::int64_t>> pairs);
+    static std::optional<std::int64_t> firstShownYear(std::vector<std::pair<std::int64_t, std::int64_t>> pairs);
     /// The focal length below which lengths fold into the shorter row, given (mm, count) pairs.
     static std::optional<double> shorterCut(std::vector<std::pair<double, std::int64_t>> pairs);
     /// The focal length above which lengths fold into the longer row.

@@ -68,16 +68,15 @@ SqlQuery directQuery(const Dimension& dimension, const Measure& measure, WhereCl
     }
     SqlQuery query;
     query.sql = "SELECT COALESCE(" + dimension.keyExpression + ", ?) AS key, " + measure.aggregate
-        + " AS value\nFROM media_item m\nWHERE " + where.joined() + "\nGROUP BY 1\nORDER BY key = ?, "
-        + orderTail(dimension.ordering);
+                + " AS value\nFROM media_item m\nWHERE " + where.joined() + "\nGROUP BY 1\nORDER BY key = ?, "
+                + orderTail(dimension.ordering);
     query.arguments.emplace_back(dimension.unknownKey);
     query.arguments.insert(query.arguments.end(), where.arguments.begin(), where.arguments.end());
     query.arguments.emplace_back(dimension.unknownKey);
     return query;
 }
 
-SqlQuery groupedQuery(
-    const Dimension& dimension, const std::vector<std::string>& columns, const WhereClause& where)
+SqlQuery groupedQuery(const Dimension& dimension, const std::vector<std::string>& columns, const WhereClause& where)
 {
     std::string selected;
     std::string positions;
@@ -87,9 +86,9 @@ SqlQuery groupedQuery(
     }
     SqlQuery query;
     query.sql = "SELECT COALESCE(" + dimension.keyExpression + ", ?) AS key, SUM(m.n) AS value\nFROM (SELECT "
-        + selected + ", COUNT(*) AS n\nFROM media_item m\nWHERE " + where.joined() + "\nGROUP BY " + positions
-        + ") m\n" + (dimension.inclusion ? "WHERE (" + *dimension.inclusion + ")\n" : "")
-        + "GROUP BY 1\nORDER BY key = ?, " + orderTail(dimension.ordering);
+                + selected + ", COUNT(*) AS n\nFROM media_item m\nWHERE " + where.joined() + "\nGROUP BY " + positions
+                + ") m\n" + (dimension.inclusion ? "WHERE (" + *dimension.inclusion + ")\n" : "")
+                + "GROUP BY 1\nORDER BY key = ?, " + orderTail(dimension.ordering);
     query.arguments.emplace_back(dimension.unknownKey);
     query.arguments.insert(query.arguments.end(), where.arguments.begin(), where.arguments.end());
     query.arguments.emplace_back(dimension.unknownKey);
@@ -137,8 +136,7 @@ MonthHistogram histogramOf(std::map<Month, std::int64_t> counts, std::int64_t un
 
 } // namespace
 
-SqlQuery Statistics::groupCountQuery(
-    const Dimension& dimension, const Measure& measure, const FilterSet& filter)
+SqlQuery Statistics::groupCountQuery(const Dimension& dimension, const Measure& measure, const FilterSet& filter)
 {
     WhereClause where = WhereClause::of(filter, allParts);
     const std::vector<std::string> columns = rawColumns(dimension);
@@ -175,10 +173,9 @@ std::vector<GroupCount> Statistics::groupCounts(
 std::future<std::vector<GroupCount>> Statistics::groupCountsAsync(
     Dimension dimension, Measure measure, FilterSet filter, const MediaStore& store)
 {
-    return std::async(std::launch::async,
-        [dimension = std::move(dimension), measure = std::move(measure), filter = std::move(filter), &store] {
-            return groupCounts(dimension, measure, filter, store);
-        });
+    return std::async(
+        std::launch::async, [dimension = std::move(dimension), measure = std::move(measure), filter = std::move(filter),
+                                &store] { return groupCounts(dimension, measure, filter, store); });
 }
 
 MonthHistogram Statistics::monthHistogram(const FilterSet& filter, const MediaStore& store)
@@ -186,8 +183,8 @@ MonthHistogram Statistics::monthHistogram(const FilterSet& filter, const MediaSt
     const WhereClause where = WhereClause::of(filter, {FilterPart::sources, FilterPart::mediaKinds});
     SqlQuery query;
     query.sql = "SELECT (CASE WHEN m.capture_month <= '" + monthKeyCap()
-        + "' THEN m.capture_month END) AS month, COUNT(*) AS n\nFROM media_item m "
-        + (where.conditions.empty() ? "" : "WHERE " + where.joined()) + "\nGROUP BY month";
+                + "' THEN m.capture_month END) AS month, COUNT(*) AS n\nFROM media_item m "
+                + (where.conditions.empty() ? "" : "WHERE " + where.joined()) + "\nGROUP BY month";
     query.arguments = where.arguments;
     std::map<Month, std::int64_t> counts;
     std::int64_t undated = 0;
@@ -215,7 +212,7 @@ std::map<std::string, std::string> Statistics::lensBrands(const FilterSet& filte
     query.sql = "SELECT corvel_lens(m.lens) AS lens, corvel_brand(m.make_raw, m.model_raw) AS brand, "
                 "COUNT(*) AS n\n"
                 "FROM media_item m WHERE "
-        + where.joined() + " AND brand IS NOT NULL\nGROUP BY 1, 2 ORDER BY 1, 3 DESC, 2";
+                + where.joined() + " AND brand IS NOT NULL\nGROUP BY 1, 2 ORDER BY 1, 3 DESC, 2";
     query.arguments = std::move(where.arguments);
     std::map<std::string, std::string> brands;
     store.writer().read([&](DatabaseConnection& db) {
@@ -234,14 +231,12 @@ std::optional<double> Statistics::lensCropFactor(
     query.sql = "SELECT corvel_focal35(m.make_raw, m.model_raw, m.focal_length, m.focal_length_35) / "
                 "m.focal_length "
                 "AS ratio\nFROM media_item m WHERE corvel_lens(m.lens) = ? AND m.focal_length > 0"
-        + (where.conditions.empty() ? "" : " AND " + where.joined())
-        + " AND ratio IS NOT NULL\nORDER BY ratio";
+                + (where.conditions.empty() ? "" : " AND " + where.joined()) + " AND ratio IS NOT NULL\nORDER BY ratio";
     query.arguments.emplace_back(lens);
     query.arguments.insert(query.arguments.end(), where.arguments.begin(), where.arguments.end());
     std::vector<double> ratios;
     store.writer().read([&](DatabaseConnection& db) {
-        forEachRow(
-            db, query, [&](SQLite::Statement& row) { ratios.push_back(row.getColumn(0).getDouble()); });
+        forEachRow(db, query, [&](SQLite::Statement& row) { ratios.push_back(row.getColumn(0).getDouble()); });
     });
     if (ratios.empty()) {
         return std::nullopt;

@@ -24,8 +24,7 @@ class Statistics {
 public:
     /// The SQL of one group count with every part of the filter applied. The unknown key groups NULL
     /// keys and sorts after every known key.
-    static SqlQuery groupCountQuery(
-        const Dimension& dimension, const Measure& measure, const FilterSet& filter);
+    static SqlQuery groupCountQuery(const Dimension& dimension, const Measure& measure, const FilterSet& filter);
 
     /// Runs a group-count query on a connection of a read the caller holds.
     static std::vector<GroupCount> fetchGroupCounts(

@@ -17,8 +17,7 @@ template <typename Key> using Pairs = std::vector<std::pair<Key, std::int64_t>>;
 template <typename Key> std::int64_t keepCounted(Pairs<Key>& pairs)
 {
     std::erase_if(pairs, [](const auto& pair) { return pair.second <= 0; });
-    std::stable_sort(
-        pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::int64_t total = 0;
     for (const auto& pair : pairs) {
         total += pair.second;
@@ -80,8 +79,8 @@ std::vector<GroupCount> foldEarly(
     return result;
 }
 
-std::vector<GroupCount> foldTimeline(const std::vector<GroupCount>& counts, const Statistic& statistic,
-    const StatisticSummary::Timeline& timeline)
+std::vector<GroupCount> foldTimeline(
+    const std::vector<GroupCount>& counts, const Statistic& statistic, const StatisticSummary::Timeline& timeline)
 {
     const Month start = timeline.start;
     if (statistic.dimension.id == "month") {
@@ -164,11 +163,9 @@ std::optional<std::int64_t> StatisticSummary::firstShownYear(Pairs<std::int64_t>
         return std::nullopt;
     }
     const double threshold = static_cast<double>(total) * (1 - yearShare);
-    const std::int64_t cut
-        = firstReaching(pairs, [threshold](double running) { return running > threshold; });
+    const std::int64_t cut = firstReaching(pairs, [threshold](double running) { return running > threshold; });
     const auto hasYear = [&pairs](std::int64_t year) {
-        return std::any_of(
-            pairs.begin(), pairs.end(), [year](const auto& pair) { return pair.first == year; });
+        return std::any_of(pairs.begin(), pairs.end(), [year](const auto& pair) { return pair.first == year; });
     };
     std::int64_t start = cut;
     while (hasYear(start - 1)) {
@@ -217,8 +214,8 @@ std::optional<double> StatisticSummary::shorterCut(Pairs<double> pairs)
     return std::nullopt;
 }
 
-std::vector<GroupCount> StatisticSummary::foldTails(const std::vector<GroupCount>& counts,
-    const Statistic& statistic, const std::optional<Timeline>& timeline)
+std::vector<GroupCount> StatisticSummary::foldTails(
+    const std::vector<GroupCount>& counts, const Statistic& statistic, const std::optional<Timeline>& timeline)
 {
     if (statistic.fillsYearGaps) {
         return timeline ? foldTimeline(counts, statistic, *timeline) : foldYears(counts);

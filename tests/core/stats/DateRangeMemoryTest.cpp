@@ -6,10 +6,7 @@
 namespace corvel {
 namespace {
 
-Defaults::Data bytes(std::string_view text)
-{
-    return Defaults::Data(text.begin(), text.end());
-}
+Defaults::Data bytes(std::string_view text) { return Defaults::Data(text.begin(), text.end()); }
 
 TEST(DateRangeMemory, KeysNameTheSourceOrAll)
 {
@@ -51,14 +48,13 @@ TEST(DateRangeMemory, UndecodableDataLoadsAsNoneAndStays)
 TEST(DateRangeMemory, PruneDropsOnlyNumberedSourcesNotKept)
 {
     MemoryDefaults defaults;
-    for (const char* key : {"dateRange.all", "dateRange.1", "dateRange.2", "dateRange.3", "dateRange.x1",
-             "dateRange.", "dateRange.+4", "chartStyle.2"}) {
+    for (const char* key : {"dateRange.all", "dateRange.1", "dateRange.2", "dateRange.3", "dateRange.x1", "dateRange.",
+             "dateRange.+4", "chartStyle.2"}) {
         defaults.set(key, bytes("{}"));
     }
     DateRangeMemory(defaults).prune({1, 3});
-    EXPECT_EQ(defaults.keys(),
-        (std::vector<std::string>{
-            "chartStyle.2", "dateRange.", "dateRange.1", "dateRange.3", "dateRange.all", "dateRange.x1"}));
+    EXPECT_EQ(defaults.keys(), (std::vector<std::string>{"chartStyle.2", "dateRange.", "dateRange.1", "dateRange.3",
+                                   "dateRange.all", "dateRange.x1"}));
 }
 
 } // namespace

@@ -20,8 +20,8 @@ std::vector<std::string> idsOf(const std::vector<Dimension>& dimensions)
 TEST(Dimension, BuiltInListKeepsTableOrderWithoutTheFileOnlyFocalRange)
 {
     EXPECT_EQ(idsOf(Dimension::builtIn()),
-        (std::vector<std::string>{"rawMake", "rawModel", "lens", "year", "month", "country", "aperture",
-            "brand", "camera", "phoneCamera", "lensName", "focalRange", "focalLength", "focalLength35"}));
+        (std::vector<std::string>{"rawMake", "rawModel", "lens", "year", "month", "country", "aperture", "brand",
+            "camera", "phoneCamera", "lensName", "focalRange", "focalLength", "focalLength35"}));
     EXPECT_EQ(DimensionRegistry::builtIn().dimensions, Dimension::builtIn());
 }
 
@@ -62,8 +62,7 @@ TEST(Dimension, FocalRangeOrderingsAreEqualFixedLists)
     EXPECT_EQ(ordering, Dimension::focalRangeFileOnly().ordering);
     EXPECT_EQ(ordering.kind(), Dimension::Ordering::Kind::fixed);
     EXPECT_EQ(ordering.fixedKeys(),
-        (std::vector<std::string>{
-            "<18", "18-23", "24-34", "35-49", "50-69", "70-104", "105-199", "200-399", "400+"}));
+        (std::vector<std::string>{"<18", "18-23", "24-34", "35-49", "50-69", "70-104", "105-199", "200-399", "400+"}));
     EXPECT_NE(ordering, Dimension::Ordering::fixed({"<18"}));
     EXPECT_NE(Dimension::Ordering::keyAscending(), Dimension::Ordering::numericAscending());
 }
@@ -85,8 +84,8 @@ TEST(Dimension, MonthExpressionCapsAtDecemberOfThisYear)
     const std::string cap = monthKeyCap();
     ASSERT_EQ(cap.size(), 7U);
     EXPECT_EQ(cap.substr(4), "-12");
-    EXPECT_EQ(Dimension::month().keyExpression,
-        "(CASE WHEN m.capture_month <= '" + cap + "' THEN m.capture_month END)");
+    EXPECT_EQ(
+        Dimension::month().keyExpression, "(CASE WHEN m.capture_month <= '" + cap + "' THEN m.capture_month END)");
 }
 
 TEST(Dimension, FixedOrderingPutsListedKeysFirstThenOthersThenUnknown)
@@ -94,8 +93,8 @@ TEST(Dimension, FixedOrderingPutsListedKeysFirstThenOthersThenUnknown)
     const std::vector<GroupCount> counts{{"unknown", 9, true}, {"50-69", 8, false}, {"odd", 7, false},
         {"<18", 6, false}, {"400+", 5, false}, {"also odd", 4, false}};
     EXPECT_EQ(Dimension::focalRange().orderCounts(counts),
-        (std::vector<GroupCount>{{"<18", 6, false}, {"50-69", 8, false}, {"400+", 5, false},
-            {"odd", 7, false}, {"also odd", 4, false}, {"unknown", 9, true}}));
+        (std::vector<GroupCount>{{"<18", 6, false}, {"50-69", 8, false}, {"400+", 5, false}, {"odd", 7, false},
+            {"also odd", 4, false}, {"unknown", 9, true}}));
     EXPECT_EQ(Dimension::brand().orderCounts(counts), counts) << "other orderings keep the SQL order";
 }
 

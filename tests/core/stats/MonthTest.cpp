@@ -57,8 +57,7 @@ TEST(MonthCoding, RoundTripsAndNamesABadMonth)
     EXPECT_EQ(DateRangeCoding::decodeRange(DateRangeCoding::encode(range)), range);
     EXPECT_EQ(DateRangeCoding::encode(DateRange{}), "{}");
     EXPECT_EQ(DateRangeCoding::encode(DateRange{std::nullopt, Month::of(2021, 2)}), R"({"last":"2021-02"})");
-    EXPECT_EQ(DateRangeCoding::decodeRange(R"({"first":"2019-07"})"),
-        (DateRange{Month::of(2019, 7), std::nullopt}));
+    EXPECT_EQ(DateRangeCoding::decodeRange(R"({"first":"2019-07"})"), (DateRange{Month::of(2019, 7), std::nullopt}));
     try {
         DateRangeCoding::decodeRange(R"({"first":"2019-13"})");
         FAIL() << "a month out of range must not decode";
@@ -81,10 +80,7 @@ MonthHistogram histogram(std::int64_t earlier)
     return result;
 }
 
-std::optional<Month> month(const char* text)
-{
-    return text ? Month::parse(text) : std::nullopt;
-}
+std::optional<Month> month(const char* text) { return text ? Month::parse(text) : std::nullopt; }
 
 TEST(DateRange, ClampsToTheHistogram)
 {

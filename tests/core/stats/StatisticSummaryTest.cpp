@@ -29,11 +29,11 @@ std::vector<std::string> keysOf(const std::vector<SummaryRow>& rows)
 {
     std::vector<std::string> keys;
     for (const SummaryRow& row : rows) {
-        keys.push_back(row.isOther()            ? "other"
-                : row.key == AxisTails::earlier ? "earlier"
-                : row.key == AxisTails::shorter ? "shorter"
-                : row.key == AxisTails::longer  ? "longer"
-                                                : row.key);
+        keys.push_back(row.isOther()                   ? "other"
+                       : row.key == AxisTails::earlier ? "earlier"
+                       : row.key == AxisTails::shorter ? "shorter"
+                       : row.key == AxisTails::longer  ? "longer"
+                                                       : row.key);
     }
     return keys;
 }
@@ -99,11 +99,9 @@ TEST(StatisticSummary, EmptyAndUnknownOnly)
     EXPECT_TRUE(unknown.listRows.empty());
     EXPECT_TRUE(unknown.chartRows.empty());
 
-    const StatisticSummary::Timeline timeline{
-        Month::of(2020, 1), std::pair(Month::of(2020, 11), Month::of(2021, 2))};
+    const StatisticSummary::Timeline timeline{Month::of(2020, 1), std::pair(Month::of(2020, 11), Month::of(2021, 2))};
     const StatisticSummary months({}, statistic("years").byMonth(), ChartStyle::bar, timeline);
-    EXPECT_EQ(
-        keysOf(months.chartRows), (std::vector<std::string>{"2020-11", "2020-12", "2021-01", "2021-02"}));
+    EXPECT_EQ(keysOf(months.chartRows), (std::vector<std::string>{"2020-11", "2020-12", "2021-01", "2021-02"}));
     EXPECT_EQ(months.chartRows.front().label, "NOV 20");
     EXPECT_EQ(months.chartRows.front().share, 0);
 }
@@ -165,15 +163,13 @@ TEST(StatisticSummary, FocalLengthsKeepBothTailsInTheList)
 TEST(StatisticSummary, FocalRangesListByCountChartInBucketOrder)
 {
     const std::vector<GroupCount> counts{{"<18", 1, false}, {"18-23", 2, false}, {"24-34", 30, false},
-        {"35-49", 40, false}, {"50-69", 50, false}, {"70-104", 3, false}, {"105-199", 4, false},
-        {"200-399", 5, false}, {"400+", 6, false}, {"unknown", 8, true}};
+        {"35-49", 40, false}, {"50-69", 50, false}, {"70-104", 3, false}, {"105-199", 4, false}, {"200-399", 5, false},
+        {"400+", 6, false}, {"unknown", 8, true}};
     const StatisticSummary bars(counts, statistic("focalRanges"), ChartStyle::bar, std::nullopt);
     EXPECT_EQ(keysOf(bars.chartRows),
-        (std::vector<std::string>{
-            "<18", "18-23", "24-34", "35-49", "50-69", "70-104", "105-199", "200-399", "400+"}));
+        (std::vector<std::string>{"<18", "18-23", "24-34", "35-49", "50-69", "70-104", "105-199", "200-399", "400+"}));
     EXPECT_EQ(keysOf(bars.listRows),
-        (std::vector<std::string>{
-            "50-69", "35-49", "24-34", "400+", "200-399", "105-199", "70-104", "other"}));
+        (std::vector<std::string>{"50-69", "35-49", "24-34", "400+", "200-399", "105-199", "70-104", "other"}));
     const StatisticSummary donut(counts, statistic("focalRanges"), ChartStyle::pie, std::nullopt);
     EXPECT_EQ(donut.chartRows, bars.listRows);
     EXPECT_EQ(bars.unknown, 8);

@@ -25,9 +25,8 @@ TEST(WhereClause, BindsSortedIdsAndKindTextsInPartOrder)
         DateRange{Month::of(2020, 2), Month::of(2021, 3)}};
     const WhereClause clause = WhereClause::of(filter, everyPart);
     ASSERT_EQ(clause.conditions.size(), 4U);
-    EXPECT_EQ(clause.arguments,
-        (std::vector<SqlArgument>{std::int64_t{-2}, std::int64_t{7}, std::int64_t{30}, "photo", "screenshot",
-            "video", "EF 50mm", "2020-02", "2021-03"}));
+    EXPECT_EQ(clause.arguments, (std::vector<SqlArgument>{std::int64_t{-2}, std::int64_t{7}, std::int64_t{30}, "photo",
+                                    "screenshot", "video", "EF 50mm", "2020-02", "2021-03"}));
     EXPECT_EQ(clause.conditions[1], "m.media_kind IN (?, ?, ?)");
     EXPECT_EQ(clause.conditions[2], "corvel_lens(m.lens) = ?");
 
@@ -50,16 +49,8 @@ protected:
         m_store.addSource(2, "lightroom");
         m_store.addSource(3, "sample");
         m_store.add({
-            {.source = 1,
-                .date = "2019-03-01 10:00:00",
-                .make = "Canon",
-                .aperture = 1.8,
-                .country = "France"},
-            {.source = 1,
-                .date = "2019:07:04 09:00:00",
-                .make = "Canon",
-                .aperture = 2.0,
-                .country = "France"},
+            {.source = 1, .date = "2019-03-01 10:00:00", .make = "Canon", .aperture = 1.8, .country = "France"},
+            {.source = 1, .date = "2019:07:04 09:00:00", .make = "Canon", .aperture = 2.0, .country = "France"},
             {.source = 1, .date = "1970-05-01", .make = "", .aperture = 0, .country = "Spain"},
             {.source = 1, .date = "2999-01-01", .make = "Nikon", .aperture = 4.0},
             {.source = 1, .kind = "video", .date = "2020-01-02", .make = "Nikon"},
@@ -82,8 +73,8 @@ protected:
 TEST_F(StatisticsQuery, YearKeysOnlyFrom1975ThroughThisYear)
 {
     EXPECT_EQ(counts(Dimension::year(), photosOf(std::nullopt)),
-        (std::vector<GroupCount>{{"1975", 1, false}, {"2019", 2, false}, {"2020", 1, false},
-            {"2021", 1, false}, {"undated", 3, true}}));
+        (std::vector<GroupCount>{
+            {"1975", 1, false}, {"2019", 2, false}, {"2020", 1, false}, {"2021", 1, false}, {"undated", 3, true}}));
 }
 
 TEST_F(StatisticsQuery, UnknownKeyGathersNullAndEmptyKeysLast)
@@ -101,8 +92,7 @@ TEST_F(StatisticsQuery, FiltersNarrowTheCount)
     FilterSet dated = photosOf(std::nullopt);
     dated.mediaKinds.insert(MediaKind::video);
     dated.dateRange = DateRange{Month::of(2019, 7), Month::of(2020, 1)};
-    EXPECT_EQ(counts(Dimension::rawMake(), dated),
-        (std::vector<GroupCount>{{"Canon", 1, false}, {"Nikon", 1, false}}));
+    EXPECT_EQ(counts(Dimension::rawMake(), dated), (std::vector<GroupCount>{{"Canon", 1, false}, {"Nikon", 1, false}}));
 }
 
 TEST_F(StatisticsQuery, MatchesTheOnePassQueryForEveryFilter)
@@ -111,8 +101,7 @@ TEST_F(StatisticsQuery, MatchesTheOnePassQueryForEveryFilter)
         photosOf(std::nullopt),
         photosOf(std::set<std::int64_t>{3}),
         photosOf(std::set<std::int64_t>{2, 1}),
-        FilterSet{std::nullopt, {MediaKind::photo, MediaKind::video, MediaKind::screenshot}, std::nullopt,
-            DateRange{}},
+        FilterSet{std::nullopt, {MediaKind::photo, MediaKind::video, MediaKind::screenshot}, std::nullopt, DateRange{}},
         FilterSet{std::set<std::int64_t>{1, 2, 3}, {MediaKind::photo}, std::nullopt,
             DateRange{Month::of(2019, 1), std::nullopt}},
     };

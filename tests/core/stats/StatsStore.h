@@ -34,10 +34,7 @@ struct Row {
 /// connections, custom functions), filled with plain INSERTs.
 class StatsStore {
 public:
-    StatsStore()
-        : m_store(MediaStore::open((m_folder / "library.sqlite").string()))
-    {
-    }
+    StatsStore() : m_store(MediaStore::open((m_folder / "library.sqlite").string())) { }
 
     MediaStore& store() { return *m_store; }
 
@@ -54,13 +51,12 @@ public:
     {
         m_store->writer().write([&](DatabaseConnection& db) {
             for (const Row& row : rows) {
-                db.run(
-                    "INSERT INTO media_item (source_id, source_item_id, media_kind, capture_date, make_raw, "
-                    "model_raw, lens, focal_length, focal_length_35, aperture, country_name) VALUES (?, ?, "
-                    "?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?)",
-                    row.source, "item" + std::to_string(++m_next), row.kind, row.date, row.make, row.model,
-                    row.lens, row.focal, row.focal35, row.aperture, row.country);
+                db.run("INSERT INTO media_item (source_id, source_item_id, media_kind, capture_date, make_raw, "
+                       "model_raw, lens, focal_length, focal_length_35, aperture, country_name) VALUES (?, ?, "
+                       "?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?)",
+                    row.source, "item" + std::to_string(++m_next), row.kind, row.date, row.make, row.model, row.lens,
+                    row.focal, row.focal35, row.aperture, row.country);
             }
             MediaStore::backfillCaptureMonth(db);
         });
@@ -74,8 +70,7 @@ private:
 
 /// The group count exactly as first written: one pass over the rows, the source ids plainly
 /// compared. The engine's own query must give the same rows.
-inline std::vector<GroupCount> referenceCounts(
-    MediaStore& store, const Dimension& dimension, const FilterSet& filter)
+inline std::vector<GroupCount> referenceCounts(MediaStore& store, const Dimension& dimension, const FilterSet& filter)
 {
     SqlQuery query;
     std::vector<std::string> conditions;
@@ -121,8 +116,8 @@ inline std::vector<GroupCount> referenceCounts(
         tail = "CAST(key AS REAL), key";
     }
     query.sql = "SELECT COALESCE(" + dimension.keyExpression
-        + ", ?) AS key, COUNT(*) AS value\nFROM media_item m\nWHERE " + where
-        + "\nGROUP BY key\nORDER BY key = ?, " + tail;
+                + ", ?) AS key, COUNT(*) AS value\nFROM media_item m\nWHERE " + where
+                + "\nGROUP BY key\nORDER BY key = ?, " + tail;
     query.arguments.emplace_back(dimension.unknownKey);
     return store.writer().read([&](DatabaseConnection& db) {
         std::vector<GroupCount> counts;

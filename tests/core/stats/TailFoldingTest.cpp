@@ -8,15 +8,9 @@ namespace {
 using Years = std::vector<std::pair<std::int64_t, std::int64_t>>;
 using Lengths = std::vector<std::pair<double, std::int64_t>>;
 
-const Statistic& years()
-{
-    return Statistic::all()[6];
-}
+const Statistic& years() { return Statistic::all()[6]; }
 
-Statistic focalLengths35()
-{
-    return Statistic::all()[5].replacingDimension(Dimension::focalLength35());
-}
+Statistic focalLengths35() { return Statistic::all()[5].replacingDimension(Dimension::focalLength35()); }
 
 TEST(TailFolding, FirstShownYear)
 {
@@ -56,8 +50,8 @@ TEST(TailFolding, FocalCutsUseTheStopsAndTheExactThresholds)
 
 TEST(TailFolding, FoldsShortAndLongFocalLengths)
 {
-    const std::vector<GroupCount> counts{{"unknown", 7, true}, {"14", 4, false}, {"17", 6, false},
-        {"24", 500, false}, {"50", 300, false}, {"200", 187, false}, {"400", 3, false}};
+    const std::vector<GroupCount> counts{{"unknown", 7, true}, {"14", 4, false}, {"17", 6, false}, {"24", 500, false},
+        {"50", 300, false}, {"200", 187, false}, {"400", 3, false}};
     EXPECT_EQ(StatisticSummary::foldTails(counts, focalLengths35(), std::nullopt),
         (std::vector<GroupCount>{{AxisTails::shorter, 10, false}, {"24", 500, false}, {"50", 300, false},
             {"200", 187, false}, {AxisTails::longer, 3, false}, {"unknown", 7, true}}));
@@ -81,17 +75,15 @@ TEST(TailFolding, TimelineFoldsBeforeItsStart)
     const StatisticSummary::Timeline timeline{Month::of(2019, 1), std::nullopt};
     const std::vector<GroupCount> counts{{"2010", 400, false}, {"2019", 100, false}, {"2020", 100, false}};
     EXPECT_EQ(StatisticSummary::foldTails(counts, years(), timeline),
-        (std::vector<GroupCount>{
-            {AxisTails::earlier, 400, false}, {"2019", 100, false}, {"2020", 100, false}}))
+        (std::vector<GroupCount>{{AxisTails::earlier, 400, false}, {"2019", 100, false}, {"2020", 100, false}}))
         << "the timeline folds even where the cut rule would not";
 
-    const StatisticSummary::Timeline monthly{
-        Month::of(2019, 3), std::pair(Month::of(2019, 3), Month::of(2019, 5))};
+    const StatisticSummary::Timeline monthly{Month::of(2019, 3), std::pair(Month::of(2019, 3), Month::of(2019, 5))};
     const std::vector<GroupCount> months{{"undated", 1, true}, {"2019-01", 2, false}, {"2019-13", 3, false},
         {"2019-02", 4, false}, {"2019-04", 5, false}};
     EXPECT_EQ(StatisticSummary::foldTails(months, years().byMonth(), monthly),
-        (std::vector<GroupCount>{{AxisTails::earlier, 6, false}, {"2019-13", 3, false}, {"2019-04", 5, false},
-            {"undated", 1, true}}));
+        (std::vector<GroupCount>{
+            {AxisTails::earlier, 6, false}, {"2019-13", 3, false}, {"2019-04", 5, false}, {"undated", 1, true}}));
 }
 
 } // namespace
