@@ -10,13 +10,13 @@ namespace corvel::AxisTails {
 using namespace std::string_view_literals;
 
 /// The keys beyond the number shown ("Smaller items").
-inline const std::string other{"\0other"sv};
+inline constexpr std::string_view other = "\0other"sv;
 /// The years or months before the first one shown ("Earlier").
-inline const std::string earlier{"\0earlier"sv};
+inline constexpr std::string_view earlier = "\0earlier"sv;
 /// The focal lengths above the focal axis ("Longer").
-inline const std::string longer{"\0longer"sv};
+inline constexpr std::string_view longer = "\0longer"sv;
 /// The focal lengths below the focal axis ("Shorter").
-inline const std::string shorter{"\0shorter"sv};
+inline constexpr std::string_view shorter = "\0shorter"sv;
 
 /// Whether `key` is one of the three axis tails (earlier, shorter, longer).
 inline bool isTail(std::string_view key) { return key == earlier || key == shorter || key == longer; }

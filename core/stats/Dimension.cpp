@@ -9,10 +9,12 @@ namespace corvel {
 
 namespace {
 
-const std::string yearExpression = "CASE WHEN substr(m.capture_date, 1, 4) GLOB '[0-9][0-9][0-9][0-9]'\n"
-                                   "      AND CAST(substr(m.capture_date, 1, 4) AS INTEGER)\n"
-                                   "          BETWEEN 1975 AND CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) "
-                                   "THEN substr(m.capture_date, 1, 4) END";
+// A constant, not a std::string: the built-in dimensions may be first reached while other files
+// are still being initialised.
+constexpr const char* yearExpression = "CASE WHEN substr(m.capture_date, 1, 4) GLOB '[0-9][0-9][0-9][0-9]'\n"
+                                       "      AND CAST(substr(m.capture_date, 1, 4) AS INTEGER)\n"
+                                       "          BETWEEN 1975 AND CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) "
+                                       "THEN substr(m.capture_date, 1, 4) END";
 
 Dimension make(std::string id, std::string name, std::string keyExpression, std::string unknownKey,
     Dimension::Ordering ordering, std::optional<int> topN = std::nullopt,

@@ -125,7 +125,7 @@ std::vector<SummaryRow> StatisticSummary::fold(
     for (auto it = rows.begin() + static_cast<std::ptrdiff_t>(keep); it != rows.end(); ++it) {
         rest += integerValue(*it);
     }
-    result.push_back(makeRow(AxisTails::other, rest, statistic, total));
+    result.push_back(makeRow(std::string(AxisTails::other), rest, statistic, total));
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/DatabaseConnection.h"
 #include "stats/DecimalText.h"
+#include "stats/RawValueCounter.h"
 #include "stats/StatisticSummary.h"
 #include "stats/WhereClause.h"
 #include "store/MediaStore.h"
@@ -12,8 +13,12 @@ namespace corvel {
 
 namespace {
 
-const std::set<FilterPart> allParts{
-    FilterPart::sources, FilterPart::mediaKinds, FilterPart::lens, FilterPart::dateRange};
+const std::set<FilterPart>& allFilterParts()
+{
+    static const std::set<FilterPart> parts{
+        FilterPart::sources, FilterPart::mediaKinds, FilterPart::lens, FilterPart::dateRange};
+    return parts;
+}
 
 std::string orderTail(const Dimension::Ordering& ordering)
 {
@@ -30,19 +35,23 @@ std::string orderTail(const Dimension::Ordering& ordering)
 }
 
 // The raw columns that a built-in dimension's key and inclusion read. Counting items per distinct
-// raw value first and naming each distinct value once gives the same groups as naming every row,
-// at a fraction of the cost of the custom functions. Empty for dimensions that are cheap per row or
-// not built in.
+// raw value first and naming each distinct value once gives the same groups as naming every row.
+// Empty for dimensions that are not built in, whose expressions may read anything.
 std::vector<std::string> rawColumns(const Dimension& dimension)
 {
-    const std::string make = "m.make_raw AS make_raw";
-    const std::string model = "m.model_raw AS model_raw";
-    const std::string lens = "m.lens AS lens";
-    const std::string focal = "m.focal_length AS focal_length";
-    const std::string focal35 = "m.focal_length_35 AS focal_length_35";
+    static const std::string make = "m.make_raw AS make_raw";
+    static const std::string model = "m.model_raw AS model_raw";
+    static const std::string lens = "m.lens AS lens";
+    static const std::string focal = "m.focal_length AS focal_length";
+    static const std::string focal35 = "m.focal_length_35 AS focal_length_35";
     static const std::vector<std::pair<Dimension, std::vector<std::string>>> table{
+        {Dimension::rawMake(), {make}},
+        {Dimension::rawModel(), {model}},
+        {Dimension::lens(), {lens}},
         // The year key reads only the first four characters of the date.
         {Dimension::year(), {"substr(m.capture_date, 1, 4) AS capture_date"}},
+        {Dimension::month(), {"m.capture_month AS capture_month"}},
+        {Dimension::country(), {"m.country_name AS country_name"}},
         {Dimension::aperture(), {"m.aperture AS aperture"}},
         {Dimension::brand(), {make, model}},
         {Dimension::camera(), {make, model}},
@@ -59,6 +68,14 @@ std::vector<std::string> rawColumns(const Dimension& dimension)
         }
     }
     return {};
+}
+
+// Without a date range every matching row is read anyway, and a scan reads them faster than the
+// month index does; with one, the index narrows the rows to the range's months.
+WhereClause countWhere(const FilterSet& filter)
+{
+    return WhereClause::of(
+        filter, allFilterParts(), filter.dateRange ? SourceIndexUse::allowed : SourceIndexUse::avoided);
 }
 
 SqlQuery directQuery(const Dimension& dimension, const Measure& measure, WhereClause where)
@@ -138,7 +155,7 @@ MonthHistogram histogramOf(std::map<Month, std::int64_t> counts, std::int64_t un
 
 SqlQuery Statistics::groupCountQuery(const Dimension& dimension, const Measure& measure, const FilterSet& filter)
 {
-    WhereClause where = WhereClause::of(filter, allParts);
+    WhereClause where = countWhere(filter);
     const std::vector<std::string> columns = rawColumns(dimension);
     if (!columns.empty() && measure == Measure::itemCount()) {
         return groupedQuery(dimension, columns, where);
@@ -164,9 +181,20 @@ std::vector<GroupCount> Statistics::fetchGroupCounts(
 std::vector<GroupCount> Statistics::groupCounts(
     const Dimension& dimension, const Measure& measure, const FilterSet& filter, const MediaStore& store)
 {
-    const SqlQuery query = groupCountQuery(dimension, measure, filter);
-    std::vector<GroupCount> counts
-        = store.writer().read([&](DatabaseConnection& db) { return fetchGroupCounts(db, query, dimension); });
+    std::vector<std::string> columns = rawColumns(dimension);
+    if (columns.empty() || measure != Measure::itemCount()) {
+        const SqlQuery query = groupCountQuery(dimension, measure, filter);
+        return dimension.orderCounts(
+            store.writer().read([&](DatabaseConnection& db) { return fetchGroupCounts(db, query, dimension); }));
+    }
+    const WhereClause where = countWhere(filter);
+    const RawValueCounter counter(dimension, std::move(columns));
+    std::vector<GroupCount> counts = store.writer().read([&](DatabaseConnection& db) {
+        if (auto tallied = counter.count(db, where)) {
+            return std::move(*tallied);
+        }
+        return fetchGroupCounts(db, groupedQuery(dimension, rawColumns(dimension), where), dimension);
+    });
     return dimension.orderCounts(std::move(counts));
 }
 

@@ -74,7 +74,7 @@ std::vector<GroupCount> foldEarly(
     if (early.empty()) {
         return counts;
     }
-    result.front() = tailRow(AxisTails::earlier, early);
+    result.front() = tailRow(std::string(AxisTails::earlier), early);
     result.insert(result.end(), parts.unknown.begin(), parts.unknown.end());
     return result;
 }
@@ -144,11 +144,11 @@ std::vector<GroupCount> foldFocalLengths(const std::vector<GroupCount>& counts)
     }
     std::vector<GroupCount> result;
     if (!shortRows.empty()) {
-        result.push_back(tailRow(AxisTails::shorter, shortRows));
+        result.push_back(tailRow(std::string(AxisTails::shorter), shortRows));
     }
     result.insert(result.end(), middle.begin(), middle.end());
     if (!longRows.empty()) {
-        result.push_back(tailRow(AxisTails::longer, longRows));
+        result.push_back(tailRow(std::string(AxisTails::longer), longRows));
     }
     result.insert(result.end(), parts.unknown.begin(), parts.unknown.end());
     return result;

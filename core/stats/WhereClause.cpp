@@ -17,13 +17,12 @@ std::string placeholders(std::size_t count)
 
 } // namespace
 
-WhereClause WhereClause::of(const FilterSet& filter, const std::set<FilterPart>& parts)
+WhereClause WhereClause::of(const FilterSet& filter, const std::set<FilterPart>& parts, SourceIndexUse sourceIndex)
 {
     WhereClause clause;
     if (parts.contains(FilterPart::sources) && filter.sourceIds) {
-        // The unary "+" keeps the planner off the month index, whose every hit costs a row lookup:
-        // a plain scan of the rows is faster for the counts that read whole rows.
-        clause.conditions.push_back("+m.source_id IN (" + placeholders(filter.sourceIds->size()) + ")");
+        const char* column = sourceIndex == SourceIndexUse::avoided ? "+m.source_id" : "m.source_id";
+        clause.conditions.push_back(std::string(column) + " IN (" + placeholders(filter.sourceIds->size()) + ")");
         for (std::int64_t id : *filter.sourceIds) {
             clause.arguments.emplace_back(id);
         }

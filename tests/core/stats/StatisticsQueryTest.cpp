@@ -114,6 +114,18 @@ TEST_F(StatisticsQuery, MatchesTheOnePassQueryForEveryFilter)
     }
 }
 
+TEST_F(StatisticsQuery, KeysThatAreNotTextKeepTheDatabaseOrder)
+{
+    // A make read as bytes groups apart from the same make as text, and SQLite sorts it after every
+    // text; the counts must come out as the database orders them.
+    m_store.store().writer().write([](DatabaseConnection& db) {
+        db.run("UPDATE media_item SET make_raw = CAST(make_raw AS BLOB) WHERE make_raw = 'Canon' AND aperture = 2.0");
+    });
+    const std::vector<GroupCount> makes = counts(Dimension::rawMake(), photosOf(std::nullopt));
+    EXPECT_EQ(makes, test::referenceCounts(m_store.store(), Dimension::rawMake(), photosOf(std::nullopt)));
+    EXPECT_EQ(makes.size(), 5U) << "Canon as text and as bytes are two groups";
+}
+
 TEST_F(StatisticsQuery, MonthHistogramIgnoresLensAndRange)
 {
     FilterSet filter = photosOf(std::nullopt);

@@ -53,8 +53,8 @@ TEST(TailFolding, FoldsShortAndLongFocalLengths)
     const std::vector<GroupCount> counts{{"unknown", 7, true}, {"14", 4, false}, {"17", 6, false}, {"24", 500, false},
         {"50", 300, false}, {"200", 187, false}, {"400", 3, false}};
     EXPECT_EQ(StatisticSummary::foldTails(counts, focalLengths35(), std::nullopt),
-        (std::vector<GroupCount>{{AxisTails::shorter, 10, false}, {"24", 500, false}, {"50", 300, false},
-            {"200", 187, false}, {AxisTails::longer, 3, false}, {"unknown", 7, true}}));
+        (std::vector<GroupCount>{{std::string(AxisTails::shorter), 10, false}, {"24", 500, false}, {"50", 300, false},
+            {"200", 187, false}, {std::string(AxisTails::longer), 3, false}, {"unknown", 7, true}}));
     EXPECT_EQ(StatisticSummary::foldTails(counts, Statistic::all()[5], std::nullopt), counts)
         << "focal lengths as shot, with a lens chosen, are never folded";
 }
@@ -64,7 +64,7 @@ TEST(TailFolding, FoldsEarlyYearsByTheCutRule)
     const std::vector<GroupCount> counts{{"undated", 3, true}, {"1998", 1, false}, {"2004", 3, false},
         {"2005", 2, false}, {"2006", 500, false}, {"2007", 494, false}};
     EXPECT_EQ(StatisticSummary::foldTails(counts, years(), std::nullopt),
-        (std::vector<GroupCount>{{AxisTails::earlier, 1, false}, {"2004", 3, false}, {"2005", 2, false},
+        (std::vector<GroupCount>{{std::string(AxisTails::earlier), 1, false}, {"2004", 3, false}, {"2005", 2, false},
             {"2006", 500, false}, {"2007", 494, false}, {"undated", 3, true}}));
     const std::vector<GroupCount> balanced{{"2001", 10, false}, {"2002", 990, false}};
     EXPECT_EQ(StatisticSummary::foldTails(balanced, years(), std::nullopt), balanced);
@@ -75,15 +75,16 @@ TEST(TailFolding, TimelineFoldsBeforeItsStart)
     const StatisticSummary::Timeline timeline{Month::of(2019, 1), std::nullopt};
     const std::vector<GroupCount> counts{{"2010", 400, false}, {"2019", 100, false}, {"2020", 100, false}};
     EXPECT_EQ(StatisticSummary::foldTails(counts, years(), timeline),
-        (std::vector<GroupCount>{{AxisTails::earlier, 400, false}, {"2019", 100, false}, {"2020", 100, false}}))
+        (std::vector<GroupCount>{
+            {std::string(AxisTails::earlier), 400, false}, {"2019", 100, false}, {"2020", 100, false}}))
         << "the timeline folds even where the cut rule would not";
 
     const StatisticSummary::Timeline monthly{Month::of(2019, 3), std::pair(Month::of(2019, 3), Month::of(2019, 5))};
     const std::vector<GroupCount> months{{"undated", 1, true}, {"2019-01", 2, false}, {"2019-13", 3, false},
         {"2019-02", 4, false}, {"2019-04", 5, false}};
     EXPECT_EQ(StatisticSummary::foldTails(months, years().byMonth(), monthly),
-        (std::vector<GroupCount>{
-            {AxisTails::earlier, 6, false}, {"2019-13", 3, false}, {"2019-04", 5, false}, {"undated", 1, true}}));
+        (std::vector<GroupCount>{{std::string(AxisTails::earlier), 6, false}, {"2019-13", 3, false},
+            {"2019-04", 5, false}, {"undated", 1, true}}));
 }
 
 } // namespace
