@@ -1,6 +1,7 @@
 #include "stats/Dimension.h"
 
 #include "stats/DecimalText.h"
+#include "vocabulary/FocalLengths.h"
 
 #include <algorithm>
 #include <ctime>
@@ -28,7 +29,8 @@ using Ordering = Dimension::Ordering;
 
 std::vector<std::string> focalBucketKeys()
 {
-    return {"<18", "18-23", "24-34", "35-49", "50-69", "70-104", "105-199", "200-399", "400+"};
+    const auto& labels = focalBucketLabels();
+    return {labels.begin(), labels.end()};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "stats/Month.h"
+#include "vocabulary/PhoneCameras.h"
 
 namespace corvel {
 
@@ -66,19 +67,8 @@ std::string focalRangeLabel(std::string_view key)
 
 std::string phoneCameraLabel(std::string_view key)
 {
-    if (key == "front") {
-        return "Front";
-    }
-    if (key == "backUltraWide") {
-        return "Back ultra wide";
-    }
-    if (key == "backMain") {
-        return "Back main";
-    }
-    if (key == "backTelephoto") {
-        return "Back telephoto";
-    }
-    return std::string(key);
+    const auto role = PhoneCameras::fromRawValue(key);
+    return std::string(role ? PhoneCameras::label(*role) : key);
 }
 
 } // namespace
@@ -159,7 +149,7 @@ std::string Statistic::keyLabel(std::string_view key) const
         return std::string(key) + " mm";
     }
     if (id == "lens" || id == "lensName") {
-        return std::string(key);
+        return phoneLensLabel(key).value_or(std::string(key));
     }
     if (id == "month") {
         const auto month = Month::parse(key);

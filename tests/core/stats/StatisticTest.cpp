@@ -115,6 +115,7 @@ TEST(Statistic, KeyLabels)
         {"focalRanges", "105-199", "105\u2013199 mm"},
         {"focalLengths", "24", "24 mm"},
         {"lenses", "EF 24-70mm", "EF 24-70mm"},
+        {"lenses", "iPhone 12 Pro back triple camera 6mm f/2", "iPhone 12 Pro \u00B7 telephoto"},
         {"lenses", "", "Unknown lens"},
     };
     for (const Case& c : cases) {

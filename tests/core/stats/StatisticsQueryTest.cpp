@@ -170,3 +170,191 @@ TEST(MonthHistogram, StartsAfterAGapBehindFewEarlyItems)
 
 } // namespace
 } // namespace corvel
+
+namespace corvel {
+namespace {
+
+// Cameras, phones and lenses, with raw lens texts that differ only in spaces around the name.
+class CameraQuery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_store.addSource(1, "folder");
+        m_store.addSource(2, "lightroom");
+        m_store.addSource(3, "sample");
+        const std::string iphone = "iPhone 12 Pro";
+        std::vector<Row> rows{
+            {.source = 1,
+                .date = "2021-05-01",
+                .make = "Canon",
+                .model = "Canon EOS R5",
+                .lens = " RF50mm F1.8 STM",
+                .focal = 50},
+            {.source = 1,
+                .date = "2021-06-01",
+                .make = "Canon",
+                .model = "Canon EOS R5",
+                .lens = " RF50mm F1.8 STM",
+                .focal = 50},
+            {.source = 2,
+                .date = "2022-01-01",
+                .make = "Canon",
+                .model = "Canon EOS R5",
+                .lens = "RF50mm F1.8 STM ",
+                .focal = 50},
+            {.source = 2,
+                .kind = "video",
+                .date = "2022-02-01",
+                .make = "Canon",
+                .model = "Canon EOS R5",
+                .lens = "RF50mm F1.8 STM\n",
+                .focal = 50},
+            {.source = 1,
+                .date = "2021-07-01",
+                .make = "NIKON CORPORATION",
+                .model = "NIKON Z 6",
+                .lens = "RF50mm F1.8 STM",
+                .focal = 50},
+            {.source = 2,
+                .date = "2022-03-01",
+                .make = "NIKON CORPORATION",
+                .model = "NIKON Z 6",
+                .lens = "RF50mm F1.8 STM",
+                .focal = 50},
+            {.source = 2,
+                .date = "2022-04-01",
+                .make = "NIKON CORPORATION",
+                .model = "NIKON Z 6",
+                .lens = "RF50mm F1.8 STM",
+                .focal = 50},
+            {.source = 1,
+                .date = "2023-01-01",
+                .make = "Apple",
+                .model = iphone,
+                .lens = "iPhone 12 Pro back triple camera 6mm f/2",
+                .focal = 6,
+                .focal35 = 52},
+            {.source = 1,
+                .date = "2023-01-02",
+                .make = "Apple",
+                .model = iphone,
+                .lens = "iPhone 12 Pro back triple camera 4.2mm f/1.6",
+                .focal = 4.2,
+                .focal35 = 26},
+            {.source = 1,
+                .date = "2023-01-03",
+                .make = "Apple",
+                .model = iphone,
+                .lens = "iPhone 12 Pro front camera 2.71mm f/2.2",
+                .focal = 2.71,
+                .focal35 = 30},
+            {.source = 3, .date = "2023-02-01", .make = "Apple", .model = iphone},
+            {.source = 3,
+                .date = "2020-02-01",
+                .make = "FUJIFILM",
+                .model = "X-T4",
+                .lens = "XF23mmF2 R WR",
+                .focal = 23},
+            {.source = 2, .date = "2020-03-01", .lens = "Test Zoom", .focal = 10, .focal35 = 15},
+            {.source = 2, .date = "2020-03-02", .lens = "Test Zoom", .focal = 10, .focal35 = 16},
+            {.source = 2, .date = "2020-03-03", .lens = "Test Zoom", .focal = 10, .focal35 = 20},
+            {.source = 2, .date = "2020-03-04", .lens = "Test Zoom", .focal = 0, .focal35 = 20},
+        };
+        m_store.add(rows);
+    }
+
+    std::vector<GroupCount> counts(const Dimension& dimension, const FilterSet& filter)
+    {
+        return Statistics::groupCounts(dimension, Measure::itemCount(), filter, m_store.store());
+    }
+
+    StatsStore m_store;
+};
+
+TEST_F(CameraQuery, EveryBuiltInDimensionMatchesTheOnePassQuery)
+{
+    std::vector<FilterSet> filters{
+        photosOf(std::nullopt),
+        photosOf(std::set<std::int64_t>{1}),
+        photosOf(std::set<std::int64_t>{2, 3}),
+        FilterSet{std::nullopt, {MediaKind::photo, MediaKind::video}, "RF50mm F1.8 STM", std::nullopt},
+        FilterSet{std::set<std::int64_t>{1, 2}, {MediaKind::photo}, std::nullopt,
+            DateRange{Month::of(2021, 6), Month::of(2022, 12)}},
+    };
+    std::vector<Dimension> dimensions = Dimension::builtIn();
+    dimensions.push_back(Dimension::focalRangeFileOnly());
+    for (const Dimension& dimension : dimensions) {
+        for (const FilterSet& filter : filters) {
+            EXPECT_EQ(counts(dimension, filter), test::referenceCounts(m_store.store(), dimension, filter))
+                << dimension.id << " lens " << filter.lens.value_or("none");
+        }
+    }
+}
+
+TEST_F(CameraQuery, PhoneCamerasCountPhonesOnly)
+{
+    EXPECT_EQ(counts(Dimension::phoneCamera(), photosOf(std::nullopt)),
+        (std::vector<GroupCount>{
+            {"backMain", 1, false}, {"backTelephoto", 1, false}, {"front", 1, false}, {"unknown", 1, true}}));
+    const SqlQuery query = Statistics::groupCountQuery(
+        Dimension::phoneCamera(), Measure::itemCount(), photosOf(std::set<std::int64_t>{1}));
+    EXPECT_NE(query.sql.find("(corvel_is_phone(m.make_raw, m.model_raw))"), std::string::npos);
+}
+
+TEST_F(CameraQuery, LensNamesGatherRawTextsThatDifferInSpaces)
+{
+    const std::vector<GroupCount> lenses = counts(Dimension::lensName(), photosOf(std::set<std::int64_t>{1, 2}));
+    ASSERT_FALSE(lenses.empty());
+    EXPECT_EQ(lenses.front(), (GroupCount{"RF50mm F1.8 STM", 6, false}));
+}
+
+TEST_F(CameraQuery, LensBrandsCountCleanedLensNames)
+{
+    // Per raw text the Nikon's three items would outnumber each of the Canon's spellings.
+    const std::map<std::string, std::string> brands = Statistics::lensBrands(FilterSet{}, m_store.store());
+    EXPECT_EQ(brands.at("RF50mm F1.8 STM"), "Canon") << "four Canon items, videos included, against three Nikon";
+    EXPECT_EQ(brands.at("XF23mmF2 R WR"), "Fujifilm");
+    EXPECT_FALSE(brands.contains("Test Zoom")) << "a lens without a brand has none";
+
+    FilterSet photos2021{std::set<std::int64_t>{1}, {}, std::nullopt, DateRange{Month::of(2021, 7), std::nullopt}};
+    EXPECT_EQ(Statistics::lensBrands(photos2021, m_store.store()).at("RF50mm F1.8 STM"), "Nikon");
+}
+
+TEST_F(CameraQuery, LensBrandTiesGoToTheBrandFirstInTextOrder)
+{
+    m_store.add({{.source = 1, .make = "SONY", .model = "ILCE-7M3", .lens = "Shared"},
+        {.source = 1, .make = "Canon", .model = "Canon EOS R5", .lens = "Shared"}});
+    EXPECT_EQ(Statistics::lensBrands(FilterSet{}, m_store.store()).at("Shared"), "Canon");
+}
+
+TEST_F(CameraQuery, CropFactorIsTheMedianRatio)
+{
+    const auto crop = [this](const std::string& lens, std::optional<DateRange> range) {
+        return Statistics::lensCropFactor(lens, FilterSet{std::nullopt, {}, std::nullopt, range}, m_store.store());
+    };
+    EXPECT_DOUBLE_EQ(*crop("Test Zoom", std::nullopt), 1.6) << "1.5, 1.6, 2.0; the zero focal length is left out";
+    EXPECT_DOUBLE_EQ(*crop("Test Zoom", DateRange{std::nullopt, Month::of(2020, 3)}), 1.6);
+    m_store.add({{.source = 2, .date = "2020-04-01", .lens = "Two", .focal = 10, .focal35 = 15},
+        {.source = 2, .date = "2020-04-01", .lens = "Two", .focal = 10, .focal35 = 16}});
+    EXPECT_DOUBLE_EQ(*crop("Two", std::nullopt), 1.55);
+    EXPECT_EQ(crop("No such lens", std::nullopt), std::nullopt);
+    EXPECT_EQ(crop("Test Zoom", DateRange{Month::of(2024, 1), std::nullopt}), std::nullopt);
+}
+
+TEST_F(CameraQuery, FocalRangesComeInBucketOrder)
+{
+    std::vector<std::string> keys;
+    for (const GroupCount& count : counts(Dimension::focalRange(), photosOf(std::nullopt))) {
+        keys.push_back(count.key);
+    }
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), "unknown");
+    const auto& order = Dimension::focalRange().ordering.fixedKeys();
+    for (std::size_t i = 1; i + 1 < keys.size(); ++i) {
+        const auto at = [&order](const std::string& key) { return std::find(order.begin(), order.end(), key); };
+        EXPECT_LT(at(keys[i - 1]), at(keys[i])) << keys[i - 1] << " before " << keys[i];
+    }
+}
+
+} // namespace
+} // namespace corvel
