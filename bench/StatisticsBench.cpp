@@ -5,6 +5,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -131,58 +132,79 @@ FilterSet filterOf(const Variant& variant)
     return filter;
 }
 
-void floorCount(benchmark::State& state, const Variant& variant)
+// The floor: raw makes and models counted under the statistic's own filter.
+void countFloor(MediaStore& store, const FilterSet& filter)
 {
-    const FilterSet filter = filterOf(variant);
     const WhereClause where = WhereClause::of(filter,
         {FilterPart::sources, FilterPart::mediaKinds, FilterPart::lens, FilterPart::dateRange},
         filter.dateRange ? SourceIndexUse::allowed : SourceIndexUse::avoided);
     const SqlQuery query{
         "SELECT m.make_raw, m.model_raw, COUNT(*) FROM media_item m WHERE " + where.joined() + " GROUP BY 1, 2",
         where.arguments};
+    store.writer().read([&](DatabaseConnection& db) {
+        SQLite::Statement& statement = db.cachedStatement(query.sql);
+        query.bind(statement);
+        std::int64_t rows = 0;
+        while (statement.executeStep()) {
+            ++rows;
+        }
+        statement.reset();
+        benchmark::DoNotOptimize(rows);
+    });
+}
+
+// Times the floor and then the work in every iteration, so that both meet the same load on the
+// machine; the reported time is the work's, with the floor's time and the ratio as counters.
+template <typename Work> void besideFloor(benchmark::State& state, const FilterSet& floorFilter, Work work)
+{
+    using Clock = std::chrono::steady_clock;
     MediaStore& store = benchStore();
+    double floorSeconds = 0;
+    double ratios = 0;
     for (auto _ : state) {
-        store.writer().read([&](DatabaseConnection& db) {
-            SQLite::Statement& statement = db.cachedStatement(query.sql);
-            query.bind(statement);
-            std::int64_t rows = 0;
-            while (statement.executeStep()) {
-                ++rows;
-            }
-            statement.reset();
-            benchmark::DoNotOptimize(rows);
-        });
+        const auto start = Clock::now();
+        countFloor(store, floorFilter);
+        const auto middle = Clock::now();
+        work(store);
+        const auto end = Clock::now();
+        const double floor = std::chrono::duration<double>(middle - start).count();
+        const double elapsed = std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(elapsed);
+        floorSeconds += floor;
+        ratios += elapsed / floor;
     }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floorSeconds * 1000 / iterations;
+    state.counters["ratio"] = ratios / iterations;
 }
 
 void statistic(benchmark::State& state, const Statistic& counted, const Variant& variant)
 {
     const FilterSet filter = filterOf(variant);
     const Dimension& dimension = counted.countedDimension(filter.lens);
-    MediaStore& store = benchStore();
-    for (auto _ : state) {
+    besideFloor(state, filter, [&](MediaStore& store) {
         benchmark::DoNotOptimize(Statistics::groupCounts(dimension, counted.measure, filter, store));
-    }
+    });
 }
 
+// The histogram applies only the sources and media kinds, so its floor does too.
 void histogram(benchmark::State& state, const Variant& variant)
 {
-    const FilterSet filter = filterOf(variant);
-    MediaStore& store = benchStore();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(Statistics::monthHistogram(filter, store));
-    }
+    FilterSet filter = filterOf(variant);
+    filter.lens.reset();
+    filter.dateRange.reset();
+    besideFloor(
+        state, filter, [&](MediaStore& store) { benchmark::DoNotOptimize(Statistics::monthHistogram(filter, store)); });
 }
 
 void configure(benchmark::internal::Benchmark* bench)
 {
-    bench->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+    bench->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 const bool registered = [] {
     for (const Variant& variant : variants) {
         const std::string suffix = std::string("/") + variant.name;
-        configure(benchmark::RegisterBenchmark(("floor" + suffix).c_str(), floorCount, variant));
         for (const Statistic& s : Statistic::all()) {
             configure(benchmark::RegisterBenchmark((s.id + suffix).c_str(), statistic, s, variant));
         }

@@ -358,3 +358,50 @@ TEST_F(CameraQuery, FocalRangesComeInBucketOrder)
 
 } // namespace
 } // namespace corvel
+
+namespace corvel {
+namespace {
+
+std::string planOf(MediaStore& store, const SqlQuery& query)
+{
+    return store.writer().read([&](DatabaseConnection& db) {
+        SQLite::Statement& statement = db.cachedStatement("EXPLAIN QUERY PLAN " + query.sql);
+        query.bind(statement);
+        std::string plan;
+        while (statement.executeStep()) {
+            plan += statement.getColumn(3).getString() + "\n";
+        }
+        statement.reset();
+        return plan;
+    });
+}
+
+TEST(StatisticsPlan, SourceFilterScansUnlessARangeNarrowsTheMonths)
+{
+    StatsStore store;
+    const FilterSet sources{std::set<std::int64_t>{1, 2, 3}, {MediaKind::photo}, std::nullopt, std::nullopt};
+    const std::string plain
+        = planOf(store.store(), Statistics::groupCountQuery(Dimension::brand(), Measure::itemCount(), sources));
+    EXPECT_EQ(plain.find("media_item_month"), std::string::npos) << plain;
+
+    FilterSet ranged = sources;
+    ranged.dateRange = DateRange{Month::of(2024, 1), Month::of(2025, 12)};
+    const std::string narrowed
+        = planOf(store.store(), Statistics::groupCountQuery(Dimension::brand(), Measure::itemCount(), ranged));
+    EXPECT_NE(narrowed.find("media_item_month"), std::string::npos) << narrowed;
+}
+
+TEST(StatisticsAsync, GivesTheSameCountsAsTheBlockingCall)
+{
+    StatsStore store;
+    store.addSource(1, "folder");
+    store.add({{.date = "2020-01-01", .country = "Chile"}, {.date = "2021-01-01", .country = "Chile"}, {}});
+    const FilterSet photos{std::nullopt, {MediaKind::photo}, std::nullopt, std::nullopt};
+    auto years = Statistics::groupCountsAsync(Dimension::year(), Measure::itemCount(), photos, store.store());
+    auto countries = Statistics::groupCountsAsync(Dimension::country(), Measure::itemCount(), photos, store.store());
+    EXPECT_EQ(years.get(), Statistics::groupCounts(Dimension::year(), Measure::itemCount(), photos, store.store()));
+    EXPECT_EQ(countries.get(), (std::vector<GroupCount>{{"Chile", 2, false}, {"unknown", 1, true}}));
+}
+
+} // namespace
+} // namespace corvel
