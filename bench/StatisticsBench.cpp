@@ -12,6 +12,7 @@
 
 #include <stdlib.h>
 
+#include "SyntheticSource.h"
 #include "platform/DatabaseConnection.h"
 #include "stats/Statistic.h"
 #include "stats/Statistics.h"
@@ -20,8 +21,6 @@
 
 namespace corvel {
 namespace {
-
-constexpr int benchItems = 1'000'000;
 
 // A store in a private temporary folder, removed when the process ends.
 class BenchStore {
@@ -52,45 +51,14 @@ private:
     std::unique_ptr<MediaStore> m_store;
 };
 
+// Three synthetic libraries of a million items together.
 void BenchStore::fill()
 {
-    static const char* const cameras[][2] = {{"Canon", "Canon EOS R5"}, {"Canon", "Canon EOS 5D Mark IV"},
-        {"NIKON CORPORATION", "NIKON Z 6"}, {"Apple", "iPhone 12 Pro"}, {"Apple", "iPhone 15 Pro"},
-        {"SONY", "ILCE-7M3"}, {"FUJIFILM", "X-T4"}, {"samsung", "SM-G991B"}, {"Panasonic", "DC-GH5"},
-        {"OLYMPUS", "E-M1MarkII"}, {"GoPro", "HERO9 Black"}, {"DJI", "FC3170"}};
-    static const char* const lenses[] = {"EF24-70mm f/2.8L II USM", "RF50mm F1.8 STM", "NIKKOR Z 24-70mm f/4 S",
-        "iPhone 12 Pro back triple camera 6mm f/2", "iPhone 15 Pro back triple camera 6.765mm f/1.78", "FE 85mm F1.8",
-        "XF23mmF2 R WR"};
-    static const double focals[] = {4.2, 6, 13, 18, 24, 35, 50, 85, 105, 200, 400};
-    static const char* const countries[] = {"France", "Japan", "Spain", "Italy", "Norway"};
-    std::uint64_t state = 42;
-    const auto next = [&state](std::uint64_t bound) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (state >> 33) % bound;
-    };
-    m_store->writer().write([&](DatabaseConnection& db) {
-        for (std::int64_t id = 1; id <= 4; ++id) {
-            db.run("INSERT INTO source (id, kind, name, location, imported_at) VALUES (?, ?, ?, ?, '2026-01-01')", id,
-                id == 4 ? "sample" : "folder", "Source", "/source" + std::to_string(id));
-        }
-        for (int i = 0; i < benchItems; ++i) {
-            const auto* camera = cameras[next(std::size(cameras))];
-            const std::uint64_t kind = next(100);
-            const Month month = Month::of(2003 + static_cast<std::int64_t>(next(23)), 1 + static_cast<int>(next(12)));
-            const std::string date = month.description() + "-1" + std::to_string(next(9)) + "T10:00:00";
-            const double focal = focals[next(std::size(focals))];
-            db.run("INSERT INTO media_item (source_id, source_item_id, media_kind, capture_date, make_raw, model_raw, "
-                   "lens, focal_length, focal_length_35, aperture, country_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                   "?)",
-                static_cast<std::int64_t>(1 + next(4)), "item" + std::to_string(i),
-                kind < 90   ? "photo"
-                : kind < 97 ? "video"
-                            : "screenshot",
-                date, camera[0], camera[1], lenses[next(std::size(lenses))], focal, focal * 1.5,
-                1.8 + static_cast<double>(next(5)), countries[next(std::size(countries))]);
-        }
-        MediaStore::backfillCaptureMonth(db);
-    });
+    const std::pair<std::uint64_t, std::int64_t> libraries[] = {{11, 450'000}, {12, 350'000}, {13, 200'000}};
+    for (const auto& [seed, count] : libraries) {
+        SyntheticSource source(seed, count, "synthetic-" + std::to_string(seed));
+        m_store->importSource(source);
+    }
 }
 
 MediaStore& benchStore()
@@ -117,17 +85,40 @@ constexpr Variant variants[] = {
     {"one+range+lens", true, true, true},
 };
 
+// What the variants narrow to, taken from the data: the second library, the last 24 months with
+// items, and the most used lens.
+struct Narrowing {
+    std::int64_t sourceId = 0;
+    DateRange range;
+    std::string lens;
+};
+
+const Narrowing& narrowing()
+{
+    static const Narrowing chosen = [] {
+        MediaStore& store = benchStore();
+        Narrowing result;
+        result.sourceId = store.sources().at(1).id;
+        const FilterSet photos{std::nullopt, {MediaKind::photo}, std::nullopt, std::nullopt};
+        const Month end = Statistics::monthHistogram(photos, store).end.value();
+        result.range = DateRange{end.advanced(-23), end};
+        result.lens = Statistics::groupCounts(Dimension::lensName(), Measure::itemCount(), photos, store).front().key;
+        return result;
+    }();
+    return chosen;
+}
+
 FilterSet filterOf(const Variant& variant)
 {
     FilterSet filter{std::nullopt, {MediaKind::photo}, std::nullopt, std::nullopt};
     if (variant.oneSource) {
-        filter.sourceIds = std::set<std::int64_t>{2};
+        filter.sourceIds = std::set<std::int64_t>{narrowing().sourceId};
     }
     if (variant.range) {
-        filter.dateRange = DateRange{Month::of(2024, 1), Month::of(2025, 12)};
+        filter.dateRange = narrowing().range;
     }
     if (variant.lens) {
-        filter.lens = "RF50mm F1.8 STM";
+        filter.lens = narrowing().lens;
     }
     return filter;
 }

@@ -11,6 +11,8 @@
 
 namespace corvel {
 
+class MediaStore;
+
 /// Which items a count takes in.
 struct FilterSet {
     /// Absent: every item in the store, the sample library's included; present but empty: none.
@@ -21,6 +23,10 @@ struct FilterSet {
     std::optional<std::string> lens;
     /// Only items whose capture month lies within the range.
     std::optional<DateRange> dateRange;
+
+    /// Every source but the sample library (an empty id set when there is none), with `mediaKinds`.
+    /// Throws the store's read error.
+    static FilterSet realSources(const MediaStore& store, std::set<MediaKind> mediaKinds);
 
     friend bool operator==(const FilterSet&, const FilterSet&) = default;
 };

@@ -231,6 +231,21 @@ MonthHistogram Statistics::monthHistogram(const FilterSet& filter, const MediaSt
     return histogramOf(std::move(counts), undated);
 }
 
+std::vector<std::string> Statistics::brandOrder(const MediaStore& store)
+{
+    FilterSet filter = FilterSet::realSources(store, {MediaKind::photo});
+    if (!filter.sourceIds || filter.sourceIds->empty()) {
+        filter.sourceIds.reset();
+    }
+    std::vector<std::string> brands;
+    for (GroupCount& count : groupCounts(Dimension::brand(), Measure::itemCount(), filter, store)) {
+        if (!count.isUnknown) {
+            brands.push_back(std::move(count.key));
+        }
+    }
+    return brands;
+}
+
 std::map<std::string, std::string> Statistics::lensBrands(const FilterSet& filter, const MediaStore& store)
 {
     WhereClause where = WhereClause::of(filter, {FilterPart::sources, FilterPart::dateRange});

@@ -41,6 +41,9 @@ public:
     /// Items per month for the date band; only the sources and media kinds of the filter apply.
     static MonthHistogram monthHistogram(const FilterSet& filter, const MediaStore& store);
 
+    /// Brand keys by photo count over the real sources, or over every source when there is none.
+    static std::vector<std::string> brandOrder(const MediaStore& store);
+
     /// The brand with the most items for every cleaned lens name (ties to the brand first in text
     /// order); only the sources and date range of the filter apply.
     static std::map<std::string, std::string> lensBrands(const FilterSet& filter, const MediaStore& store);

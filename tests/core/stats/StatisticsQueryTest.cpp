@@ -405,3 +405,31 @@ TEST(StatisticsAsync, GivesTheSameCountsAsTheBlockingCall)
 
 } // namespace
 } // namespace corvel
+
+namespace corvel {
+namespace {
+
+TEST(RealSources, LeaveTheSampleLibraryOut)
+{
+    StatsStore store;
+    store.addSource(1, "sample");
+    store.add({{.source = 1, .make = "Canon", .model = "Canon EOS R5"}});
+    const FilterSet onlySample = FilterSet::realSources(store.store(), {MediaKind::video});
+    EXPECT_EQ(onlySample.sourceIds, std::set<std::int64_t>{});
+    EXPECT_EQ(onlySample.mediaKinds, std::set<MediaKind>{MediaKind::video});
+    EXPECT_TRUE(Statistics::groupCounts(Dimension::brand(), Measure::itemCount(), onlySample, store.store()).empty());
+    EXPECT_EQ(Statistics::brandOrder(store.store()), std::vector<std::string>{"Canon"})
+        << "with no real source the sample library's photos count";
+
+    store.addSource(4, "folder");
+    store.addSource(2, "lightroom");
+    store.add({{.source = 4, .make = "SONY", .model = "ILCE-7M3"}, {.source = 2, .make = "Apple", .model = "iPhone 12"},
+        {.source = 2, .make = "SONY", .model = "ILCE-7M3"}, {.source = 2, .kind = "video", .make = "Apple"},
+        {.source = 2, .kind = "video", .make = "Apple"}, {.source = 4}});
+    EXPECT_EQ(FilterSet::realSources(store.store(), {}).sourceIds, (std::set<std::int64_t>{2, 4}));
+    EXPECT_EQ(Statistics::brandOrder(store.store()), (std::vector<std::string>{"Sony", "Apple"}))
+        << "photos of the real sources only; no unknown brand";
+}
+
+} // namespace
+} // namespace corvel
