@@ -40,7 +40,9 @@ void appendValue(std::string& buffer, sqlite3_stmt* row, int column)
                                                 : sqlite3_column_blob(row, column);
         const auto size = static_cast<std::uint32_t>(sqlite3_column_bytes(row, column));
         buffer.append(reinterpret_cast<const char*>(&size), sizeof size);
-        buffer.append(static_cast<const char*>(bytes), size);
+        if (size > 0) {
+            buffer.append(static_cast<const char*>(bytes), size);
+        }
         return;
     }
     default:

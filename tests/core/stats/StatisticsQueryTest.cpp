@@ -433,3 +433,19 @@ TEST(RealSources, LeaveTheSampleLibraryOut)
 
 } // namespace
 } // namespace corvel
+
+namespace corvel {
+namespace {
+
+TEST(MonthKeyCap, AgreesWithTheYearRuleOfTheDatabase)
+{
+    // Both count on the Gregorian year of local time, so that the year and month statistics end on
+    // the same December.
+    StatsStore store;
+    const auto year = store.store().writer().read(
+        [](DatabaseConnection& db) { return db.fetchText("SELECT strftime('%Y', 'now', 'localtime')"); });
+    EXPECT_EQ(monthKeyCap(), year.value() + "-12");
+}
+
+} // namespace
+} // namespace corvel
