@@ -126,6 +126,20 @@ TEST_F(StatisticsQuery, KeysThatAreNotTextKeepTheDatabaseOrder)
     EXPECT_EQ(makes.size(), 5U) << "Canon as text and as bytes are two groups";
 }
 
+TEST_F(StatisticsQuery, OtherDimensionsAndMeasuresRunAsWritten)
+{
+    const Dimension kinds{
+        "kind", "Kind", "m.media_kind", "none", Dimension::Ordering::keyAscending(), std::nullopt, "m.aperture > 1"};
+    const Measure apertures{"apertureSum", "Sum of apertures", "SUM(m.aperture)"};
+    FilterSet every = photosOf(std::nullopt);
+    every.mediaKinds = {MediaKind::photo, MediaKind::video};
+    EXPECT_EQ(Statistics::groupCounts(kinds, apertures, every, m_store.store()),
+        (std::vector<GroupCount>{{"photo", 1.8 + 2.0 + 4.0 + 1.8 + 5.6 + 8 + 8, false}}));
+    EXPECT_EQ(
+        Statistics::groupCounts(Dimension::country(), apertures, photosOf(std::set<std::int64_t>{1}), m_store.store()),
+        (std::vector<GroupCount>{{"France", 3.8, false}, {"Spain", 0, false}, {"unknown", 4, true}}));
+}
+
 TEST_F(StatisticsQuery, MonthHistogramIgnoresLensAndRange)
 {
     FilterSet filter = photosOf(std::nullopt);
@@ -285,8 +299,13 @@ TEST_F(CameraQuery, EveryBuiltInDimensionMatchesTheOnePassQuery)
     dimensions.push_back(Dimension::focalRangeFileOnly());
     for (const Dimension& dimension : dimensions) {
         for (const FilterSet& filter : filters) {
-            EXPECT_EQ(counts(dimension, filter), test::referenceCounts(m_store.store(), dimension, filter))
-                << dimension.id << " lens " << filter.lens.value_or("none");
+            const std::vector<GroupCount> reference = test::referenceCounts(m_store.store(), dimension, filter);
+            EXPECT_EQ(counts(dimension, filter), reference) << dimension.id << " lens " << filter.lens.value_or("none");
+            // The query text that the scan report runs inside its own read.
+            const SqlQuery query = Statistics::groupCountQuery(dimension, Measure::itemCount(), filter);
+            const auto fetched = m_store.store().writer().read(
+                [&](DatabaseConnection& db) { return Statistics::fetchGroupCounts(db, query, dimension); });
+            EXPECT_EQ(dimension.orderCounts(fetched), reference) << dimension.id << " as SQL";
         }
     }
 }
