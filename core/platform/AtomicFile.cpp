@@ -50,7 +50,10 @@ void write(const std::filesystem::path& file, std::string_view contents)
     if (ec) {
         fail(folder, ec.value());
     }
-    std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += file.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (folder / name).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         fail(file, errno);

@@ -18,6 +18,7 @@ using TotalCallback = std::function<void(std::int64_t)>;
 /// the reader; (kind, location) names one stored source. Scans run synchronously on the caller's
 /// thread, emit each item through the sink, never test for cancellation themselves, and rethrow a
 /// sink's or callback's error unchanged after releasing what they hold.
+// clang-format off
 template <typename Source>
 concept LibrarySource = requires(Source& source, const Source& constSource, const ItemSink& sink,
                                  const TotalCallback& total) {
@@ -28,5 +29,6 @@ concept LibrarySource = requires(Source& source, const Source& constSource, cons
     { source.scan(sink) } -> std::same_as<typename Source::ScanSummary>;
     { source.scanReportingTotal(total, sink) } -> std::same_as<typename Source::ScanSummary>;
 };
+// clang-format on
 
 } // namespace corvel

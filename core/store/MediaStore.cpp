@@ -5,6 +5,7 @@
 #include "platform/DatabaseQueue.h"
 #include "store/StoreError.h"
 #include "store/StoreSchema.h"
+#include "vocabulary/CleanUpFunctions.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
@@ -121,7 +122,10 @@ std::unique_ptr<MediaStore> MediaStore::openReadOnly(const std::string& path)
     }
 }
 
-void MediaStore::prepareConnection(DatabaseConnection&) {}
+void MediaStore::prepareConnection(DatabaseConnection& db)
+{
+    CleanUpFunctions::registerFunctions(db);
+}
 
 int MediaStore::appliedMigrationCount() const
 {

@@ -1,0 +1,73 @@
+// Headers read per second over 2,000 JPEG files with full EXIF, against the floor of reading the
+// first 64 KiB of each file in the same run. The files are written once and stay in the page cache.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "readers/FileHeaderReader.h"
+#include "support/ImageFixture.h"
+#include "support/TemporaryFolder.h"
+
+namespace {
+
+constexpr int kFiles = 2000;
+// A camera JPEG carries megabytes of scan data after its header; 96 KiB is enough to make the
+// 64 KiB floor read a full 64 KiB.
+constexpr std::size_t kScanBytes = 96 * 1024;
+
+struct Photos {
+    corvel::test::TemporaryFolder folder;
+    std::vector<std::filesystem::path> files;
+
+    Photos()
+    {
+        const auto model = folder / "model.jpg";
+        corvel::test::writeImage(model, Exiv2::ImageType::jpeg, corvel::test::fullExif());
+        std::string bytes = corvel::test::readFile(model);
+        // Scan data goes before the end-of-image marker; header readers stop at start-of-scan.
+        bytes.insert(bytes.size() - 2, std::string(kScanBytes, '\x5a'));
+        for (int i = 0; i < kFiles; ++i) {
+            files.push_back(folder / ("IMG_" + std::to_string(10000 + i) + ".jpg"));
+            corvel::test::writeFile(files.back(), bytes);
+        }
+    }
+};
+
+const Photos& photos()
+{
+    static const Photos shared;
+    return shared;
+}
+
+void readHeaders(benchmark::State& state)
+{
+    const auto& files = photos().files;
+    for (auto _ : state) {
+        for (const auto& file : files) {
+            auto item = corvel::FileHeaderReader::readFile(file, file.filename().string());
+            benchmark::DoNotOptimize(item);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(files.size()));
+}
+BENCHMARK(readHeaders)->Unit(benchmark::kMillisecond);
+
+void readFirst64KiB(benchmark::State& state)
+{
+    const auto& files = photos().files;
+    std::vector<char> buffer(64 * 1024);
+    for (auto _ : state) {
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            benchmark::DoNotOptimize(in.gcount());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(files.size()));
+}
+BENCHMARK(readFirst64KiB)->Unit(benchmark::kMillisecond);
+
+} // namespace

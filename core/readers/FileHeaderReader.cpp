@@ -1,0 +1,297 @@
+#include "readers/FileHeaderReader.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+#include <vector>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "readers/ImageMetadataReader.h"
+#include "readers/ImageTypes.h"
+
+namespace corvel::FileHeaderReader {
+
+namespace {
+
+const PropertyValue* find(const PropertyDictionary& dictionary, std::string_view key)
+{
+    const auto it = dictionary.find(key);
+    return it == dictionary.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> text(const PropertyDictionary& dictionary, std::string_view key)
+{
+    const PropertyValue* value = find(dictionary, key);
+    if (value == nullptr || !std::holds_alternative<std::string>(*value)) {
+        return std::nullopt;
+    }
+    return std::get<std::string>(*value);
+}
+
+std::optional<double> number(const PropertyDictionary& dictionary, std::string_view key)
+{
+    const PropertyValue* value = find(dictionary, key);
+    if (value == nullptr || !std::holds_alternative<double>(*value)) {
+        return std::nullopt;
+    }
+    return std::get<double>(*value);
+}
+
+std::optional<double> positiveNumber(const PropertyDictionary& dictionary, std::string_view key)
+{
+    const auto value = number(dictionary, key);
+    return value && *value > 0 ? value : std::nullopt;
+}
+
+// A number's integer value, truncated toward zero; absent when it has none.
+std::optional<std::int64_t> integerValue(std::optional<double> value)
+{
+    if (!value || !std::isfinite(*value) || std::fabs(*value) >= 9.2e18) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(*value);
+}
+
+std::optional<std::int64_t> integer(const PropertyDictionary& dictionary, std::string_view key)
+{
+    return integerValue(number(dictionary, key));
+}
+
+// A number's standard text: an integral value gives its decimal digits, any other the shortest
+// decimal that reads back the same.
+std::string numberText(double value)
+{
+    char buffer[32];
+    const auto integral = integerValue(value);
+    const auto result = integral && static_cast<double>(*integral) == value
+        ? std::to_chars(buffer, buffer + sizeof buffer, *integral)
+        : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::optional<std::string> numberAsText(const PropertyDictionary& dictionary, std::string_view key)
+{
+    const auto value = number(dictionary, key);
+    return value ? std::optional(numberText(*value)) : std::nullopt;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t start = 0;
+    while (start < length) {
+        std::int32_t next = start;
+        UChar32 c = 0;
+        U8_NEXT(bytes, next, length, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) {
+            break;
+        }
+        start = next;
+    }
+    std::int32_t end = length;
+    while (end > start) {
+        std::int32_t previous = end;
+        UChar32 c = 0;
+        U8_PREV(bytes, start, previous, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) {
+            break;
+        }
+        end = previous;
+    }
+    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+std::optional<std::string> trimmedText(const PropertyDictionary& dictionary, std::string_view key)
+{
+    const auto value = text(dictionary, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    const std::string_view inner = trimmed(*value);
+    return inner.empty() ? std::nullopt : std::optional<std::string>(inner);
+}
+
+// The first of the dictionaries' keys that holds a text; later keys are not consulted after it.
+std::optional<std::string> firstText(
+    std::initializer_list<std::pair<const PropertyDictionary*, std::string_view>> candidates)
+{
+    for (const auto& [dictionary, key] : candidates) {
+        if (auto value = text(*dictionary, key)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+void readPosition(const PropertyDictionary& gps, MediaItem& item)
+{
+    auto latitude = number(gps, "Latitude");
+    auto longitude = latitude ? number(gps, "Longitude") : std::nullopt;
+    if (!latitude || !longitude) {
+        return;
+    }
+    if (text(gps, "LatitudeRef") == "S") {
+        *latitude = -*latitude;
+    }
+    if (text(gps, "LongitudeRef") == "W") {
+        *longitude = -*longitude;
+    }
+    item.latitude = latitude;
+    item.longitude = longitude;
+}
+
+// EXIF stores the altitude reference as a byte (1: below sea level); a text "1" counts the same.
+bool isBelowSeaLevel(const PropertyDictionary& gps)
+{
+    return text(gps, "AltitudeRef") == "1" || number(gps, "AltitudeRef") == 1.0;
+}
+
+void readAttributes(const ImageProperties& properties, MediaItem& item)
+{
+    auto& attributes = item.attributes;
+    if (auto altitude = number(properties.gps, "Altitude")) {
+        attributes.insert_or_assign(
+            "altitude", AttributeValue::real(isBelowSeaLevel(properties.gps) ? -*altitude : *altitude));
+    }
+    if (auto direction = number(properties.gps, "ImgDirection")) {
+        attributes.insert_or_assign("direction", AttributeValue::real(*direction));
+    }
+    const auto serial = text(properties.exif, "BodySerialNumber")
+        ? trimmedText(properties.exif, "BodySerialNumber")
+        : trimmedText(properties.exifAux, "SerialNumber");
+    if (serial) {
+        attributes.insert_or_assign("serialNumber", AttributeValue::text(*serial));
+    }
+    if (auto distance = positiveNumber(properties.exif, "SubjectDistance")) {
+        attributes.insert_or_assign("focusDistance", AttributeValue::real(*distance));
+    }
+    if (auto bias = number(properties.exif, "ExposureBiasValue")) {
+        attributes.insert_or_assign("exposureBias", AttributeValue::real(*bias));
+    }
+    if (auto program = numberAsText(properties.exif, "ExposureProgram")) {
+        attributes.insert_or_assign("exposureProgram", AttributeValue::text(*program));
+    }
+    if (auto metering = numberAsText(properties.exif, "MeteringMode")) {
+        attributes.insert_or_assign("meteringMode", AttributeValue::text(*metering));
+    }
+    if (auto lensMake = trimmedText(properties.exif, "LensMake")) {
+        attributes.insert_or_assign("lensMake", AttributeValue::text(*lensMake));
+    }
+}
+
+std::optional<std::int64_t> firstIso(const PropertyDictionary& exif)
+{
+    const PropertyValue* value = find(exif, "ISOSpeedRatings");
+    if (value == nullptr || !std::holds_alternative<std::vector<double>>(*value)) {
+        return std::nullopt;
+    }
+    const auto& values = std::get<std::vector<double>>(*value);
+    return values.empty() ? std::nullopt : integerValue(values.front());
+}
+
+std::optional<std::int64_t> fileSizeOf(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(size);
+}
+
+} // namespace
+
+bool isSupportedImage(const std::filesystem::path& file)
+{
+    return ImageTypes::isReadableExtension(ImageTypes::extensionOf(file));
+}
+
+bool isRaw(const std::filesystem::path& file)
+{
+    return ImageTypes::isRawExtension(ImageTypes::extensionOf(file));
+}
+
+std::optional<MediaItem> readFile(const std::filesystem::path& file, std::string sourceItemId)
+{
+    const auto metadata = ImageMetadataReader::readFile(file);
+    if (!metadata) {
+        return std::nullopt;
+    }
+    MediaItem item = mediaItem(metadata->properties, std::move(sourceItemId));
+    item.fileName = file.filename().string();
+    item.fileFormat = ImageTypes::fileFormat(file);
+    item.fileSize = fileSizeOf(file);
+    return item;
+}
+
+std::optional<MediaItem> readData(std::span<const std::uint8_t> bytes, std::string sourceItemId)
+{
+    const auto metadata = ImageMetadataReader::readData(bytes);
+    if (!metadata) {
+        return std::nullopt;
+    }
+    MediaItem item = mediaItem(metadata->properties, std::move(sourceItemId));
+    item.fileSize = static_cast<std::int64_t>(bytes.size());
+    item.fileFormat = metadata->formatExtension;
+    return item;
+}
+
+MediaItem mediaItem(const ImageProperties& properties, std::string sourceItemId)
+{
+    const auto& [top, tiff, exif, exifAux, gps] = properties;
+    MediaItem item(std::move(sourceItemId), MediaKind::photo);
+    item.makeRaw = text(tiff, "Make");
+    item.modelRaw = text(tiff, "Model");
+    item.lens = text(exif, "LensModel") ? trimmedText(exif, "LensModel") : trimmedText(exifAux, "LensModel");
+    const auto date
+        = firstText({{&exif, "DateTimeOriginal"}, {&exif, "DateTimeDigitized"}, {&tiff, "DateTime"}});
+    item.captureDate = date ? captureDateText(*date) : std::nullopt;
+    item.orientation = numberAsText(top, "Orientation");
+    item.focalLength = positiveNumber(exif, "FocalLength");
+    item.focalLength35 = positiveNumber(exif, "FocalLenIn35mmFilm");
+    item.aperture = positiveNumber(exif, "FNumber");
+    item.exposureTime = positiveNumber(exif, "ExposureTime");
+    item.iso = firstIso(exif);
+    if (const auto flash = integer(exif, "Flash")) {
+        item.flashFired = (*flash & 1) != 0;
+    }
+    readPosition(gps, item);
+    item.width = integer(top, "PixelWidth");
+    item.height = integer(top, "PixelHeight");
+    readAttributes(properties, item);
+    return item;
+}
+
+std::optional<std::string> captureDateText(std::string_view text)
+{
+    const std::string_view inner = trimmed(text);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(inner.data());
+    const auto length = static_cast<std::int32_t>(inner.size());
+    std::vector<std::string_view> characters;
+    std::int32_t offset = 0;
+    while (offset < length && characters.size() < 19) {
+        const std::int32_t start = offset;
+        U8_FWD_1(bytes, offset, length);
+        characters.push_back(
+            inner.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+    }
+    if (characters.size() < 19) {
+        return std::nullopt;
+    }
+    if ((characters[4] != ":" && characters[4] != "-") || (characters[10] != " " && characters[10] != "T")) {
+        return std::nullopt;
+    }
+    characters[4] = "-";
+    characters[7] = "-";
+    characters[10] = "T";
+    std::string result;
+    for (const auto character : characters) {
+        result += character;
+    }
+    return result;
+}
+
+} // namespace corvel::FileHeaderReader

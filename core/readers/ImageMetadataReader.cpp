@@ -1,0 +1,296 @@
+#include "readers/ImageMetadataReader.h"
+
+#include <array>
+#include <limits>
+#include <mutex>
+#include <string_view>
+
+// exiv2 0.27 spells its owning pointers as std::auto_ptr.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+
+namespace corvel::ImageMetadataReader {
+
+namespace {
+
+std::mutex g_xmpToolkitMutex;
+
+void lockXmpToolkit(void* data, bool lock)
+{
+    auto* mutex = static_cast<std::mutex*>(data);
+    if (lock) {
+        mutex->lock();
+    } else {
+        mutex->unlock();
+    }
+}
+
+void setUpExiv2Once()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::enableBMFF(true);
+        Exiv2::XmpParser::initialize(lockXmpToolkit, &g_xmpToolkitMutex);
+    });
+}
+
+enum class Group { ifd0, exif, gps };
+enum class Reading { plain, list, degrees };
+
+struct Wanted {
+    Group group;
+    std::uint16_t tag;
+    std::string_view name;
+    PropertyDictionary ImageProperties::*dictionary;
+    Reading reading;
+};
+
+constexpr std::array kWanted{
+    Wanted{Group::ifd0, 0x010f, "Make", &ImageProperties::tiff, Reading::plain},
+    Wanted{Group::ifd0, 0x0110, "Model", &ImageProperties::tiff, Reading::plain},
+    Wanted{Group::ifd0, 0x0132, "DateTime", &ImageProperties::tiff, Reading::plain},
+    Wanted{Group::ifd0, 0x0112, "Orientation", &ImageProperties::top, Reading::plain},
+    Wanted{Group::exif, 0x829a, "ExposureTime", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0x829d, "FNumber", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0x8822, "ExposureProgram", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0x8827, "ISOSpeedRatings", &ImageProperties::exif, Reading::list},
+    Wanted{Group::exif, 0x9003, "DateTimeOriginal", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0x9004, "DateTimeDigitized", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0x9204, "ExposureBiasValue", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0x9206, "SubjectDistance", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0x9207, "MeteringMode", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0x9209, "Flash", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0x920a, "FocalLength", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0xa405, "FocalLenIn35mmFilm", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0xa431, "BodySerialNumber", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0xa433, "LensMake", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0xa434, "LensModel", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::gps, 0x0001, "LatitudeRef", &ImageProperties::gps, Reading::plain},
+    Wanted{Group::gps, 0x0002, "Latitude", &ImageProperties::gps, Reading::degrees},
+    Wanted{Group::gps, 0x0003, "LongitudeRef", &ImageProperties::gps, Reading::plain},
+    Wanted{Group::gps, 0x0004, "Longitude", &ImageProperties::gps, Reading::degrees},
+    Wanted{Group::gps, 0x0005, "AltitudeRef", &ImageProperties::gps, Reading::plain},
+    Wanted{Group::gps, 0x0006, "Altitude", &ImageProperties::gps, Reading::plain},
+    Wanted{Group::gps, 0x0011, "ImgDirection", &ImageProperties::gps, Reading::plain},
+};
+
+std::optional<Group> groupOf(const std::string& groupName)
+{
+    if (groupName == "Image") {
+        return Group::ifd0;
+    }
+    if (groupName == "Photo") {
+        return Group::exif;
+    }
+    if (groupName == "GPSInfo") {
+        return Group::gps;
+    }
+    return std::nullopt;
+}
+
+template <typename Rational> std::optional<double> ratio(const Exiv2::Value& value, long index)
+{
+    const auto& pair
+        = static_cast<const Exiv2::ValueType<Rational>&>(value).value_.at(static_cast<std::size_t>(index));
+    if (pair.second == 0) {
+        return std::nullopt;
+    }
+    return static_cast<double>(pair.first) / static_cast<double>(pair.second);
+}
+
+std::optional<double> numberAt(const Exiv2::Value& value, long index)
+{
+    switch (value.typeId()) {
+    case Exiv2::unsignedByte:
+    case Exiv2::unsignedShort:
+    case Exiv2::unsignedLong:
+    case Exiv2::signedByte:
+    case Exiv2::signedShort:
+    case Exiv2::signedLong:
+        return static_cast<double>(value.toLong(index));
+    case Exiv2::unsignedRational:
+        return ratio<Exiv2::URational>(value, index);
+    case Exiv2::signedRational:
+        return ratio<Exiv2::Rational>(value, index);
+    case Exiv2::tiffFloat:
+        return static_cast<double>(
+            static_cast<const Exiv2::ValueType<float>&>(value).value_.at(static_cast<std::size_t>(index)));
+    case Exiv2::tiffDouble:
+        return static_cast<const Exiv2::ValueType<double>&>(value).value_.at(static_cast<std::size_t>(index));
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isText(const Exiv2::Value& value)
+{
+    return value.typeId() == Exiv2::asciiString || value.typeId() == Exiv2::string;
+}
+
+std::string textOf(const Exiv2::Value& value)
+{
+    std::string text = value.toString();
+    const auto nul = text.find('\0');
+    return nul == std::string::npos ? text : text.substr(0, nul);
+}
+
+std::optional<std::vector<double>> numbersOf(const Exiv2::Value& value)
+{
+    std::vector<double> numbers;
+    for (long i = 0; i < value.count(); ++i) {
+        const auto number = numberAt(value, i);
+        if (!number) {
+            return std::nullopt;
+        }
+        numbers.push_back(*number);
+    }
+    return numbers;
+}
+
+// Degrees, minutes and seconds (any of them may be missing) become decimal degrees.
+std::optional<PropertyValue> degreesOf(const Exiv2::Value& value)
+{
+    const auto parts = numbersOf(value);
+    if (!parts || parts->empty()) {
+        return std::nullopt;
+    }
+    constexpr std::array kDivisors{1.0, 60.0, 3600.0};
+    double degrees = 0;
+    for (std::size_t i = 0; i < parts->size() && i < kDivisors.size(); ++i) {
+        degrees += (*parts)[i] / kDivisors[i];
+    }
+    return degrees;
+}
+
+std::optional<PropertyValue> propertyOf(const Exiv2::Value& value, Reading reading)
+{
+    if (isText(value)) {
+        return reading == Reading::plain ? std::optional<PropertyValue>(textOf(value)) : std::nullopt;
+    }
+    if (reading == Reading::degrees) {
+        return degreesOf(value);
+    }
+    auto numbers = numbersOf(value);
+    if (!numbers || numbers->empty()) {
+        return std::nullopt;
+    }
+    if (reading == Reading::list || numbers->size() > 1) {
+        return PropertyValue(std::move(*numbers));
+    }
+    return PropertyValue(numbers->front());
+}
+
+void readExif(const Exiv2::ExifData& exifData, ImageProperties& properties)
+{
+    for (const auto& datum : exifData) {
+        const std::uint16_t tag = datum.tag();
+        for (const Wanted& wanted : kWanted) {
+            if (wanted.tag != tag || groupOf(datum.groupName()) != wanted.group) {
+                continue;
+            }
+            if (auto property = propertyOf(datum.value(), wanted.reading)) {
+                (properties.*wanted.dictionary)
+                    .insert_or_assign(std::string(wanted.name), std::move(*property));
+            }
+            break;
+        }
+    }
+}
+
+// The auxiliary group carries what cameras and raw converters write to the XMP "aux" schema.
+void readXmp(const Exiv2::XmpData& xmpData, ImageProperties& properties)
+{
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kAux{
+        std::pair{"Xmp.aux.Lens", "LensModel"}, std::pair{"Xmp.aux.SerialNumber", "SerialNumber"}};
+    for (const auto& datum : xmpData) {
+        const std::string key = datum.key();
+        for (const auto& [xmpKey, name] : kAux) {
+            if (key == xmpKey && datum.value().typeId() == Exiv2::xmpText) {
+                properties.exifAux.insert_or_assign(std::string(name), datum.value().toString());
+            }
+        }
+    }
+}
+
+// The usual extension of the format exiv2 recognised; TIFF-based raw files read as TIFF.
+std::optional<std::string> formatExtension(const Exiv2::Image& image)
+{
+    static const std::array<std::pair<std::string_view, std::string_view>, 18> kByMimeType{{
+        {"image/jpeg", "JPEG"},
+        {"image/tiff", "TIFF"},
+        {"image/png", "PNG"},
+        {"image/heic", "HEIC"},
+        {"image/heif", "HEIF"},
+        {"image/avif", "AVIF"},
+        {"image/x-canon-cr3", "CR3"},
+        {"image/x-canon-cr2", "CR2"},
+        {"image/x-canon-crw", "CRW"},
+        {"image/x-fuji-raf", "RAF"},
+        {"image/x-olympus-orf", "ORF"},
+        {"image/x-panasonic-rw2", "RW2"},
+        {"image/x-minolta-mrw", "MRW"},
+        {"image/webp", "WEBP"},
+        {"image/gif", "GIF"},
+        {"image/x-ms-bmp", "BMP"},
+        {"image/x-photoshop", "PSD"},
+        {"image/jp2", "JP2"},
+    }};
+    const std::string mimeType = image.mimeType();
+    for (const auto& [mime, extension] : kByMimeType) {
+        if (mimeType == mime) {
+            return std::string(extension);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ImageMetadata> read(Exiv2::BasicIo::AutoPtr io)
+{
+    setUpExiv2Once();
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
+        if (image.get() == nullptr || image->mimeType().rfind("image/", 0) != 0) {
+            return std::nullopt;
+        }
+        image->readMetadata();
+        ImageMetadata metadata;
+        readExif(image->exifData(), metadata.properties);
+        readXmp(image->xmpData(), metadata.properties);
+        if (image->pixelWidth() > 0 && image->pixelHeight() > 0) {
+            metadata.properties.top.insert_or_assign("PixelWidth", static_cast<double>(image->pixelWidth()));
+            metadata.properties.top.insert_or_assign(
+                "PixelHeight", static_cast<double>(image->pixelHeight()));
+        }
+        metadata.formatExtension = formatExtension(*image);
+        return metadata;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<ImageMetadata> readFile(const std::filesystem::path& path)
+{
+    // Opening a pipe or a device would block or never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    // A FileIo of our own, so that a path is only ever a local file and never a URL to fetch.
+    return read(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(path.string())));
+}
+
+std::optional<ImageMetadata> readData(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<long>::max())) {
+        return std::nullopt;
+    }
+    return read(Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(bytes.data(), static_cast<long>(bytes.size()))));
+}
+
+} // namespace corvel::ImageMetadataReader
+
+#pragma GCC diagnostic pop

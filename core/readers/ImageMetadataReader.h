@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "readers/ImageProperties.h"
+
+namespace corvel {
+
+/// What the image-metadata layer tells of one image: its first frame's properties and, when the
+/// format was recognised, the format's usual file extension in upper case ("JPEG", "HEIC").
+struct ImageMetadata {
+    ImageProperties properties;
+    std::optional<std::string> formatExtension;
+};
+
+/// Reads image metadata through exiv2 without decoding pixels. Safe from any thread: the library
+/// is set up once per process (HEIC and CR3 on, XMP parser initialised with a lock, its own log
+/// silenced). Anything that is not a readable image yields absent; nothing throws.
+namespace ImageMetadataReader {
+
+std::optional<ImageMetadata> readFile(const std::filesystem::path& path);
+std::optional<ImageMetadata> readData(std::span<const std::uint8_t> bytes);
+
+} // namespace ImageMetadataReader
+
+} // namespace corvel

@@ -1,0 +1,239 @@
+#include "readers/VideoDetailsReader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/log.h>
+}
+
+#include "readers/ImageTypes.h"
+
+namespace corvel::VideoDetailsReader {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int deadlinePassed(void* opaque)
+{
+    return Clock::now() >= *static_cast<const Clock::time_point*>(opaque) ? 1 : 0;
+}
+
+struct InputCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+
+// The container's duration, else the longest stream's.
+std::optional<double> durationOf(const AVFormatContext& context)
+{
+    double seconds = 0;
+    if (context.duration != AV_NOPTS_VALUE && context.duration > 0) {
+        seconds = static_cast<double>(context.duration) / AV_TIME_BASE;
+    } else {
+        for (unsigned i = 0; i < context.nb_streams; ++i) {
+            const AVStream& stream = *context.streams[i];
+            if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
+                seconds = std::max(seconds, static_cast<double>(stream.duration) * av_q2d(stream.time_base));
+            }
+        }
+    }
+    return seconds > 0 && std::isfinite(seconds) ? std::optional(seconds) : std::nullopt;
+}
+
+std::optional<std::string> creationDateOf(const AVFormatContext& context)
+{
+    for (const char* key : {"com.apple.quicktime.creationdate", "creation_time"}) {
+        const AVDictionaryEntry* entry = av_dict_get(context.metadata, key, nullptr, 0);
+        if (auto date = entry != nullptr ? localDateText(entry->value) : std::nullopt) {
+            return date;
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads a run of exactly `digits` decimal digits at `offset`.
+std::optional<int> fixedNumber(std::string_view text, std::size_t offset, std::size_t digits)
+{
+    if (offset + digits > text.size()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const char* first = text.data() + offset;
+    const auto result = std::from_chars(first, first + digits, value);
+    if (result.ec != std::errc() || result.ptr != first + digits || text[offset] == '-'
+        || text[offset] == '+') {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Seconds east of UTC written after the time: "Z", "+02:00", "+0200", "+02"; absent for no zone.
+struct Zone {
+    bool present = false;
+    long seconds = 0;
+};
+
+std::optional<Zone> zoneOf(std::string_view rest)
+{
+    if (rest.empty()) {
+        return Zone{};
+    }
+    if (rest == "Z") {
+        return Zone{true, 0};
+    }
+    if (rest[0] != '+' && rest[0] != '-') {
+        return std::nullopt;
+    }
+    const int sign = rest[0] == '-' ? -1 : 1;
+    const auto hours = fixedNumber(rest, 1, 2);
+    std::optional<int> minutes = 0;
+    if (rest.size() == 6 && rest[3] == ':') {
+        minutes = fixedNumber(rest, 4, 2);
+    } else if (rest.size() == 5) {
+        minutes = fixedNumber(rest, 3, 2);
+    } else if (rest.size() != 3) {
+        return std::nullopt;
+    }
+    if (!hours || !minutes || *hours > 14 || *minutes > 59) {
+        return std::nullopt;
+    }
+    return Zone{true, sign * (*hours * 3600L + *minutes * 60L)};
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+long daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const long yearOfEra = year - era * 400;
+    const long dayOfYear = (153L * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void appendNumber(std::string& out, int value, int width)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(static_cast<std::size_t>(std::max(0, width - static_cast<int>(result.ptr - buffer))), '0');
+    out.append(buffer, result.ptr);
+}
+
+std::string formatted(int year, int month, int day, int hour, int minute, int second)
+{
+    std::string text;
+    appendNumber(text, year, 4);
+    text += '-';
+    appendNumber(text, month, 2);
+    text += '-';
+    appendNumber(text, day, 2);
+    text += 'T';
+    appendNumber(text, hour, 2);
+    text += ':';
+    appendNumber(text, minute, 2);
+    text += ':';
+    appendNumber(text, second, 2);
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> localDateText(std::string_view text)
+{
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ')
+        || text[13] != ':' || text[16] != ':') {
+        return std::nullopt;
+    }
+    const auto year = fixedNumber(text, 0, 4);
+    const auto month = fixedNumber(text, 5, 2);
+    const auto day = fixedNumber(text, 8, 2);
+    const auto hour = fixedNumber(text, 11, 2);
+    const auto minute = fixedNumber(text, 14, 2);
+    const auto second = fixedNumber(text, 17, 2);
+    if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 || *day < 1
+        || *day > 31 || *hour > 23 || *minute > 59 || *second > 59) {
+        return std::nullopt;
+    }
+    std::string_view rest = text.substr(19);
+    if (!rest.empty() && rest[0] == '.') {
+        std::size_t end = 1;
+        while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9') {
+            ++end;
+        }
+        rest.remove_prefix(end);
+    }
+    const auto zone = zoneOf(rest);
+    if (!zone) {
+        return std::nullopt;
+    }
+    if (!zone->present) {
+        return formatted(*year, *month, *day, *hour, *minute, *second);
+    }
+    const std::time_t instant = static_cast<std::time_t>(daysFromCivil(*year, *month, *day) * 86400L
+        + *hour * 3600L + *minute * 60L + *second - zone->seconds);
+    std::tm local{};
+    if (localtime_r(&instant, &local) == nullptr) {
+        return std::nullopt;
+    }
+    return formatted(
+        local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+VideoDetails load(const std::filesystem::path& file, std::chrono::milliseconds timeLimit)
+{
+    // Damaged files are common in photo folders; libavformat's complaints about them are not news.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    // Anything but a regular file (a pipe, a device) could block a read that no deadline reaches.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return {};
+    }
+    AVFormatContext* raw = avformat_alloc_context();
+    if (raw == nullptr) {
+        return {};
+    }
+    Clock::time_point deadline = Clock::now() + timeLimit;
+    raw->interrupt_callback = AVIOInterruptCB{deadlinePassed, &deadline};
+    raw->probesize = 1 << 20;
+    raw->max_analyze_duration = AV_TIME_BASE;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(
+        &options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpeg,mpegts,asf,flv,mxf", 0);
+    // On failure avformat_open_input frees the context itself; it leaves unused options behind.
+    const int opened = avformat_open_input(&raw, file.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        return {};
+    }
+    const std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+    return VideoDetails{durationOf(*context), creationDateOf(*context)};
+}
+
+MediaItem videoItem(
+    const std::filesystem::path& file, std::string sourceItemId, std::chrono::milliseconds timeLimit)
+{
+    MediaItem item(std::move(sourceItemId), MediaKind::video);
+    item.fileName = file.filename().string();
+    item.fileFormat = ImageTypes::fileFormat(file);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (!error) {
+        item.fileSize = static_cast<std::int64_t>(size);
+    }
+    VideoDetails details = load(file, timeLimit);
+    item.captureDate = std::move(details.creationDate);
+    item.duration = details.duration;
+    return item;
+}
+
+} // namespace corvel::VideoDetailsReader

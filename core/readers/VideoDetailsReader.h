@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/MediaItem.h"
+
+namespace corvel {
+
+/// What the container of one video tells: its duration and its creation date.
+struct VideoDetails {
+    std::optional<double> duration; ///< seconds, present only when greater than 0
+    std::optional<std::string> creationDate; ///< local time, "2024-05-01T14:03:09"
+};
+
+/// Reads a video's duration and creation date through libavformat, synchronously. A video is never
+/// unreadable: whatever cannot be read within the time limit stays absent. Only regular local files
+/// are opened, through the file protocol and the usual video containers.
+namespace VideoDetailsReader {
+
+inline constexpr std::chrono::milliseconds kDefaultTimeLimit{5000};
+
+/// The details of the file; reading stops when the time limit has passed.
+VideoDetails load(const std::filesystem::path& file, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+
+/// The video item of the file: file name, upper-case extension as format, file size, and the
+/// duration and creation date as capture date.
+MediaItem videoItem(const std::filesystem::path& file, std::string sourceItemId,
+    std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+
+/// An ISO 8601 date and time ("2024-05-01T12:03:09.000000Z", "2024-05-01T14:03:09+0200") written
+/// in the machine's time zone as "2024-05-01T14:03:09"; a text without a zone is taken as local
+/// time already. Absent when the text is not such a date.
+std::optional<std::string> localDateText(std::string_view text);
+
+} // namespace VideoDetailsReader
+
+} // namespace corvel

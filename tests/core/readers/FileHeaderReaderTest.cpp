@@ -1,0 +1,357 @@
+#include "readers/FileHeaderReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "support/ImageFixture.h"
+#include "support/TemporaryFolder.h"
+
+namespace corvel {
+namespace {
+
+using test::Tag;
+using test::TemporaryFolder;
+
+std::vector<std::uint8_t> bytesOf(const std::filesystem::path& path)
+{
+    const std::string text = test::readFile(path);
+    return {text.begin(), text.end()};
+}
+
+ImageProperties withExif(PropertyDictionary exif)
+{
+    ImageProperties properties;
+    properties.exif = std::move(exif);
+    return properties;
+}
+
+ImageProperties withGps(PropertyDictionary gps)
+{
+    ImageProperties properties;
+    properties.gps = std::move(gps);
+    return properties;
+}
+
+TEST(FileHeaderReaderTest, readsEveryFieldOfAJpegWrittenWithFullExif)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "IMG_0001.jpg";
+    test::writeImage(path, Exiv2::ImageType::jpeg, test::fullExif());
+
+    const auto item = FileHeaderReader::readFile(path, "2019/IMG_0001.jpg");
+
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->sourceItemId, "2019/IMG_0001.jpg");
+    EXPECT_EQ(item->kind, MediaKind::photo);
+    EXPECT_EQ(item->makeRaw, "Canon");
+    EXPECT_EQ(item->modelRaw, "Canon EOS R5");
+    EXPECT_EQ(item->lens, "RF24-70mm F2.8 L IS USM");
+    EXPECT_EQ(item->captureDate, "2019-06-01T12:34:56");
+    EXPECT_EQ(item->orientation, "6");
+    EXPECT_EQ(item->focalLength, 50.0);
+    EXPECT_EQ(item->focalLength35, 50.0);
+    EXPECT_DOUBLE_EQ(item->aperture.value_or(0), 2.8);
+    EXPECT_DOUBLE_EQ(item->exposureTime.value_or(0), 0.004);
+    EXPECT_EQ(item->iso, 400);
+    EXPECT_EQ(item->flashFired, false);
+    EXPECT_NEAR(item->latitude.value_or(0), 48.85, 1e-9);
+    EXPECT_NEAR(item->longitude.value_or(0), 2.35, 1e-9);
+    EXPECT_EQ(item->width, 1);
+    EXPECT_EQ(item->height, 1);
+    EXPECT_EQ(item->fileName, "IMG_0001.jpg");
+    EXPECT_EQ(item->fileFormat, "JPG");
+    EXPECT_EQ(item->fileSize, static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    EXPECT_FALSE(item->countryCode.has_value());
+
+    const std::map<std::string, AttributeValue> expected{
+        {"altitude", AttributeValue::real(35)},
+        {"direction", AttributeValue::real(90.5)},
+        {"serialNumber", AttributeValue::text("012345")},
+        {"focusDistance", AttributeValue::real(3.5)},
+        {"exposureBias", AttributeValue::real(-2.0 / 3.0)},
+        {"exposureProgram", AttributeValue::text("3")},
+        {"meteringMode", AttributeValue::text("5")},
+        {"lensMake", AttributeValue::text("Canon")},
+    };
+    EXPECT_EQ(item->attributes, expected);
+}
+
+TEST(FileHeaderReaderTest, readsPngAndTiffHeadersAndTheXmpAuxiliaryLens)
+{
+    TemporaryFolder folder;
+    const std::vector<Tag> tags{{"Exif.Image.Make", "FUJIFILM"},
+        {"Exif.Photo.DateTimeOriginal", "2021:02:03 04:05:06"}, {"Xmp.aux.Lens", "XF35mmF1.4 R"},
+        {"Xmp.aux.SerialNumber", "77"}};
+    for (const auto& [name, type] :
+        {std::pair{"a.png", Exiv2::ImageType::png}, std::pair{"b.tif", Exiv2::ImageType::tiff}}) {
+        SCOPED_TRACE(name);
+        test::writeImage(folder / name, type, tags);
+        const auto item = FileHeaderReader::readFile(folder / name, name);
+        ASSERT_TRUE(item.has_value());
+        EXPECT_EQ(item->makeRaw, "FUJIFILM");
+        EXPECT_EQ(item->captureDate, "2021-02-03T04:05:06");
+        EXPECT_EQ(item->lens, "XF35mmF1.4 R");
+        EXPECT_EQ(item->attributes.at("serialNumber"), AttributeValue::text("77"));
+    }
+}
+
+TEST(FileHeaderReaderTest, readsDataFromMemoryWithTheDetectedFormat)
+{
+    TemporaryFolder folder;
+    test::writeImage(folder / "x.bin", Exiv2::ImageType::jpeg, {{"Exif.Image.Model", "iPhone 15 Pro"}});
+    test::writeImage(folder / "y.bin", Exiv2::ImageType::png, {});
+
+    const auto jpeg = bytesOf(folder / "x.bin");
+    const auto item = FileHeaderReader::readData(jpeg, "asset-1");
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->modelRaw, "iPhone 15 Pro");
+    EXPECT_EQ(item->fileFormat, "JPEG");
+    EXPECT_EQ(item->fileSize, static_cast<std::int64_t>(jpeg.size()));
+    EXPECT_FALSE(item->fileName.has_value());
+
+    EXPECT_EQ(FileHeaderReader::readData(bytesOf(folder / "y.bin"), "asset-2")->fileFormat, "PNG");
+}
+
+TEST(FileHeaderReaderTest, badInputIsUnreadable)
+{
+    TemporaryFolder folder;
+    test::writeImage(folder / "good.jpg", Exiv2::ImageType::jpeg, test::fullExif());
+    const std::string good = test::readFile(folder / "good.jpg");
+    std::string absurd = good;
+    // The APP1 segment claims 65535 bytes, far past the end of the file.
+    absurd[4] = '\xff';
+    absurd[5] = '\xff';
+    absurd.resize(64);
+
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"empty.jpg", ""},
+        {"truncated.jpg", good.substr(0, 3)},
+        {"text.jpg", "This is not a picture at all.\n"},
+        {"movie.jpg",
+            std::string("\0\0\0\x18"
+                        "ftypqt  \0\0\0\0qt  ",
+                20)},
+        {"absurd.jpg", absurd},
+    };
+    for (const auto& [name, contents] : cases) {
+        SCOPED_TRACE(name);
+        test::writeFile(folder / name, contents);
+        EXPECT_FALSE(FileHeaderReader::readFile(folder / name, name).has_value());
+        const std::vector<std::uint8_t> bytes(contents.begin(), contents.end());
+        EXPECT_FALSE(FileHeaderReader::readData(bytes, name).has_value());
+    }
+    ASSERT_EQ(::mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
+    EXPECT_FALSE(FileHeaderReader::readFile(folder / "pipe.jpg", "pipe.jpg").has_value());
+    EXPECT_FALSE(FileHeaderReader::readFile(folder / "missing.jpg", "missing.jpg").has_value());
+    EXPECT_FALSE(FileHeaderReader::readFile(folder.path(), "folder").has_value());
+}
+
+TEST(FileHeaderReaderTest, severalThreadsReadHeadersWithXmpAtOnce)
+{
+    TemporaryFolder folder;
+    auto tags = test::fullExif();
+    tags.push_back({"Xmp.aux.Lens", "XF35mmF1.4 R"});
+    test::writeImage(folder / "a.png", Exiv2::ImageType::png, tags);
+    const auto expected = FileHeaderReader::readFile(folder / "a.png", "a.png");
+    ASSERT_TRUE(expected.has_value());
+
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                mismatches[t] += FileHeaderReader::readFile(folder / "a.png", "a.png") == expected ? 0 : 1;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+TEST(FileHeaderReaderTest, theFileFormatComesFromTheExtensionEvenWhenItLies)
+{
+    TemporaryFolder folder;
+    test::writeImage(folder / "IMG_0001.heic", Exiv2::ImageType::png, {});
+    test::writeImage(folder / "noextension", Exiv2::ImageType::jpeg, {});
+
+    const auto named = FileHeaderReader::readFile(folder / "IMG_0001.heic", "1");
+    ASSERT_TRUE(named.has_value());
+    EXPECT_EQ(named->fileName, "IMG_0001.heic");
+    EXPECT_EQ(named->fileFormat, "HEIC");
+    const auto bare = FileHeaderReader::readFile(folder / "noextension", "2");
+    ASSERT_TRUE(bare.has_value());
+    EXPECT_FALSE(bare->fileFormat.has_value());
+}
+
+TEST(FileHeaderReaderTest, tellsReadableImagesAndRawFilesByExtension)
+{
+    struct Case {
+        const char* name;
+        bool supported;
+        bool raw;
+    };
+    const Case cases[] = {
+        {"a.JPG", true, false},
+        {"a.heic", true, false},
+        {"a.png", true, false},
+        {"a.CR3", true, true},
+        {"a.nef", true, true},
+        {"a.dng", true, true},
+        {"a.mov", false, false},
+        {"a.mp4", false, false},
+        {"README", false, false},
+        {"a.svg", false, false},
+        {"a.x3f", false, true},
+        {"a.txt", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileHeaderReader::isSupportedImage(c.name), c.supported);
+        EXPECT_EQ(FileHeaderReader::isRaw(c.name), c.raw);
+    }
+}
+
+TEST(FileHeaderReaderTest, captureDateText)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"2019:06:01 12:34:56", "2019-06-01T12:34:56"},
+        {"  2019:06:01 12:34:56\n", "2019-06-01T12:34:56"},
+        {"2019:06:01 12:34:56.123+02:00", "2019-06-01T12:34:56"},
+        {"2019-06-01T12:34:56", "2019-06-01T12:34:56"},
+        {"2019:06/01 12:34:56", "2019-06-01T12:34:56"},
+        {"2019:06:01 12:34:5", std::nullopt},
+        {"2019/06/01 12:34:56", std::nullopt},
+        {"2019:06:01_12:34:56", std::nullopt},
+        {"                   ", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(FileHeaderReader::captureDateText(text), expected);
+    }
+}
+
+TEST(FileHeaderReaderTest, theCaptureDateComesFromTheFirstDateThatIsAText)
+{
+    ImageProperties properties;
+    properties.tiff = {{"DateTime", std::string("2001:01:01 00:00:03")}};
+    EXPECT_EQ(FileHeaderReader::mediaItem(properties, "a").captureDate, "2001-01-01T00:00:03");
+
+    properties.exif = {{"DateTimeDigitized", std::string("2001:01:01 00:00:02")}};
+    EXPECT_EQ(FileHeaderReader::mediaItem(properties, "a").captureDate, "2001-01-01T00:00:02");
+
+    properties.exif["DateTimeOriginal"] = 20010101.0;
+    EXPECT_EQ(FileHeaderReader::mediaItem(properties, "a").captureDate, "2001-01-01T00:00:02");
+
+    properties.exif["DateTimeOriginal"] = std::string("    ");
+    EXPECT_FALSE(FileHeaderReader::mediaItem(properties, "a").captureDate.has_value());
+}
+
+TEST(FileHeaderReaderTest, flashFiredIsBitZero)
+{
+    const std::pair<double, bool> cases[]
+        = {{16, false}, {24, false}, {0, false}, {1, true}, {9, true}, {25, true}};
+    for (const auto& [flash, fired] : cases) {
+        SCOPED_TRACE(flash);
+        EXPECT_EQ(FileHeaderReader::mediaItem(withExif({{"Flash", flash}}), "a").flashFired, fired);
+    }
+    EXPECT_FALSE(
+        FileHeaderReader::mediaItem(withExif({{"Flash", std::string("1")}}), "a").flashFired.has_value());
+}
+
+TEST(FileHeaderReaderTest, numbersAreTakenOnlyAsNumbersAndSomeOnlyWhenPositive)
+{
+    const auto zeros = FileHeaderReader::mediaItem(withExif({{"FocalLength", 0.0}, {"FNumber", -2.0},
+                                                       {"ExposureBiasValue", 0.0}, {"SubjectDistance", 0.0}}),
+        "a");
+    EXPECT_FALSE(zeros.focalLength.has_value());
+    EXPECT_FALSE(zeros.aperture.has_value());
+    EXPECT_FALSE(zeros.attributes.contains("focusDistance"));
+    EXPECT_EQ(zeros.attributes.at("exposureBias"), AttributeValue::real(0));
+
+    const auto texts = FileHeaderReader::mediaItem(
+        withExif({{"FocalLength", std::string("50")}, {"ExposureProgram", std::string("3")},
+            {"ISOSpeedRatings", std::string("400")}, {"LensModel", 35.0}}),
+        "a");
+    EXPECT_FALSE(texts.focalLength.has_value());
+    EXPECT_FALSE(texts.attributes.contains("exposureProgram"));
+    EXPECT_FALSE(texts.iso.has_value());
+    EXPECT_FALSE(texts.lens.has_value());
+}
+
+TEST(FileHeaderReaderTest, isoIsTheFirstOfAList)
+{
+    const std::pair<PropertyValue, std::optional<std::int64_t>> cases[] = {
+        {std::vector<double>{}, std::nullopt},
+        {std::vector<double>{200, 6400}, 200},
+        {std::vector<double>{100.7}, 100},
+        {100.0, std::nullopt},
+    };
+    for (const auto& [value, iso] : cases) {
+        EXPECT_EQ(FileHeaderReader::mediaItem(withExif({{"ISOSpeedRatings", value}}), "a").iso, iso);
+    }
+}
+
+TEST(FileHeaderReaderTest, aBlankExifLensHidesTheAuxiliaryOne)
+{
+    ImageProperties properties = withExif({{"LensModel", std::string(" \t ")}});
+    properties.exifAux = {{"LensModel", std::string("XF35mmF1.4 R")}};
+    EXPECT_FALSE(FileHeaderReader::mediaItem(properties, "a").lens.has_value());
+    properties.exif.clear();
+    EXPECT_EQ(FileHeaderReader::mediaItem(properties, "a").lens, "XF35mmF1.4 R");
+}
+
+TEST(FileHeaderReaderTest, gpsReferencesSignThePosition)
+{
+    struct Case {
+        PropertyDictionary gps;
+        std::optional<double> latitude;
+        std::optional<double> longitude;
+    };
+    const Case cases[] = {
+        {{{"Latitude", 48.85}, {"LatitudeRef", std::string("N")}, {"Longitude", 2.35},
+             {"LongitudeRef", std::string("E")}},
+            48.85, 2.35},
+        {{{"Latitude", 48.85}, {"LatitudeRef", std::string("S")}, {"Longitude", 2.35},
+             {"LongitudeRef", std::string("W")}},
+            -48.85, -2.35},
+        {{{"Latitude", -48.85}, {"LatitudeRef", std::string("S")}, {"Longitude", 2.35}}, 48.85, 2.35},
+        {{{"Latitude", 48.85}, {"LatitudeRef", std::string("s")}, {"Longitude", 2.35},
+             {"LongitudeRef", std::string("West")}},
+            48.85, 2.35},
+        {{{"Latitude", 48.85}}, std::nullopt, std::nullopt},
+        {{{"Longitude", 2.35}}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto item = FileHeaderReader::mediaItem(withGps(c.gps), "a");
+        EXPECT_EQ(item.latitude, c.latitude);
+        EXPECT_EQ(item.longitude, c.longitude);
+    }
+}
+
+TEST(FileHeaderReaderTest, anAltitudeBelowSeaLevelIsNegative)
+{
+    const std::pair<PropertyValue, double> cases[]
+        = {{1.0, -12.0}, {std::string("1"), -12.0}, {0.0, 12.0}, {std::string("0"), 12.0}};
+    for (const auto& [reference, altitude] : cases) {
+        const auto item
+            = FileHeaderReader::mediaItem(withGps({{"Altitude", 12.0}, {"AltitudeRef", reference}}), "a");
+        EXPECT_EQ(item.attributes.at("altitude"), AttributeValue::real(altitude));
+    }
+
+    TemporaryFolder folder;
+    test::writeImage(folder / "dead-sea.jpg", Exiv2::ImageType::jpeg,
+        {{"Exif.GPSInfo.GPSAltitudeRef", "1"}, {"Exif.GPSInfo.GPSAltitude", "430/1"}});
+    const auto item = FileHeaderReader::readFile(folder / "dead-sea.jpg", "a");
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->attributes.at("altitude"), AttributeValue::real(-430));
+}
+
+} // namespace
+} // namespace corvel

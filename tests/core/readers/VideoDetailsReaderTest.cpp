@@ -1,0 +1,147 @@
+#include "readers/VideoDetailsReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include <sys/stat.h>
+
+#include "support/TemporaryFolder.h"
+#include "support/VideoFixture.h"
+
+namespace corvel {
+namespace {
+
+using test::TemporaryFolder;
+
+// Runs a test in a fixed time zone and restores the previous one.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone)
+    {
+        if (const char* previous = std::getenv("TZ")) {
+            m_previous = previous;
+        }
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+    ~TimeZone()
+    {
+        if (m_previous) {
+            ::setenv("TZ", m_previous->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> m_previous;
+};
+
+TEST(VideoDetailsReaderTest, readsDurationAndTheAppleCreationDateInLocalTime)
+{
+    TimeZone paris("Europe/Paris");
+    TemporaryFolder folder;
+    test::writeVideo(folder / "clip.mov", 50,
+        {{"com.apple.quicktime.creationdate", "2024-05-01T14:03:09+0200"},
+            {"creation_time", "2020-01-01T00:00:00.000000Z"}});
+
+    const MediaItem item = VideoDetailsReader::videoItem(folder / "clip.mov", "trips/clip.mov");
+
+    EXPECT_EQ(item.sourceItemId, "trips/clip.mov");
+    EXPECT_EQ(item.kind, MediaKind::video);
+    EXPECT_EQ(item.fileName, "clip.mov");
+    EXPECT_EQ(item.fileFormat, "MOV");
+    EXPECT_EQ(item.fileSize, static_cast<std::int64_t>(std::filesystem::file_size(folder / "clip.mov")));
+    EXPECT_NEAR(item.duration.value_or(0), 2.0, 1e-6);
+    EXPECT_EQ(item.captureDate, "2024-05-01T14:03:09");
+    EXPECT_FALSE(item.width.has_value());
+    EXPECT_FALSE(item.makeRaw.has_value());
+}
+
+TEST(VideoDetailsReaderTest, fallsBackToTheContainerCreationTimeWhenTheAppleDateIsMissingOrUnreadable)
+{
+    TimeZone newYork("America/New_York");
+    TemporaryFolder folder;
+    test::writeVideo(folder / "clip.mp4", 25,
+        {{"com.apple.quicktime.creationdate", "yesterday"},
+            {"creation_time", "2024-05-01T18:03:09.000000Z"}});
+
+    const VideoDetails details = VideoDetailsReader::load(folder / "clip.mp4");
+
+    EXPECT_EQ(details.creationDate, "2024-05-01T14:03:09");
+    EXPECT_NEAR(details.duration.value_or(0), 1.0, 1e-6);
+}
+
+TEST(VideoDetailsReaderTest, aVideoWithoutDatesOrFramesHasNeither)
+{
+    TemporaryFolder folder;
+    test::writeVideo(folder / "empty.mov", 0, {});
+
+    const VideoDetails details = VideoDetailsReader::load(folder / "empty.mov");
+
+    EXPECT_FALSE(details.creationDate.has_value());
+    EXPECT_FALSE(details.duration.has_value());
+}
+
+TEST(VideoDetailsReaderTest, unreadableFilesStillGiveAnItemWithoutDetails)
+{
+    TemporaryFolder folder;
+    test::writeVideo(folder / "good.mov", 25, {{"creation_time", "2024-05-01T18:03:09.000000Z"}});
+    const std::string good = test::readFile(folder / "good.mov");
+    test::writeFile(folder / "empty.mov", "");
+    test::writeFile(folder / "truncated.mov", good.substr(0, good.size() / 3));
+    test::writeFile(
+        folder / "text.mp4", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nhttp://127.0.0.1:9/x.m3u8\n");
+    ASSERT_EQ(::mkfifo((folder / "pipe.mov").c_str(), 0600), 0);
+
+    for (const char* name : {"empty.mov", "truncated.mov", "text.mp4", "pipe.mov", "missing.mov"}) {
+        SCOPED_TRACE(name);
+        const MediaItem item = VideoDetailsReader::videoItem(folder / name, name);
+        EXPECT_EQ(item.fileName, name);
+        EXPECT_FALSE(item.captureDate.has_value());
+        EXPECT_FALSE(item.duration.has_value());
+    }
+}
+
+TEST(VideoDetailsReaderTest, stopsReadingWhenTheTimeLimitHasPassed)
+{
+    TemporaryFolder folder;
+    test::writeVideo(folder / "clip.mov", 25, {{"creation_time", "2024-05-01T18:03:09.000000Z"}});
+
+    const VideoDetails details = VideoDetailsReader::load(folder / "clip.mov", std::chrono::milliseconds(0));
+
+    EXPECT_FALSE(details.creationDate.has_value());
+    EXPECT_FALSE(details.duration.has_value());
+}
+
+TEST(VideoDetailsReaderTest, localDateText)
+{
+    TimeZone tokyo("Asia/Tokyo");
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"2024-05-01T05:03:09Z", "2024-05-01T14:03:09"},
+        {"2024-05-01T05:03:09.123456Z", "2024-05-01T14:03:09"},
+        {"2024-05-01T14:03:09+09:00", "2024-05-01T14:03:09"},
+        {"2024-05-01T07:03:09+0200", "2024-05-01T14:03:09"},
+        {"2024-04-30T21:03:09-08", "2024-05-01T14:03:09"},
+        {"2024-12-31T20:00:00Z", "2025-01-01T05:00:00"},
+        {"2024-05-01 14:03:09", "2024-05-01T14:03:09"},
+        {"2024-05-01T14:03", std::nullopt},
+        {"2024-13-01T14:03:09Z", std::nullopt},
+        {"2024-05-01T14:03:09 PST", std::nullopt},
+        {"2024/05/01T14:03:09Z", std::nullopt},
+        {"+024-05-01T14:03:09Z", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(VideoDetailsReader::localDateText(text), expected);
+    }
+}
+
+} // namespace
+} // namespace corvel
