@@ -5,7 +5,8 @@
 namespace corvel {
 
 DatabaseConnection::DatabaseConnection(const std::string& path, int openFlags)
-    : m_path(path), m_database(path, openFlags)
+    : m_path(path)
+    , m_database(path, openFlags)
 {
 }
 
@@ -33,7 +34,8 @@ SQLite::Statement& DatabaseConnection::cachedStatement(const std::string& sql)
         return *found->second;
     }
     SQLite::Statement& stmt = *found->second;
-    stmt.reset();
+    // A statement whose last step failed would report that old error again from a plain reset.
+    stmt.tryReset();
     stmt.clearBindings();
     return stmt;
 }

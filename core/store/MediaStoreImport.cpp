@@ -1,0 +1,191 @@
+#include "store/MediaStore.h"
+
+#include "platform/ContinuousClock.h"
+#include "platform/DatabaseConnection.h"
+#include "store/ImportTime.h"
+#include "store/ItemInserter.h"
+#include "store/ScanPhases.h"
+
+namespace corvel {
+
+namespace {
+
+constexpr std::size_t batchSize = 1000;
+
+const std::string selectSourceSql = "SELECT id FROM source WHERE kind = ? AND location = ?";
+
+// Adds the time of one stretch to the bound recorder, also when the stretch throws.
+template <typename Body> void timed(ScanPhases::Recorder* recorder, std::string_view phase, Body&& body)
+{
+    if (recorder == nullptr) {
+        body();
+        return;
+    }
+    const auto start = ContinuousClock::now();
+    try {
+        body();
+    } catch (...) {
+        recorder->add(phase, ContinuousClock::now() - start);
+        throw;
+    }
+    recorder->add(phase, ContinuousClock::now() - start);
+}
+
+// The working state of one import on the writer connection, from BEGIN IMMEDIATE to the final
+// commit or the clean-up.
+class ImportRun {
+public:
+    ImportRun(DatabaseConnection& db, const MediaStore::ImportRequest& request)
+        : m_db(db)
+        , m_request(request)
+        , m_interval(request.flushInterval.value_or(std::chrono::nanoseconds{0}))
+        , m_recorder(ScanPhases::currentRecorder())
+    {
+    }
+
+    MediaStore::ImportCount run()
+    {
+        m_db.execute("BEGIN IMMEDIATE");
+        try {
+            importAll();
+        } catch (...) {
+            cleanUp();
+            throw;
+        }
+        return {m_sourceId, m_runningTotal};
+    }
+
+private:
+    void importAll()
+    {
+        findOrMakeSource();
+        timed(
+            m_recorder, "delete previous items", [&] { MediaStore::deletePreviousItems(m_db, m_sourceId); });
+        m_inserter.emplace(m_db, m_sourceId);
+        m_batch.reserve(batchSize);
+        m_lastCommit = ContinuousClock::now();
+        m_request.scan([this](std::int64_t total) { expectTotal(total); },
+            [this](MediaItem item) { addItem(std::move(item)); });
+        const bool lastBatchEmpty = m_batch.empty();
+        insertBatch();
+        if (!(lastBatchEmpty && m_runningTotal != 0)) {
+            report();
+        }
+        m_db.run("UPDATE source SET imported_at = ? WHERE id = ?", importTimeNow(), m_sourceId);
+        m_db.execute("COMMIT");
+    }
+
+    void findOrMakeSource()
+    {
+        const MediaStore::ImportRequest& r = m_request;
+        m_sourceExisted = m_db.fetchInt(selectSourceSql, r.kind, r.location).has_value();
+        m_db.run("INSERT INTO source (kind, name, location) VALUES (?, ?, ?)\n"
+                 "ON CONFLICT (kind, location) DO UPDATE SET name = excluded.name",
+            r.kind, r.name, r.location);
+        m_sourceId = m_db.fetchInt(selectSourceSql, r.kind, r.location).value_or(0);
+        if (r.flushInterval) {
+            m_firstImport
+                = m_db.fetchInt("SELECT COUNT(*) FROM media_item WHERE source_id = ?", m_sourceId).value_or(0)
+                == 0;
+        }
+    }
+
+    void expectTotal(std::int64_t total)
+    {
+        m_expectedTotal = total;
+        if (m_request.progress) {
+            m_request.progress(ImportProgress{0, total});
+        }
+    }
+
+    void addItem(MediaItem item)
+    {
+        m_batch.push_back(std::move(item));
+        const bool due = m_firstImport && ContinuousClock::now() - m_lastCommit >= m_interval;
+        if (m_batch.size() < batchSize && !due) {
+            return;
+        }
+        insertBatch();
+        if (due) {
+            m_db.execute("COMMIT");
+            m_db.execute("BEGIN IMMEDIATE");
+            m_lastCommit = ContinuousClock::now();
+        }
+        report();
+    }
+
+    void insertBatch()
+    {
+        timed(m_recorder, "insert items", [&] { m_inserter->insert(m_batch); });
+        m_runningTotal += static_cast<std::int64_t>(m_batch.size());
+        m_batch.clear();
+    }
+
+    void report()
+    {
+        if (m_request.progress) {
+            m_request.progress(ImportProgress{m_runningTotal, m_expectedTotal});
+        }
+    }
+
+    // A failed rescan rolls back to the previous items. A failed first import has committed steps
+    // of its own: they go too, with the source row when this import made it.
+    void cleanUp() noexcept
+    {
+        m_db.rollbackQuietly();
+        if (!m_firstImport) {
+            return;
+        }
+        try {
+            m_db.inTransaction([&] {
+                if (m_sourceExisted) {
+                    MediaStore::deletePreviousItems(m_db, m_sourceId);
+                } else {
+                    m_db.run("DELETE FROM source WHERE id = ?", m_sourceId);
+                }
+            });
+        } catch (...) {
+            // The import's own error is the one to report; a store that cannot even be cleaned up
+            // is left for removeUnfinishedSources at the next start.
+        }
+    }
+
+    DatabaseConnection& m_db;
+    const MediaStore::ImportRequest& m_request;
+    std::chrono::nanoseconds m_interval;
+    ScanPhases::Recorder* m_recorder;
+
+    std::int64_t m_sourceId = 0;
+    bool m_sourceExisted = true;
+    bool m_firstImport = false;
+    std::optional<ItemInserter> m_inserter;
+    std::vector<MediaItem> m_batch;
+    std::int64_t m_runningTotal = 0;
+    std::optional<std::int64_t> m_expectedTotal;
+    ContinuousClock::time_point m_lastCommit;
+};
+
+} // namespace
+
+MediaStore::ImportCount MediaStore::runImport(const ImportRequest& request)
+{
+    return ScanPhases::measure("import transaction, total", [&] {
+        return m_writer->writeWithoutTransaction(
+            [&](DatabaseConnection& db) { return ImportRun(db, request).run(); });
+    });
+}
+
+void MediaStore::deletePreviousItems(DatabaseConnection& db, std::int64_t sourceId)
+{
+    // The item lists go first, in one statement per table: the cascades would remove the same rows
+    // one item at a time, which takes about twice as long for a large source.
+    for (const char* table : {"item_album", "item_keyword", "item_person", "item_attribute"}) {
+        db.run(std::string("DELETE FROM ") + table
+                + " WHERE item_id IN (SELECT id FROM media_item WHERE source_id = ?)",
+            sourceId);
+    }
+    db.run("DELETE FROM media_item WHERE source_id = ?", sourceId);
+    db.run("DELETE FROM album WHERE source_id = ?", sourceId);
+}
+
+} // namespace corvel

@@ -1,0 +1,103 @@
+#include "SyntheticSource.h"
+#include "platform/DatabaseConnection.h"
+#include "store/MediaStore.h"
+#include "support/TemporaryFolder.h"
+
+#include <SQLiteCpp/Database.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace corvel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TemporaryFolder;
+
+constexpr const char* childStoreVariable = "CORVEL_KILLED_IMPORT_STORE";
+
+// Runs only as the child of the test below: a first import far too long to finish, committing
+// every 10 ms, until the parent kills it.
+TEST(KilledImport, ChildRunsALongFirstImport)
+{
+    const char* path = std::getenv(childStoreVariable);
+    if (path == nullptr) {
+        GTEST_SKIP() << "runs only as the child of KilledImport.StoreOpensCleanAndDropsTheUnfinishedSource";
+    }
+    auto store = MediaStore::open(path);
+    SyntheticSource source(3, 100'000'000);
+    store->importSource(source, 10ms);
+}
+
+std::filesystem::path testBinary()
+{
+    if (const char* binary = std::getenv("CORVEL_TEST_BINARY")) {
+        return binary;
+    }
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
+
+pid_t startChild(const std::string& storePath)
+{
+    const std::string binary = testBinary().string();
+    const pid_t child = ::fork();
+    if (child != 0) {
+        return child;
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::setenv(childStoreVariable, storePath.c_str(), 1);
+    const std::string filter = "--gtest_filter=KilledImport.ChildRunsALongFirstImport";
+    ::execl(binary.c_str(), binary.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+}
+
+TEST(KilledImport, StoreOpensCleanAndDropsTheUnfinishedSource)
+{
+    TemporaryFolder folder;
+    const std::string path = (folder / "library.sqlite").string();
+    {
+        auto store = MediaStore::open(path);
+        SyntheticSource finished(1, 50, "finished");
+        store->importSource(finished);
+    }
+
+    const pid_t child = startChild(path);
+    ASSERT_GT(child, 0);
+    std::int64_t seen = 0;
+    {
+        DatabaseConnection peek(path, SQLite::OPEN_READONLY);
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (seen <= 50 + 2000 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(20ms);
+            seen = peek.fetchInt("SELECT COUNT(*) FROM media_item").value_or(0);
+        }
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own with status " << status;
+    ASSERT_GT(seen, 50 + 2000) << "the child committed no step in time";
+
+    auto store = MediaStore::open(path);
+    store->writer().read(
+        [](DatabaseConnection& db) { EXPECT_EQ(db.fetchText("PRAGMA integrity_check"), "ok"); });
+    const auto sources = store->sources();
+    ASSERT_EQ(sources.size(), 2U);
+    EXPECT_TRUE(sources[0].importedAt);
+    EXPECT_FALSE(sources[1].importedAt);
+    EXPECT_GE(store->totalItemCount(), seen) << "what the import committed is kept until the clean-up";
+
+    EXPECT_EQ(store->removeUnfinishedSources(), 1);
+    EXPECT_EQ(store->sources().size(), 1U);
+    EXPECT_EQ(store->totalItemCount(), 50);
+}
+
+} // namespace
+} // namespace corvel
