@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev
   nlohmann-json3-dev libplist-dev libheif-dev
   qt6-base-dev qt6-image-formats-plugins libgl1-mesa-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libimage-exiftool-perl
   iso-codes xvfb
 )
 

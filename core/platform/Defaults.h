@@ -24,6 +24,8 @@ public:
     virtual void remove(std::string_view key) = 0;
     /// Removes every key.
     virtual void removeAll() = 0;
+    /// Every stored key, in text order.
+    virtual std::vector<std::string> keys() const = 0;
 
     /// Typed reads: absent when the key is missing or holds another type.
     std::optional<bool> boolean(std::string_view key) const;

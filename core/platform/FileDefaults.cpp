@@ -199,4 +199,15 @@ void FileDefaults::save() const
     AtomicFile::write(m_file, json.dump(2) + "\n");
 }
 
+std::vector<std::string> FileDefaults::keys() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> result;
+    result.reserve(m_values.size());
+    for (const auto& entry : m_values) {
+        result.push_back(entry.first);
+    }
+    return result;
+}
+
 } // namespace corvel

@@ -19,6 +19,7 @@ public:
     void set(std::string_view key, Value value) override;
     void remove(std::string_view key) override;
     void removeAll() override;
+    std::vector<std::string> keys() const override;
 
     /// Where an unreadable defaults file was moved at start, if one was.
     const std::optional<std::filesystem::path>& movedAside() const noexcept { return m_movedAside; }

@@ -32,4 +32,15 @@ void MemoryDefaults::removeAll()
     m_values.clear();
 }
 
+std::vector<std::string> MemoryDefaults::keys() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> result;
+    result.reserve(m_values.size());
+    for (const auto& entry : m_values) {
+        result.push_back(entry.first);
+    }
+    return result;
+}
+
 } // namespace corvel

@@ -14,6 +14,7 @@ public:
     void set(std::string_view key, Value value) override;
     void remove(std::string_view key) override;
     void removeAll() override;
+    std::vector<std::string> keys() const override;
 
 private:
     mutable std::mutex m_mutex;

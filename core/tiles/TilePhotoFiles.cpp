@@ -1,13 +1,13 @@
 #include "tiles/TilePhotoFiles.h"
 
+#include "platform/RandomUuid.h"
+
 #include "platform/AppFolders.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -68,26 +68,6 @@ std::vector<std::string> entryNames(const fs::path& folder)
     return names;
 }
 
-std::string randomUuid()
-{
-    std::random_device device;
-    std::array<std::uint8_t, 16> bytes{};
-    for (std::uint8_t& byte : bytes) {
-        byte = static_cast<std::uint8_t>(device());
-    }
-    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
-            text += '-';
-        }
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
-    }
-    return text;
-}
 
 [[noreturn]] void throwErrno(const char* what, const fs::path& path)
 {

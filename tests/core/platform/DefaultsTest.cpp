@@ -32,6 +32,8 @@ void expectEveryType(const Defaults& defaults)
     EXPECT_EQ(defaults.dataArray("folder.bookmarks"), (std::vector<Defaults::Data>{bookmark, {}, {1, 2, 3}}));
     EXPECT_EQ(defaults.text("count"), std::nullopt) << "another type reads as absent";
     EXPECT_EQ(defaults.boolean("missing"), std::nullopt);
+    EXPECT_EQ(defaults.keys(), (std::vector<std::string>{"accent", "count", "folder.bookmarks", "lightroom.bookmark",
+                                                         "tilePhotos.enabled"}));
 }
 
 TEST(Defaults, MemoryRoundTrip)

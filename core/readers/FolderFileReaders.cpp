@@ -1,0 +1,24 @@
+#include "readers/FolderFileReaders.h"
+
+#include "readers/CountryLookup.h"
+#include "readers/FileHeaderReader.h"
+#include "readers/VideoDetailsReader.h"
+
+namespace corvel {
+
+FolderFileReaders FolderFileReaders::standard()
+{
+    FolderFileReaders readers;
+    readers.isSupportedImage
+        = [](const std::filesystem::path& file) { return FileHeaderReader::isSupportedImage(file); };
+    readers.isRaw = [](const std::filesystem::path& file) { return FileHeaderReader::isRaw(file); };
+    readers.readImage
+        = [](const std::filesystem::path& file, const std::string& id) { return FileHeaderReader::readFile(file, id); };
+    readers.readVideo = [](const std::filesystem::path& file, const std::string& id) {
+        return VideoDetailsReader::videoItem(file, id);
+    };
+    readers.fillCountry = [](MediaItem& item) { CountryLookup::shared().fillCountry(item); };
+    return readers;
+}
+
+} // namespace corvel

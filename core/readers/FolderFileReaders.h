@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "store/MediaItem.h"
+
+namespace corvel {
+
+/// What the folder source asks of the image-header reader, the video reader and the country
+/// lookup, gathered in one value so that a scan's file reading can be swapped as a whole.
+struct FolderFileReaders {
+    /// Whether the file's name extension names an image type the header reader can read.
+    std::function<bool(const std::filesystem::path&)> isSupportedImage;
+    /// Whether the file's name extension names a camera RAW type.
+    std::function<bool(const std::filesystem::path&)> isRaw;
+    /// The header of the file as an item with the given source item id; absent when unreadable.
+    std::function<std::optional<MediaItem>(const std::filesystem::path&, const std::string&)> readImage;
+    /// The item of a video file; never fails, leaving absent what cannot be loaded.
+    std::function<MediaItem(const std::filesystem::path&, const std::string&)> readVideo;
+    /// Fills the item's country from its position when it has a position and no country.
+    std::function<void(MediaItem&)> fillCountry;
+
+    /// The image-header reader, the video reader and the shared country lookup.
+    static FolderFileReaders standard();
+};
+
+} // namespace corvel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "readers/MessagePackError.h"
+#include "readers/MessagePackValue.h"
+
+namespace corvel {
+
+/// Decodes one stored MessagePack document. Strict about structure (exactly one value, no
+/// truncation, no reserved byte, at most `maxDepth` container levels) and lenient about content:
+/// binary and extension payloads become `skipped`, ill-formed UTF-8 is repaired with U+FFFD, and
+/// map keys of any type become text. Pure and stateless; the input is read in place.
+namespace MessagePackDecoder {
+
+inline constexpr int maxDepth = 64;
+
+/// Throws `MessagePackError`; offsets count from the first byte of `bytes`. Never allocates more
+/// than the remaining input could hold, whatever counts the input declares.
+MessagePackValue decode(std::span<const std::uint8_t> bytes);
+MessagePackValue decode(const std::uint8_t* data, std::size_t count);
+MessagePackValue decode(const std::vector<std::uint8_t>& bytes);
+
+} // namespace MessagePackDecoder
+
+} // namespace corvel

@@ -1,0 +1,154 @@
+#include "readers/photos/ApplePhotosSource.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <mutex>
+
+#include "platform/DatabaseConnection.h"
+#include "store/MediaStore.h"
+
+namespace corvel {
+
+namespace {
+
+constexpr const char* modifiedKey = "photos.modified";
+
+void appendNumber(std::string& text, long long value, int width)
+{
+    char buffer[24];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto length = static_cast<int>(end - buffer);
+    if (length < width) {
+        text.append(static_cast<std::size_t>(width - length), '0');
+    }
+    text.append(buffer, end);
+}
+
+bool isReusable(const MediaItem& previous, const std::string& modified)
+{
+    const auto stored = previous.attributes.find(modifiedKey);
+    if (stored == previous.attributes.end() || !stored->second.isText() || *stored->second.asText() != modified) {
+        return false;
+    }
+    const std::optional<ApplePhotosHeader::State> state = ApplePhotosHeader::state(previous);
+    return state == ApplePhotosHeader::State::read || state == ApplePhotosHeader::State::library;
+}
+
+} // namespace
+
+ApplePhotosSource::ApplePhotosSource(
+    std::vector<PhotoAsset> assets, std::unordered_map<std::string, MediaItem> previous, CountryFill fillCountry)
+    : m_assets(std::move(assets))
+    , m_previous(std::move(previous))
+    , m_fillCountry(std::move(fillCountry))
+{ }
+
+ApplePhotosSource::ScanSummary ApplePhotosSource::scan(const ItemSink& sink)
+{
+    for (const PhotoAsset& asset : m_assets) {
+        const auto previous = m_previous.find(asset.id);
+        sink(mediaItem(asset, previous == m_previous.end() ? nullptr : &previous->second));
+    }
+    return static_cast<ScanSummary>(m_assets.size());
+}
+
+ApplePhotosSource::ScanSummary ApplePhotosSource::scanReportingTotal(const TotalCallback& total, const ItemSink& sink)
+{
+    total(static_cast<std::int64_t>(m_assets.size()));
+    return scan(sink);
+}
+
+MediaItem ApplePhotosSource::mediaItem(const PhotoAsset& asset, const MediaItem* previous) const
+{
+    const std::string modified = modificationText(asset.modificationDate);
+    if (previous != nullptr && isReusable(*previous, modified)) {
+        return *previous;
+    }
+    const bool screenshot = asset.flags.contains(PhotoAsset::Flag::screenshot);
+    MediaItem item(asset.id, screenshot ? MediaKind::screenshot : asset.kind);
+    if (asset.creationDate) {
+        item.captureDate = captureDateText(*asset.creationDate);
+    }
+    item.latitude = asset.latitude;
+    item.longitude = asset.longitude;
+    item.width = asset.width;
+    item.height = asset.height;
+    item.duration = asset.duration;
+    if (asset.isFavorite) {
+        item.rating = 5;
+    }
+    for (PhotoAsset::Flag flag : asset.flags) {
+        if (flag != PhotoAsset::Flag::screenshot) {
+            item.attributes.insert_or_assign("photos." + std::string(rawValue(flag)), AttributeValue::integer(1));
+        }
+    }
+    item.attributes.insert_or_assign(modifiedKey, AttributeValue::text(modified));
+    if (item.latitude && item.longitude && m_fillCountry) {
+        m_fillCountry(item);
+    }
+    return item;
+}
+
+std::unordered_map<std::string, MediaItem> ApplePhotosSource::previousItems(MediaStore& store)
+{
+    return store.writer().read([](DatabaseConnection& db) {
+        std::unordered_map<std::string, MediaItem> previous;
+        const std::vector<SourceRecord> sources = MediaStore::fetchSources(db);
+        const auto own = std::find_if(
+            sources.begin(), sources.end(), [](const SourceRecord& source) { return source.kind == kind; });
+        if (own == sources.end()) {
+            return previous;
+        }
+        for (MediaItem& item : MediaStore::readItems(db, own->id)) {
+            const std::string id = item.sourceItemId;
+            previous.try_emplace(id, std::move(item));
+        }
+        return previous;
+    });
+}
+
+std::string ApplePhotosSource::modificationText(std::optional<double> modificationDate)
+{
+    const double seconds = modificationDate.value_or(0.0);
+    char buffer[400];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
+    std::string text(buffer, error == std::errc() ? end : buffer);
+    if (text.find_first_of(".ni") == std::string::npos) {
+        text += ".0";
+    }
+    return text;
+}
+
+std::optional<std::string> ApplePhotosSource::captureDateText(double secondsSince1970)
+{
+    // Ten thousand years either way is far beyond any photo and safely inside time_t and tm.
+    constexpr double limit = 3.2e11;
+    if (!std::isfinite(secondsSince1970) || std::fabs(secondsSince1970) > limit) {
+        return std::nullopt;
+    }
+    // The time zone is read once per process, like a formatter built on first use.
+    static std::once_flag zoneRead;
+    std::call_once(zoneRead, [] { ::tzset(); });
+    const auto seconds = static_cast<std::time_t>(std::floor(secondsSince1970));
+    std::tm local{};
+    if (::localtime_r(&seconds, &local) == nullptr) {
+        return std::nullopt;
+    }
+    std::string text;
+    appendNumber(text, static_cast<long long>(local.tm_year) + 1900, 1);
+    text += '-';
+    appendNumber(text, local.tm_mon + 1, 2);
+    text += '-';
+    appendNumber(text, local.tm_mday, 2);
+    text += 'T';
+    appendNumber(text, local.tm_hour, 2);
+    text += ':';
+    appendNumber(text, local.tm_min, 2);
+    text += ':';
+    appendNumber(text, local.tm_sec, 2);
+    return text;
+}
+
+} // namespace corvel

@@ -1,0 +1,196 @@
+#include "readers/photos/PhotosAssetQuery.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "platform/DatabaseConnection.h"
+#include "readers/photos/PhotoLibraryError.h"
+
+namespace corvel::PhotosAssetQuery {
+
+namespace {
+
+// Every name that goes into the SQL below comes from these fixed lists, never from the database.
+constexpr std::array<const char*, 19> requiredAssetColumns{"Z_PK", "ZUUID", "ZDATECREATED", "ZMODIFICATIONDATE",
+    "ZKIND", "ZKINDSUBTYPE", "ZLATITUDE", "ZLONGITUDE", "ZWIDTH", "ZHEIGHT", "ZDURATION", "ZFAVORITE", "ZHIDDEN",
+    "ZTRASHEDSTATE", "ZVISIBILITYSTATE", "ZAVALANCHEUUID", "ZSAVEDASSETTYPE", "ZDIRECTORY", "ZFILENAME"};
+
+constexpr double noPosition = -180.0;
+constexpr std::int64_t kindPhoto = 0;
+constexpr std::int64_t subtypePanorama = 1;
+constexpr std::int64_t subtypeLivePhoto = 2;
+constexpr std::int64_t subtypeScreenshot = 10;
+constexpr std::int64_t hdrValue = 3;
+
+struct Schema {
+    std::string assetTable;
+    std::string hdrColumn; // empty when the schema has none
+    std::string depthColumn; // empty when the schema has none
+    bool hasOriginalNames = false;
+    bool hasResources = false;
+};
+
+bool contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string firstPresent(const std::vector<std::string>& names, std::initializer_list<const char*> candidates)
+{
+    for (const char* candidate : candidates) {
+        if (contains(names, candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+bool hasColumns(DatabaseConnection& db, const char* table, std::initializer_list<const char*> columns)
+{
+    if (!db.tableExists(table)) {
+        return false;
+    }
+    const std::vector<std::string> names = db.columnNames(table);
+    return std::all_of(columns.begin(), columns.end(), [&](const char* column) { return contains(names, column); });
+}
+
+Schema detectSchema(DatabaseConnection& db)
+{
+    Schema schema;
+    for (const char* table : {"ZASSET", "ZGENERICASSET"}) {
+        if (db.tableExists(table)) {
+            schema.assetTable = table;
+            break;
+        }
+    }
+    if (schema.assetTable.empty()) {
+        throw PhotoLibraryError(PhotoLibraryError::Cause::unknownSchema, "ZASSET or ZGENERICASSET missing");
+    }
+    const std::vector<std::string> columns = db.columnNames(schema.assetTable);
+    std::string missing;
+    for (const char* column : requiredAssetColumns) {
+        if (!contains(columns, column)) {
+            missing += (missing.empty() ? "missing " : ", ") + std::string(column);
+        }
+    }
+    if (!missing.empty()) {
+        throw PhotoLibraryError(PhotoLibraryError::Cause::unknownSchema, missing);
+    }
+    schema.hdrColumn = firstPresent(columns, {"ZHDRTYPE", "ZCUSTOMRENDEREDVALUE"});
+    schema.depthColumn = firstPresent(columns, {"ZDEPTHTYPE", "ZDEPTHSTATES"});
+    schema.hasOriginalNames = hasColumns(db, "ZADDITIONALASSETATTRIBUTES", {"ZASSET", "ZORIGINALFILENAME"});
+    schema.hasResources = hasColumns(
+        db, "ZINTERNALRESOURCE", {"ZASSET", "ZVERSION", "ZDATASTORESUBTYPE", "ZRESOURCETYPE", "ZLOCALAVAILABILITY"});
+    return schema;
+}
+
+std::string listingSql(const Schema& schema)
+{
+    const auto orNull = [](const std::string& column) { return column.empty() ? "NULL" : "a." + column; };
+    std::string sql = "SELECT a.ZUUID, a.ZDATECREATED, a.ZMODIFICATIONDATE, a.ZKIND, a.ZKINDSUBTYPE, a.ZLATITUDE,"
+                      " a.ZLONGITUDE, a.ZWIDTH, a.ZHEIGHT, a.ZDURATION, a.ZFAVORITE, a.ZAVALANCHEUUID, "
+                      + orNull(schema.hdrColumn) + ", " + orNull(schema.depthColumn) + ", a.ZDIRECTORY, a.ZFILENAME, ";
+    sql += schema.hasOriginalNames ? "(SELECT MAX(aa.ZORIGINALFILENAME) FROM ZADDITIONALASSETATTRIBUTES aa"
+                                     " WHERE aa.ZASSET = a.Z_PK), "
+                                   : "NULL, ";
+    sql += schema.hasResources ? "(SELECT MAX(r.ZLOCALAVAILABILITY) FROM ZINTERNALRESOURCE r WHERE r.ZASSET = a.Z_PK"
+                                 " AND r.ZVERSION = 0 AND r.ZDATASTORESUBTYPE = 1 AND r.ZRESOURCETYPE IN (0, 1))"
+                               : "NULL";
+    sql += " FROM " + schema.assetTable
+           + " a WHERE a.ZUUID IS NOT NULL AND a.ZKIND IN (0, 1) AND IFNULL(a.ZTRASHEDSTATE, 0) = 0"
+             " AND IFNULL(a.ZHIDDEN, 0) = 0 AND IFNULL(a.ZVISIBILITYSTATE, 0) = 0"
+             " AND IFNULL(a.ZSAVEDASSETTYPE, 0) <> 10 ORDER BY a.ZDATECREATED, a.Z_PK";
+    return sql;
+}
+
+std::optional<double> optionalDouble(const SQLite::Column& column)
+{
+    return column.isNull() ? std::nullopt : std::optional<double>(column.getDouble());
+}
+
+std::optional<std::int64_t> optionalInt(const SQLite::Column& column)
+{
+    return column.isNull() ? std::nullopt : std::optional<std::int64_t>(column.getInt64());
+}
+
+std::optional<std::string> optionalText(const SQLite::Column& column)
+{
+    return column.isNull() ? std::nullopt : std::optional<std::string>(column.getString());
+}
+
+std::optional<double> unixTime(const SQLite::Column& column)
+{
+    const std::optional<double> seconds = optionalDouble(column);
+    return seconds ? std::optional<double>(*seconds + referenceDateOffset) : std::nullopt;
+}
+
+std::set<PhotoAsset::Flag> flagsOf(SQLite::Statement& row, bool isPhoto)
+{
+    std::set<PhotoAsset::Flag> flags;
+    const std::int64_t subtype = row.getColumn(4).getInt64();
+    if (isPhoto && subtype == subtypePanorama) {
+        flags.insert(PhotoAsset::Flag::panorama);
+    }
+    if (isPhoto && subtype == subtypeLivePhoto) {
+        flags.insert(PhotoAsset::Flag::livePhoto);
+    }
+    if (isPhoto && subtype == subtypeScreenshot) {
+        flags.insert(PhotoAsset::Flag::screenshot);
+    }
+    if (isPhoto && optionalInt(row.getColumn(12)) == hdrValue) {
+        flags.insert(PhotoAsset::Flag::hdr);
+    }
+    if (isPhoto && optionalInt(row.getColumn(13)).value_or(0) != 0) {
+        flags.insert(PhotoAsset::Flag::portrait);
+    }
+    if (!row.getColumn(11).isNull()) {
+        flags.insert(PhotoAsset::Flag::burst);
+    }
+    return flags;
+}
+
+PhotosAssetRecord recordOf(SQLite::Statement& row)
+{
+    PhotosAssetRecord record;
+    PhotoAsset& asset = record.asset;
+    asset.id = row.getColumn(0).getString();
+    const bool isPhoto = row.getColumn(3).getInt64() == kindPhoto;
+    asset.kind = isPhoto ? MediaKind::photo : MediaKind::video;
+    asset.creationDate = unixTime(row.getColumn(1));
+    asset.modificationDate = unixTime(row.getColumn(2));
+    const std::optional<double> latitude = optionalDouble(row.getColumn(5));
+    const std::optional<double> longitude = optionalDouble(row.getColumn(6));
+    if (latitude && longitude && !(*latitude == noPosition && *longitude == noPosition)) {
+        asset.latitude = latitude;
+        asset.longitude = longitude;
+    }
+    asset.width = optionalInt(row.getColumn(7));
+    asset.height = optionalInt(row.getColumn(8));
+    if (!isPhoto) {
+        asset.duration = optionalDouble(row.getColumn(9));
+    }
+    asset.isFavorite = optionalInt(row.getColumn(10)).value_or(0) != 0;
+    asset.flags = flagsOf(row, isPhoto);
+    record.directory = optionalText(row.getColumn(14)).value_or("");
+    record.fileName = optionalText(row.getColumn(15)).value_or("");
+    record.originalFileName = optionalText(row.getColumn(16));
+    record.originalAvailability = optionalInt(row.getColumn(17));
+    return record;
+}
+
+} // namespace
+
+std::vector<PhotosAssetRecord> fetch(DatabaseConnection& db)
+{
+    const Schema schema = detectSchema(db);
+    SQLite::Statement& query = db.statement(listingSql(schema));
+    std::vector<PhotosAssetRecord> records;
+    while (query.executeStep()) {
+        records.push_back(recordOf(query));
+    }
+    query.reset();
+    return records;
+}
+
+} // namespace corvel::PhotosAssetQuery

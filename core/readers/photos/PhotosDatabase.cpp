@@ -1,0 +1,280 @@
+#include "readers/WorkFolder.h"
+#include "readers/photos/PhotosDatabase.h"
+
+#include <plist/plist.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "platform/DatabaseConnection.h"
+#include "platform/DatabaseQueue.h"
+#include "readers/LightroomError.h"
+#include "readers/photos/MediaStorePhotoItems.h"
+#include "readers/photos/PhotosDatabaseError.h"
+#include "vocabulary/UnicodeText.h"
+
+namespace corvel::PhotosDatabase {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ZFOCALLENGTHIN35MM came with macOS 12; older libraries are read without it.
+constexpr std::array<const char*, 10> requiredColumns{"ZCAMERAMAKE", "ZCAMERAMODEL", "ZLENSMODEL", "ZFOCALLENGTH",
+    "ZAPERTURE", "ZISO", "ZSHUTTERSPEED", "ZFLASHFIRED", "ZEXPOSUREBIAS", "ZASSET"};
+constexpr const char* focal35Column = "ZFOCALLENGTHIN35MM";
+
+struct Schema {
+    std::string assetTable; // ZASSET from macOS 11 on, ZGENERICASSET on 10.15
+    bool hasFocal35 = false;
+};
+
+bool contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+Schema detectSchema(DatabaseConnection& db)
+{
+    Schema schema;
+    schema.assetTable = db.tableExists("ZASSET") ? "ZASSET" : db.tableExists("ZGENERICASSET") ? "ZGENERICASSET" : "";
+    if (schema.assetTable.empty() || !db.tableExists("ZEXTENDEDATTRIBUTES")) {
+        throw PhotosDatabaseError(PhotosDatabaseError::Cause::unknownSchema, "ZASSET or ZEXTENDEDATTRIBUTES missing");
+    }
+    const std::vector<std::string> columns = db.columnNames("ZEXTENDEDATTRIBUTES");
+    std::string missing;
+    for (const char* name : requiredColumns) {
+        if (!contains(columns, name)) {
+            missing += (missing.empty() ? "missing " : ", ") + std::string(name);
+        }
+    }
+    if (!missing.empty()) {
+        throw PhotosDatabaseError(PhotosDatabaseError::Cause::unknownSchema, missing);
+    }
+    schema.hasFocal35 = contains(columns, focal35Column);
+    if (!contains(db.columnNames(schema.assetTable), "ZUUID")) {
+        throw PhotosDatabaseError(PhotosDatabaseError::Cause::unknownSchema, schema.assetTable + ".ZUUID missing");
+    }
+    return schema;
+}
+
+// The table and column names come from the fixed lists above, never from the database.
+std::string detailsSql(const Schema& schema)
+{
+    return "SELECT a.ZUUID, e.ZCAMERAMAKE, e.ZCAMERAMODEL, e.ZLENSMODEL, e.ZFOCALLENGTH, "
+           + std::string(schema.hasFocal35 ? "e.ZFOCALLENGTHIN35MM" : "NULL")
+           + ",\n"
+             "       e.ZAPERTURE, e.ZISO, e.ZSHUTTERSPEED, e.ZFLASHFIRED, e.ZEXPOSUREBIAS\n"
+             "FROM ZEXTENDEDATTRIBUTES e JOIN "
+           + schema.assetTable
+           + " a ON a.Z_PK = e.ZASSET\n"
+             "WHERE a.ZUUID IS NOT NULL\n"
+             "  AND (e.ZCAMERAMODEL IS NOT NULL OR e.ZLENSMODEL IS NOT NULL OR e.ZFOCALLENGTH > 0)";
+}
+
+// Trims white space and line breaks at both ends; absent when nothing is left.
+std::optional<std::string> trimmed(const std::string& text)
+{
+    std::string result = UnicodeText::trimmed(text);
+    return result.empty() ? std::nullopt : std::optional<std::string>(std::move(result));
+}
+
+std::optional<double> positiveDouble(const SQLite::Column& column)
+{
+    if (column.isNull() || !(column.getDouble() > 0)) {
+        return std::nullopt;
+    }
+    return column.getDouble();
+}
+
+MediaItem detailsOf(SQLite::Statement& row)
+{
+    MediaItem item(row.getColumn(0).getString(), MediaKind::photo);
+    if (!row.getColumn(1).isNull()) {
+        item.makeRaw = row.getColumn(1).getString();
+    }
+    if (!row.getColumn(2).isNull()) {
+        item.modelRaw = row.getColumn(2).getString();
+    }
+    if (!row.getColumn(3).isNull()) {
+        item.lens = trimmed(row.getColumn(3).getString());
+    }
+    item.focalLength = positiveDouble(row.getColumn(4));
+    item.focalLength35 = positiveDouble(row.getColumn(5));
+    item.aperture = positiveDouble(row.getColumn(6));
+    if (!row.getColumn(7).isNull() && row.getColumn(7).getInt64() > 0) {
+        item.iso = row.getColumn(7).getInt64();
+    }
+    item.exposureTime = positiveDouble(row.getColumn(8));
+    if (!row.getColumn(9).isNull()) {
+        item.flashFired = row.getColumn(9).getInt64() != 0;
+    }
+    if (!row.getColumn(10).isNull()) {
+        item.attributes.insert_or_assign("exposureBias", AttributeValue::real(row.getColumn(10).getDouble()));
+    }
+    return item;
+}
+
+std::optional<std::string> readWholeFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::string> plainText(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_STRING: {
+        char* value = nullptr;
+        plist_get_string_val(node, &value);
+        std::unique_ptr<char, decltype(&std::free)> owned(value, &std::free);
+        return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+    }
+    case PLIST_UINT: {
+        std::uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        char buffer[24];
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return std::string(buffer, end);
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        char buffer[400];
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        return error == std::errc() ? std::optional<std::string>(std::string(buffer, end)) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+class WorkConnection {
+public:
+    explicit WorkConnection(const fs::path& copy) : m_queue(copy.string(), DatabaseConfiguration{}) { }
+    WorkConnection(const WorkConnection&) = delete;
+    WorkConnection& operator=(const WorkConnection&) = delete;
+    ~WorkConnection()
+    {
+        try {
+            m_queue.close();
+        } catch (...) {
+            // A failed close of a private copy that is about to be removed changes nothing.
+        }
+    }
+
+    DatabaseQueue& queue() { return m_queue; }
+
+private:
+    DatabaseQueue m_queue;
+};
+
+} // namespace
+
+Result read(const fs::path& package, const fs::path& workingDirectory, const DatabaseCopy& copyDatabase)
+{
+    const fs::path source = package / "database" / "Photos.sqlite";
+    std::error_code error;
+    if (!fs::exists(source, error)) {
+        throw PhotosDatabaseError(PhotosDatabaseError::Cause::notAPhotosLibrary);
+    }
+    const WorkFolder folder(workingDirectory, "photos-");
+    fs::path copy;
+    try {
+        copy = copyDatabase(source, folder.path(), "Photos.sqlite");
+    } catch (const LightroomError& error) {
+        if (error.cause() == LightroomError::Cause::catalogChangedDuringCopy) {
+            throw PhotosDatabaseError(PhotosDatabaseError::Cause::changedDuringCopy);
+        }
+        throw;
+    }
+    Result result;
+    {
+        WorkConnection connection(copy);
+        result.details = connection.queue().read([](DatabaseConnection& db) { return queryDetails(db); });
+    }
+    result.schemaVersion = schemaVersion(package);
+    return result;
+}
+
+Result read(const fs::path& package, const fs::path& workingDirectory)
+{
+    return read(package, workingDirectory, stableDatabaseCopy());
+}
+
+std::int64_t apply(MediaStore& store, std::int64_t sourceId, const std::unordered_map<std::string, MediaItem>& details)
+{
+    MediaStorePhotoItems items(store);
+    return apply(items, sourceId, details, sharedCountryFill());
+}
+
+void checkSchema(DatabaseConnection& db) { detectSchema(db); }
+
+std::unordered_map<std::string, MediaItem> queryDetails(DatabaseConnection& db)
+{
+    SQLite::Statement& query = db.statement(detailsSql(detectSchema(db)));
+    std::unordered_map<std::string, MediaItem> details;
+    while (query.executeStep()) {
+        MediaItem item = detailsOf(query);
+        std::string uuid = item.sourceItemId;
+        details.insert_or_assign(std::move(uuid), std::move(item));
+    }
+    query.reset();
+    return details;
+}
+
+std::optional<std::string> schemaVersion(const fs::path& package)
+{
+    const std::optional<std::string> bytes = readWholeFile(package / "database" / "DataModelVersion.plist");
+    if (!bytes || bytes->empty() || bytes->size() > UINT32_MAX) {
+        return std::nullopt;
+    }
+    plist_t root = nullptr;
+    plist_from_memory(bytes->data(), static_cast<std::uint32_t>(bytes->size()), &root);
+    std::unique_ptr<void, decltype(&plist_free)> owned(root, &plist_free);
+    if (root == nullptr || plist_get_node_type(root) != PLIST_DICT) {
+        return std::nullopt;
+    }
+    plist_t version = plist_dict_get_item(root, "LibrarySchemaVersion");
+    return version == nullptr ? std::nullopt : plainText(version);
+}
+
+std::int64_t apply(PhotoItemStore& store, std::int64_t sourceId,
+    const std::unordered_map<std::string, MediaItem>& details, const CountryFill& fillCountry)
+{
+    std::vector<ItemUpdate> updates;
+    for (const MediaItem& stored : store.readItems(sourceId)) {
+        if (!ApplePhotosHeader::isPending(stored)) {
+            continue;
+        }
+        const std::string uuid = stored.sourceItemId.substr(0, stored.sourceItemId.find('/'));
+        const auto found = details.find(uuid);
+        if (found != details.end()) {
+            updates.push_back({stored,
+                ApplePhotosHeader::merge(found->second, stored, ApplePhotosHeader::State::library, fillCountry)});
+        }
+    }
+    std::int64_t filled = 0;
+    for (std::size_t start = 0; start < updates.size(); start += writeChunkSize) {
+        const std::size_t end = std::min(start + writeChunkSize, updates.size());
+        const std::vector<ItemUpdate> chunk(
+            updates.begin() + static_cast<std::ptrdiff_t>(start), updates.begin() + static_cast<std::ptrdiff_t>(end));
+        filled += store.replaceUnchanged(sourceId, chunk);
+    }
+    return filled;
+}
+
+} // namespace corvel::PhotosDatabase

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace corvel {
+
+/// Why the camera details of a Photos library package could not be read.
+class PhotosDatabaseError : public std::runtime_error {
+public:
+    enum class Cause {
+        unknownSchema, // the database lacks a table or column; the detail names what
+        notAPhotosLibrary, // the package has no "database/Photos.sqlite"
+        changedDuringCopy, // the database kept changing while it was copied
+    };
+
+    PhotosDatabaseError(Cause cause, std::string detail = {})
+        : std::runtime_error(detail.empty() ? "Photos library database" : detail)
+        , m_cause(cause)
+        , m_detail(std::move(detail))
+    { }
+
+    Cause cause() const noexcept { return m_cause; }
+    const std::string& detail() const noexcept { return m_detail; }
+
+    friend bool operator==(const PhotosDatabaseError& a, const PhotosDatabaseError& b)
+    {
+        return a.m_cause == b.m_cause && a.m_detail == b.m_detail;
+    }
+
+private:
+    Cause m_cause;
+    std::string m_detail;
+};
+
+} // namespace corvel

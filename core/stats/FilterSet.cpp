@@ -1,0 +1,18 @@
+#include "stats/FilterSet.h"
+
+#include "store/MediaStore.h"
+
+namespace corvel {
+
+FilterSet FilterSet::realSources(const MediaStore& store, std::set<MediaKind> mediaKinds)
+{
+    std::set<std::int64_t> ids;
+    for (const SourceRecord& source : store.sources()) {
+        if (source.kind != "sample") {
+            ids.insert(source.id);
+        }
+    }
+    return FilterSet{std::move(ids), std::move(mediaKinds), std::nullopt, std::nullopt};
+}
+
+} // namespace corvel

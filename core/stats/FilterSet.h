@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "stats/DateRange.h"
+#include "stats/HashCombine.h"
+#include "store/MediaKind.h"
+
+namespace corvel {
+
+class MediaStore;
+
+/// Which items a count takes in.
+struct FilterSet {
+    /// Absent: every item in the store, the sample library's included; present but empty: none.
+    std::optional<std::set<std::int64_t>> sourceIds;
+    /// An empty set counts no item.
+    std::set<MediaKind> mediaKinds;
+    /// A cleaned lens name: only items whose cleaned lens equals it.
+    std::optional<std::string> lens;
+    /// Only items whose capture month lies within the range.
+    std::optional<DateRange> dateRange;
+
+    /// Every source but the sample library (an empty id set when there is none), with `mediaKinds`.
+    /// Throws the store's read error.
+    static FilterSet realSources(const MediaStore& store, std::set<MediaKind> mediaKinds);
+
+    friend bool operator==(const FilterSet&, const FilterSet&) = default;
+};
+
+} // namespace corvel
+
+template <> struct std::hash<corvel::FilterSet> {
+    std::size_t operator()(const corvel::FilterSet& filter) const noexcept
+    {
+        std::size_t seed = filter.sourceIds.has_value() ? 1 : 0;
+        if (filter.sourceIds) {
+            for (std::int64_t id : *filter.sourceIds) {
+                corvel::hashCombine(seed, id);
+            }
+        }
+        for (corvel::MediaKind kind : filter.mediaKinds) {
+            corvel::hashCombine(seed, kind);
+        }
+        corvel::hashCombine(seed, filter.lens);
+        corvel::hashCombine(seed, filter.dateRange);
+        return seed;
+    }
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "stats/HashCombine.h"
+#include "stats/Month.h"
+
+namespace corvel {
+
+/// Items per month, as the date band draws them. `start` (a January) and `end` (the latest month
+/// with items) are both present or both absent; `counts` may hold months before `start`, whose sum
+/// is `earlier`.
+struct MonthHistogram {
+    std::map<Month, std::int64_t> counts;
+    std::optional<Month> start;
+    std::optional<Month> end;
+    std::int64_t earlier = 0;
+    std::int64_t undated = 0;
+
+    /// Every month from `start` through `end`; empty when either is absent or `end` is earlier.
+    std::vector<Month> months() const;
+    /// The items of `month`, or 0.
+    std::int64_t count(Month month) const;
+    bool isEmpty() const noexcept { return !start.has_value(); }
+
+    friend bool operator==(const MonthHistogram&, const MonthHistogram&) = default;
+};
+
+} // namespace corvel
+
+template <> struct std::hash<corvel::MonthHistogram> {
+    std::size_t operator()(const corvel::MonthHistogram& histogram) const noexcept
+    {
+        std::size_t seed = 0;
+        for (const auto& [month, count] : histogram.counts) {
+            corvel::hashCombine(seed, month);
+            corvel::hashCombine(seed, count);
+        }
+        corvel::hashCombine(seed, histogram.start);
+        corvel::hashCombine(seed, histogram.end);
+        corvel::hashCombine(seed, histogram.earlier);
+        corvel::hashCombine(seed, histogram.undated);
+        return seed;
+    }
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stats/ChartStyle.h"
+#include "stats/Dimension.h"
+#include "stats/HashCombine.h"
+#include "stats/Measure.h"
+
+namespace corvel {
+
+/// One of the eight statistics of the statistics screen: what it groups by, how it is drawn and
+/// the words that name it.
+struct Statistic {
+    enum class BarDirection { horizontal, vertical };
+
+    std::string id;
+    int number = 0;
+    std::string title;
+    std::string headline;
+    Dimension dimension;
+    Measure measure;
+    /// Never empty; the first is the default.
+    std::vector<ChartStyle> charts;
+    BarDirection barDirection = BarDirection::horizontal;
+    std::string unknownLabel;
+    std::string itemNoun;
+    /// A time axis: early years fold into one row and missing years or months are filled.
+    bool fillsYearGaps = false;
+
+    /// The catalogue, in screen order.
+    static const std::vector<Statistic>& all();
+
+    ChartStyle defaultChart() const { return charts.front(); }
+    bool offersOverTime() const;
+    /// The offered kinds in the fixed order pie, bar, over time.
+    std::vector<ChartStyle> orderedCharts() const;
+    /// The kind after `kind` in `orderedCharts()`, wrapping; a kind not offered counts as the last.
+    /// Absent when fewer than two kinds are offered.
+    std::optional<ChartStyle> nextChart(ChartStyle kind) const;
+    /// The dimension to count: focal lengths are counted as 35 mm equivalents unless a lens is chosen.
+    const Dimension& countedDimension(const std::optional<std::string>& lens) const;
+    Statistic replacingDimension(Dimension replacement) const;
+    /// The month form of a time statistic.
+    Statistic byMonth() const;
+    /// The text shown for a key of the statistic's dimension.
+    std::string keyLabel(std::string_view key) const;
+
+    friend bool operator==(const Statistic&, const Statistic&) = default;
+};
+
+} // namespace corvel
+
+template <> struct std::hash<corvel::Statistic> {
+    std::size_t operator()(const corvel::Statistic& statistic) const noexcept
+    {
+        std::size_t seed = 0;
+        corvel::hashCombine(seed, statistic.id);
+        corvel::hashCombine(seed, statistic.number);
+        corvel::hashCombine(seed, statistic.title);
+        corvel::hashCombine(seed, statistic.headline);
+        corvel::hashCombine(seed, statistic.dimension);
+        corvel::hashCombine(seed, statistic.measure);
+        for (corvel::ChartStyle style : statistic.charts) {
+            corvel::hashCombine(seed, style);
+        }
+        corvel::hashCombine(seed, statistic.barDirection);
+        corvel::hashCombine(seed, statistic.unknownLabel);
+        corvel::hashCombine(seed, statistic.itemNoun);
+        corvel::hashCombine(seed, statistic.fillsYearGaps);
+        return seed;
+    }
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "stats/AxisTails.h"
+#include "stats/HashCombine.h"
+
+namespace corvel {
+
+/// One row of a ranked list or a chart: a key, its label, its count and its share of the total.
+struct SummaryRow {
+    std::string key;
+    std::string label;
+    std::int64_t value = 0;
+    /// `value` divided by the summary's total; 0 when the total is below 1.
+    double share = 0;
+
+    bool isOther() const { return key == AxisTails::other; }
+
+    friend bool operator==(const SummaryRow&, const SummaryRow&) = default;
+};
+
+} // namespace corvel
+
+template <> struct std::hash<corvel::SummaryRow> {
+    std::size_t operator()(const corvel::SummaryRow& row) const noexcept
+    {
+        std::size_t seed = 0;
+        corvel::hashCombine(seed, row.key);
+        corvel::hashCombine(seed, row.label);
+        corvel::hashCombine(seed, row.value);
+        corvel::hashCombine(seed, row.share);
+        return seed;
+    }
+};

@@ -1,0 +1,299 @@
+#include "readers/LightroomSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "readers/LightroomLibrary.h"
+#include "readers/MessagePackDecoder.h"
+#include "store/ScanPhases.h"
+#include "support/LightroomPackage.h"
+#include "support/MessagePackWriter.h"
+
+namespace corvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+MediaItem mapped(const Pack& content, LightroomAssetSubtype subtype = LightroomAssetSubtype::image)
+{
+    const std::vector<std::uint8_t> bytes(content.bytes.begin(), content.bytes.end());
+    return LightroomSource::mediaItem({7, "doc", subtype, MessagePackDecoder::decode(bytes)});
+}
+
+Pack ratio(std::int64_t numerator, std::int64_t denominator)
+{
+    return pack::array({pack::integer(numerator), pack::integer(denominator)});
+}
+
+TEST(LightroomSourceMapping, ReadsEveryKeyPathOfAFullDocument)
+{
+    const Pack document = pack::map({
+        {"captureDate", pack::text("2023-07-14T18:32:05.120")},
+        {"xmp", pack::map({{"tiff", pack::map({{"Make", pack::text("FUJIFILM")}, {"Model", pack::text("X-T5")},
+                                        {"Orientation", pack::text("1")}})},
+                    {"exif", pack::map({{"FocalLength", ratio(23, 1)}, {"FocalLengthIn35mmFilm", pack::integer(35)},
+                                 {"FNumber", ratio(28, 10)}, {"ExposureTime", ratio(1, 250)},
+                                 {"ISOSpeedRatings", pack::integer(400)}, {"FlashFired", pack::boolean(false)},
+                                 {"ExposureProgram", pack::text("2")}, {"MeteringMode", pack::text("5")},
+                                 {"ExposureBiasValue", ratio(-1, 3)}})},
+                    {"aux", pack::map({{"Lens", pack::text("XF23mmF1.4 R LM WR")},
+                                {"ApproximateFocusDistance", ratio(3, 2)}, {"SerialNumber", pack::text("1234")},
+                                {"IsMergedHDR", pack::boolean(true)}, {"IsMergedPanorama", pack::boolean(false)}})},
+                    {"dng", pack::map({{"IsAppleProRAW", pack::boolean(false)}})}})},
+        {"location", pack::map({{"latitude", pack::real(38.7223)}, {"longitude", pack::real(-9.1393)},
+                         {"altitude", pack::integer(12)}, {"direction", pack::real(270.5)},
+                         {"isoCountryCode", pack::text("pt")}, {"country", pack::text("Portugal")},
+                         {"state", pack::text(" Lisboa ")}, {"city", pack::text("Lisbon")}})},
+        {"importSource",
+            pack::map({{"originalWidth", pack::integer(7728)}, {"originalHeight", pack::integer(5152)},
+                {"fileName", pack::text("DSCF0042.raf")}, {"fileSize", pack::integer(55000000)},
+                {"importedOnDevice", pack::text("MacBook")}, {"importTimestamp", pack::text("2023-07-15T09:00:00Z")},
+                {"contentType", pack::text("image/x-fuji-raf")}})},
+        {"video", pack::map({{"duration", ratio(1001, 100)}, {"frameRate", pack::real(29.97)}})},
+        {"ratings", pack::map({{"u1", pack::map({{"rating", pack::integer(4)}})}})},
+        {"reviews", pack::map({{"u1", pack::map({{"flag", pack::text("pick")}})}})},
+        {"develop", pack::map({{"userUpdated", pack::text("2023-07-16")}})},
+        {"aesthetics", pack::map({{"score", pack::integer(71)}, {"version", pack::real(2.0)}})},
+        {"autoTags", pack::map({{"tags", pack::map({{"sky", pack::real(0.91)}, {"tree", pack::text("x")}})}})},
+    });
+
+    MediaItem expected("doc", MediaKind::photo);
+    expected.captureDate = "2023-07-14T18:32:05.120";
+    expected.makeRaw = "FUJIFILM";
+    expected.modelRaw = "X-T5";
+    expected.lens = "XF23mmF1.4 R LM WR";
+    expected.orientation = "1";
+    expected.focalLength = 23.0;
+    expected.focalLength35 = 35.0;
+    expected.aperture = 2.8;
+    expected.exposureTime = 1.0 / 250.0;
+    expected.iso = 400;
+    expected.flashFired = false;
+    expected.latitude = 38.7223;
+    expected.longitude = -9.1393;
+    expected.countryCode = "PT";
+    expected.countryName = "Portugal";
+    expected.state = "Lisboa";
+    expected.city = "Lisbon";
+    expected.width = 7728;
+    expected.height = 5152;
+    expected.fileName = "DSCF0042.raf";
+    expected.fileFormat = "RAF";
+    expected.fileSize = 55000000;
+    expected.duration = 10.01;
+    expected.frameRate = 29.97;
+    expected.rating = 4;
+    expected.pickFlag = "pick";
+    expected.isEdited = true;
+    expected.attributes = {
+        {"focusDistance", AttributeValue::real(1.5)},
+        {"serialNumber", AttributeValue::text("1234")},
+        {"isMergedHDR", AttributeValue::integer(1)},
+        {"isMergedPanorama", AttributeValue::integer(0)},
+        {"isAppleProRAW", AttributeValue::integer(0)},
+        {"exposureProgram", AttributeValue::text("2")},
+        {"meteringMode", AttributeValue::text("5")},
+        {"exposureBias", AttributeValue::real(-1.0 / 3.0)},
+        {"altitude", AttributeValue::real(12.0)},
+        {"direction", AttributeValue::real(270.5)},
+        {"lightroom.importedOnDevice", AttributeValue::text("MacBook")},
+        {"lightroom.importTimestamp", AttributeValue::text("2023-07-15T09:00:00Z")},
+        {"lightroom.contentType", AttributeValue::text("image/x-fuji-raf")},
+        {"lightroom.aesthetics.score", AttributeValue::integer(71)},
+        {"lightroom.aesthetics", AttributeValue::text(R"({"score":71})")},
+        {"lightroom.autoTags", AttributeValue::text(R"({"sky":0.91})")},
+    };
+    EXPECT_EQ(mapped(document), expected);
+}
+
+struct MappingCase {
+    const char* name;
+    Pack content;
+    std::function<void(const MediaItem&)> check;
+};
+
+class MapsDocument : public testing::TestWithParam<MappingCase> { };
+
+TEST_P(MapsDocument, AsExpected) { GetParam().check(mapped(GetParam().content)); }
+
+Pack inExif(const char* key, Pack value)
+{
+    return pack::map({{"xmp", pack::map({{"exif", pack::map({{key, std::move(value)}})}})}});
+}
+
+Pack inAux(const char* key, Pack value)
+{
+    return pack::map({{"xmp", pack::map({{"aux", pack::map({{key, std::move(value)}})}})}});
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, MapsDocument,
+    testing::Values(MappingCase{"not_a_map", pack::array({pack::integer(1)}),
+                        [](const MediaItem& item) { EXPECT_EQ(item, MediaItem("doc", MediaKind::photo)); }},
+        MappingCase{"ratio_with_zero_denominator", inExif("ExposureTime", ratio(1, 0)),
+            [](const MediaItem& item) { EXPECT_FALSE(item.exposureTime); }},
+        MappingCase{"exposure_as_double", inExif("ExposureTime", pack::real(0.5)),
+            [](const MediaItem& item) { EXPECT_EQ(item.exposureTime, 0.5); }},
+        MappingCase{"iso_as_array", inExif("ISOSpeedRatings", pack::array({pack::integer(100)})),
+            [](const MediaItem& item) { EXPECT_FALSE(item.iso); }},
+        MappingCase{"flash_as_integer", inExif("FlashFired", pack::integer(1)),
+            [](const MediaItem& item) { EXPECT_FALSE(item.flashFired); }},
+        MappingCase{"lens_trimmed", inAux("Lens", pack::text("  XF 23mm \n")),
+            [](const MediaItem& item) { EXPECT_EQ(item.lens, "XF 23mm"); }},
+        MappingCase{"lens_of_spaces", inAux("Lens", pack::text("   \xE3\x80\x80")),
+            [](const MediaItem& item) { EXPECT_FALSE(item.lens); }},
+        MappingCase{"country_code_upper_cased",
+            pack::map({{"location", pack::map({{"isoCountryCode", pack::text("pt ")}})}}),
+            [](const MediaItem& item) { EXPECT_EQ(item.countryCode, "PT"); }},
+        MappingCase{"unicode_extension",
+            pack::map({{"importSource", pack::map({{"fileName", pack::text("a.stra\xC3\x9F")}})}}),
+            [](const MediaItem& item) { EXPECT_EQ(item.fileFormat, "STRASS"); }},
+        MappingCase{"name_without_dot", pack::map({{"importSource", pack::map({{"fileName", pack::text("README")}})}}),
+            [](const MediaItem& item) {
+                EXPECT_EQ(item.fileName, "README");
+                EXPECT_FALSE(item.fileFormat);
+            }},
+        MappingCase{"only_first_rating_entry",
+            pack::map({{"ratings", pack::map({{"b", pack::map({{"rating", pack::integer(5)}})},
+                                       {"a", pack::map({{"other", pack::integer(1)}})}})}}),
+            [](const MediaItem& item) { EXPECT_FALSE(item.rating); }},
+        MappingCase{"develop_empty", pack::map({{"develop", pack::map({})}}),
+            [](const MediaItem& item) { EXPECT_EQ(item.isEdited, false); }},
+        MappingCase{"develop_missing", pack::map({}), [](const MediaItem& item) { EXPECT_FALSE(item.isEdited); }},
+        MappingCase{"develop_update_skipped", pack::map({{"develop", pack::map({{"userUpdated", pack::binary(3)}})}}),
+            [](const MediaItem& item) { EXPECT_EQ(item.isEdited, true); }},
+        MappingCase{"auto_tags_without_numbers",
+            pack::map({{"autoTags", pack::map({{"tags", pack::map({{"tree", pack::text("x")}})}})}}),
+            [](const MediaItem& item) {
+                EXPECT_EQ(item.attributes.at("lightroom.autoTags"), AttributeValue::text("{}"));
+            }},
+        MappingCase{"aesthetics_without_integers",
+            pack::map({{"aesthetics", pack::map({{"version", pack::real(2.0)}})}}),
+            [](const MediaItem& item) { EXPECT_TRUE(item.attributes.empty()); }},
+        MappingCase{"invalid_utf8_repaired",
+            pack::map({{"xmp", pack::map({{"tiff", pack::map({{"Model", pack::text("X\xff")}})}})}}),
+            [](const MediaItem& item) { EXPECT_EQ(item.modelRaw, "X\xEF\xBF\xBD"); }}),
+    [](const testing::TestParamInfo<MappingCase>& info) { return info.param.name; });
+
+TEST(LightroomSourceMapping, VideoDocumentsBecomeVideos)
+{
+    EXPECT_EQ(mapped(pack::map({}), LightroomAssetSubtype::video).kind, MediaKind::video);
+}
+
+TEST(LightroomSourceJson, EscapesAndNumbers)
+{
+    EXPECT_EQ(LightroomSource::jsonObjectText({{"b\"", 1.0}, {"a\x01/\\", 0.93}, {"\xC3\xA9\n", -0.0}}),
+        "{\"a\\u0001\\/\\\\\":0.93,\"b\\\"\":1,\"\xC3\xA9\\n\":0}");
+    EXPECT_EQ(LightroomSource::jsonObjectText({}), "{}");
+    const std::pair<double, const char*> numbers[] = {
+        {39.0, "39"},
+        {-0.0, "0"},
+        {0.93, "0.93"},
+        {-2.5, "-2.5"},
+        {1e15, "1e+15"},
+        {999999999999999.0, "999999999999999"},
+        {std::nan(""), "null"},
+    };
+    for (const auto& [value, text] : numbers) {
+        EXPECT_EQ(LightroomSource::jsonNumberText(value), text);
+    }
+}
+
+TEST(LightroomSourceIdentity, NameAndLocationComeFromTheStandardisedPath)
+{
+    const LightroomSource source("/photos/./old/../Lightroom Library.lrlibrary/", "/work");
+    EXPECT_STREQ(LightroomSource::kind, "lightroom");
+    EXPECT_EQ(source.name(), "Lightroom Library");
+    EXPECT_EQ(source.location(), "/photos/Lightroom Library.lrlibrary");
+}
+
+class LightroomSourceScan : public testing::Test {
+protected:
+    LightroomSourceScan()
+    {
+        fs::create_directories(account());
+        CatalogFixture catalog(account() / LightroomLibrary::catalogFileName);
+        catalog.add({.fullDocId = "a", .content = inExif("ISOSpeedRatings", pack::integer(200)).bytes});
+        catalog.add({.fullDocId = "broken", .content = std::string("\xc1", 1)});
+        catalog.add({.fullDocId = "b", .subtype = "video", .content = pack::map({}).bytes});
+        catalog.add({.fullDocId = "c", .content = pack::map({}).bytes});
+    }
+
+    fs::path library() const { return m_folder / "Trip.lrlibrary"; }
+    fs::path account() const { return library() / accountName(1); }
+    fs::path work() const { return m_folder / "work"; }
+
+    TemporaryFolder m_folder;
+};
+
+TEST_F(LightroomSourceScan, HandsEveryDecodedDocumentToTheSinkAfterTheTotal)
+{
+    const LightroomSource source(library(), work());
+    std::vector<std::string> events;
+    const LightroomReadSummary summary
+        = source.scanReportingTotal([&](std::int64_t total) { events.push_back("total " + std::to_string(total)); },
+            [&](MediaItem item) { events.push_back(item.sourceItemId + (item.iso ? " iso" : "")); });
+
+    EXPECT_EQ(events, (std::vector<std::string>{"total 4", "a iso", "b", "c"}));
+    EXPECT_EQ(summary.images, 2);
+    EXPECT_EQ(summary.videos, 1);
+    ASSERT_EQ(summary.decodeFailures.size(), 1U);
+    EXPECT_EQ(summary.decodeFailures[0].error, MessagePackError(MessagePackError::Cause::reservedByte, 0));
+
+    std::vector<std::string> plain;
+    EXPECT_EQ(source.scan([&](MediaItem item) { plain.push_back(item.sourceItemId); }), summary);
+    EXPECT_EQ(plain, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(LightroomSourceScan, ASinkErrorEndsTheScanUnchanged)
+{
+    const LightroomSource source(library(), work());
+    int accepted = 0;
+    try {
+        source.scan([&](MediaItem) {
+            if (accepted == 2) {
+                throw std::runtime_error("cancelled");
+            }
+            ++accepted;
+        });
+        FAIL() << "the scan went on";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "cancelled");
+    }
+    EXPECT_EQ(accepted, 2);
+    EXPECT_TRUE(fs::is_empty(work()));
+}
+
+TEST_F(LightroomSourceScan, TimesItsPhasesOnlyWhenARecorderIsBound)
+{
+    const LightroomSource source(library(), work());
+    ScanPhases::Recorder recorder;
+    {
+        const ScanPhases::Binding binding(&recorder);
+        source.scan([](MediaItem) {});
+    }
+    source.scan([](MediaItem) {});
+
+    std::vector<std::string> names;
+    for (const auto& phase : recorder.phases()) {
+        names.push_back(phase.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"find catalog", "copy catalog", "check schema", "count documents",
+                         "decode MessagePack", "map to media items"}));
+}
+
+TEST_F(LightroomSourceScan, AMissingLibraryFailsWithNoAccountFolder)
+{
+    const LightroomSource source(m_folder / "Gone.lrlibrary", work());
+    try {
+        source.scan([](MediaItem) {});
+        FAIL();
+    } catch (const LightroomError& error) {
+        EXPECT_EQ(error.cause(), LightroomError::Cause::noAccountFolder);
+    }
+}
+
+} // namespace
+} // namespace corvel
