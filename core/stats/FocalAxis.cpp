@@ -54,8 +54,8 @@ std::vector<double> FocalAxis::ticks(const std::vector<double>& preferred, doubl
         }
         const double at = place(value);
         // A NaN distance fails the comparison and so rejects the candidate too.
-        const bool clear = std::all_of(taken.begin(), taken.end(),
-            [&](double tick) { return std::abs(at - place(tick)) >= minimumTickSpacing; });
+        const bool clear = std::all_of(
+            taken.begin(), taken.end(), [&](double tick) { return std::abs(at - place(tick)) >= minimumTickSpacing; });
         if (clear) {
             taken.push_back(value);
         }
@@ -82,10 +82,7 @@ double FocalAxis::fraction(double value) const
     return (std::log(value) - std::log(lower)) / (std::log(upper) - std::log(lower));
 }
 
-double FocalAxis::fractionSpan(double a, double b) const
-{
-    return fraction(b) - fraction(a);
-}
+double FocalAxis::fractionSpan(double a, double b) const { return fraction(b) - fraction(a); }
 
 void FocalAxis::hash(Hasher& hasher) const
 {

@@ -36,8 +36,7 @@ std::string utf8(const icu::number::FormattedNumber& formatted, UErrorCode& stat
 std::string count(std::int64_t value, const std::string& locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const auto formatted
-        = icu::number::NumberFormatter::withLocale(localeNamed(locale)).formatInt(value, status);
+    const auto formatted = icu::number::NumberFormatter::withLocale(localeNamed(locale)).formatInt(value, status);
     std::string text = utf8(formatted, status);
     return U_SUCCESS(status) ? text : plainDigits(value);
 }

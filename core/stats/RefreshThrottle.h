@@ -33,10 +33,7 @@ struct RefreshThrottle {
         }
     };
 
-    explicit RefreshThrottle(Duration interval)
-        : interval(interval)
-    {
-    }
+    explicit RefreshThrottle(Duration interval) : interval(interval) { }
 
     /// Decides about a refresh requested at `now`. On `after` the caller waits the delay, then calls
     /// `didRefresh` (or `fireScheduled`) and refreshes; on `alreadyScheduled` it does nothing more.

@@ -23,8 +23,7 @@ SRGBColor::SRGBColor(std::uint32_t hex)
     : red(static_cast<double>((hex >> 16) & 0xFF) / 255.0)
     , green(static_cast<double>((hex >> 8) & 0xFF) / 255.0)
     , blue(static_cast<double>(hex & 0xFF) / 255.0)
-{
-}
+{ }
 
 std::string SRGBColor::hex() const
 {
@@ -37,14 +36,10 @@ std::string SRGBColor::hex() const
 
 SRGBColor SRGBColor::mix(const SRGBColor& a, double t, const SRGBColor& b)
 {
-    return SRGBColor(
-        a.red * (1 - t) + b.red * t, a.green * (1 - t) + b.green * t, a.blue * (1 - t) + b.blue * t);
+    return SRGBColor(a.red * (1 - t) + b.red * t, a.green * (1 - t) + b.green * t, a.blue * (1 - t) + b.blue * t);
 }
 
-double SRGBColor::lightness() const
-{
-    return OrderedRamp::lightness(*this);
-}
+double SRGBColor::lightness() const { return OrderedRamp::lightness(*this); }
 
 void SRGBColor::hash(Hasher& hasher) const
 {

@@ -15,12 +15,7 @@ struct SRGBColor {
     double blue = 0;
 
     SRGBColor() = default;
-    SRGBColor(double red, double green, double blue)
-        : red(red)
-        , green(green)
-        , blue(blue)
-    {
-    }
+    SRGBColor(double red, double green, double blue) : red(red), green(green), blue(blue) { }
 
     /// From 0xRRGGBB; bits above the low 24 are ignored.
     explicit SRGBColor(std::uint32_t hex);

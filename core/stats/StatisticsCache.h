@@ -26,8 +26,8 @@ template <typename Value> struct StatisticsCache {
     /// with `dropping`, removes the key's entry (and so returns none).
     std::optional<Value> value(const Key& key, int generation, bool dropping)
     {
-        const bool stale = std::any_of(entries.begin(), entries.end(),
-            [&](const auto& entry) { return entry.second.generation != generation; });
+        const bool stale = std::any_of(
+            entries.begin(), entries.end(), [&](const auto& entry) { return entry.second.generation != generation; });
         if (stale) {
             entries.clear();
         }

@@ -14,11 +14,7 @@ struct ValueAxis {
     std::int64_t upper = 1; ///< the value at the top of the axis, a multiple of `step`
     std::int64_t step = 1; ///< the distance between ticks
 
-    ValueAxis(std::int64_t upper, std::int64_t step)
-        : upper(upper)
-        , step(step)
-    {
-    }
+    ValueAxis(std::int64_t upper, std::int64_t step) : upper(upper), step(step) { }
 
     /// The axis for the largest value a chart shows: the smallest top of 3 to 5 simple steps.
     explicit ValueAxis(std::int64_t largest);
