@@ -9,6 +9,7 @@
 #include "platform/DatabaseConnection.h"
 #include "stats/DecimalText.h"
 #include "stats/RawStatement.h"
+#include "stats/RawValues.h"
 
 namespace corvel {
 
@@ -17,91 +18,6 @@ namespace {
 // Distinct raw combinations are named in batches of this many rows, padded to the full size so
 // that one prepared statement serves every batch.
 constexpr std::size_t batchRows = 256;
-
-// One raw value as a type byte and its exact bytes, so that distinct values never share a tally.
-void appendValue(std::string& buffer, sqlite3_stmt* row, int column)
-{
-    const int type = sqlite3_column_type(row, column);
-    buffer += static_cast<char>(type);
-    switch (type) {
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 value = sqlite3_column_int64(row, column);
-        buffer.append(reinterpret_cast<const char*>(&value), sizeof value);
-        return;
-    }
-    case SQLITE_FLOAT: {
-        const double value = sqlite3_column_double(row, column);
-        buffer.append(reinterpret_cast<const char*>(&value), sizeof value);
-        return;
-    }
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        const void* bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(row, column))
-                                                : sqlite3_column_blob(row, column);
-        const auto size = static_cast<std::uint32_t>(sqlite3_column_bytes(row, column));
-        buffer.append(reinterpret_cast<const char*>(&size), sizeof size);
-        if (size > 0) {
-            buffer.append(static_cast<const char*>(bytes), size);
-        }
-        return;
-    }
-    default:
-        return;
-    }
-}
-
-// Binds the value that `appendValue` wrote at `offset`; returns the offset after it.
-std::size_t bindValueAt(sqlite3_stmt* statement, int index, const std::string& encoded, std::size_t offset)
-{
-    const int type = static_cast<unsigned char>(encoded[offset++]);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        char bytes[8];
-        std::memcpy(bytes, encoded.data() + offset, sizeof bytes);
-        if (type == SQLITE_INTEGER) {
-            sqlite3_int64 value = 0;
-            std::memcpy(&value, bytes, sizeof value);
-            sqlite3_bind_int64(statement, index, value);
-        } else {
-            double value = 0;
-            std::memcpy(&value, bytes, sizeof value);
-            sqlite3_bind_double(statement, index, value);
-        }
-        return offset + sizeof bytes;
-    }
-    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
-        std::uint32_t size = 0;
-        std::memcpy(&size, encoded.data() + offset, sizeof size);
-        const char* bytes = encoded.data() + offset + sizeof size;
-        if (type == SQLITE_TEXT) {
-            sqlite3_bind_text(statement, index, bytes, static_cast<int>(size), SQLITE_STATIC);
-        } else {
-            sqlite3_bind_blob(statement, index, bytes, static_cast<int>(size), SQLITE_STATIC);
-        }
-        return offset + sizeof size + size;
-    }
-    sqlite3_bind_null(statement, index);
-    return offset;
-}
-
-void bindArguments(sqlite3_stmt* statement, const std::vector<SqlArgument>& arguments)
-{
-    int index = 0;
-    for (const SqlArgument& argument : arguments) {
-        ++index;
-        if (const auto* number = std::get_if<std::int64_t>(&argument)) {
-            sqlite3_bind_int64(statement, index, *number);
-        } else {
-            const std::string& text = std::get<std::string>(argument);
-            sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-        }
-    }
-}
-
-std::string nameOf(const std::string& column)
-{
-    const std::size_t as = column.rfind(" AS ");
-    return as == std::string::npos ? column : column.substr(as + 4);
-}
 
 } // namespace
 
@@ -114,7 +30,7 @@ RawValueCounter::RawValueCounter(const Dimension& dimension, std::vector<std::st
     , m_columns(std::move(columns))
 {
     for (const std::string& column : m_columns) {
-        m_names.push_back(nameOf(column));
+        m_names.push_back(RawValues::columnName(column));
     }
 }
 
@@ -125,7 +41,7 @@ RawValueCounter::Tally RawValueCounter::tally(DatabaseConnection& db, const Wher
         selected += (selected.empty() ? "" : ", ") + column;
     }
     RawStatement statement(db, "SELECT " + selected + "\nFROM media_item m\nWHERE " + where.joined());
-    bindArguments(statement.get(), where.arguments);
+    RawValues::bindArguments(statement.get(), where.arguments);
     const int columnCount = static_cast<int>(m_columns.size());
     std::unordered_map<std::string, std::int64_t> counts;
     std::string buffer;
@@ -134,7 +50,7 @@ RawValueCounter::Tally RawValueCounter::tally(DatabaseConnection& db, const Wher
     while (statement.step()) {
         buffer.clear();
         for (int column = 0; column < columnCount; ++column) {
-            appendValue(buffer, statement.get(), column);
+            RawValues::append(buffer, statement.get(), column);
         }
         // Items of one import tend to follow each other with the same camera and lens.
         if (previousCount == nullptr || buffer != previous) {
@@ -189,7 +105,7 @@ std::optional<std::vector<GroupCount>> RawValueCounter::count(DatabaseConnection
             sqlite3_bind_int64(raw, ++index, real ? static_cast<sqlite3_int64>(first + row) : -1);
             std::size_t offset = 0;
             for (std::size_t column = 0; column < m_columns.size(); ++column) {
-                offset = bindValueAt(raw, ++index, encoded, offset);
+                offset = RawValues::bindAt(raw, ++index, encoded, offset);
             }
         }
         while (statement.step()) {

@@ -5,6 +5,7 @@
 #include "platform/DatabaseConnection.h"
 #include "stats/DecimalText.h"
 #include "stats/RawValueCounter.h"
+#include "stats/RawValues.h"
 #include "stats/StatisticSummary.h"
 #include "stats/WhereClause.h"
 #include "store/MediaStore.h"
@@ -32,42 +33,6 @@ std::string orderTail(const Dimension::Ordering& ordering)
         return "key";
     }
     return "key";
-}
-
-// The raw columns that a built-in dimension's key and inclusion read. Counting items per distinct
-// raw value first and naming each distinct value once gives the same groups as naming every row.
-// Empty for dimensions that are not built in, whose expressions may read anything.
-std::vector<std::string> rawColumns(const Dimension& dimension)
-{
-    static const std::string make = "m.make_raw AS make_raw";
-    static const std::string model = "m.model_raw AS model_raw";
-    static const std::string lens = "m.lens AS lens";
-    static const std::string focal = "m.focal_length AS focal_length";
-    static const std::string focal35 = "m.focal_length_35 AS focal_length_35";
-    static const std::vector<std::pair<Dimension, std::vector<std::string>>> table{
-        {Dimension::rawMake(), {make}},
-        {Dimension::rawModel(), {model}},
-        {Dimension::lens(), {lens}},
-        // The year key reads only the first four characters of the date.
-        {Dimension::year(), {"substr(m.capture_date, 1, 4) AS capture_date"}},
-        {Dimension::month(), {"m.capture_month AS capture_month"}},
-        {Dimension::country(), {"m.country_name AS country_name"}},
-        {Dimension::aperture(), {"m.aperture AS aperture"}},
-        {Dimension::brand(), {make, model}},
-        {Dimension::camera(), {make, model}},
-        {Dimension::phoneCamera(), {make, model, lens, focal}},
-        {Dimension::lensName(), {lens}},
-        {Dimension::focalRange(), {make, model, focal, focal35}},
-        {Dimension::focalRangeFileOnly(), {focal35}},
-        {Dimension::focalLength(), {focal}},
-        {Dimension::focalLength35(), {make, model, focal, focal35}},
-    };
-    for (const auto& [known, columns] : table) {
-        if (known == dimension) {
-            return columns;
-        }
-    }
-    return {};
 }
 
 // Without a date range every matching row is read anyway, and a scan reads them faster than the
@@ -156,7 +121,7 @@ MonthHistogram histogramOf(std::map<Month, std::int64_t> counts, std::int64_t un
 SqlQuery Statistics::groupCountQuery(const Dimension& dimension, const Measure& measure, const FilterSet& filter)
 {
     WhereClause where = countWhere(filter);
-    const std::vector<std::string> columns = rawColumns(dimension);
+    const std::vector<std::string> columns = RawValues::columnsOf(dimension);
     if (!columns.empty() && measure == Measure::itemCount()) {
         return groupedQuery(dimension, columns, where);
     }
@@ -181,7 +146,7 @@ std::vector<GroupCount> Statistics::fetchGroupCounts(
 std::vector<GroupCount> Statistics::groupCounts(
     const Dimension& dimension, const Measure& measure, const FilterSet& filter, const MediaStore& store)
 {
-    std::vector<std::string> columns = rawColumns(dimension);
+    std::vector<std::string> columns = RawValues::columnsOf(dimension);
     if (columns.empty() || measure != Measure::itemCount()) {
         const SqlQuery query = groupCountQuery(dimension, measure, filter);
         return dimension.orderCounts(
@@ -193,7 +158,7 @@ std::vector<GroupCount> Statistics::groupCounts(
         if (auto tallied = counter.count(db, where)) {
             return std::move(*tallied);
         }
-        return fetchGroupCounts(db, groupedQuery(dimension, rawColumns(dimension), where), dimension);
+        return fetchGroupCounts(db, groupedQuery(dimension, RawValues::columnsOf(dimension), where), dimension);
     });
     return dimension.orderCounts(std::move(counts));
 }

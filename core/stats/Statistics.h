@@ -11,6 +11,7 @@
 #include "stats/GroupCount.h"
 #include "stats/Measure.h"
 #include "stats/MonthHistogram.h"
+#include "stats/SplitCount.h"
 #include "stats/SqlQuery.h"
 
 namespace corvel {
@@ -37,6 +38,24 @@ public:
     /// `groupCounts` on a thread of its own, so that two counts can run at once.
     static std::future<std::vector<GroupCount>> groupCountsAsync(
         Dimension dimension, Measure measure, FilterSet filter, const MediaStore& store);
+
+    /// The SQL of one split count: items per pair of bar key and split value, every part of the
+    /// filter applied and the bar dimension's inclusion condition with it; no order.
+    static SqlQuery splitCountQuery(
+        const Dimension& bar, const Dimension& split, const Measure& measure, const FilterSet& filter);
+
+    /// Runs a split-count query on a connection of a read the caller holds.
+    static std::vector<SplitCount> fetchSplitCounts(
+        DatabaseConnection& db, const SqlQuery& query, const Dimension& bar);
+
+    /// The items per pair of bar key (the unknown key for items without one) and split value (absent
+    /// for items without one), in no particular order.
+    static std::vector<SplitCount> splitCounts(const Dimension& bar, const Dimension& split, const Measure& measure,
+        const FilterSet& filter, const MediaStore& store);
+
+    /// `splitCounts` on a thread of its own.
+    static std::future<std::vector<SplitCount>> splitCountsAsync(
+        Dimension bar, Dimension split, Measure measure, FilterSet filter, const MediaStore& store);
 
     /// Items per month for the date band; only the sources and media kinds of the filter apply.
     static MonthHistogram monthHistogram(const FilterSet& filter, const MediaStore& store);

@@ -1,0 +1,127 @@
+#include "stats/RawValues.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace corvel::RawValues {
+
+// Counting items per distinct raw value first and naming each distinct value once gives the same
+// groups as naming every row.
+std::vector<std::string> columnsOf(const Dimension& dimension)
+{
+    static const std::string make = "m.make_raw AS make_raw";
+    static const std::string model = "m.model_raw AS model_raw";
+    static const std::string lens = "m.lens AS lens";
+    static const std::string focal = "m.focal_length AS focal_length";
+    static const std::string focal35 = "m.focal_length_35 AS focal_length_35";
+    static const std::vector<std::pair<Dimension, std::vector<std::string>>> table{
+        {Dimension::rawMake(), {make}},
+        {Dimension::rawModel(), {model}},
+        {Dimension::lens(), {lens}},
+        // The year key reads only the first four characters of the date.
+        {Dimension::year(), {"substr(m.capture_date, 1, 4) AS capture_date"}},
+        {Dimension::month(), {"m.capture_month AS capture_month"}},
+        {Dimension::country(), {"m.country_name AS country_name"}},
+        {Dimension::aperture(), {"m.aperture AS aperture"}},
+        {Dimension::brand(), {make, model}},
+        {Dimension::camera(), {make, model}},
+        {Dimension::phoneCamera(), {make, model, lens, focal}},
+        {Dimension::lensName(), {lens}},
+        {Dimension::focalRange(), {make, model, focal, focal35}},
+        {Dimension::focalRangeFileOnly(), {focal35}},
+        {Dimension::focalLength(), {focal}},
+        {Dimension::focalLength35(), {make, model, focal, focal35}},
+    };
+    for (const auto& [known, columns] : table) {
+        if (known == dimension) {
+            return columns;
+        }
+    }
+    return {};
+}
+
+void append(std::string& buffer, sqlite3_stmt* row, int column)
+{
+    const int type = sqlite3_column_type(row, column);
+    buffer += static_cast<char>(type);
+    switch (type) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 value = sqlite3_column_int64(row, column);
+        buffer.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return;
+    }
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(row, column);
+        buffer.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return;
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(row, column))
+                                                : sqlite3_column_blob(row, column);
+        const auto size = static_cast<std::uint32_t>(sqlite3_column_bytes(row, column));
+        buffer.append(reinterpret_cast<const char*>(&size), sizeof size);
+        if (size > 0) {
+            buffer.append(static_cast<const char*>(bytes), size);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+std::size_t bindAt(sqlite3_stmt* statement, int index, const std::string& encoded, std::size_t offset)
+{
+    const int type = static_cast<unsigned char>(encoded[offset++]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        char bytes[8];
+        std::memcpy(bytes, encoded.data() + offset, sizeof bytes);
+        if (type == SQLITE_INTEGER) {
+            sqlite3_int64 value = 0;
+            std::memcpy(&value, bytes, sizeof value);
+            sqlite3_bind_int64(statement, index, value);
+        } else {
+            double value = 0;
+            std::memcpy(&value, bytes, sizeof value);
+            sqlite3_bind_double(statement, index, value);
+        }
+        return offset + sizeof bytes;
+    }
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, encoded.data() + offset, sizeof size);
+        const char* bytes = encoded.data() + offset + sizeof size;
+        if (type == SQLITE_TEXT) {
+            sqlite3_bind_text(statement, index, bytes, static_cast<int>(size), SQLITE_STATIC);
+        } else {
+            sqlite3_bind_blob(statement, index, bytes, static_cast<int>(size), SQLITE_STATIC);
+        }
+        return offset + sizeof size + size;
+    }
+    sqlite3_bind_null(statement, index);
+    return offset;
+}
+
+void bindArguments(sqlite3_stmt* statement, const std::vector<SqlArgument>& arguments)
+{
+    int index = 0;
+    for (const SqlArgument& argument : arguments) {
+        ++index;
+        if (const auto* number = std::get_if<std::int64_t>(&argument)) {
+            sqlite3_bind_int64(statement, index, *number);
+        } else {
+            const std::string& text = std::get<std::string>(argument);
+            sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+    }
+}
+
+std::string columnName(const std::string& column)
+{
+    const std::size_t as = column.rfind(" AS ");
+    return as == std::string::npos ? column : column.substr(as + 4);
+}
+
+} // namespace corvel::RawValues

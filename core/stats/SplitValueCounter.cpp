@@ -1,0 +1,123 @@
+#include "stats/SplitValueCounter.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <unordered_map>
+
+#include "stats/DecimalText.h"
+#include "stats/RawStatement.h"
+#include "stats/RawValues.h"
+
+namespace corvel {
+namespace {
+
+// Distinct raw combinations are named in batches of this many rows, padded to the full size so
+// that one prepared statement serves every batch.
+constexpr std::size_t batchRows = 256;
+
+std::string textOf(sqlite3_stmt* row, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+}
+
+} // namespace
+
+SplitValueCounter::SplitValueCounter(const Dimension& bar, const Dimension& split, std::vector<std::string> columns)
+    : m_bar(bar)
+    , m_split(split)
+    , m_columns(std::move(columns))
+{ }
+
+std::vector<std::pair<std::string, std::int64_t>> SplitValueCounter::tally(
+    DatabaseConnection& db, const WhereClause& where) const
+{
+    std::string selected;
+    for (const std::string& column : m_columns) {
+        selected += (selected.empty() ? "" : ", ") + column;
+    }
+    RawStatement statement(db, "SELECT " + selected + "\nFROM media_item m\nWHERE " + where.joined());
+    RawValues::bindArguments(statement.get(), where.arguments);
+    const int columnCount = static_cast<int>(m_columns.size());
+    std::unordered_map<std::string, std::int64_t> counts;
+    std::string buffer;
+    std::string previous;
+    std::int64_t* previousCount = nullptr;
+    while (statement.step()) {
+        buffer.clear();
+        for (int column = 0; column < columnCount; ++column) {
+            RawValues::append(buffer, statement.get(), column);
+        }
+        // Items of one import tend to follow each other with the same camera and lens.
+        if (previousCount == nullptr || buffer != previous) {
+            previousCount = &counts[buffer];
+            previous.swap(buffer);
+        }
+        ++*previousCount;
+    }
+    return {counts.begin(), counts.end()};
+}
+
+std::string SplitValueCounter::namingSql() const
+{
+    std::string names = "column1 AS i";
+    std::string placeholders = "?";
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        names += ", column" + DecimalText::format(static_cast<std::int64_t>(i + 2)) + " AS "
+                 + RawValues::columnName(m_columns[i]);
+        placeholders += ", ?";
+    }
+    std::string values;
+    for (std::size_t row = 0; row < batchRows; ++row) {
+        values += (row == 0 ? "(" : ", (") + placeholders + ")";
+    }
+    return "SELECT m.i, COALESCE(" + m_bar.keyExpression + ", ?), " + m_split.keyExpression
+           + (m_bar.inclusion ? ", CASE WHEN (" + *m_bar.inclusion + ") THEN 1 ELSE 0 END" : ", 1") + "\nFROM (SELECT "
+           + names + " FROM (VALUES " + values + ")) m";
+}
+
+std::vector<SplitCount> SplitValueCounter::count(DatabaseConnection& db, const WhereClause& where) const
+{
+    const auto combinations = tally(db, where);
+    RawStatement statement(db, namingSql());
+    sqlite3_stmt* raw = statement.get();
+    std::map<std::pair<std::string, std::optional<std::string>>, std::int64_t> totals;
+    for (std::size_t first = 0; first < combinations.size(); first += batchRows) {
+        // The unknown key's placeholder comes first in the text, so it is numbered first.
+        int index = 0;
+        const std::string& unknown = m_bar.unknownKey;
+        sqlite3_bind_text(raw, ++index, unknown.data(), static_cast<int>(unknown.size()), SQLITE_STATIC);
+        for (std::size_t row = 0; row < batchRows; ++row) {
+            // Padding rows repeat the first combination under index -1 and are skipped below.
+            const bool real = first + row < combinations.size();
+            const std::string& encoded = combinations[real ? first + row : first].first;
+            sqlite3_bind_int64(raw, ++index, real ? static_cast<sqlite3_int64>(first + row) : -1);
+            std::size_t offset = 0;
+            for (std::size_t column = 0; column < m_columns.size(); ++column) {
+                offset = RawValues::bindAt(raw, ++index, encoded, offset);
+            }
+        }
+        while (statement.step()) {
+            const sqlite3_int64 i = sqlite3_column_int64(raw, 0);
+            if (i < 0 || sqlite3_column_int(raw, 3) == 0) {
+                continue;
+            }
+            std::optional<std::string> split;
+            if (sqlite3_column_type(raw, 2) != SQLITE_NULL) {
+                split = textOf(raw, 2);
+            }
+            totals[{textOf(raw, 1), std::move(split)}] += combinations[static_cast<std::size_t>(i)].second;
+        }
+        statement.reset();
+    }
+    std::vector<SplitCount> rows;
+    rows.reserve(totals.size());
+    for (auto& [pair, value] : totals) {
+        const bool unknown = pair.first == m_bar.unknownKey;
+        rows.push_back(SplitCount{pair.first, pair.second, value, unknown});
+    }
+    return rows;
+}
+
+} // namespace corvel
