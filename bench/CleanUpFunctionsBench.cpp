@@ -69,8 +69,7 @@ const std::vector<Camera>& cameras()
                 {"AF-S NIKKOR 70-200mm f/2.8E FL ED VR", 70, 200, 1.0}}},
         {"NIKON CORPORATION", "NIKON D500", 40, {{"AF-S DX NIKKOR 16-80mm f/2.8-4E ED VR", 16, 80, 0}}},
         {"NIKON CORPORATION", "NIKON Z 6_2", 40, {{"NIKKOR Z 24-120mm f/4 S", 24, 120, 0}}},
-        {"Canon", "Canon EOS R5", 60,
-            {{"RF24-105mm F4 L IS USM", 24, 105, 0}, {"RF50mm F1.8 STM", 50, 50, 0}}},
+        {"Canon", "Canon EOS R5", 60, {{"RF24-105mm F4 L IS USM", 24, 105, 0}, {"RF50mm F1.8 STM", 50, 50, 0}}},
         {"Canon", "Canon EOS 80D", 40, {{"EF-S18-135mm f/3.5-5.6 IS USM", 18, 135, 0}}},
         {"Canon", "Canon PowerShot SX70 HS", 10, {{std::nullopt, 3.8, 247, 5.6}}},
         {"SONY", "ILCE-7M3", 50, {{"FE 24-105mm F4 G OSS", 24, 105, 1.0}, {"FE 85mm F1.8", 85, 85, 1.0}}},
@@ -101,8 +100,7 @@ void insertSyntheticItems(MediaStore& store)
     std::mt19937 random(20240517);
     std::discrete_distribution<std::size_t> pickCamera(weights.begin(), weights.end());
     store.writer().write([&](DatabaseConnection& db) {
-        db.run(
-            "INSERT INTO source (id, kind, name, location) VALUES (1, 'folder', 'Synthetic', '/synthetic')");
+        db.run("INSERT INTO source (id, kind, name, location) VALUES (1, 'folder', 'Synthetic', '/synthetic')");
         const std::string insert = "INSERT INTO media_item (source_id, source_item_id, media_kind, "
                                    "capture_date, make_raw, model_raw, "
                                    "lens, focal_length, focal_length_35) VALUES (1, ?, 'photo', "
@@ -113,8 +111,8 @@ void insertSyntheticItems(MediaStore& store)
             std::optional<double> focal;
             if (lens.longest > 0) {
                 focal = lens.shortest == lens.longest
-                    ? lens.shortest
-                    : std::round(lens.shortest + (lens.longest - lens.shortest) * (random() % 1000) / 999.0);
+                            ? lens.shortest
+                            : std::round(lens.shortest + (lens.longest - lens.shortest) * (random() % 1000) / 999.0);
             }
             std::optional<double> focal35;
             if (focal && lens.cropToEquivalent > 0) {
@@ -158,13 +156,10 @@ MediaStore& syntheticStore()
     return instance.store();
 }
 
-const std::string plainCameras
-    = "SELECT make_raw, model_raw, COUNT(*) FROM media_item GROUP BY make_raw, model_raw";
-const std::string functionCameras
-    = "SELECT corvel_camera(make_raw, model_raw), COUNT(*) FROM media_item GROUP BY 1";
-const std::string plainFocal
-    = "SELECT make_raw, model_raw, focal_length, focal_length_35, COUNT(*) FROM media_item "
-      "GROUP BY make_raw, model_raw, focal_length, focal_length_35";
+const std::string plainCameras = "SELECT make_raw, model_raw, COUNT(*) FROM media_item GROUP BY make_raw, model_raw";
+const std::string functionCameras = "SELECT corvel_camera(make_raw, model_raw), COUNT(*) FROM media_item GROUP BY 1";
+const std::string plainFocal = "SELECT make_raw, model_raw, focal_length, focal_length_35, COUNT(*) FROM media_item "
+                               "GROUP BY make_raw, model_raw, focal_length, focal_length_35";
 const std::string functionFocal = "SELECT corvel_focal_bucket(corvel_focal35(make_raw, model_raw, "
                                   "focal_length, focal_length_35)), COUNT(*) "
                                   "FROM media_item GROUP BY 1";

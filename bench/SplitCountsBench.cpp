@@ -182,7 +182,10 @@ void yearsByBrand(benchmark::State& state)
     paired(state, [] { return splitTotal(Dimension::year(), Dimension::brand()); });
 }
 
-void overTimeSummaryByMonth(benchmark::State& state) { paired(state, overTimeByMonth); }
+void overTimeSummaryByMonth(benchmark::State& state)
+{
+    paired(state, overTimeByMonth);
+}
 
 BENCHMARK(brandsByFocalRange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(yearsByBrand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

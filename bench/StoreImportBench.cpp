@@ -95,8 +95,7 @@ void check(int result, sqlite3* db)
 // The floor: the same SQL through the bare C interface, one transaction, no batching, no callbacks.
 class FloorInserter {
 public:
-    explicit FloorInserter(sqlite3* db)
-        : m_db(db)
+    explicit FloorInserter(sqlite3* db) : m_db(db)
     {
         m_item = prepare(ItemInserter::insertItemSql().c_str());
         m_album = prepare("INSERT OR IGNORE INTO album (source_id, name) VALUES (?, ?)");
@@ -108,8 +107,7 @@ public:
     }
     ~FloorInserter()
     {
-        for (sqlite3_stmt* stmt :
-            {m_item, m_album, m_albumId, m_itemAlbum, m_keyword, m_person, m_attribute}) {
+        for (sqlite3_stmt* stmt : {m_item, m_album, m_albumId, m_itemAlbum, m_keyword, m_person, m_attribute}) {
             sqlite3_finalize(stmt);
         }
     }
@@ -121,18 +119,16 @@ public:
         check(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), m_db);
         if (replace) {
             const std::string id = std::to_string(sourceId);
-            check(sqlite3_exec(m_db, ("DELETE FROM media_item WHERE source_id = " + id).c_str(), nullptr,
-                      nullptr, nullptr),
-                m_db);
             check(sqlite3_exec(
-                      m_db, ("DELETE FROM album WHERE source_id = " + id).c_str(), nullptr, nullptr, nullptr),
+                      m_db, ("DELETE FROM media_item WHERE source_id = " + id).c_str(), nullptr, nullptr, nullptr),
+                m_db);
+            check(sqlite3_exec(m_db, ("DELETE FROM album WHERE source_id = " + id).c_str(), nullptr, nullptr, nullptr),
                 m_db);
         }
         for (const MediaItem& item : items) {
             insert(sourceId, item);
         }
-        check(sqlite3_exec(
-                  m_db, "UPDATE source SET imported_at = '2025-01-01T00:00:00Z'", nullptr, nullptr, nullptr),
+        check(sqlite3_exec(m_db, "UPDATE source SET imported_at = '2025-01-01T00:00:00Z'", nullptr, nullptr, nullptr),
             m_db);
         check(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), m_db);
     }
@@ -297,9 +293,8 @@ void BM_RescanFloor(benchmark::State& state)
     PremadeSource source;
     const std::int64_t sourceId = store->importSource(source).sourceId;
     for (auto _ : state) {
-        store->writer().writeWithoutTransaction([&](DatabaseConnection& db) {
-            FloorInserter(db.handle()).insertAll(sourceId, sampleItems(), true);
-        });
+        store->writer().writeWithoutTransaction(
+            [&](DatabaseConnection& db) { FloorInserter(db.handle()).insertAll(sourceId, sampleItems(), true); });
     }
     setRate(state);
 }

@@ -15,8 +15,8 @@ QPalette DarkTheme::palette()
         palette.setColor(role, role == QPalette::Window ? background : raised);
     }
     palette.setColor(QPalette::AlternateBase, raised);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                                           QPalette::BrightText, QPalette::ToolTipText}) {
+    for (const QPalette::ColorRole role :
+        {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText, QPalette::ToolTipText}) {
         palette.setColor(role, text);
     }
     palette.setColor(QPalette::ToolTipBase, raised);

@@ -28,7 +28,7 @@ int CorvelApp::run(int argc, char* argv[])
     if (!hasDisplay()) {
         std::fputs("Corvel: no display found. Start Corvel from a desktop session, or set DISPLAY or "
                    "WAYLAND_DISPLAY.\n",
-                   stderr);
+            stderr);
         return 1;
     }
     QApplication application(argc, argv);

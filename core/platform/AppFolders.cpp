@@ -21,8 +21,7 @@ std::optional<std::filesystem::path> absoluteVariable(const AppFolders::Environm
     return std::filesystem::path(*value);
 }
 
-std::filesystem::path base(const AppFolders::Environment& environment, const char* variable,
-                           const char* homeRelative)
+std::filesystem::path base(const AppFolders::Environment& environment, const char* variable, const char* homeRelative)
 {
     if (auto path = absoluteVariable(environment, variable)) {
         return *path;
@@ -34,10 +33,11 @@ std::filesystem::path base(const AppFolders::Environment& environment, const cha
 } // namespace
 
 FolderError::FolderError(Cause cause, std::filesystem::path path, std::string reason)
-    : std::runtime_error("cannot use the folder " + path.string() + ": " + reason), m_cause(cause),
-      m_path(std::move(path)), m_reason(std::move(reason))
-{
-}
+    : std::runtime_error("cannot use the folder " + path.string() + ": " + reason)
+    , m_cause(cause)
+    , m_path(std::move(path))
+    , m_reason(std::move(reason))
+{ }
 
 AppFolders AppFolders::fromEnvironment()
 {
@@ -73,7 +73,7 @@ void ensureFolder(const std::filesystem::path& folder)
 void ensurePrivateFolder(const std::filesystem::path& folder)
 {
     ensureFolder(folder);
-    struct stat info {};
+    struct stat info { };
     if (::lstat(folder.c_str(), &info) != 0) {
         throw FolderError(FolderError::Cause::cannotCreate, folder, std::strerror(errno));
     }

@@ -27,9 +27,9 @@ private:
 
 /// Where Corvel keeps its files, after the XDG base-directory rules.
 struct AppFolders {
-    std::filesystem::path data;      // library.sqlite and its lock
-    std::filesystem::path cache;     // tile photos, work copies
-    std::filesystem::path config;    // defaults.json
+    std::filesystem::path data; // library.sqlite and its lock
+    std::filesystem::path cache; // tile photos, work copies
+    std::filesystem::path config; // defaults.json
     std::filesystem::path temporary; // private (0700): share images, work folders
 
     using Environment = std::function<std::optional<std::string>(const char* name)>;

@@ -22,8 +22,7 @@ std::string encode(const std::vector<std::uint8_t>& bytes)
     out.reserve((bytes.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         const std::size_t left = bytes.size() - i;
-        const std::uint32_t chunk = (std::uint32_t{bytes[i]} << 16)
-                                    | (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0U)
+        const std::uint32_t chunk = (std::uint32_t{bytes[i]} << 16) | (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0U)
                                     | (left > 2 ? std::uint32_t{bytes[i + 2]} : 0U);
         out += alphabet[(chunk >> 18) & 63];
         out += alphabet[(chunk >> 12) & 63];

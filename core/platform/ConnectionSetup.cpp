@@ -14,8 +14,8 @@ constexpr int busyTimeoutMilliseconds = 5000;
 
 } // namespace
 
-std::unique_ptr<DatabaseConnection> openConfiguredConnection(const std::string& path, int openFlags,
-                                                             const DatabaseConfiguration& configuration)
+std::unique_ptr<DatabaseConnection> openConfiguredConnection(
+    const std::string& path, int openFlags, const DatabaseConfiguration& configuration)
 {
     auto db = std::make_unique<DatabaseConnection>(path, openFlags);
     sqlite3_busy_timeout(db->handle(), busyTimeoutMilliseconds);

@@ -7,8 +7,7 @@ namespace corvel {
 DatabaseConnection::DatabaseConnection(const std::string& path, int openFlags)
     : m_path(path)
     , m_database(path, openFlags)
-{
-}
+{ }
 
 DatabaseConnection::~DatabaseConnection()
 {

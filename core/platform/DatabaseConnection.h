@@ -38,8 +38,7 @@ public:
     SQLite::Statement& cachedStatement(const std::string& sql);
 
     /// The cached statement for `sql` with `args` bound to its positional parameters.
-    template <typename... Args>
-    SQLite::Statement& statement(const std::string& sql, const Args&... args)
+    template <typename... Args> SQLite::Statement& statement(const std::string& sql, const Args&... args)
     {
         SQLite::Statement& stmt = cachedStatement(sql);
         bindArguments(stmt, args...);
@@ -47,20 +46,17 @@ public:
     }
 
     /// Runs one statement to completion; returns the number of rows it changed.
-    template <typename... Args>
-    int run(const std::string& sql, const Args&... args)
+    template <typename... Args> int run(const std::string& sql, const Args&... args)
     {
         SQLite::Statement& stmt = statement(sql, args...);
-        while (stmt.executeStep()) {
-        }
+        while (stmt.executeStep()) { }
         const int changed = changes();
         stmt.reset();
         return changed;
     }
 
     /// The first column of the first row as an integer; absent when there is no row or it is NULL.
-    template <typename... Args>
-    std::optional<std::int64_t> fetchInt(const std::string& sql, const Args&... args)
+    template <typename... Args> std::optional<std::int64_t> fetchInt(const std::string& sql, const Args&... args)
     {
         SQLite::Statement& stmt = statement(sql, args...);
         std::optional<std::int64_t> result;
@@ -72,8 +68,7 @@ public:
     }
 
     /// The first column of the first row as text; absent when there is no row or it is NULL.
-    template <typename... Args>
-    std::optional<std::string> fetchText(const std::string& sql, const Args&... args)
+    template <typename... Args> std::optional<std::string> fetchText(const std::string& sql, const Args&... args)
     {
         SQLite::Statement& stmt = statement(sql, args...);
         std::optional<std::string> result;
@@ -90,8 +85,7 @@ public:
 
     /// Runs `body` in a transaction begun immediate: committed when it returns, rolled back when it
     /// throws (the exception then goes on unchanged).
-    template <typename Body>
-    decltype(auto) inTransaction(Body&& body)
+    template <typename Body> decltype(auto) inTransaction(Body&& body)
     {
         execute("BEGIN IMMEDIATE");
         try {

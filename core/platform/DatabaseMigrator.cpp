@@ -9,8 +9,7 @@ namespace corvel {
 
 namespace {
 
-const std::string createBookkeeping = std::string("CREATE TABLE IF NOT EXISTS ")
-                                      + DatabaseMigrator::bookkeepingTable
+const std::string createBookkeeping = std::string("CREATE TABLE IF NOT EXISTS ") + DatabaseMigrator::bookkeepingTable
                                       + " (identifier TEXT NOT NULL PRIMARY KEY)";
 
 } // namespace
@@ -31,8 +30,7 @@ void DatabaseMigrator::migrate(DatabaseWriter& writer) const
             }
             db.inTransaction([&] {
                 entry.migration(db);
-                db.run(std::string("INSERT INTO ") + bookkeepingTable + " (identifier) VALUES (?)",
-                       entry.identifier);
+                db.run(std::string("INSERT INTO ") + bookkeepingTable + " (identifier) VALUES (?)", entry.identifier);
             });
         }
     });
@@ -58,7 +56,7 @@ std::vector<std::string> DatabaseMigrator::unknownIdentifiers(DatabaseConnection
     std::vector<std::string> unknown;
     for (const std::string& identifier : appliedIdentifiers(db)) {
         const bool known = std::any_of(m_migrations.begin(), m_migrations.end(),
-                                       [&](const Entry& entry) { return entry.identifier == identifier; });
+            [&](const Entry& entry) { return entry.identifier == identifier; });
         if (!known) {
             unknown.push_back(identifier);
         }

@@ -10,10 +10,10 @@
 namespace corvel {
 
 DatabasePool::DatabasePool(const std::string& path, DatabaseConfiguration configuration)
-    : m_path(path), m_configuration(std::move(configuration))
+    : m_path(path)
+    , m_configuration(std::move(configuration))
 {
-    const int flags = m_configuration.readOnly ? SQLite::OPEN_READONLY
-                                               : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
+    const int flags = m_configuration.readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
     DatabaseConfiguration writerSetup = m_configuration;
     writerSetup.prepareConnection = nullptr;
     m_writer = openConfiguredConnection(m_path, flags | SQLite::OPEN_NOMUTEX, writerSetup);
@@ -64,8 +64,8 @@ void DatabasePool::barrierWriteAccess(const Work& work)
 
 std::unique_ptr<DatabaseConnection> DatabasePool::openReader()
 {
-    const int flags = (m_configuration.readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE)
-                      | SQLite::OPEN_NOMUTEX;
+    const int flags
+        = (m_configuration.readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE) | SQLite::OPEN_NOMUTEX;
     auto reader = openConfiguredConnection(m_path, flags, m_configuration);
     reader->execute("PRAGMA query_only = 1");
     return reader;

@@ -10,8 +10,7 @@ namespace corvel {
 
 DatabaseQueue::DatabaseQueue(const std::string& path, DatabaseConfiguration configuration)
 {
-    const int flags = configuration.readOnly ? SQLite::OPEN_READONLY
-                                             : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
+    const int flags = configuration.readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE;
     m_connection = openConfiguredConnection(path, flags | SQLite::OPEN_NOMUTEX, configuration);
 }
 

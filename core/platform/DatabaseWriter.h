@@ -16,24 +16,26 @@ public:
     virtual ~DatabaseWriter() = default;
 
     /// Runs `body` on a connection that sees one consistent snapshot and may not write.
-    template <typename Body>
-    auto read(Body&& body) { return invoke(std::forward<Body>(body), &DatabaseWriter::readAccess); }
+    template <typename Body> auto read(Body&& body)
+    {
+        return invoke(std::forward<Body>(body), &DatabaseWriter::readAccess);
+    }
 
     /// Runs `body` on the writer in one transaction: committed when it returns, rolled back when it
     /// throws.
-    template <typename Body>
-    auto write(Body&& body) { return invoke(std::forward<Body>(body), &DatabaseWriter::writeAccess); }
+    template <typename Body> auto write(Body&& body)
+    {
+        return invoke(std::forward<Body>(body), &DatabaseWriter::writeAccess);
+    }
 
     /// Runs `body` on the writer without opening a transaction; the body manages its own.
-    template <typename Body>
-    auto writeWithoutTransaction(Body&& body)
+    template <typename Body> auto writeWithoutTransaction(Body&& body)
     {
         return invoke(std::forward<Body>(body), &DatabaseWriter::plainWriteAccess);
     }
 
     /// Like `writeWithoutTransaction`, once every other access has ended and while none may start.
-    template <typename Body>
-    auto barrierWriteWithoutTransaction(Body&& body)
+    template <typename Body> auto barrierWriteWithoutTransaction(Body&& body)
     {
         return invoke(std::forward<Body>(body), &DatabaseWriter::barrierWriteAccess);
     }
@@ -46,8 +48,7 @@ protected:
     virtual void barrierWriteAccess(const Work& work) = 0;
 
 private:
-    template <typename Body>
-    auto invoke(Body&& body, void (DatabaseWriter::*access)(const Work&))
+    template <typename Body> auto invoke(Body&& body, void (DatabaseWriter::*access)(const Work&))
     {
         using Result = std::invoke_result_t<Body&, DatabaseConnection&>;
         if constexpr (std::is_void_v<Result>) {

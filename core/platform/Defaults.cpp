@@ -4,8 +4,7 @@ namespace corvel {
 
 namespace {
 
-template <typename T>
-std::optional<T> typed(const std::optional<Defaults::Value>& value)
+template <typename T> std::optional<T> typed(const std::optional<Defaults::Value>& value)
 {
     if (!value) {
         return std::nullopt;

@@ -11,10 +11,11 @@ public:
     enum class Cause { cannotWrite };
 
     DefaultsError(Cause cause, std::string path, std::string reason)
-        : std::runtime_error("cannot save settings to " + path + ": " + reason), m_cause(cause),
-          m_path(std::move(path)), m_reason(std::move(reason))
-    {
-    }
+        : std::runtime_error("cannot save settings to " + path + ": " + reason)
+        , m_cause(cause)
+        , m_path(std::move(path))
+        , m_reason(std::move(reason))
+    { }
 
     Cause cause() const noexcept { return m_cause; }
     const std::string& path() const noexcept { return m_path; }

@@ -125,9 +125,8 @@ void FileDefaults::load()
 
 void FileDefaults::moveAside()
 {
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const auto stamp
+        = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::filesystem::path target = m_file;
     target += ".unreadable-" + std::to_string(stamp);
     std::error_code ec;

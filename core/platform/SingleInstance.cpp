@@ -124,8 +124,7 @@ std::string Process::text() const
     if (!launched) {
         return result + "?";
     }
-    const double seconds
-        = std::chrono::duration<double>(launched->time_since_epoch()).count() - referenceDateOffset;
+    const double seconds = std::chrono::duration<double>(launched->time_since_epoch()).count() - referenceDateOffset;
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr;
     return result.append(buffer, end);

@@ -22,8 +22,7 @@ void bindValue(SQLite::Statement& stmt, int index, const std::string& value);
 void bindValue(SQLite::Statement& stmt, int index, const char* value);
 void bindValue(SQLite::Statement& stmt, int index, const std::vector<std::uint8_t>& blob);
 
-template <typename T>
-void bindValue(SQLite::Statement& stmt, int index, const std::optional<T>& value)
+template <typename T> void bindValue(SQLite::Statement& stmt, int index, const std::optional<T>& value)
 {
     if (value) {
         bindValue(stmt, index, *value);
@@ -32,8 +31,7 @@ void bindValue(SQLite::Statement& stmt, int index, const std::optional<T>& value
     }
 }
 
-template <typename... Args>
-void bindArguments(SQLite::Statement& stmt, const Args&... args)
+template <typename... Args> void bindArguments(SQLite::Statement& stmt, const Args&... args)
 {
     int index = 0;
     (bindValue(stmt, ++index, args), ...);

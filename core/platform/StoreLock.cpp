@@ -37,8 +37,7 @@ StoreLockError::StoreLockError(Cause cause, std::filesystem::path path, int erro
     , m_cause(cause)
     , m_path(std::move(path))
     , m_error(error)
-{
-}
+{ }
 
 std::unique_ptr<StoreLock> StoreLock::tryAcquire(const std::filesystem::path& path)
 {
@@ -57,8 +56,8 @@ std::unique_ptr<StoreLock> StoreLock::tryAcquire(const std::filesystem::path& pa
     throw StoreLockError(StoreLockError::Cause::cannotLock, path, error);
 }
 
-std::unique_ptr<StoreLock> StoreLock::acquire(const std::filesystem::path& path,
-    std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval)
+std::unique_ptr<StoreLock> StoreLock::acquire(
+    const std::filesystem::path& path, std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval)
 {
     const auto deadline = ContinuousClock::now() + timeout;
     while (true) {

@@ -44,8 +44,8 @@ public:
     /// Tries at once, then every `pollInterval` until `timeout` has passed; null when the lock
     /// stayed held. At least one attempt is made. Blocks the calling thread; a `StoreLockError`
     /// ends the wait at once.
-    static std::unique_ptr<StoreLock> acquire(const std::filesystem::path& path,
-        std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval);
+    static std::unique_ptr<StoreLock> acquire(
+        const std::filesystem::path& path, std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval);
 
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
@@ -58,10 +58,7 @@ public:
     int descriptor() const noexcept;
 
 private:
-    explicit StoreLock(int descriptor)
-        : m_descriptor(descriptor)
-    {
-    }
+    explicit StoreLock(int descriptor) : m_descriptor(descriptor) { }
 
     mutable std::mutex m_mutex;
     int m_descriptor;

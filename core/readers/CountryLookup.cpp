@@ -48,10 +48,8 @@ CountryLookup& CountryLookup::shared()
     return lookup;
 }
 
-CountryLookup::CountryLookup(const std::filesystem::path& resource)
-    : m_shapes(load(resource))
-{
-}
+CountryLookup::CountryLookup(const std::filesystem::path& resource) : m_shapes(load(resource))
+{ }
 
 std::optional<std::vector<CountryLookup::Polygon>> CountryLookup::polygonsOf(const Json& json)
 {
@@ -98,14 +96,13 @@ std::vector<CountryLookup::Shape> CountryLookup::load(const std::filesystem::pat
         return {};
     }
     const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("countries")
-        || !root["countries"].is_array()) {
+    if (root.is_discarded() || !root.is_object() || !root.contains("countries") || !root["countries"].is_array()) {
         return {};
     }
     std::vector<Shape> shapes;
     for (const Json& entry : root["countries"]) {
-        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()
-            || !entry.contains("bbox") || !entry.contains("polygons")) {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("bbox")
+            || !entry.contains("polygons")) {
             continue;
         }
         const auto bbox = numbers(entry["bbox"]);
@@ -116,16 +113,16 @@ std::vector<CountryLookup::Shape> CountryLookup::load(const std::filesystem::pat
         const auto iso = entry.find("iso");
         Country country{iso != entry.end() && iso->is_string() ? iso->get<std::string>() : std::string(),
             entry["name"].get<std::string>()};
-        shapes.push_back(Shape{
-            std::move(country), Box{(*bbox)[0], (*bbox)[1], (*bbox)[2], (*bbox)[3]}, std::move(*polygons)});
+        shapes.push_back(
+            Shape{std::move(country), Box{(*bbox)[0], (*bbox)[1], (*bbox)[2], (*bbox)[3]}, std::move(*polygons)});
     }
     return shapes;
 }
 
 bool CountryLookup::holds(const Box& box, double latitude, double longitude, double margin)
 {
-    return box.minLon - margin <= longitude && longitude <= box.maxLon + margin
-        && box.minLat - margin <= latitude && latitude <= box.maxLat + margin;
+    return box.minLon - margin <= longitude && longitude <= box.maxLon + margin && box.minLat - margin <= latitude
+           && latitude <= box.maxLat + margin;
 }
 
 std::size_t CountryLookup::CellHash::operator()(const Cell& cell) const noexcept
@@ -197,8 +194,7 @@ std::optional<std::size_t> CountryLookup::uncachedCountry(double latitude, doubl
         if (!holds(shape.bbox, latitude, longitude, margin)) {
             continue;
         }
-        const double kilometres
-            = distance(shape, latitude, longitude, std::min(bestDistance, kNearestKilometres));
+        const double kilometres = distance(shape, latitude, longitude, std::min(bestDistance, kNearestKilometres));
         if (kilometres <= kNearestKilometres && (!best || kilometres < bestDistance)) {
             best = index;
             bestDistance = kilometres;
@@ -256,8 +252,7 @@ double CountryLookup::distance(const Shape& shape, double latitude, double longi
             if (points < 2) {
                 continue;
             }
-            const double boxDx
-                = std::max({0.0, ring.box.minLon - longitude, longitude - ring.box.maxLon}) * kx;
+            const double boxDx = std::max({0.0, ring.box.minLon - longitude, longitude - ring.box.maxLon}) * kx;
             const double boxDy = std::max({0.0, ring.box.minLat - latitude, latitude - ring.box.maxLat}) * ky;
             if (std::hypot(boxDx, boxDy) > std::min(nearest, limit)) {
                 continue;
@@ -269,8 +264,7 @@ double CountryLookup::distance(const Shape& shape, double latitude, double longi
                 const double gx = (xy[2 * next] - longitude) * kx - ax;
                 const double gy = (xy[2 * next + 1] - latitude) * ky - ay;
                 const double lengthSquared = gx * gx + gy * gy;
-                const double t
-                    = lengthSquared > 0 ? std::clamp(-(ax * gx + ay * gy) / lengthSquared, 0.0, 1.0) : 0.0;
+                const double t = lengthSquared > 0 ? std::clamp(-(ax * gx + ay * gy) / lengthSquared, 0.0, 1.0) : 0.0;
                 nearest = std::min(nearest, std::hypot(ax + t * gx, ay + t * gy));
             }
         }

@@ -66,8 +66,8 @@ std::string numberText(double value)
     char buffer[32];
     const auto integral = integerValue(value);
     const auto result = integral && static_cast<double>(*integral) == value
-        ? std::to_chars(buffer, buffer + sizeof buffer, *integral)
-        : std::to_chars(buffer, buffer + sizeof buffer, value);
+                            ? std::to_chars(buffer, buffer + sizeof buffer, *integral)
+                            : std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
@@ -159,9 +159,8 @@ void readAttributes(const ImageProperties& properties, MediaItem& item)
     if (auto direction = number(properties.gps, "ImgDirection")) {
         attributes.insert_or_assign("direction", AttributeValue::real(*direction));
     }
-    const auto serial = text(properties.exif, "BodySerialNumber")
-        ? trimmedText(properties.exif, "BodySerialNumber")
-        : trimmedText(properties.exifAux, "SerialNumber");
+    const auto serial = text(properties.exif, "BodySerialNumber") ? trimmedText(properties.exif, "BodySerialNumber")
+                                                                  : trimmedText(properties.exifAux, "SerialNumber");
     if (serial) {
         attributes.insert_or_assign("serialNumber", AttributeValue::text(*serial));
     }
@@ -246,8 +245,7 @@ MediaItem mediaItem(const ImageProperties& properties, std::string sourceItemId)
     item.makeRaw = text(tiff, "Make");
     item.modelRaw = text(tiff, "Model");
     item.lens = text(exif, "LensModel") ? trimmedText(exif, "LensModel") : trimmedText(exifAux, "LensModel");
-    const auto date
-        = firstText({{&exif, "DateTimeOriginal"}, {&exif, "DateTimeDigitized"}, {&tiff, "DateTime"}});
+    const auto date = firstText({{&exif, "DateTimeOriginal"}, {&exif, "DateTimeDigitized"}, {&tiff, "DateTime"}});
     item.captureDate = date ? captureDateText(*date) : std::nullopt;
     item.orientation = numberAsText(top, "Orientation");
     item.focalLength = positiveNumber(exif, "FocalLength");
@@ -275,8 +273,7 @@ std::optional<std::string> captureDateText(std::string_view text)
     while (offset < length && characters.size() < 19) {
         const std::int32_t start = offset;
         U8_FWD_1(bytes, offset, length);
-        characters.push_back(
-            inner.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+        characters.push_back(inner.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
     }
     if (characters.size() < 19) {
         return std::nullopt;

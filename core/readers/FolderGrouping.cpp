@@ -41,7 +41,10 @@ Keyed keyed(FolderWalker::Entry entry)
         FolderPathText::lowercased(extension)};
 }
 
-bool isJpegExtension(const std::string& extension) { return extension == "jpg" || extension == "jpeg"; }
+bool isJpegExtension(const std::string& extension)
+{
+    return extension == "jpg" || extension == "jpeg";
+}
 
 } // namespace
 

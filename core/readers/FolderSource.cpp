@@ -148,7 +148,10 @@ FolderSource::ScanSummary FolderSource::scanReportingTotal(const TotalCallback& 
     return run(&total, sink);
 }
 
-FolderSource::ScanSummary FolderSource::scan(const ItemSink& sink) { return run(nullptr, sink); }
+FolderSource::ScanSummary FolderSource::scan(const ItemSink& sink)
+{
+    return run(nullptr, sink);
+}
 
 FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const ItemSink& sink)
 {

@@ -92,8 +92,7 @@ std::optional<Group> groupOf(const std::string& groupName)
 
 template <typename Rational> std::optional<double> ratio(const Exiv2::Value& value, long index)
 {
-    const auto& pair
-        = static_cast<const Exiv2::ValueType<Rational>&>(value).value_.at(static_cast<std::size_t>(index));
+    const auto& pair = static_cast<const Exiv2::ValueType<Rational>&>(value).value_.at(static_cast<std::size_t>(index));
     if (pair.second == 0) {
         return std::nullopt;
     }
@@ -191,8 +190,7 @@ void readExif(const Exiv2::ExifData& exifData, ImageProperties& properties)
                 continue;
             }
             if (auto property = propertyOf(datum.value(), wanted.reading)) {
-                (properties.*wanted.dictionary)
-                    .insert_or_assign(std::string(wanted.name), std::move(*property));
+                (properties.*wanted.dictionary).insert_or_assign(std::string(wanted.name), std::move(*property));
             }
             break;
         }
@@ -260,8 +258,7 @@ std::optional<ImageMetadata> read(Exiv2::BasicIo::AutoPtr io)
         readXmp(image->xmpData(), metadata.properties);
         if (image->pixelWidth() > 0 && image->pixelHeight() > 0) {
             metadata.properties.top.insert_or_assign("PixelWidth", static_cast<double>(image->pixelWidth()));
-            metadata.properties.top.insert_or_assign(
-                "PixelHeight", static_cast<double>(image->pixelHeight()));
+            metadata.properties.top.insert_or_assign("PixelHeight", static_cast<double>(image->pixelHeight()));
         }
         metadata.formatExtension = formatExtension(*image);
         return metadata;

@@ -66,8 +66,8 @@ const ImageType* find(std::string_view extension)
     std::string lower(extension);
     std::transform(lower.begin(), lower.end(), lower.begin(),
         [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    const auto* it = std::find_if(
-        kTypes.begin(), kTypes.end(), [&](const ImageType& type) { return type.extension == lower; });
+    const auto* it
+        = std::find_if(kTypes.begin(), kTypes.end(), [&](const ImageType& type) { return type.extension == lower; });
     return it == kTypes.end() ? nullptr : &*it;
 }
 

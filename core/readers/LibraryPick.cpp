@@ -48,9 +48,15 @@ Problem::Problem(Cause cause, std::string name)
     , m_name(std::move(name))
 { }
 
-bool isLightroomLibrary(const fs::path& item) { return hasExtension(lastComponent(item), lightroomExtension); }
+bool isLightroomLibrary(const fs::path& item)
+{
+    return hasExtension(lastComponent(item), lightroomExtension);
+}
 
-bool isPhotosLibrary(const fs::path& item) { return hasExtension(lastComponent(item), photosExtension); }
+bool isPhotosLibrary(const fs::path& item)
+{
+    return hasExtension(lastComponent(item), photosExtension);
+}
 
 std::optional<Problem> validateLightroomPick(const fs::path& item)
 {

@@ -166,7 +166,10 @@ bool copyCompanions(const fs::path& source, const fs::path& copy, const CopyFile
     return true;
 }
 
-void throwMalformed(const char* what) { throw SQLite::Exception(what); }
+void throwMalformed(const char* what)
+{
+    throw SQLite::Exception(what);
+}
 
 std::string checkSchema(DatabaseConnection& db)
 {

@@ -194,9 +194,15 @@ LightroomSource::LightroomSource(fs::path library, fs::path workingDirectory)
     , m_workingDirectory(std::move(workingDirectory))
 { }
 
-std::string LightroomSource::name() const { return withoutTrailingSeparator(m_library).stem().string(); }
+std::string LightroomSource::name() const
+{
+    return withoutTrailingSeparator(m_library).stem().string();
+}
 
-std::string LightroomSource::location() const { return withoutTrailingSeparator(m_library).string(); }
+std::string LightroomSource::location() const
+{
+    return withoutTrailingSeparator(m_library).string();
+}
 
 LightroomReadSummary LightroomSource::scan(const ItemSink& sink) const
 {

@@ -352,13 +352,19 @@ std::string debugText(const MessagePackValue& value)
 
 } // namespace
 
-MessagePackValue decode(std::span<const std::uint8_t> bytes) { return Reader(bytes).document(); }
+MessagePackValue decode(std::span<const std::uint8_t> bytes)
+{
+    return Reader(bytes).document();
+}
 
 MessagePackValue decode(const std::uint8_t* data, std::size_t count)
 {
     return decode(std::span<const std::uint8_t>(data, count));
 }
 
-MessagePackValue decode(const std::vector<std::uint8_t>& bytes) { return decode(std::span<const std::uint8_t>(bytes)); }
+MessagePackValue decode(const std::vector<std::uint8_t>& bytes)
+{
+    return decode(std::span<const std::uint8_t>(bytes));
+}
 
 } // namespace corvel::MessagePackDecoder

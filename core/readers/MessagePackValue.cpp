@@ -99,7 +99,10 @@ const MessagePackValue* MessagePackMap::find(std::string_view key) const
     return &found->second;
 }
 
-bool operator==(const MessagePackMap& a, const MessagePackMap& b) { return a.m_entries == b.m_entries; }
+bool operator==(const MessagePackMap& a, const MessagePackMap& b)
+{
+    return a.m_entries == b.m_entries;
+}
 
 const MessagePackValue& MessagePackValue::member(std::string_view key) const
 {

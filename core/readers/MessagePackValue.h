@@ -99,13 +99,25 @@ private:
     std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string, Array, Map, Skipped> m_value;
 };
 
-inline std::size_t MessagePackMap::size() const noexcept { return m_entries.size(); }
+inline std::size_t MessagePackMap::size() const noexcept
+{
+    return m_entries.size();
+}
 
-inline bool MessagePackMap::empty() const noexcept { return m_entries.empty(); }
+inline bool MessagePackMap::empty() const noexcept
+{
+    return m_entries.empty();
+}
 
-inline const MessagePackMap::Entry* MessagePackMap::begin() const noexcept { return m_entries.data(); }
+inline const MessagePackMap::Entry* MessagePackMap::begin() const noexcept
+{
+    return m_entries.data();
+}
 
-inline const MessagePackMap::Entry* MessagePackMap::end() const noexcept { return m_entries.data() + m_entries.size(); }
+inline const MessagePackMap::Entry* MessagePackMap::end() const noexcept
+{
+    return m_entries.data() + m_entries.size();
+}
 
 } // namespace corvel
 

@@ -68,8 +68,7 @@ std::optional<int> fixedNumber(std::string_view text, std::size_t offset, std::s
     int value = 0;
     const char* first = text.data() + offset;
     const auto result = std::from_chars(first, first + digits, value);
-    if (result.ec != std::errc() || result.ptr != first + digits || text[offset] == '-'
-        || text[offset] == '+') {
+    if (result.ec != std::errc() || result.ptr != first + digits || text[offset] == '-' || text[offset] == '+') {
         return std::nullopt;
     }
     return value;
@@ -148,8 +147,8 @@ std::string formatted(int year, int month, int day, int hour, int minute, int se
 
 std::optional<std::string> localDateText(std::string_view text)
 {
-    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ')
-        || text[13] != ':' || text[16] != ':') {
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') || text[13] != ':'
+        || text[16] != ':') {
         return std::nullopt;
     }
     const auto year = fixedNumber(text, 0, 4);
@@ -158,8 +157,8 @@ std::optional<std::string> localDateText(std::string_view text)
     const auto hour = fixedNumber(text, 11, 2);
     const auto minute = fixedNumber(text, 14, 2);
     const auto second = fixedNumber(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 || *day < 1
-        || *day > 31 || *hour > 23 || *minute > 59 || *second > 59) {
+    if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 || *day < 1 || *day > 31
+        || *hour > 23 || *minute > 59 || *second > 59) {
         return std::nullopt;
     }
     std::string_view rest = text.substr(19);
@@ -177,14 +176,13 @@ std::optional<std::string> localDateText(std::string_view text)
     if (!zone->present) {
         return formatted(*year, *month, *day, *hour, *minute, *second);
     }
-    const std::time_t instant = static_cast<std::time_t>(daysFromCivil(*year, *month, *day) * 86400L
-        + *hour * 3600L + *minute * 60L + *second - zone->seconds);
+    const std::time_t instant = static_cast<std::time_t>(
+        daysFromCivil(*year, *month, *day) * 86400L + *hour * 3600L + *minute * 60L + *second - zone->seconds);
     std::tm local{};
     if (localtime_r(&instant, &local) == nullptr) {
         return std::nullopt;
     }
-    return formatted(
-        local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return formatted(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 VideoDetails load(const std::filesystem::path& file, std::chrono::milliseconds timeLimit)
@@ -207,8 +205,7 @@ VideoDetails load(const std::filesystem::path& file, std::chrono::milliseconds t
     raw->max_analyze_duration = AV_TIME_BASE;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(
-        &options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpeg,mpegts,asf,flv,mxf", 0);
+    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpeg,mpegts,asf,flv,mxf", 0);
     // On failure avformat_open_input frees the context itself; it leaves unused options behind.
     const int opened = avformat_open_input(&raw, file.c_str(), nullptr, &options);
     av_dict_free(&options);
@@ -219,8 +216,7 @@ VideoDetails load(const std::filesystem::path& file, std::chrono::milliseconds t
     return VideoDetails{durationOf(*context), creationDateOf(*context)};
 }
 
-MediaItem videoItem(
-    const std::filesystem::path& file, std::string sourceItemId, std::chrono::milliseconds timeLimit)
+MediaItem videoItem(const std::filesystem::path& file, std::string sourceItemId, std::chrono::milliseconds timeLimit)
 {
     MediaItem item(std::move(sourceItemId), MediaKind::video);
     item.fileName = file.filename().string();

@@ -98,5 +98,4 @@ WorkFolder::~WorkFolder()
     ::close(m_lock);
 }
 
-
 } // namespace corvel

@@ -24,7 +24,6 @@ public:
 
     const std::filesystem::path& path() const noexcept { return m_path; }
 
-
 private:
     int m_lock = -1;
     std::filesystem::path m_path;

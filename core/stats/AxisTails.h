@@ -19,6 +19,9 @@ inline constexpr std::string_view longer = "\0longer"sv;
 inline constexpr std::string_view shorter = "\0shorter"sv;
 
 /// Whether `key` is one of the three axis tails (earlier, shorter, longer).
-inline bool isTail(std::string_view key) { return key == earlier || key == shorter || key == longer; }
+inline bool isTail(std::string_view key)
+{
+    return key == earlier || key == shorter || key == longer;
+}
 
 } // namespace corvel::AxisTails

@@ -22,7 +22,10 @@ std::optional<Month> decodeEnd(const nlohmann::json& object, const char* name)
 
 } // namespace
 
-std::string encode(Month month) { return month.description(); }
+std::string encode(Month month)
+{
+    return month.description();
+}
 
 Month decodeMonth(std::string_view text)
 {

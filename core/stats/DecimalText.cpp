@@ -32,7 +32,10 @@ template <typename T, typename... Format> std::optional<T> whole(std::string_vie
 
 } // namespace
 
-std::optional<std::int64_t> integer(std::string_view text) { return whole<std::int64_t>(text); }
+std::optional<std::int64_t> integer(std::string_view text)
+{
+    return whole<std::int64_t>(text);
+}
 
 std::string format(std::int64_t value)
 {

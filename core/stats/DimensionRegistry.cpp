@@ -33,12 +33,24 @@ DimensionRegistry DimensionRegistry::builtIn()
     return registry;
 }
 
-void DimensionRegistry::registerDimension(Dimension dimension) { replaceById(dimensions, std::move(dimension)); }
+void DimensionRegistry::registerDimension(Dimension dimension)
+{
+    replaceById(dimensions, std::move(dimension));
+}
 
-void DimensionRegistry::registerMeasure(Measure measure) { replaceById(measures, std::move(measure)); }
+void DimensionRegistry::registerMeasure(Measure measure)
+{
+    replaceById(measures, std::move(measure));
+}
 
-std::optional<Dimension> DimensionRegistry::dimension(std::string_view id) const { return findById(dimensions, id); }
+std::optional<Dimension> DimensionRegistry::dimension(std::string_view id) const
+{
+    return findById(dimensions, id);
+}
 
-std::optional<Measure> DimensionRegistry::measure(std::string_view id) const { return findById(measures, id); }
+std::optional<Measure> DimensionRegistry::measure(std::string_view id) const
+{
+    return findById(measures, id);
+}
 
 } // namespace corvel

@@ -82,7 +82,10 @@ double FocalAxis::fraction(double value) const
     return (std::log(value) - std::log(lower)) / (std::log(upper) - std::log(lower));
 }
 
-double FocalAxis::fractionSpan(double a, double b) const { return fraction(b) - fraction(a); }
+double FocalAxis::fractionSpan(double a, double b) const
+{
+    return fraction(b) - fraction(a);
+}
 
 void FocalAxis::hash(Hasher& hasher) const
 {

@@ -29,7 +29,10 @@ std::string padded(std::int64_t value, std::size_t width)
     return value < 0 ? "-" + text : text;
 }
 
-std::string yearText(std::int64_t year) { return padded(year, 1); }
+std::string yearText(std::int64_t year)
+{
+    return padded(year, 1);
+}
 
 } // namespace
 
@@ -50,7 +53,10 @@ std::optional<Month> Month::parse(std::string_view text)
     return Month::of(*year, static_cast<int>(*month));
 }
 
-std::string Month::description() const { return padded(year(), 4) + "-" + padded(monthNumber(), 2); }
+std::string Month::description() const
+{
+    return padded(year(), 4) + "-" + padded(monthNumber(), 2);
+}
 
 std::string Month::shortLabel() const
 {

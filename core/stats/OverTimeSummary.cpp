@@ -273,7 +273,10 @@ int OverTimeSummary::level(std::int64_t count, std::int64_t low, std::int64_t hi
     return levelWithSpan(count, low, high, logSpanOf(low, high));
 }
 
-bool OverTimeSummary::Column::isEarlier() const { return key == AxisTails::earlier; }
+bool OverTimeSummary::Column::isEarlier() const
+{
+    return key == AxisTails::earlier;
+}
 
 std::string OverTimeSummary::Column::spokenLabel() const
 {

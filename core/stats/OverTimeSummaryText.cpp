@@ -64,7 +64,10 @@ std::vector<std::string> OverTimeSummary::SpanLine::variants() const
     return {withPhrase, withName, span};
 }
 
-std::string OverTimeSummary::SpanLine::full() const { return variants().front(); }
+std::string OverTimeSummary::SpanLine::full() const
+{
+    return variants().front();
+}
 
 std::string OverTimeSummary::cellCaption(const Row& row, std::size_t column, const std::string& locale) const
 {

@@ -16,7 +16,10 @@ RawStatement::RawStatement(DatabaseConnection& db, const std::string& sql) : m_d
     }
 }
 
-RawStatement::~RawStatement() { sqlite3_finalize(m_statement); }
+RawStatement::~RawStatement()
+{
+    sqlite3_finalize(m_statement);
+}
 
 bool RawStatement::step()
 {

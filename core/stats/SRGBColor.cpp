@@ -39,7 +39,10 @@ SRGBColor SRGBColor::mix(const SRGBColor& a, double t, const SRGBColor& b)
     return SRGBColor(a.red * (1 - t) + b.red * t, a.green * (1 - t) + b.green * t, a.blue * (1 - t) + b.blue * t);
 }
 
-double SRGBColor::lightness() const { return OrderedRamp::lightness(*this); }
+double SRGBColor::lightness() const
+{
+    return OrderedRamp::lightness(*this);
+}
 
 void SRGBColor::hash(Hasher& hasher) const
 {

@@ -8,7 +8,10 @@ namespace corvel {
 
 namespace {
 
-std::int64_t integerValue(const GroupCount& count) { return static_cast<std::int64_t>(count.value); }
+std::int64_t integerValue(const GroupCount& count)
+{
+    return static_cast<std::int64_t>(count.value);
+}
 
 SummaryRow makeRow(std::string key, std::int64_t value, const Statistic& statistic, std::int64_t total)
 {

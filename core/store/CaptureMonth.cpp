@@ -1,6 +1,5 @@
 #include "store/CaptureMonth.h"
 
-
 namespace corvel {
 
 namespace {

@@ -13,8 +13,7 @@ struct FirstScanCompletion {
     std::set<std::string> waiting;
 
     /// The id when the first scan is complete now, else absent.
-    std::optional<std::string> scanFinished(
-        const std::string& id, bool first, bool succeeded, bool isApplePhotos);
+    std::optional<std::string> scanFinished(const std::string& id, bool first, bool succeeded, bool isApplePhotos);
 
     /// The id when a waiting first scan is complete now, else absent.
     std::optional<std::string> headerPassFinished(const std::string& id, bool succeeded);

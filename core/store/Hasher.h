@@ -10,7 +10,7 @@ namespace corvel {
 /// A small seeded hasher: values are fed in order and mixed into one 64-bit state.
 class Hasher {
 public:
-    explicit Hasher(std::uint64_t seed = 0x9E3779B97F4A7C15ULL) : m_state(seed) {}
+    explicit Hasher(std::uint64_t seed = 0x9E3779B97F4A7C15ULL) : m_state(seed) { }
 
     void combine(std::uint64_t value)
     {
@@ -43,8 +43,7 @@ public:
     }
 
     /// A presence marker (0 absent; 1 then the value present).
-    template <typename T>
-    void combineOptional(const std::optional<T>& value)
+    template <typename T> void combineOptional(const std::optional<T>& value)
     {
         if (!value) {
             combine(std::uint64_t{0});

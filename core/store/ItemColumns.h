@@ -7,11 +7,10 @@
 namespace corvel::ItemColumns {
 
 /// The 29 item columns of `media_item`, in table order, from `source_item_id` to `is_edited`.
-inline constexpr std::array<std::string_view, 29> names{"source_item_id", "media_kind", "capture_date",
-    "make_raw", "model_raw", "lens", "focal_length", "focal_length_35", "aperture", "exposure_time", "iso",
-    "flash_fired", "latitude", "longitude", "country_code", "country_name", "state", "city", "width",
-    "height", "orientation", "file_name", "file_format", "file_size", "duration", "frame_rate", "rating",
-    "pick_flag", "is_edited"};
+inline constexpr std::array<std::string_view, 29> names{"source_item_id", "media_kind", "capture_date", "make_raw",
+    "model_raw", "lens", "focal_length", "focal_length_35", "aperture", "exposure_time", "iso", "flash_fired",
+    "latitude", "longitude", "country_code", "country_name", "state", "city", "width", "height", "orientation",
+    "file_name", "file_format", "file_size", "duration", "frame_rate", "rating", "pick_flag", "is_edited"};
 
 /// The names joined with ", ".
 inline std::string joined()

@@ -16,8 +16,8 @@ std::string makeInsertItemSql()
     for (std::size_t i = 0; i < ItemColumns::names.size() + 1; ++i) {
         placeholders += ", ?";
     }
-    return "INSERT INTO media_item (source_id, " + ItemColumns::joined() + ", capture_month) VALUES ("
-        + placeholders + ")";
+    return "INSERT INTO media_item (source_id, " + ItemColumns::joined() + ", capture_month) VALUES (" + placeholders
+           + ")";
 }
 
 // Readies a statement for new bindings. A statement whose last step failed is reset without
@@ -48,15 +48,12 @@ ItemInserter::ItemInserter(DatabaseConnection& db, std::int64_t sourceId)
     , m_insertItem(&db.cachedStatement(insertItemSql()))
     , m_insertAlbum(&db.cachedStatement("INSERT OR IGNORE INTO album (source_id, name) VALUES (?, ?)"))
     , m_selectAlbum(&db.cachedStatement("SELECT id FROM album WHERE source_id = ? AND name = ?"))
-    , m_insertItemAlbum(
-          &db.cachedStatement("INSERT OR IGNORE INTO item_album (item_id, album_id) VALUES (?, ?)"))
-    , m_insertKeyword(
-          &db.cachedStatement("INSERT OR IGNORE INTO item_keyword (item_id, keyword) VALUES (?, ?)"))
+    , m_insertItemAlbum(&db.cachedStatement("INSERT OR IGNORE INTO item_album (item_id, album_id) VALUES (?, ?)"))
+    , m_insertKeyword(&db.cachedStatement("INSERT OR IGNORE INTO item_keyword (item_id, keyword) VALUES (?, ?)"))
     , m_insertPerson(&db.cachedStatement("INSERT OR IGNORE INTO item_person (item_id, person) VALUES (?, ?)"))
     , m_insertAttribute(
           &db.cachedStatement("INSERT OR REPLACE INTO item_attribute (item_id, key, value) VALUES (?, ?, ?)"))
-{
-}
+{ }
 
 const std::string& ItemInserter::insertItemSql()
 {

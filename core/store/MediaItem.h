@@ -15,7 +15,7 @@ namespace corvel {
 /// One photo or video as a reader produces it and the store keeps it. Absent optional fields mean
 /// that the source did not say; they are never zero or empty by default.
 struct MediaItem {
-    MediaItem(std::string sourceItemId, MediaKind kind) : sourceItemId(std::move(sourceItemId)), kind(kind) {}
+    MediaItem(std::string sourceItemId, MediaKind kind) : sourceItemId(std::move(sourceItemId)), kind(kind) { }
 
     std::string sourceItemId;
     MediaKind kind;
@@ -61,8 +61,7 @@ struct MediaItem {
 
 } // namespace corvel
 
-template <>
-struct std::hash<corvel::MediaItem> {
+template <> struct std::hash<corvel::MediaItem> {
     std::size_t operator()(const corvel::MediaItem& item) const noexcept
     {
         return static_cast<std::size_t>(item.hashValue());

@@ -9,8 +9,7 @@ namespace corvel {
 /// What an item is. The raw value is the item's text in the store and its serialised form.
 enum class MediaKind { photo, video, screenshot };
 
-inline constexpr std::array<MediaKind, 3> allMediaKinds{MediaKind::photo, MediaKind::video,
-                                                        MediaKind::screenshot};
+inline constexpr std::array<MediaKind, 3> allMediaKinds{MediaKind::photo, MediaKind::video, MediaKind::screenshot};
 
 constexpr std::string_view rawValue(MediaKind kind)
 {

@@ -87,7 +87,8 @@ MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer) : m_writer(std::m
     m_writer->write([](DatabaseConnection& db) { backfillCaptureMonth(db); });
 }
 
-MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer, ReadOnlyTag) : m_writer(std::move(writer)) {}
+MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer, ReadOnlyTag) : m_writer(std::move(writer))
+{ }
 
 MediaStore::~MediaStore() = default;
 
@@ -143,8 +144,8 @@ std::string MediaStore::captureMonthExpression(std::string_view column)
 {
     const std::string c(column);
     return "CASE WHEN substr(" + c + ", 1, 4) GLOB '[0-9][0-9][0-9][0-9]' AND CAST(substr(" + c
-           + ", 1, 4) AS INTEGER) >= 1975\n     THEN substr(" + c + ", 1, 4) || '-' ||\n          CASE WHEN substr("
-           + c + ", 6, 2) GLOB '[0-1][0-9]' AND substr(" + c + ", 6, 2) BETWEEN '01' AND '12'\n               THEN substr("
+           + ", 1, 4) AS INTEGER) >= 1975\n     THEN substr(" + c + ", 1, 4) || '-' ||\n          CASE WHEN substr(" + c
+           + ", 6, 2) GLOB '[0-1][0-9]' AND substr(" + c + ", 6, 2) BETWEEN '01' AND '12'\n               THEN substr("
            + c + ", 6, 2) ELSE '01' END END";
 }
 

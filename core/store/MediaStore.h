@@ -82,8 +82,7 @@ public:
     /// fails. Throws the reader's, the progress callback's or the database's error unchanged.
     template <LibrarySource Source>
     ImportResult<typename Source::ScanSummary> importSource(Source& source,
-        std::optional<std::chrono::nanoseconds> flushInterval = std::nullopt,
-        const ProgressCallback& progress = {});
+        std::optional<std::chrono::nanoseconds> flushInterval = std::nullopt, const ProgressCallback& progress = {});
 
     /// A source as the import stores it, and how to run its scan.
     struct ImportRequest {
@@ -131,8 +130,7 @@ public:
     /// one write; the other items and the source row stay as they are. An empty list writes nothing.
     void replaceItems(const std::vector<MediaItem>& items, std::int64_t sourceId);
     /// The same, inside a write the caller holds.
-    static void writeItems(
-        DatabaseConnection& db, const std::vector<MediaItem>& items, std::int64_t sourceId);
+    static void writeItems(DatabaseConnection& db, const std::vector<MediaItem>& items, std::int64_t sourceId);
 
     /// Deletes the source with everything it holds; a missing id is no error.
     void deleteSource(std::int64_t sourceId);
@@ -153,9 +151,8 @@ MediaStore::ImportResult<typename Source::ScanSummary> MediaStore::importSource(
     Source& source, std::optional<std::chrono::nanoseconds> flushInterval, const ProgressCallback& progress)
 {
     std::optional<typename Source::ScanSummary> summary;
-    ImportRequest request{std::string(Source::kind), std::string(source.name()),
-        std::string(source.location()), flushInterval, progress,
-        [&](const TotalCallback& total, const ItemSink& sink) {
+    ImportRequest request{std::string(Source::kind), std::string(source.name()), std::string(source.location()),
+        flushInterval, progress, [&](const TotalCallback& total, const ItemSink& sink) {
             summary.emplace(source.scanReportingTotal(total, sink));
         }};
     const ImportCount count = runImport(request);

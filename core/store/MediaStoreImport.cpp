@@ -40,8 +40,7 @@ public:
         , m_request(request)
         , m_interval(request.flushInterval.value_or(std::chrono::nanoseconds{0}))
         , m_recorder(ScanPhases::currentRecorder())
-    {
-    }
+    { }
 
     MediaStore::ImportCount run()
     {
@@ -59,13 +58,12 @@ private:
     void importAll()
     {
         findOrMakeSource();
-        timed(
-            m_recorder, "delete previous items", [&] { MediaStore::deletePreviousItems(m_db, m_sourceId); });
+        timed(m_recorder, "delete previous items", [&] { MediaStore::deletePreviousItems(m_db, m_sourceId); });
         m_inserter.emplace(m_db, m_sourceId);
         m_batch.reserve(batchSize);
         m_lastCommit = ContinuousClock::now();
-        m_request.scan([this](std::int64_t total) { expectTotal(total); },
-            [this](MediaItem item) { addItem(std::move(item)); });
+        m_request.scan(
+            [this](std::int64_t total) { expectTotal(total); }, [this](MediaItem item) { addItem(std::move(item)); });
         const bool lastBatchEmpty = m_batch.empty();
         insertBatch();
         if (!(lastBatchEmpty && m_runningTotal != 0)) {
@@ -85,8 +83,7 @@ private:
         m_sourceId = m_db.fetchInt(selectSourceSql, r.kind, r.location).value_or(0);
         if (r.flushInterval) {
             m_firstImport
-                = m_db.fetchInt("SELECT COUNT(*) FROM media_item WHERE source_id = ?", m_sourceId).value_or(0)
-                == 0;
+                = m_db.fetchInt("SELECT COUNT(*) FROM media_item WHERE source_id = ?", m_sourceId).value_or(0) == 0;
         }
     }
 
@@ -170,8 +167,7 @@ private:
 MediaStore::ImportCount MediaStore::runImport(const ImportRequest& request)
 {
     return ScanPhases::measure("import transaction, total", [&] {
-        return m_writer->writeWithoutTransaction(
-            [&](DatabaseConnection& db) { return ImportRun(db, request).run(); });
+        return m_writer->writeWithoutTransaction([&](DatabaseConnection& db) { return ImportRun(db, request).run(); });
     });
 }
 
@@ -180,8 +176,8 @@ void MediaStore::deletePreviousItems(DatabaseConnection& db, std::int64_t source
     // The item lists go first, in one statement per table: the cascades would remove the same rows
     // one item at a time, which takes about twice as long for a large source.
     for (const char* table : {"item_album", "item_keyword", "item_person", "item_attribute"}) {
-        db.run(std::string("DELETE FROM ") + table
-                + " WHERE item_id IN (SELECT id FROM media_item WHERE source_id = ?)",
+        db.run(
+            std::string("DELETE FROM ") + table + " WHERE item_id IN (SELECT id FROM media_item WHERE source_id = ?)",
             sourceId);
     }
     db.run("DELETE FROM media_item WHERE source_id = ?", sourceId);

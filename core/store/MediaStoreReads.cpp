@@ -119,8 +119,7 @@ std::vector<SourceRecord> MediaStore::sources() const
 
 std::vector<SourceRecord> MediaStore::fetchSources(DatabaseConnection& db)
 {
-    SQLite::Statement& stmt
-        = db.statement("SELECT id, kind, name, location, imported_at FROM source ORDER BY id");
+    SQLite::Statement& stmt = db.statement("SELECT id, kind, name, location, imported_at FROM source ORDER BY id");
     std::vector<SourceRecord> records;
     while (stmt.executeStep()) {
         records.push_back({stmt.getColumn(0).getInt64(), text(stmt.getColumn(1)), text(stmt.getColumn(2)),
@@ -134,8 +133,8 @@ std::int64_t MediaStore::itemCount(std::int64_t sourceId, MediaKind kind) const
 {
     return m_writer->read([&](DatabaseConnection& db) {
         return db
-            .fetchInt("SELECT COUNT(*) FROM media_item WHERE source_id = ? AND media_kind = ?", sourceId,
-                rawValue(kind))
+            .fetchInt(
+                "SELECT COUNT(*) FROM media_item WHERE source_id = ? AND media_kind = ?", sourceId, rawValue(kind))
             .value_or(0);
     });
 }
@@ -154,8 +153,8 @@ std::vector<MediaItem> MediaStore::items(std::int64_t sourceId) const
 std::vector<MediaItem> MediaStore::readItems(DatabaseConnection& db, std::int64_t sourceId)
 {
     ItemTable table;
-    SQLite::Statement& rows = db.statement("SELECT id, " + ItemColumns::joined()
-            + " FROM media_item WHERE source_id = ? ORDER BY source_item_id",
+    SQLite::Statement& rows = db.statement(
+        "SELECT id, " + ItemColumns::joined() + " FROM media_item WHERE source_id = ? ORDER BY source_item_id",
         sourceId);
     while (rows.executeStep()) {
         table.add(rows.getColumn(0).getInt64(), decodeItem(rows, 1));
@@ -168,11 +167,11 @@ std::vector<MediaItem> MediaStore::readItems(DatabaseConnection& db, std::int64_
             + itemsOfSource + ") ORDER BY a.name",
         sourceId, &MediaItem::albums);
     attachList(db, table,
-        "SELECT item_id, keyword FROM item_keyword WHERE item_id IN (" + itemsOfSource + ") ORDER BY keyword",
-        sourceId, &MediaItem::keywords);
+        "SELECT item_id, keyword FROM item_keyword WHERE item_id IN (" + itemsOfSource + ") ORDER BY keyword", sourceId,
+        &MediaItem::keywords);
     attachList(db, table,
-        "SELECT item_id, person FROM item_person WHERE item_id IN (" + itemsOfSource + ") ORDER BY person",
-        sourceId, &MediaItem::people);
+        "SELECT item_id, person FROM item_person WHERE item_id IN (" + itemsOfSource + ") ORDER BY person", sourceId,
+        &MediaItem::people);
     attachAttributes(db, table, sourceId);
     return table.take();
 }
@@ -222,12 +221,10 @@ void MediaStore::replaceItems(const std::vector<MediaItem>& items, std::int64_t 
     m_writer->write([&](DatabaseConnection& db) { writeItems(db, items, sourceId); });
 }
 
-void MediaStore::writeItems(
-    DatabaseConnection& db, const std::vector<MediaItem>& items, std::int64_t sourceId)
+void MediaStore::writeItems(DatabaseConnection& db, const std::vector<MediaItem>& items, std::int64_t sourceId)
 {
     for (const MediaItem& item : items) {
-        db.run(
-            "DELETE FROM media_item WHERE source_id = ? AND source_item_id = ?", sourceId, item.sourceItemId);
+        db.run("DELETE FROM media_item WHERE source_id = ? AND source_item_id = ?", sourceId, item.sourceItemId);
     }
     ItemInserter(db, sourceId).insert(items);
 }
@@ -239,9 +236,8 @@ void MediaStore::deleteSource(std::int64_t sourceId)
 
 std::int64_t MediaStore::removeUnfinishedSources()
 {
-    return m_writer->write([](DatabaseConnection& db) {
-        return std::int64_t{db.run("DELETE FROM source WHERE imported_at IS NULL")};
-    });
+    return m_writer->write(
+        [](DatabaseConnection& db) { return std::int64_t{db.run("DELETE FROM source WHERE imported_at IS NULL")}; });
 }
 
 } // namespace corvel

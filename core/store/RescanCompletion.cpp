@@ -8,8 +8,7 @@ void RescanCompletion::start(const std::string& id)
     started.insert(id);
 }
 
-std::optional<std::string> RescanCompletion::scanFinished(
-    const std::string& id, bool succeeded, bool isApplePhotos)
+std::optional<std::string> RescanCompletion::scanFinished(const std::string& id, bool succeeded, bool isApplePhotos)
 {
     waiting.erase(id);
     if (started.erase(id) == 0 || !succeeded) {

@@ -38,8 +38,7 @@ std::string Recorder::report() const
         }
         const double seconds = std::chrono::duration<double>(entry.total).count();
         char buffer[64];
-        const auto end
-            = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 2).ptr;
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 2).ptr;
         text += entry.name;
         text += ' ';
         text.append(buffer, end);
@@ -53,8 +52,7 @@ Recorder* currentRecorder() noexcept
     return boundRecorder;
 }
 
-Binding::Binding(Recorder* recorder) noexcept
-    : m_previous(boundRecorder)
+Binding::Binding(Recorder* recorder) noexcept : m_previous(boundRecorder)
 {
     boundRecorder = recorder;
 }

@@ -24,9 +24,10 @@ const char* causeText(StoreError::Cause cause)
 } // namespace
 
 StoreError::StoreError(Cause cause, std::string path, std::string detail)
-    : std::runtime_error(std::string(causeText(cause)) + ": " + path + ": " + detail),
-      m_cause(cause), m_path(std::move(path)), m_detail(std::move(detail))
-{
-}
+    : std::runtime_error(std::string(causeText(cause)) + ": " + path + ": " + detail)
+    , m_cause(cause)
+    , m_path(std::move(path))
+    , m_detail(std::move(detail))
+{ }
 
 } // namespace corvel

@@ -10,10 +10,10 @@ namespace corvel {
 class StoreError : public std::runtime_error {
 public:
     enum class Cause {
-        cannotOpen,      // the file or its folder cannot be opened or created
-        notADatabase,    // the file is not an SQLite database
-        corrupt,         // the file is an SQLite database whose content is damaged
-        newerSchema,     // the file was migrated by a newer version of Corvel
+        cannotOpen, // the file or its folder cannot be opened or created
+        notADatabase, // the file is not an SQLite database
+        corrupt, // the file is an SQLite database whose content is damaged
+        newerSchema, // the file was migrated by a newer version of Corvel
         migrationFailed, // a migration or the month back-fill failed
     };
 

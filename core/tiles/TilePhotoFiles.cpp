@@ -68,7 +68,6 @@ std::vector<std::string> entryNames(const fs::path& folder)
     return names;
 }
 
-
 [[noreturn]] void throwErrno(const char* what, const fs::path& path)
 {
     throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
@@ -126,8 +125,7 @@ std::vector<fs::path> TilePhotoFiles::urls(std::int64_t sourceId) const
             numbered.emplace_back(stackNumberOfName(name), std::move(name));
         }
     }
-    std::stable_sort(
-        numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<fs::path> result;
     for (const auto& entry : numbered) {
         result.push_back(folder / entry.second);

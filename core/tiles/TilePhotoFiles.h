@@ -14,10 +14,7 @@ class TilePhotoFiles {
 public:
     using Thumbnail = std::vector<std::uint8_t>;
 
-    explicit TilePhotoFiles(std::filesystem::path root)
-        : m_root(std::move(root))
-    {
-    }
+    explicit TilePhotoFiles(std::filesystem::path root) : m_root(std::move(root)) { }
 
     /// "Tile Photos" in the user's cache folder.
     static std::filesystem::path defaultRoot();

@@ -21,8 +21,7 @@ bool hasPrefix(const UnicodeString& text, const UnicodeString& prefix)
 }
 
 // Splits at every character whose first scalar passes `isSeparator`, dropping empty pieces.
-std::vector<UnicodeString> splitWords(
-    const UnicodeString& text, const std::function<bool(UChar32)>& isSeparator)
+std::vector<UnicodeString> splitWords(const UnicodeString& text, const std::function<bool(UChar32)>& isSeparator)
 {
     std::vector<UnicodeString> words;
     const std::vector<int32_t> bounds = UT::graphemeBoundaries(text);
@@ -153,8 +152,7 @@ std::optional<std::string> aliasOf(const std::string& brand, const UnicodeString
     if (words.empty()) {
         return std::nullopt;
     }
-    if (const auto hit = brandAliases->second.find(UT::toUtf8(words.front()));
-        hit != brandAliases->second.end()) {
+    if (const auto hit = brandAliases->second.find(UT::toUtf8(words.front())); hit != brandAliases->second.end()) {
         return hit->second;
     }
     return std::nullopt;
@@ -304,10 +302,8 @@ const std::map<std::string, std::map<std::string, std::string, std::less<>>, std
     static const std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> aliases{
         {"Apple", {{"iPhone11,8", "iPhone XR"}}},
         {"Sony", {{"LT25i", "Xperia V"}, {"D5803", "Xperia Z3 Compact"}}},
-        {"Xiaomi",
-            {{"24090RA29G", "Redmi Note 14 Pro 5G"},
-                {"Redmi Note 14 Pro 5G/24090RA29G", "Redmi Note 14 Pro 5G"},
-                {"M2101K6G", "Redmi Note 10 Pro"}}},
+        {"Xiaomi", {{"24090RA29G", "Redmi Note 14 Pro 5G"}, {"Redmi Note 14 Pro 5G/24090RA29G", "Redmi Note 14 Pro 5G"},
+                       {"M2101K6G", "Redmi Note 10 Pro"}}},
         {"Motorola", {{"MB526", "Defy+"}}},
     };
     return aliases;

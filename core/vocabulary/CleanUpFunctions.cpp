@@ -57,10 +57,7 @@ struct Pair {
 
 struct PairHash {
     using is_transparent = void;
-    std::size_t operator()(const PairView& key) const
-    {
-        return combine(hashText(key.make), hashText(key.model));
-    }
+    std::size_t operator()(const PairView& key) const { return combine(hashText(key.make), hashText(key.model)); }
     std::size_t operator()(const Pair& key) const { return (*this)(key.asView()); }
 };
 
@@ -287,9 +284,8 @@ void focal35Function(sqlite3_context* context, int, sqlite3_value** arguments)
     const std::optional<double> focalLength35 = numberArgument(arguments[3]);
     const std::optional<double> focalLength = numberArgument(arguments[2]);
     // The camera record is only needed when the file carries no equivalent of its own.
-    const std::optional<double> crop = isPositive(focalLength35) || !isPositive(focalLength)
-        ? std::nullopt
-        : cameraArgument(arguments).cropFactor;
+    const std::optional<double> crop
+        = isPositive(focalLength35) || !isPositive(focalLength) ? std::nullopt : cameraArgument(arguments).cropFactor;
     const std::optional<double> result = focal35WithCropFactor(crop, focalLength, focalLength35);
     if (result) {
         sqlite3_result_double(context, *result);
@@ -301,8 +297,7 @@ void focal35Function(sqlite3_context* context, int, sqlite3_value** arguments)
 void focalBucketFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     const std::optional<double> millimetres = numberArgument(arguments[0]);
-    resultText(
-        context, isPositive(millimetres) ? std::optional(focalBucketLabel(*millimetres)) : std::nullopt);
+    resultText(context, isPositive(millimetres) ? std::optional(focalBucketLabel(*millimetres)) : std::nullopt);
 }
 
 void focalLengthFunction(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -323,8 +318,8 @@ void lensFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 
 void phoneCameraFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    const std::optional<PhoneCamera> role = phoneCamera(textArgument(arguments[0]),
-        textArgument(arguments[1]), textArgument(arguments[2]), numberArgument(arguments[3]));
+    const std::optional<PhoneCamera> role = phoneCamera(textArgument(arguments[0]), textArgument(arguments[1]),
+        textArgument(arguments[2]), numberArgument(arguments[3]));
     resultText(context, role ? std::optional(PhoneCameras::rawValue(*role)) : std::nullopt);
 }
 

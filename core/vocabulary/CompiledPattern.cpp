@@ -18,13 +18,13 @@ CompiledPattern::CompiledPattern(std::string_view pattern, bool caseInsensitive,
 {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
-    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size())));
-    m_compiled->pattern.reset(icu::RegexPattern::compile(
-        source, caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
+    const icu::UnicodeString source
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size())));
+    m_compiled->pattern.reset(
+        icu::RegexPattern::compile(source, caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
     if (U_FAILURE(status) || !m_compiled->pattern) {
-        std::fprintf(stderr, "%s: the pattern \"%s\" does not compile (%s)\n", owner,
-            std::string(pattern).c_str(), u_errorName(status));
+        std::fprintf(stderr, "%s: the pattern \"%s\" does not compile (%s)\n", owner, std::string(pattern).c_str(),
+            u_errorName(status));
         std::abort();
     }
 }
@@ -43,8 +43,8 @@ std::optional<CompiledPattern::Match> CompiledPattern::firstMatch(std::string_vi
     if (U_SUCCESS(status) && matcher) {
         matcher->reset(input);
         if (matcher->find(status) && U_SUCCESS(status)) {
-            result = Match{static_cast<std::size_t>(matcher->start64(status)),
-                static_cast<std::size_t>(matcher->end64(status))};
+            result = Match{
+                static_cast<std::size_t>(matcher->start64(status)), static_cast<std::size_t>(matcher->end64(status))};
         }
     }
     matcher.reset();

@@ -67,9 +67,8 @@ std::vector<Rule> compileRules()
     std::vector<Rule> compiled;
     compiled.reserve(std::size(ruleRows));
     for (const RuleRow& row : ruleRows) {
-        compiled.push_back(
-            Rule{row.brand, CompiledPattern("^(?:" + std::string(row.pattern) + ")", true, "DeviceClasses"),
-                row.deviceClass});
+        compiled.push_back(Rule{row.brand,
+            CompiledPattern("^(?:" + std::string(row.pattern) + ")", true, "DeviceClasses"), row.deviceClass});
     }
     return compiled;
 }
@@ -158,8 +157,8 @@ std::optional<DeviceClass> fromRawValue(std::string_view raw)
 
 const std::array<DeviceClass, 12>& allCases()
 {
-    static constexpr std::array<DeviceClass, 12> cases{dslr, mirrorless, rangefinder, compact, superzoom,
-        phoneModern, phoneHomeButton, phoneClassic, tablet, drone, actionCamera, unknown};
+    static constexpr std::array<DeviceClass, 12> cases{dslr, mirrorless, rangefinder, compact, superzoom, phoneModern,
+        phoneHomeButton, phoneClassic, tablet, drone, actionCamera, unknown};
     return cases;
 }
 

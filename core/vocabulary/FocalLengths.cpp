@@ -47,8 +47,7 @@ double roundedToTenth(double value)
 std::string fixed(double value, int precision)
 {
     char buffer[400];
-    const auto result
-        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
     return std::string(buffer, result.ptr);
 }
 
@@ -57,26 +56,21 @@ std::string fixed(double value, int precision)
 const std::map<std::string, std::vector<CropRule>, std::less<>>& cropRules()
 {
     static const std::map<std::string, std::vector<CropRule>, std::less<>> rules{
-        {"Nikon",
-            {{R"(D(3|4|5|6|600|610|700|750|780|800E?|810|850|3X|4S|DF)( .*)?)", 1.0},
-                {R"(Z ?(5|6|7|8|9|f)( ?II|_2)?( .*)?)", 1.0}, {R"(Zf)", 1.0}, {R"(D\d{2,4}( .*)?)", 1.5},
-                {R"(Z ?(50|30|fc)( .*)?)", 1.5}, {R"(E4100)", 6.03}}},
-        {"Canon",
-            {{R"(EOS (5D|6D|1D[ sS]|1D X|1Ds|-1D|-1Ds|R|RP|R3|R5|R6|R8)( .*)?|EOS-1D.*)", 1.0},
-                {R"(EOS (\d{2,4}D|7D|M\d*|R7|R10|R50|R100|Rebel|Kiss)( .*)?)", 1.6},
-                {R"(PowerShot A95|DIGITAL IXUS 500|PowerShot G[56])", 4.86}, {R"(PowerShot A620)", 4.79},
-                {R"(PowerShot A520|PowerShot A700)", 6.03}, {R"(PowerShot SX100 IS)", 6.0},
-                {R"(DIGITAL IXUS 80 IS)", 6.02}}},
-        {"Fujifilm",
-            {{R"(X-(T|S|E|H|Pro|A|M)\d+.*|X100.*|XF10|X-T\d+.*)", 1.5}, {R"(GFX.*)", 0.79},
-                {R"(FinePix2800ZOOM)", 6.33}}},
-        {"Sony",
-            {{R"(ILCE-(7|9|1).*)", 1.0}, {R"(ILCE-\d{4}.*|NEX-.*|ILCE-6.*)", 1.5},
-                {R"(DSC-H10|DSC-T30)", 6.0}, {R"(DSC-F828)", 3.92}, {R"(Xperia Z3 Compact)", 5.43}}},
+        {"Nikon", {{R"(D(3|4|5|6|600|610|700|750|780|800E?|810|850|3X|4S|DF)( .*)?)", 1.0},
+                      {R"(Z ?(5|6|7|8|9|f)( ?II|_2)?( .*)?)", 1.0}, {R"(Zf)", 1.0}, {R"(D\d{2,4}( .*)?)", 1.5},
+                      {R"(Z ?(50|30|fc)( .*)?)", 1.5}, {R"(E4100)", 6.03}}},
+        {"Canon", {{R"(EOS (5D|6D|1D[ sS]|1D X|1Ds|-1D|-1Ds|R|RP|R3|R5|R6|R8)( .*)?|EOS-1D.*)", 1.0},
+                      {R"(EOS (\d{2,4}D|7D|M\d*|R7|R10|R50|R100|Rebel|Kiss)( .*)?)", 1.6},
+                      {R"(PowerShot A95|DIGITAL IXUS 500|PowerShot G[56])", 4.86}, {R"(PowerShot A620)", 4.79},
+                      {R"(PowerShot A520|PowerShot A700)", 6.03}, {R"(PowerShot SX100 IS)", 6.0},
+                      {R"(DIGITAL IXUS 80 IS)", 6.02}}},
+        {"Fujifilm", {{R"(X-(T|S|E|H|Pro|A|M)\d+.*|X100.*|XF10|X-T\d+.*)", 1.5}, {R"(GFX.*)", 0.79},
+                         {R"(FinePix2800ZOOM)", 6.33}}},
+        {"Sony", {{R"(ILCE-(7|9|1).*)", 1.0}, {R"(ILCE-\d{4}.*|NEX-.*|ILCE-6.*)", 1.5}, {R"(DSC-H10|DSC-T30)", 6.0},
+                     {R"(DSC-F828)", 3.92}, {R"(Xperia Z3 Compact)", 5.43}}},
         {"Panasonic", {{R"(DMC-FZ35)", 5.63}, {R"(DMC-G.*|DC-G.*|DMC-GX.*|DC-GH.*)", 2.0}}},
-        {"Olympus",
-            {{R"(E-M.*|E-P.*|E-PL.*)", 2.0}, {R"(X300,D565Z,C450Z|X250,D560Z,C350Z)", 6.03},
-                {R"(SP510UZ|C765UZ|C740UZ)", 6.03}, {R"(SP350)", 4.75}, {R"(X-2,C-50Z)", 4.87}}},
+        {"Olympus", {{R"(E-M.*|E-P.*|E-PL.*)", 2.0}, {R"(X300,D565Z,C450Z|X250,D560Z,C350Z)", 6.03},
+                        {R"(SP510UZ|C765UZ|C740UZ)", 6.03}, {R"(SP350)", 4.75}, {R"(X-2,C-50Z)", 4.87}}},
         {"Apple", {{R"(iPhone 4)", 9.09}}},
         {"Nokia", {{R"(N82|N95)", 6.25}}},
         {"DJI", {{R"(FC220)", 5.5}, {R"(OT110|Osmo Pocket)", 5.65}}},
@@ -119,8 +113,8 @@ std::optional<double> focal35WithCropFactor(
     return std::nullopt;
 }
 
-std::optional<double> focal35(OptionalText make, OptionalText model, std::optional<double> focalLength,
-    std::optional<double> focalLength35)
+std::optional<double> focal35(
+    OptionalText make, OptionalText model, std::optional<double> focalLength, std::optional<double> focalLength35)
 {
     if (isPositive(focalLength35)) {
         return focalLength35;
@@ -180,8 +174,7 @@ std::optional<double> focalLengthFromLensName(std::string_view lens)
     if (!match) {
         return std::nullopt;
     }
-    const icu::UnicodeString matched
-        = UnicodeText::fromUtf8(lens.substr(match->begin, match->end - match->begin));
+    const icu::UnicodeString matched = UnicodeText::fromUtf8(lens.substr(match->begin, match->end - match->begin));
     std::string number;
     for (int32_t i = 0; i < matched.length(); i = matched.moveIndex32(i, 1)) {
         const UChar32 c = matched.char32At(i);

@@ -28,8 +28,8 @@ std::optional<double> cropFactor(OptionalText make, OptionalText model);
 
 /// The stored 35 mm focal length when above 0; else the focal length times the crop factor,
 /// rounded to 0.1 mm; else absent.
-std::optional<double> focal35(OptionalText make, OptionalText model, std::optional<double> focalLength,
-    std::optional<double> focalLength35);
+std::optional<double> focal35(
+    OptionalText make, OptionalText model, std::optional<double> focalLength, std::optional<double> focalLength35);
 
 /// `focal35` with a crop factor already looked up.
 std::optional<double> focal35WithCropFactor(

@@ -69,8 +69,7 @@ PhoneCamera backRoleByFocalLength(double x, std::string_view model)
 
 } // namespace
 
-std::optional<PhoneCamera> classify(
-    std::string_view lens, std::optional<double> focalLength, std::string_view model)
+std::optional<PhoneCamera> classify(std::string_view lens, std::optional<double> focalLength, std::string_view model)
 {
     const std::string lowered = UnicodeText::lower(lens);
     if (contains(lowered, "front")) {
@@ -184,8 +183,7 @@ std::optional<std::string> phoneLensLabel(std::string_view lens)
     if (!role) {
         return std::nullopt;
     }
-    return std::string(camera) + std::string(CleanUp::cameraKeySeparator)
-        + std::string(PhoneCameras::roleWord(*role));
+    return std::string(camera) + std::string(CleanUp::cameraKeySeparator) + std::string(PhoneCameras::roleWord(*role));
 }
 
 std::optional<std::pair<std::string, std::string>> splitPhoneLensLabel(std::string_view label)

@@ -24,8 +24,7 @@ namespace PhoneCameras {
 
 /// The role a lens text, focal length and model name give; absent for a lens that is neither
 /// front nor back. `lens` is expected trimmed and not empty.
-std::optional<PhoneCamera> classify(
-    std::string_view lens, std::optional<double> focalLength, std::string_view model);
+std::optional<PhoneCamera> classify(std::string_view lens, std::optional<double> focalLength, std::string_view model);
 
 /// A role only for a camera whose device rule makes it a phone and that names its lens.
 std::optional<PhoneCamera> classifyDevice(

@@ -44,15 +44,13 @@ std::vector<GroupRow> fetchGroups(const MediaStore& store)
 {
     return store.writer().read([](DatabaseConnection& db) {
         std::vector<GroupRow> rows;
-        SQLite::Statement& stmt
-            = db.statement("SELECT make_raw, model_raw, lens, focal_length, COUNT(*) AS n\n"
-                           "FROM media_item WHERE media_kind = ?\n"
-                           "GROUP BY make_raw, model_raw, lens, focal_length",
-                "photo");
+        SQLite::Statement& stmt = db.statement("SELECT make_raw, model_raw, lens, focal_length, COUNT(*) AS n\n"
+                                               "FROM media_item WHERE media_kind = ?\n"
+                                               "GROUP BY make_raw, model_raw, lens, focal_length",
+            "photo");
         while (stmt.executeStep()) {
-            rows.push_back(
-                {textColumn(stmt.getColumn(0)), textColumn(stmt.getColumn(1)), textColumn(stmt.getColumn(2)),
-                    numberColumn(stmt.getColumn(3)), stmt.getColumn(4).getInt64()});
+            rows.push_back({textColumn(stmt.getColumn(0)), textColumn(stmt.getColumn(1)), textColumn(stmt.getColumn(2)),
+                numberColumn(stmt.getColumn(3)), stmt.getColumn(4).getInt64()});
         }
         stmt.reset();
         return rows;
@@ -108,8 +106,7 @@ std::vector<PhoneLensCount> phoneLensCounts(const MediaStore& store, std::string
     counts.reserve(tallies.size());
     for (const auto& [key, tally] : tallies) {
         const auto& [camera, lens, focalLength] = key;
-        counts.push_back(
-            {camera, lens, focalLength, tally.role, CleanUpFunctions::lensName(lens), tally.photos});
+        counts.push_back({camera, lens, focalLength, tally.role, CleanUpFunctions::lensName(lens), tally.photos});
     }
     std::stable_sort(counts.begin(), counts.end(), before);
     return counts;

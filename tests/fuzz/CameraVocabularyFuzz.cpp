@@ -17,12 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t first = input.find('\n');
     const std::string_view make = input.substr(0, first);
-    const std::string_view rest
-        = first == std::string_view::npos ? std::string_view() : input.substr(first + 1);
+    const std::string_view rest = first == std::string_view::npos ? std::string_view() : input.substr(first + 1);
     const std::size_t second = rest.find('\n');
     const std::string_view model = rest.substr(0, second);
-    const std::string_view lens
-        = second == std::string_view::npos ? std::string_view() : rest.substr(second + 1);
+    const std::string_view lens = second == std::string_view::npos ? std::string_view() : rest.substr(second + 1);
     std::optional<double> focalLength;
     if (size >= sizeof(double)) {
         double value = 0;

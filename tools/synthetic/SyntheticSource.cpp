@@ -11,10 +11,7 @@ namespace {
 // splitmix64: a fast, well-mixed sequence from any 64-bit state.
 class Random {
 public:
-    explicit Random(std::uint64_t state)
-        : m_state(state)
-    {
-    }
+    explicit Random(std::uint64_t state) : m_state(state) { }
 
     std::uint64_t next()
     {
@@ -99,11 +96,11 @@ constexpr std::array<Place, 8> places{{
     {"DE", "Germany", "Berlin", 52.5200, 13.4050},
 }};
 
-constexpr std::array<std::string_view, 12> albumWords{"Holidays", "Family", "Portfolio", "Street", "Travel",
-    "Wedding", "Birds", "Mountains", "Best of", "Prints", "Friends", "Archive"};
-constexpr std::array<std::string_view, 20> keywordWords{"sunset", "beach", "portrait", "city", "night",
-    "snow", "forest", "river", "bird", "dog", "cat", "car", "bridge", "market", "food", "concert", "sport",
-    "flower", "fog", "rain"};
+constexpr std::array<std::string_view, 12> albumWords{"Holidays", "Family", "Portfolio", "Street", "Travel", "Wedding",
+    "Birds", "Mountains", "Best of", "Prints", "Friends", "Archive"};
+constexpr std::array<std::string_view, 20> keywordWords{"sunset", "beach", "portrait", "city", "night", "snow",
+    "forest", "river", "bird", "dog", "cat", "car", "bridge", "market", "food", "concert", "sport", "flower", "fog",
+    "rain"};
 constexpr std::array<std::string_view, 6> peopleNames{"Anna", "Ben", "Chloé", "David", "Emma", "Farid"};
 constexpr std::array<double, 9> apertures{1.8, 2.0, 2.8, 4.0, 5.6, 8.0, 11.0, 16.0, 1.6};
 constexpr std::array<double, 8> exposureTimes{
@@ -140,8 +137,7 @@ std::string captureDate(Random& random)
 }
 
 template <std::size_t N>
-std::vector<std::string> pickDistinct(
-    Random& random, const std::array<std::string_view, N>& words, std::size_t most)
+std::vector<std::string> pickDistinct(Random& random, const std::array<std::string_view, N>& words, std::size_t most)
 {
     std::vector<std::string> picked;
     const std::size_t count = random.below(most + 1);
@@ -160,14 +156,13 @@ void fillCamera(MediaItem& item, Random& random)
     double focal = 0;
     if (camera.phone) {
         focal = random.chance(0.7) ? 5.7 : 2.2;
-        item.lens
-            = std::string(camera.model) + " back camera " + std::to_string(static_cast<int>(focal)) + "mm";
+        item.lens = std::string(camera.model) + " back camera " + std::to_string(static_cast<int>(focal)) + "mm";
         item.aperture = 1.5 + static_cast<double>(random.below(4)) * 0.3;
     } else {
         const Lens& lens = lenses[random.below(lenses.size())];
         item.lens = std::string(lens.name);
         focal = lens.shortest
-            + static_cast<double>(random.below(static_cast<std::size_t>(lens.longest - lens.shortest) + 1));
+                + static_cast<double>(random.below(static_cast<std::size_t>(lens.longest - lens.shortest) + 1));
         item.aperture = apertures[random.below(apertures.size())];
     }
     item.focalLength = focal;
@@ -222,10 +217,8 @@ void fillLists(MediaItem& item, Random& random)
     item.keywords = pickDistinct(random, keywordWords, 4);
     item.people = pickDistinct(random, peopleNames, 1);
     item.attributes.emplace("serialNumber", AttributeValue::text("SN" + std::to_string(random.below(50))));
-    item.attributes.emplace(
-        "exposureProgram", AttributeValue::integer(static_cast<std::int64_t>(random.below(8))));
-    item.attributes.emplace(
-        "exposureBias", AttributeValue::real(static_cast<double>(random.below(7)) / 3.0 - 1.0));
+    item.attributes.emplace("exposureProgram", AttributeValue::integer(static_cast<std::int64_t>(random.below(8))));
+    item.attributes.emplace("exposureBias", AttributeValue::real(static_cast<double>(random.below(7)) / 3.0 - 1.0));
 }
 
 } // namespace
@@ -234,8 +227,7 @@ SyntheticSource::SyntheticSource(std::uint64_t seed, std::int64_t count, std::st
     : m_seed(seed)
     , m_count(count)
     , m_location(std::move(location))
-{
-}
+{ }
 
 SyntheticSource::ScanSummary SyntheticSource::scan(const ItemSink& sink) const
 {
@@ -245,8 +237,7 @@ SyntheticSource::ScanSummary SyntheticSource::scan(const ItemSink& sink) const
     return m_count;
 }
 
-SyntheticSource::ScanSummary SyntheticSource::scanReportingTotal(
-    const TotalCallback& total, const ItemSink& sink) const
+SyntheticSource::ScanSummary SyntheticSource::scanReportingTotal(const TotalCallback& total, const ItemSink& sink) const
 {
     total(m_count);
     return scan(sink);
@@ -257,8 +248,7 @@ MediaItem SyntheticSource::item(std::int64_t index) const
     Random random(m_seed * 0xD1B54A32D192ED03ULL + static_cast<std::uint64_t>(index));
     random.next();
     const double roll = random.unit();
-    const MediaKind kind
-        = roll < 0.9 ? MediaKind::photo : (roll < 0.97 ? MediaKind::video : MediaKind::screenshot);
+    const MediaKind kind = roll < 0.9 ? MediaKind::photo : (roll < 0.97 ? MediaKind::video : MediaKind::screenshot);
     std::string id = "item-";
     appendPadded(id, static_cast<std::uint64_t>(index), 8);
     MediaItem result(std::move(id), kind);

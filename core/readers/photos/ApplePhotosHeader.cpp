@@ -112,8 +112,14 @@ MediaItem setState(MediaItem item, std::string_view state)
     return item;
 }
 
-MediaItem markNotLocal(MediaItem item) { return setState(std::move(item), rawValue(State::notLocal)); }
+MediaItem markNotLocal(MediaItem item)
+{
+    return setState(std::move(item), rawValue(State::notLocal));
+}
 
-MediaItem markFailed(MediaItem item) { return setState(std::move(item), rawValue(State::failed)); }
+MediaItem markFailed(MediaItem item)
+{
+    return setState(std::move(item), rawValue(State::failed));
+}
 
 } // namespace corvel::ApplePhotosHeader

@@ -6,7 +6,10 @@
 
 namespace corvel {
 
-std::vector<MediaItem> MediaStorePhotoItems::readItems(std::int64_t sourceId) { return m_store.items(sourceId); }
+std::vector<MediaItem> MediaStorePhotoItems::readItems(std::int64_t sourceId)
+{
+    return m_store.items(sourceId);
+}
 
 std::int64_t MediaStorePhotoItems::replaceUnchanged(std::int64_t sourceId, const std::vector<ItemUpdate>& updates)
 {

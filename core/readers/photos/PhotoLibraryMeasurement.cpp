@@ -21,7 +21,10 @@ std::string fixed(double value, int precision)
     return error == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 
-double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+double seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
 
 std::string accessName(PhotoLibrary::Access access)
 {

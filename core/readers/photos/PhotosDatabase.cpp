@@ -1,5 +1,5 @@
-#include "readers/WorkFolder.h"
 #include "readers/photos/PhotosDatabase.h"
+#include "readers/WorkFolder.h"
 
 #include <plist/plist.h>
 
@@ -221,7 +221,10 @@ std::int64_t apply(MediaStore& store, std::int64_t sourceId, const std::unordere
     return apply(items, sourceId, details, sharedCountryFill());
 }
 
-void checkSchema(DatabaseConnection& db) { detectSchema(db); }
+void checkSchema(DatabaseConnection& db)
+{
+    detectSchema(db);
+}
 
 std::unordered_map<std::string, MediaItem> queryDetails(DatabaseConnection& db)
 {

@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "readers/photos/ApplePhotosHeader.h"
-#include "readers/photos/PhotoItemStore.h"
 #include "readers/photos/DatabaseCopy.h"
+#include "readers/photos/PhotoItemStore.h"
 #include "store/MediaItem.h"
 
 namespace corvel {

@@ -1,5 +1,5 @@
-#include "readers/WorkFolder.h"
 #include "readers/photos/PhotosPackageLibrary.h"
+#include "readers/WorkFolder.h"
 
 #include <unistd.h>
 

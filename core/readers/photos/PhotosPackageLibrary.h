@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "readers/photos/DatabaseCopy.h"
 #include "readers/photos/PhotoLibrary.h"
 #include "readers/photos/PhotosAssetQuery.h"
-#include "readers/photos/DatabaseCopy.h"
 
 namespace corvel {
 

@@ -1,5 +1,5 @@
-#include "appearance/DarkTheme.h"
 #include "shell/MainWindow.h"
+#include "appearance/DarkTheme.h"
 
 #include <QApplication>
 #include <QPalette>

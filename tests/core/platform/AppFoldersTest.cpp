@@ -19,11 +19,8 @@ AppFolders foldersFor(const std::map<std::string, std::string>& variables)
 
 TEST(AppFolders, FollowTheXdgVariables)
 {
-    const AppFolders set = foldersFor({{"HOME", "/home/ana"},
-                                       {"XDG_DATA_HOME", "/d"},
-                                       {"XDG_CACHE_HOME", "/c"},
-                                       {"XDG_CONFIG_HOME", "/f"},
-                                       {"XDG_RUNTIME_DIR", "/run/user/1000"}});
+    const AppFolders set = foldersFor({{"HOME", "/home/ana"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CACHE_HOME", "/c"},
+        {"XDG_CONFIG_HOME", "/f"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}});
     EXPECT_EQ(set.storeFile(), "/d/Corvel/library.sqlite");
     EXPECT_EQ(set.storeLockFile(), "/d/Corvel/library.sqlite.lock");
     EXPECT_EQ(set.tilePhotosFolder(), "/c/Corvel/Tile Photos");
@@ -42,7 +39,7 @@ TEST(AppFolders, PrivateFolderIsOwnerOnly)
     test::TemporaryFolder root;
     const auto folder = root / "a" / "Corvel";
     ensurePrivateFolder(folder);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700U);
 

@@ -1,6 +1,6 @@
+#include "platform/DatabasePool.h"
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseMigrator.h"
-#include "platform/DatabasePool.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ TEST_F(DatabasePoolTest, AWriteThatThrowsRollsBack)
         db.execute("DELETE FROM t");
         throw std::runtime_error("stop");
     }),
-                 std::runtime_error);
+        std::runtime_error);
     EXPECT_EQ(count(), 3);
 }
 
@@ -94,7 +94,7 @@ TEST_F(DatabasePoolTest, WriteWithoutTransactionManagesItsOwn)
             db.execute("INSERT INTO t VALUES (6)");
             throw std::runtime_error("stop");
         }),
-                     std::runtime_error);
+            std::runtime_error);
         EXPECT_FALSE(db.isInsideTransaction());
     });
     EXPECT_EQ(count(), 4);

@@ -32,8 +32,8 @@ void expectEveryType(const Defaults& defaults)
     EXPECT_EQ(defaults.dataArray("folder.bookmarks"), (std::vector<Defaults::Data>{bookmark, {}, {1, 2, 3}}));
     EXPECT_EQ(defaults.text("count"), std::nullopt) << "another type reads as absent";
     EXPECT_EQ(defaults.boolean("missing"), std::nullopt);
-    EXPECT_EQ(defaults.keys(), (std::vector<std::string>{"accent", "count", "folder.bookmarks", "lightroom.bookmark",
-                                                         "tilePhotos.enabled"}));
+    EXPECT_EQ(defaults.keys(),
+        (std::vector<std::string>{"accent", "count", "folder.bookmarks", "lightroom.bookmark", "tilePhotos.enabled"}));
 }
 
 TEST(Defaults, MemoryRoundTrip)
@@ -71,10 +71,10 @@ TEST(Defaults, ReplaceIsAtomicAndLeavesNoTemporaryFiles)
     const auto file = folder / "defaults.json";
     FileDefaults defaults(file);
     defaults.set("a", std::int64_t{1});
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     defaults.set("a", std::int64_t{2});
-    struct stat after {};
+    struct stat after { };
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino) << "the file is replaced by rename, not rewritten in place";
     int entries = 0;

@@ -115,8 +115,8 @@ TEST_F(CountryLookupTest, positionsOutOfRangeAnswerNoneAndAreNotCached)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
-    const std::pair<double, double> positions[] = {{90.0001, 0}, {-90.0001, 0}, {0, 180.5}, {0, -180.5},
-        {nan, 0}, {0, nan}, {infinity, 0}, {0, -infinity}};
+    const std::pair<double, double> positions[]
+        = {{90.0001, 0}, {-90.0001, 0}, {0, 180.5}, {0, -180.5}, {nan, 0}, {0, nan}, {infinity, 0}, {0, -infinity}};
     for (const auto& [latitude, longitude] : positions) {
         EXPECT_FALSE(lookup().country(latitude, longitude).has_value());
     }

@@ -84,9 +84,8 @@ TEST(FileHeaderReaderTest, readsEveryFieldOfAJpegWrittenWithFullExif)
 TEST(FileHeaderReaderTest, readsPngAndTiffHeadersAndTheXmpAuxiliaryLens)
 {
     TemporaryFolder folder;
-    const std::vector<Tag> tags{{"Exif.Image.Make", "FUJIFILM"},
-        {"Exif.Photo.DateTimeOriginal", "2021:02:03 04:05:06"}, {"Xmp.aux.Lens", "XF35mmF1.4 R"},
-        {"Xmp.aux.SerialNumber", "77"}};
+    const std::vector<Tag> tags{{"Exif.Image.Make", "FUJIFILM"}, {"Exif.Photo.DateTimeOriginal", "2021:02:03 04:05:06"},
+        {"Xmp.aux.Lens", "XF35mmF1.4 R"}, {"Xmp.aux.SerialNumber", "77"}};
     for (const auto& [name, type] :
         {std::pair{"a.png", Exiv2::ImageType::png}, std::pair{"b.tif", Exiv2::ImageType::tiff}}) {
         SCOPED_TRACE(name);
@@ -132,10 +131,9 @@ TEST(FileHeaderReaderTest, badInputIsUnreadable)
         {"empty.jpg", ""},
         {"truncated.jpg", good.substr(0, 3)},
         {"text.jpg", "This is not a picture at all.\n"},
-        {"movie.jpg",
-            std::string("\0\0\0\x18"
-                        "ftypqt  \0\0\0\0qt  ",
-                20)},
+        {"movie.jpg", std::string("\0\0\0\x18"
+                                  "ftypqt  \0\0\0\0qt  ",
+                          20)},
         {"absurd.jpg", absurd},
     };
     for (const auto& [name, contents] : cases) {
@@ -255,21 +253,18 @@ TEST(FileHeaderReaderTest, theCaptureDateComesFromTheFirstDateThatIsAText)
 
 TEST(FileHeaderReaderTest, flashFiredIsBitZero)
 {
-    const std::pair<double, bool> cases[]
-        = {{16, false}, {24, false}, {0, false}, {1, true}, {9, true}, {25, true}};
+    const std::pair<double, bool> cases[] = {{16, false}, {24, false}, {0, false}, {1, true}, {9, true}, {25, true}};
     for (const auto& [flash, fired] : cases) {
         SCOPED_TRACE(flash);
         EXPECT_EQ(FileHeaderReader::mediaItem(withExif({{"Flash", flash}}), "a").flashFired, fired);
     }
-    EXPECT_FALSE(
-        FileHeaderReader::mediaItem(withExif({{"Flash", std::string("1")}}), "a").flashFired.has_value());
+    EXPECT_FALSE(FileHeaderReader::mediaItem(withExif({{"Flash", std::string("1")}}), "a").flashFired.has_value());
 }
 
 TEST(FileHeaderReaderTest, numbersAreTakenOnlyAsNumbersAndSomeOnlyWhenPositive)
 {
-    const auto zeros = FileHeaderReader::mediaItem(withExif({{"FocalLength", 0.0}, {"FNumber", -2.0},
-                                                       {"ExposureBiasValue", 0.0}, {"SubjectDistance", 0.0}}),
-        "a");
+    const auto zeros = FileHeaderReader::mediaItem(
+        withExif({{"FocalLength", 0.0}, {"FNumber", -2.0}, {"ExposureBiasValue", 0.0}, {"SubjectDistance", 0.0}}), "a");
     EXPECT_FALSE(zeros.focalLength.has_value());
     EXPECT_FALSE(zeros.aperture.has_value());
     EXPECT_FALSE(zeros.attributes.contains("focusDistance"));
@@ -340,8 +335,7 @@ TEST(FileHeaderReaderTest, anAltitudeBelowSeaLevelIsNegative)
     const std::pair<PropertyValue, double> cases[]
         = {{1.0, -12.0}, {std::string("1"), -12.0}, {0.0, 12.0}, {std::string("0"), 12.0}};
     for (const auto& [reference, altitude] : cases) {
-        const auto item
-            = FileHeaderReader::mediaItem(withGps({{"Altitude", 12.0}, {"AltitudeRef", reference}}), "a");
+        const auto item = FileHeaderReader::mediaItem(withGps({{"Altitude", 12.0}, {"AltitudeRef", reference}}), "a");
         EXPECT_EQ(item.attributes.at("altitude"), AttributeValue::real(altitude));
     }
 

@@ -117,7 +117,10 @@ struct MappingCase {
 
 class MapsDocument : public testing::TestWithParam<MappingCase> { };
 
-TEST_P(MapsDocument, AsExpected) { GetParam().check(mapped(GetParam().content)); }
+TEST_P(MapsDocument, AsExpected)
+{
+    GetParam().check(mapped(GetParam().content));
+}
 
 Pack inExif(const char* key, Pack value)
 {

@@ -22,11 +22,20 @@ Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
-Bytes repeated(std::uint8_t byte, std::size_t count) { return Bytes(count, byte); }
+Bytes repeated(std::uint8_t byte, std::size_t count)
+{
+    return Bytes(count, byte);
+}
 
-MessagePackValue text(std::string value) { return MessagePackValue(std::move(value)); }
+MessagePackValue text(std::string value)
+{
+    return MessagePackValue(std::move(value));
+}
 
-MessagePackValue integer(std::int64_t value) { return MessagePackValue(value); }
+MessagePackValue integer(std::int64_t value)
+{
+    return MessagePackValue(value);
+}
 
 MessagePackValue mapOf(std::vector<MessagePackMap::Entry> entries)
 {

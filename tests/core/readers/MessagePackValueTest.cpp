@@ -11,7 +11,10 @@ namespace {
 
 using Array = MessagePackValue::Array;
 
-MessagePackValue integer(std::int64_t value) { return MessagePackValue(value); }
+MessagePackValue integer(std::int64_t value)
+{
+    return MessagePackValue(value);
+}
 
 MessagePackValue mapOf(std::vector<MessagePackMap::Entry> entries)
 {

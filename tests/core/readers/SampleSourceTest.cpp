@@ -15,7 +15,10 @@ const std::vector<MediaItem>& library()
     return items;
 }
 
-int yearOf(const MediaItem& item) { return std::stoi(item.captureDate->substr(0, 4)); }
+int yearOf(const MediaItem& item)
+{
+    return std::stoi(item.captureDate->substr(0, 4));
+}
 
 const MediaItem& itemNamed(const std::string& fileName)
 {

@@ -69,8 +69,7 @@ TEST(VideoDetailsReaderTest, fallsBackToTheContainerCreationTimeWhenTheAppleDate
     TimeZone newYork("America/New_York");
     TemporaryFolder folder;
     test::writeVideo(folder / "clip.mp4", 25,
-        {{"com.apple.quicktime.creationdate", "yesterday"},
-            {"creation_time", "2024-05-01T18:03:09.000000Z"}});
+        {{"com.apple.quicktime.creationdate", "yesterday"}, {"creation_time", "2024-05-01T18:03:09.000000Z"}});
 
     const VideoDetails details = VideoDetailsReader::load(folder / "clip.mp4");
 
@@ -96,8 +95,7 @@ TEST(VideoDetailsReaderTest, unreadableFilesStillGiveAnItemWithoutDetails)
     const std::string good = test::readFile(folder / "good.mov");
     test::writeFile(folder / "empty.mov", "");
     test::writeFile(folder / "truncated.mov", good.substr(0, good.size() / 3));
-    test::writeFile(
-        folder / "text.mp4", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nhttp://127.0.0.1:9/x.m3u8\n");
+    test::writeFile(folder / "text.mp4", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nhttp://127.0.0.1:9/x.m3u8\n");
     ASSERT_EQ(::mkfifo((folder / "pipe.mov").c_str(), 0600), 0);
 
     for (const char* name : {"empty.mov", "truncated.mov", "text.mp4", "pipe.mov", "missing.mov"}) {

@@ -6,7 +6,10 @@
 namespace corvel {
 namespace {
 
-Defaults::Data bytes(std::string_view text) { return Defaults::Data(text.begin(), text.end()); }
+Defaults::Data bytes(std::string_view text)
+{
+    return Defaults::Data(text.begin(), text.end());
+}
 
 TEST(DateRangeMemory, KeysNameTheSourceOrAll)
 {

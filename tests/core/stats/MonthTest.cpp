@@ -80,7 +80,10 @@ MonthHistogram histogram(std::int64_t earlier)
     return result;
 }
 
-std::optional<Month> month(const char* text) { return text ? Month::parse(text) : std::nullopt; }
+std::optional<Month> month(const char* text)
+{
+    return text ? Month::parse(text) : std::nullopt;
+}
 
 TEST(DateRange, ClampsToTheHistogram)
 {

@@ -8,9 +8,15 @@ namespace {
 using Years = std::vector<std::pair<std::int64_t, std::int64_t>>;
 using Lengths = std::vector<std::pair<double, std::int64_t>>;
 
-const Statistic& years() { return Statistic::all()[6]; }
+const Statistic& years()
+{
+    return Statistic::all()[6];
+}
 
-Statistic focalLengths35() { return Statistic::all()[5].replacingDimension(Dimension::focalLength35()); }
+Statistic focalLengths35()
+{
+    return Statistic::all()[5].replacingDimension(Dimension::focalLength35());
+}
 
 TEST(TailFolding, FirstShownYear)
 {

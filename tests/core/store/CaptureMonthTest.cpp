@@ -1,5 +1,5 @@
-#include "platform/DatabaseConnection.h"
 #include "store/CaptureMonth.h"
+#include "platform/DatabaseConnection.h"
 #include "store/MediaStore.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,8 @@ TEST(CaptureMonth, SqlExpressionAgreesWithTwin)
 TEST(CaptureMonth, NonAsciiSeparatorDiffersOnlyWhereDocumented)
 {
     // The SQL form counts characters, the twin bytes: a two-byte separator moves the month.
-    const std::string date = "2024\xC2\xB7" "05-01";
+    const std::string date = "2024\xC2\xB7"
+                             "05-01";
     EXPECT_EQ(captureMonth(std::optional<std::string>(date)), "2024-01");
     auto store = MediaStore::openInMemory();
     const auto month = store->writer().read([&](DatabaseConnection& db) {

@@ -86,8 +86,7 @@ TEST(KilledImport, StoreOpensCleanAndDropsTheUnfinishedSource)
     ASSERT_GT(seen, 50 + 2000) << "the child committed no step in time";
 
     auto store = MediaStore::open(path);
-    store->writer().read(
-        [](DatabaseConnection& db) { EXPECT_EQ(db.fetchText("PRAGMA integrity_check"), "ok"); });
+    store->writer().read([](DatabaseConnection& db) { EXPECT_EQ(db.fetchText("PRAGMA integrity_check"), "ok"); });
     const auto sources = store->sources();
     ASSERT_EQ(sources.size(), 2U);
     EXPECT_TRUE(sources[0].importedAt);

@@ -19,10 +19,9 @@ TEST(MediaItem, FreshItemHasEverythingAbsent)
     const MediaItem item = fresh();
     EXPECT_FALSE(item.captureDate || item.makeRaw || item.modelRaw || item.lens || item.focalLength
                  || item.focalLength35 || item.aperture || item.exposureTime || item.iso || item.flashFired
-                 || item.latitude || item.longitude || item.countryCode || item.countryName || item.state
-                 || item.city || item.width || item.height || item.orientation || item.fileName
-                 || item.fileFormat || item.fileSize || item.duration || item.frameRate || item.rating
-                 || item.pickFlag || item.isEdited);
+                 || item.latitude || item.longitude || item.countryCode || item.countryName || item.state || item.city
+                 || item.width || item.height || item.orientation || item.fileName || item.fileFormat || item.fileSize
+                 || item.duration || item.frameRate || item.rating || item.pickFlag || item.isEdited);
     EXPECT_TRUE(item.albums.empty() && item.keywords.empty() && item.people.empty() && item.attributes.empty());
     EXPECT_EQ(item, fresh());
     EXPECT_EQ(item.hashValue(), fresh().hashValue());
@@ -36,21 +35,21 @@ TEST(MediaItem, DifferencesThatMatter)
     };
     const Case cases[] = {
         {"one attribute value",
-         [](MediaItem& a, MediaItem& b) {
-             a.attributes["folder.stamp"] = AttributeValue::integer(1);
-             b.attributes["folder.stamp"] = AttributeValue::integer(2);
-         }},
+            [](MediaItem& a, MediaItem& b) {
+                a.attributes["folder.stamp"] = AttributeValue::integer(1);
+                b.attributes["folder.stamp"] = AttributeValue::integer(2);
+            }},
         {"album order",
-         [](MediaItem& a, MediaItem& b) {
-             a.albums = {"x", "y"};
-             b.albums = {"y", "x"};
-         }},
+            [](MediaItem& a, MediaItem& b) {
+                a.albums = {"x", "y"};
+                b.albums = {"y", "x"};
+            }},
         {"edited absent versus false", [](MediaItem&, MediaItem& b) { b.isEdited = false; }},
         {"int 1 versus double 1.0",
-         [](MediaItem& a, MediaItem& b) {
-             a.attributes["k"] = AttributeValue::integer(1);
-             b.attributes["k"] = AttributeValue::real(1.0);
-         }},
+            [](MediaItem& a, MediaItem& b) {
+                a.attributes["k"] = AttributeValue::integer(1);
+                b.attributes["k"] = AttributeValue::real(1.0);
+            }},
         {"kind", [](MediaItem&, MediaItem& b) { b.kind = MediaKind::video; }},
     };
     for (const Case& c : cases) {

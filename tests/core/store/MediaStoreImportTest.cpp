@@ -24,10 +24,7 @@ using test::TemporaryFolder;
 using ::testing::ElementsAre;
 
 struct CancelledScan : std::runtime_error {
-    CancelledScan()
-        : std::runtime_error("cancelled")
-    {
-    }
+    CancelledScan() : std::runtime_error("cancelled") { }
 };
 
 // A store on a file, with a second connection that sees only what the import has committed.
@@ -91,13 +88,11 @@ TEST(MediaStoreImport, RescanReportsEachBatchAndCommitsOnce)
     std::vector<std::int64_t> visibleOld;
     f.store->importSource(source, 1s, [&](const ImportProgress& progress) {
         reports.push_back(progress);
-        visibleOld.push_back(
-            f.committed("SELECT COUNT(*) FROM media_item WHERE source_item_id LIKE 'old-%'"));
+        visibleOld.push_back(f.committed("SELECT COUNT(*) FROM media_item WHERE source_item_id LIKE 'old-%'"));
     });
 
-    EXPECT_THAT(reports,
-        ElementsAre(ImportProgress{0, 2500}, ImportProgress{1000, 2500}, ImportProgress{2000, 2500},
-            ImportProgress{2500, 2500}));
+    EXPECT_THAT(reports, ElementsAre(ImportProgress{0, 2500}, ImportProgress{1000, 2500}, ImportProgress{2000, 2500},
+                             ImportProgress{2500, 2500}));
     EXPECT_THAT(visibleOld, ::testing::Each(2500));
     EXPECT_EQ(f.committed("SELECT COUNT(*) FROM media_item WHERE source_item_id LIKE 'new-%'"), 2500);
     EXPECT_EQ(f.committedItems(), 2500);
@@ -128,8 +123,7 @@ TEST(MediaStoreImport, NoStepCommitsBeforeTheIntervalOrWithoutOne)
         ListSource source;
         source.items = numberedItems(1500);
         std::vector<std::int64_t> visible;
-        f.store->importSource(
-            source, interval, [&](const ImportProgress&) { visible.push_back(f.committedItems()); });
+        f.store->importSource(source, interval, [&](const ImportProgress&) { visible.push_back(f.committedItems()); });
         EXPECT_THAT(visible, ElementsAre(0, 0)) << "after 1000 items and at the end, nothing committed yet";
         EXPECT_EQ(f.committedItems(), 1500);
     }
@@ -224,8 +218,7 @@ TEST(MediaStoreImport, EmptySourceIsRecordedAndReportedTwice)
     ListSource source;
     source.total = 0;
     std::vector<ImportProgress> reports;
-    const auto result
-        = store->importSource(source, 1s, [&](const ImportProgress& p) { reports.push_back(p); });
+    const auto result = store->importSource(source, 1s, [&](const ImportProgress& p) { reports.push_back(p); });
     EXPECT_EQ(result.itemCount, 0);
     EXPECT_THAT(reports, ElementsAre(ImportProgress{0, 0}, ImportProgress{0, 0}));
     const auto sources = store->sources();
@@ -262,16 +255,15 @@ TEST(MediaStoreImport, RecordsItsPhasesAlsoWhenItFails)
             ScanPhases::Binding binding(&recorder);
             try {
                 store->importSource(source);
-            } catch (const ReaderFailure&) {
-            }
+            } catch (const ReaderFailure&) { }
         }
         std::vector<std::string> names;
         for (const auto& entry : recorder.phases()) {
             names.push_back(entry.name);
         }
-        const std::vector<std::string> expected = fails
-            ? std::vector<std::string>{"delete previous items", "import transaction, total"}
-            : std::vector<std::string>{"delete previous items", "insert items", "import transaction, total"};
+        const std::vector<std::string> expected
+            = fails ? std::vector<std::string>{"delete previous items", "import transaction, total"}
+                    : std::vector<std::string>{"delete previous items", "insert items", "import transaction, total"};
         EXPECT_EQ(names, expected) << (fails ? "failing" : "succeeding");
     }
 }

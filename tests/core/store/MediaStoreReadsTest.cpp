@@ -13,8 +13,7 @@ using test::ListSource;
 using test::numberedItems;
 using test::TemporaryFolder;
 
-std::int64_t importItems(
-    MediaStore& store, std::vector<MediaItem> items, const std::string& location = "/p/Trips")
+std::int64_t importItems(MediaStore& store, std::vector<MediaItem> items, const std::string& location = "/p/Trips")
 {
     ListSource source;
     source.sourceLocation = location;
@@ -159,23 +158,15 @@ TEST(MediaStoreReads, DeletingASourceTakesEverythingOfItsOwn)
 
     EXPECT_EQ(store->sources().size(), 1U);
     EXPECT_EQ(store->items(kept).size(), 2U);
-    for (const char* table :
-        {"media_item", "album", "item_album", "item_keyword", "item_person", "item_attribute"}) {
+    for (const char* table : {"media_item", "album", "item_album", "item_keyword", "item_person", "item_attribute"}) {
         const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
         EXPECT_GT(count(*store, sql), 0) << table;
     }
     EXPECT_EQ(count(*store, "SELECT COUNT(*) FROM media_item WHERE source_id = " + std::to_string(gone)), 0);
-    EXPECT_EQ(
-        count(*store, "SELECT COUNT(*) FROM item_album WHERE item_id NOT IN (SELECT id FROM media_item)"), 0);
-    EXPECT_EQ(
-        count(*store, "SELECT COUNT(*) FROM item_person WHERE item_id NOT IN (SELECT id FROM media_item)"),
-        0);
-    EXPECT_EQ(
-        count(*store, "SELECT COUNT(*) FROM item_attribute WHERE item_id NOT IN (SELECT id FROM media_item)"),
-        0);
-    EXPECT_EQ(
-        count(*store, "SELECT COUNT(*) FROM item_keyword WHERE item_id NOT IN (SELECT id FROM media_item)"),
-        0);
+    EXPECT_EQ(count(*store, "SELECT COUNT(*) FROM item_album WHERE item_id NOT IN (SELECT id FROM media_item)"), 0);
+    EXPECT_EQ(count(*store, "SELECT COUNT(*) FROM item_person WHERE item_id NOT IN (SELECT id FROM media_item)"), 0);
+    EXPECT_EQ(count(*store, "SELECT COUNT(*) FROM item_attribute WHERE item_id NOT IN (SELECT id FROM media_item)"), 0);
+    EXPECT_EQ(count(*store, "SELECT COUNT(*) FROM item_keyword WHERE item_id NOT IN (SELECT id FROM media_item)"), 0);
     EXPECT_EQ(count(*store, "SELECT COUNT(*) FROM album WHERE source_id = " + std::to_string(gone)), 0);
 }
 

@@ -1,6 +1,6 @@
+#include "store/MediaStore.h"
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
-#include "store/MediaStore.h"
 #include "store/StoreError.h"
 #include "store/StoreSchema.h"
 #include "support/TemporaryFolder.h"
@@ -48,8 +48,7 @@ TEST(MediaStore, CreatesSchemaAndIndexes)
     EXPECT_EQ(store->appliedMigrationCount(), 2);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(namesOf(db, "table"), (std::set<std::string>{"source", "media_item", "album", "item_album",
-                                                               "item_keyword", "item_person", "item_attribute",
-                                                               "corvel_migration"}));
+                                            "item_keyword", "item_person", "item_attribute", "corvel_migration"}));
         EXPECT_EQ(namesOf(db, "index"), (std::set<std::string>{"item_album_album", "media_item_month"}));
         const auto columns = db.columnNames("media_item");
         ASSERT_EQ(columns.size(), 32U);
@@ -101,7 +100,8 @@ TEST(MediaStore, DeletingASourceCascades)
                    "INSERT INTO item_person VALUES (10, 'Ana');"
                    "INSERT INTO item_attribute VALUES (10, 'k', 5);"
                    "DELETE FROM source WHERE id = 1;");
-        for (const char* table : {"media_item", "album", "item_album", "item_keyword", "item_person", "item_attribute"}) {
+        for (const char* table :
+            {"media_item", "album", "item_album", "item_keyword", "item_person", "item_attribute"}) {
             EXPECT_EQ(db.fetchInt(std::string("SELECT count(*) FROM ") + table), 0) << table;
         }
     });
@@ -114,7 +114,7 @@ TEST(MediaStore, AttributeValuesKeepTheirStorageClass)
         db.execute("INSERT INTO source (id, kind, name, location) VALUES (1, 'folder', 'A', '/a');"
                    "INSERT INTO media_item (id, source_id, source_item_id, media_kind) VALUES (10, 1, 'x', 'photo');");
         db.run("INSERT INTO item_attribute VALUES (10, 'i', ?), (10, 'd', ?), (10, 't', ?)", std::int64_t{5}, 5.0,
-               std::string("5"));
+            std::string("5"));
         EXPECT_EQ(db.fetchText("SELECT typeof(value) FROM item_attribute WHERE key = 'i'"), "integer");
         EXPECT_EQ(db.fetchText("SELECT typeof(value) FROM item_attribute WHERE key = 'd'"), "real");
         EXPECT_EQ(db.fetchText("SELECT typeof(value) FROM item_attribute WHERE key = 't'"), "text");
@@ -128,8 +128,8 @@ TEST(MediaStore, ReadOnlyFormDoesNotMigrate)
     writeVersion1Store(path);
     auto store = MediaStore::openReadOnly(path.string());
     EXPECT_EQ(store->appliedMigrationCount(), 1);
-    EXPECT_THROW(store->writer().write([](DatabaseConnection& db) { db.execute("DELETE FROM media_item"); }),
-                 SQLite::Exception);
+    EXPECT_THROW(
+        store->writer().write([](DatabaseConnection& db) { db.execute("DELETE FROM media_item"); }), SQLite::Exception);
 }
 
 struct BadStoreCase {
@@ -142,25 +142,25 @@ TEST(MediaStore, BadFilesFailWithTheirCauseAndStayUntouched)
 {
     const BadStoreCase cases[] = {
         {"text file", [](const auto& path) { test::writeFile(path, std::string(8192, 'x')); },
-         StoreError::Cause::notADatabase},
+            StoreError::Cause::notADatabase},
         {"damaged schema page",
-         [](const auto& path) {
-             writeVersion1Store(path);
-             std::string bytes = test::readFile(path);
-             // Keep the header, scribble over the first page's cell area that holds the schema.
-             for (std::size_t i = 100; i < 4096 && i < bytes.size(); ++i) {
-                 bytes[i] = static_cast<char>(0xA5);
-             }
-             test::writeFile(path, bytes);
-         },
-         StoreError::Cause::corrupt},
+            [](const auto& path) {
+                writeVersion1Store(path);
+                std::string bytes = test::readFile(path);
+                // Keep the header, scribble over the first page's cell area that holds the schema.
+                for (std::size_t i = 100; i < 4096 && i < bytes.size(); ++i) {
+                    bytes[i] = static_cast<char>(0xA5);
+                }
+                test::writeFile(path, bytes);
+            },
+            StoreError::Cause::corrupt},
         {"newer schema",
-         [](const auto& path) {
-             writeVersion1Store(path);
-             DatabaseConnection db(path.string(), SQLite::OPEN_READWRITE);
-             db.execute("INSERT INTO corvel_migration VALUES ('v2'), ('v3')");
-         },
-         StoreError::Cause::newerSchema},
+            [](const auto& path) {
+                writeVersion1Store(path);
+                DatabaseConnection db(path.string(), SQLite::OPEN_READWRITE);
+                db.execute("INSERT INTO corvel_migration VALUES ('v2'), ('v3')");
+            },
+            StoreError::Cause::newerSchema},
     };
     for (const BadStoreCase& c : cases) {
         TemporaryFolder folder;

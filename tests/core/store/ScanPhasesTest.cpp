@@ -15,8 +15,7 @@ TEST(ScanPhases, MeasureWithoutRecorderOnlyRunsTheBody)
 {
     ASSERT_EQ(ScanPhases::currentRecorder(), nullptr);
     EXPECT_EQ(ScanPhases::measure("phase", [] { return 42; }), 42);
-    EXPECT_THROW(
-        ScanPhases::measure("phase", []() -> int { throw std::logic_error("body"); }), std::logic_error);
+    EXPECT_THROW(ScanPhases::measure("phase", []() -> int { throw std::logic_error("body"); }), std::logic_error);
 }
 
 TEST(ScanPhases, MeasureRecordsAlsoWhenTheBodyThrows)

@@ -34,8 +34,8 @@ inline void writeImage(const std::filesystem::path& path, int imageType, const s
         std::ofstream(path, std::ios::binary).write(stub, sizeof stub - 1);
     }
     Exiv2::Image::AutoPtr image = imageType == Exiv2::ImageType::tiff
-        ? Exiv2::ImageFactory::open(path.string())
-        : Exiv2::ImageFactory::create(imageType, path.string());
+                                      ? Exiv2::ImageFactory::open(path.string())
+                                      : Exiv2::ImageFactory::create(imageType, path.string());
     if (image.get() == nullptr) {
         throw std::runtime_error("exiv2 cannot create " + path.string());
     }

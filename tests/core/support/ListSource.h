@@ -16,10 +16,7 @@ namespace corvel::test {
 
 /// The error a test reader throws on purpose.
 struct ReaderFailure : std::runtime_error {
-    ReaderFailure()
-        : std::runtime_error("reader failed")
-    {
-    }
+    ReaderFailure() : std::runtime_error("reader failed") { }
 };
 
 /// A reader over a fixed list of items, for import tests: it can announce another total than it

@@ -37,8 +37,14 @@ inline void appendHeader(std::string& out, std::size_t count, std::uint8_t fix, 
     }
 }
 
-inline Pack nil() { return {"\xc0"}; }
-inline Pack boolean(bool value) { return {value ? "\xc3" : "\xc2"}; }
+inline Pack nil()
+{
+    return {"\xc0"};
+}
+inline Pack boolean(bool value)
+{
+    return {value ? "\xc3" : "\xc2"};
+}
 
 inline Pack integer(std::int64_t value)
 {

@@ -34,8 +34,8 @@ inline void writeVideo(
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "use_metadata_tags", 0);
-    bool written = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0
-        && avformat_write_header(output, &options) >= 0;
+    bool written
+        = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(output, &options) >= 0;
     av_dict_free(&options);
     AVPacket* packet = av_packet_alloc();
     for (int i = 0; written && i < frames; ++i) {

@@ -58,8 +58,7 @@ TEST(TilePhotoFiles, ListsJpegsInStackOrder)
     for (const char* name : {"10.jpg", "2.jpg", "1.jpg", "notes.txt", "1.JPG", "cover.jpg", "-3.jpg"}) {
         writeFile(folder / "7" / name, "x");
     }
-    EXPECT_EQ(namesOf(files.urls(7)),
-        (std::vector<std::string>{"-3.jpg", "cover.jpg", "1.jpg", "2.jpg", "10.jpg"}));
+    EXPECT_EQ(namesOf(files.urls(7)), (std::vector<std::string>{"-3.jpg", "cover.jpg", "1.jpg", "2.jpg", "10.jpg"}));
     EXPECT_EQ(files.urls(7).front().parent_path(), folder / "7");
 }
 

@@ -16,8 +16,7 @@ namespace {
 template <typename... Args>
 std::string evaluate(DatabaseConnection& db, const std::string& expression, const Args&... args)
 {
-    return db
-        .fetchText("SELECT typeof(v) || ':' || ifnull(v, '') FROM (SELECT " + expression + " AS v)", args...)
+    return db.fetchText("SELECT typeof(v) || ':' || ifnull(v, '') FROM (SELECT " + expression + " AS v)", args...)
         .value_or("(no row)");
 }
 
@@ -47,12 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, CleanUpFunctionsSql,
         SqlCase{"corvel_brand(NULL, 'iPhone 12')", "text:Apple"},
         SqlCase{"corvel_camera(NULL, 'iPhone 12')", "text:Apple \u00B7 iPhone 12"},
         SqlCase{"corvel_is_phone(NULL, 'iPhone 12')", "integer:1"},
-        SqlCase{"corvel_is_phone('Apple', 'iPad Pro')", "integer:0"},
-        SqlCase{"corvel_brand(NULL, NULL)", "null:"}, SqlCase{"corvel_camera('Canon', NULL)", "null:"},
-        SqlCase{"corvel_is_phone(NULL, NULL)", "integer:0"}, SqlCase{"corvel_brand(123, 'X100V')", "null:"},
-        SqlCase{"corvel_brand(X'4E494B4F4E', 'D850')", "text:Nikon"},
-        SqlCase{"corvel_brand(X'FF4E', 'iPhone 12')", "text:Apple"},
-        SqlCase{"corvel_camera('Canon', 4.5)", "null:"},
+        SqlCase{"corvel_is_phone('Apple', 'iPad Pro')", "integer:0"}, SqlCase{"corvel_brand(NULL, NULL)", "null:"},
+        SqlCase{"corvel_camera('Canon', NULL)", "null:"}, SqlCase{"corvel_is_phone(NULL, NULL)", "integer:0"},
+        SqlCase{"corvel_brand(123, 'X100V')", "null:"}, SqlCase{"corvel_brand(X'4E494B4F4E', 'D850')", "text:Nikon"},
+        SqlCase{"corvel_brand(X'FF4E', 'iPhone 12')", "text:Apple"}, SqlCase{"corvel_camera('Canon', 4.5)", "null:"},
         SqlCase{"corvel_focal35('x', 'y', 50, 75)", "real:75.0"},
         SqlCase{"corvel_focal35('Apple', 'iPhone 4', 4.2, NULL)", "real:38.2"},
         SqlCase{"corvel_focal35('NIKON CORPORATION', 'NIKON D500', 50, NULL)", "real:75.0"},
@@ -60,11 +57,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, CleanUpFunctionsSql,
         SqlCase{"corvel_focal35('Apple', 'iPhone 4', 0, NULL)", "null:"},
         SqlCase{"corvel_focal35('Apple', 'iPhone 4', NULL, NULL)", "null:"},
         SqlCase{"corvel_focal35('Apple', 'iPhone 4', '4.2', NULL)", "null:"},
-        SqlCase{"corvel_focal35('Apple', 'iPhone 4', 4.2, 0)", "real:38.2"},
-        SqlCase{"corvel_focal_bucket(0)", "null:"}, SqlCase{"corvel_focal_bucket(-5)", "null:"},
-        SqlCase{"corvel_focal_bucket(NULL)", "null:"}, SqlCase{"corvel_focal_bucket('50')", "null:"},
-        SqlCase{"corvel_focal_bucket(17.9)", "text:<18"}, SqlCase{"corvel_focal_bucket(18)", "text:18-23"},
-        SqlCase{"corvel_focal_bucket(400)", "text:400+"},
+        SqlCase{"corvel_focal35('Apple', 'iPhone 4', 4.2, 0)", "real:38.2"}, SqlCase{"corvel_focal_bucket(0)", "null:"},
+        SqlCase{"corvel_focal_bucket(-5)", "null:"}, SqlCase{"corvel_focal_bucket(NULL)", "null:"},
+        SqlCase{"corvel_focal_bucket('50')", "null:"}, SqlCase{"corvel_focal_bucket(17.9)", "text:<18"},
+        SqlCase{"corvel_focal_bucket(18)", "text:18-23"}, SqlCase{"corvel_focal_bucket(400)", "text:400+"},
         SqlCase{"corvel_focal_bucket(corvel_focal35('Google', 'Pixel 7', 6.8, NULL))", "null:"},
         SqlCase{"corvel_focal_bucket(corvel_focal35('Apple', 'iPhone 4', 4.2, NULL))", "text:35-49"},
         SqlCase{"corvel_focal_length(4.25)", "text:4.3"}, SqlCase{"corvel_focal_length(50)", "text:50"},
@@ -73,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, CleanUpFunctionsSql,
         SqlCase{"corvel_lens('  EF24-70mm f/2.8L II USM \n')", "text:EF24-70mm f/2.8L II USM"},
         SqlCase{"corvel_lens(' \t ')", "null:"}, SqlCase{"corvel_lens(NULL)", "null:"},
         SqlCase{"corvel_lens(35)", "null:"},
-        SqlCase{
-            "corvel_lens('iPhone 12 Pro back triple camera 6mm f/2')", "text:iPhone 12 Pro \u00B7 telephoto"},
+        SqlCase{"corvel_lens('iPhone 12 Pro back triple camera 6mm f/2')", "text:iPhone 12 Pro \u00B7 telephoto"},
         SqlCase{"corvel_phone_camera('Apple', 'iPhone 12 Pro', "
                 "'iPhone 12 Pro back triple camera 6mm f/2', 6)",
             "text:backTelephoto"},
@@ -113,8 +108,8 @@ TEST(CleanUpFunctions, MalformedAndLargeTextsAreHandled)
         EXPECT_EQ(evaluate(db, "corvel_camera('Canon', ?)", withNul), "null:");
         EXPECT_EQ(db.fetchText("SELECT hex(corvel_lens(?))", withNul), "43616E6F6E00454F53");
         EXPECT_EQ(db.fetchInt("SELECT length(corvel_camera('Canon', ?))", huge), (1 << 20) + 8);
-        EXPECT_EQ(db.fetchInt("SELECT length(corvel_lens(?))", " " + huge + " "),
-            static_cast<std::int64_t>(huge.size()));
+        EXPECT_EQ(
+            db.fetchInt("SELECT length(corvel_lens(?))", " " + huge + " "), static_cast<std::int64_t>(huge.size()));
         EXPECT_EQ(evaluate(db, "corvel_is_phone(?, ?)", huge, huge), "integer:0");
     });
 }
@@ -128,11 +123,10 @@ TEST(CleanUpFunctions, MemoisedRecordsMatchTheVocabulary)
     EXPECT_EQ(info.cropFactor, 1.5);
     EXPECT_EQ(&CleanUpFunctions::cameraInfo("SONY", "ILCE-6400"), &info);
     EXPECT_EQ(CleanUpFunctions::cameraInfo(std::nullopt, "SONY").brand, std::nullopt);
-    EXPECT_EQ(
-        CleanUpFunctions::phoneCamera("Apple", "iPhone 11", " iPhone 11 front camera 2.71mm f/2.2", 2.71),
+    EXPECT_EQ(CleanUpFunctions::phoneCamera("Apple", "iPhone 11", " iPhone 11 front camera 2.71mm f/2.2", 2.71),
         PhoneCamera::front);
-    EXPECT_EQ(CleanUpFunctions::lensName("iPad Pro (12.9-inch) back camera 5.4mm f/1.8"),
-        "iPad Pro (12.9-inch) \u00B7 main");
+    EXPECT_EQ(
+        CleanUpFunctions::lensName("iPad Pro (12.9-inch) back camera 5.4mm f/1.8"), "iPad Pro (12.9-inch) \u00B7 main");
 }
 
 void insertItems(MediaStore& store)
@@ -150,9 +144,8 @@ void insertItems(MediaStore& store)
             {"Canon", "Canon EOS 80D", "EF-S18-135mm", 35}, {"SONY", "ILCE-6400", "E 35mm F1.8 OSS", 35}};
         for (int i = 0; i < 400; ++i) {
             const Camera& c = cameras[i % 4];
-            db.run(
-                "INSERT INTO media_item (source_id, source_item_id, media_kind, make_raw, model_raw, lens, "
-                "focal_length) VALUES (1, ?, 'photo', ?, ?, ?, ?)",
+            db.run("INSERT INTO media_item (source_id, source_item_id, media_kind, make_raw, model_raw, lens, "
+                   "focal_length) VALUES (1, ?, 'photo', ?, ?, ?, ?)",
                 std::to_string(i), c.make, c.model, c.lens, c.focalLength + i % 7);
         }
     });
@@ -201,9 +194,8 @@ TEST(CleanUpFunctions, EveryConnectionOfAFileStoreKnowsThem)
     for (const auto& result : results) {
         EXPECT_EQ(result, alone);
     }
-    EXPECT_EQ(store->writer().write([](DatabaseConnection& db) {
-        return db.fetchText("SELECT corvel_brand('FUJIFILM', 'X100V')");
-    }),
+    EXPECT_EQ(store->writer().write(
+                  [](DatabaseConnection& db) { return db.fetchText("SELECT corvel_brand('FUJIFILM', 'X100V')"); }),
         "Fujifilm");
 }
 

@@ -38,9 +38,8 @@ TEST_P(DeviceClassesClassify, GivesTheClassOfTheFirstMatchingRule)
 
 INSTANTIATE_TEST_SUITE_P(Examples, DeviceClassesClassify,
     testing::Values(ClassCase{"NIKON CORPORATION", "NIKON D850", dslr},
-        ClassCase{"NIKON CORPORATION", "NIKON Z 6_2", mirrorless},
-        ClassCase{"NIKON", "COOLPIX P1000", compact}, ClassCase{"Canon", "Canon EOS R5", mirrorless},
-        ClassCase{"Canon", "Canon EOS 5D Mark IV", dslr},
+        ClassCase{"NIKON CORPORATION", "NIKON Z 6_2", mirrorless}, ClassCase{"NIKON", "COOLPIX P1000", compact},
+        ClassCase{"Canon", "Canon EOS R5", mirrorless}, ClassCase{"Canon", "Canon EOS 5D Mark IV", dslr},
         ClassCase{"Canon", "Canon PowerShot SX70 HS", superzoom}, ClassCase{"SONY", "ILCE-6400", rangefinder},
         ClassCase{"SONY", "ILCE-7M3", mirrorless}, ClassCase{"SONY", "DSC-RX10M4", superzoom},
         ClassCase{"SONY", "DSC-RX100M7", compact}, ClassCase{"Sony", "G8341", phoneModern},
@@ -51,14 +50,13 @@ INSTANTIATE_TEST_SUITE_P(Examples, DeviceClassesClassify,
         ClassCase{"Apple", "iPad Pro", tablet}, ClassCase{nullopt, "iPhone 12", phoneModern},
         ClassCase{"Nokia", "Lumia 1020", phoneModern}, ClassCase{"Nokia", "N95", phoneClassic},
         ClassCase{"OLYMPUS IMAGING CORP.", "SP-560UZ", superzoom},
-        ClassCase{"OLYMPUS IMAGING CORP.", "E-M10", mirrorless},
-        ClassCase{"OLYMPUS IMAGING CORP.", "E-520", dslr},
+        ClassCase{"OLYMPUS IMAGING CORP.", "E-M10", mirrorless}, ClassCase{"OLYMPUS IMAGING CORP.", "E-520", dslr},
         ClassCase{"OLYMPUS IMAGING CORP.", "mju 720SW", compact}, ClassCase{"FUJIFILM", "X100V", rangefinder},
         ClassCase{"FUJIFILM", "X-T4", mirrorless}, ClassCase{"FUJIFILM", "X30", compact},
         ClassCase{"DJI", "FC3582", drone}, ClassCase{"DJI", "OT110", actionCamera},
         ClassCase{"GoPro", "HERO11 Black", actionCamera}, ClassCase{"OM Digital Solutions", "OM-1", unknown},
-        ClassCase{"SIGMA", "fp", unknown}, ClassCase{"ACME", "Z1", unknown},
-        ClassCase{nullopt, nullopt, unknown}, ClassCase{"GoPro", "---", unknown}));
+        ClassCase{"SIGMA", "fp", unknown}, ClassCase{"ACME", "Z1", unknown}, ClassCase{nullopt, nullopt, unknown},
+        ClassCase{"GoPro", "---", unknown}));
 
 TEST(DeviceClasses, ClassifiesCameraKeys)
 {

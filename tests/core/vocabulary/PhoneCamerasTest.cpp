@@ -25,8 +25,7 @@ class PhoneCamerasClassify : public testing::TestWithParam<RoleCase> { };
 TEST_P(PhoneCamerasClassify, GivesRole)
 {
     const RoleCase& c = GetParam();
-    EXPECT_EQ(PhoneCameras::classify(c.lens, c.focalLength, c.model), c.expected)
-        << c.lens << " / " << c.model;
+    EXPECT_EQ(PhoneCameras::classify(c.lens, c.focalLength, c.model), c.expected) << c.lens << " / " << c.model;
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, PhoneCamerasClassify,
@@ -51,8 +50,7 @@ TEST(PhoneCameras, ClassifiesOnlyPhonesWithALens)
     EXPECT_EQ(PhoneCameras::classifyDevice("Apple", "iPhone 12", nullopt, 4.2), nullopt);
     EXPECT_EQ(PhoneCameras::classifyDevice("Apple", "iPhone 12", " \n", 4.2), nullopt);
     EXPECT_EQ(PhoneCameras::classifyDevice("Apple", "iPad Pro", "iPad Pro back camera 5.4mm", 5.4), nullopt);
-    EXPECT_EQ(PhoneCameras::classifyDevice(
-                  "Apple", "iPhone 12 Pro", " iPhone 12 Pro back triple camera 6mm f/2 ", 6.0),
+    EXPECT_EQ(PhoneCameras::classifyDevice("Apple", "iPhone 12 Pro", " iPhone 12 Pro back triple camera 6mm f/2 ", 6.0),
         backTelephoto);
     EXPECT_EQ(PhoneCameras::classifyDevice("Google", "Pixel 7", "Pixel back camera", 2.0), backUltraWide);
 }

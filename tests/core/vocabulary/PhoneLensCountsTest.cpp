@@ -59,8 +59,7 @@ TEST(PhoneLensCounts, FoldsRawMakesAndOrdersRows)
         {"iPhone 12 Pro", tele, 6.0, backTelephoto, teleLabel, 40},
         {"iPhone 12", nullopt, 4.2, nullopt, nullopt, 12},
         {"iPhone 12 Pro", tele + "  ", 6.0, backTelephoto, teleLabel, 12},
-        {"iPhone 12", "iPhone 12 back dual camera 4.2mm f/1.6", nullopt, backMain, "iPhone 12 \u00B7 main",
-            3},
+        {"iPhone 12", "iPhone 12 back dual camera 4.2mm f/1.6", nullopt, backMain, "iPhone 12 \u00B7 main", 3},
         {"iPhone 12", "iPhone 12 back dual camera 4.2mm f/1.6", 4.2, backMain, "iPhone 12 \u00B7 main", 3},
     };
     EXPECT_EQ(rows, expected);
