@@ -36,30 +36,7 @@ RawValueCounter::RawValueCounter(const Dimension& dimension, std::vector<std::st
 
 RawValueCounter::Tally RawValueCounter::tally(DatabaseConnection& db, const WhereClause& where) const
 {
-    std::string selected;
-    for (const std::string& column : m_columns) {
-        selected += (selected.empty() ? "" : ", ") + column;
-    }
-    RawStatement statement(db, "SELECT " + selected + "\nFROM media_item m\nWHERE " + where.joined());
-    RawValues::bindArguments(statement.get(), where.arguments);
-    const int columnCount = static_cast<int>(m_columns.size());
-    std::unordered_map<std::string, std::int64_t> counts;
-    std::string buffer;
-    std::string previous;
-    std::int64_t* previousCount = nullptr;
-    while (statement.step()) {
-        buffer.clear();
-        for (int column = 0; column < columnCount; ++column) {
-            RawValues::append(buffer, statement.get(), column);
-        }
-        // Items of one import tend to follow each other with the same camera and lens.
-        if (previousCount == nullptr || buffer != previous) {
-            previousCount = &counts[buffer];
-            previous.swap(buffer);
-        }
-        ++*previousCount;
-    }
-    return Tally{{counts.begin(), counts.end()}};
+    return Tally{RawValues::tally(db, m_columns, where)};
 }
 
 std::string RawValueCounter::namingSql() const

@@ -1,8 +1,12 @@
 #include "stats/RawValues.h"
 
+#include "platform/DatabaseConnection.h"
+#include "stats/RawStatement.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
+#include <unordered_map>
 
 namespace corvel::RawValues {
 
@@ -122,6 +126,35 @@ std::string columnName(const std::string& column)
 {
     const std::size_t as = column.rfind(" AS ");
     return as == std::string::npos ? column : column.substr(as + 4);
+}
+
+std::vector<std::pair<std::string, std::int64_t>> tally(
+    DatabaseConnection& db, const std::vector<std::string>& columns, const WhereClause& where)
+{
+    std::string selected;
+    for (const std::string& column : columns) {
+        selected += (selected.empty() ? "" : ", ") + column;
+    }
+    RawStatement statement(db, "SELECT " + selected + "\nFROM media_item m\nWHERE " + where.joined());
+    bindArguments(statement.get(), where.arguments);
+    const int columnCount = static_cast<int>(columns.size());
+    std::unordered_map<std::string, std::int64_t> counts;
+    std::string buffer;
+    std::string previous;
+    std::int64_t* previousCount = nullptr;
+    while (statement.step()) {
+        buffer.clear();
+        for (int column = 0; column < columnCount; ++column) {
+            append(buffer, statement.get(), column);
+        }
+        // Items of one import tend to follow each other with the same camera and lens.
+        if (previousCount == nullptr || buffer != previous) {
+            previousCount = &counts[buffer];
+            previous.swap(buffer);
+        }
+        ++*previousCount;
+    }
+    return {counts.begin(), counts.end()};
 }
 
 } // namespace corvel::RawValues

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stats/Dimension.h"
 #include "stats/SqlQuery.h"
+#include "stats/WhereClause.h"
 
 struct sqlite3_stmt;
 
 namespace corvel {
+
+class DatabaseConnection;
 
 /// Raw column values of `media_item` as the fast counters tally them: which raw columns a built-in
 /// dimension reads, and each value encoded as its type and exact bytes, bound back unchanged.
@@ -31,6 +36,11 @@ std::size_t bindAt(sqlite3_stmt* statement, int index, const std::string& encode
 
 /// Binds query arguments in order.
 void bindArguments(sqlite3_stmt* statement, const std::vector<SqlArgument>& arguments);
+
+/// Counts the matching rows per distinct combination of the raw `columns`, each combination
+/// encoded with `append`, in one pass over `media_item m`.
+std::vector<std::pair<std::string, std::int64_t>> tally(
+    DatabaseConnection& db, const std::vector<std::string>& columns, const WhereClause& where);
 
 } // namespace RawValues
 } // namespace corvel

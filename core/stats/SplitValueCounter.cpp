@@ -33,30 +33,7 @@ SplitValueCounter::SplitValueCounter(const Dimension& bar, const Dimension& spli
 std::vector<std::pair<std::string, std::int64_t>> SplitValueCounter::tally(
     DatabaseConnection& db, const WhereClause& where) const
 {
-    std::string selected;
-    for (const std::string& column : m_columns) {
-        selected += (selected.empty() ? "" : ", ") + column;
-    }
-    RawStatement statement(db, "SELECT " + selected + "\nFROM media_item m\nWHERE " + where.joined());
-    RawValues::bindArguments(statement.get(), where.arguments);
-    const int columnCount = static_cast<int>(m_columns.size());
-    std::unordered_map<std::string, std::int64_t> counts;
-    std::string buffer;
-    std::string previous;
-    std::int64_t* previousCount = nullptr;
-    while (statement.step()) {
-        buffer.clear();
-        for (int column = 0; column < columnCount; ++column) {
-            RawValues::append(buffer, statement.get(), column);
-        }
-        // Items of one import tend to follow each other with the same camera and lens.
-        if (previousCount == nullptr || buffer != previous) {
-            previousCount = &counts[buffer];
-            previous.swap(buffer);
-        }
-        ++*previousCount;
-    }
-    return {counts.begin(), counts.end()};
+    return RawValues::tally(db, m_columns, where);
 }
 
 std::string SplitValueCounter::namingSql() const
