@@ -4,6 +4,7 @@
 // shared by all functions, so only the first cold benchmark that runs is truly cold (filter with
 // --benchmark_filter to measure each one cold).
 
+#include "ScratchStore.h"
 #include "platform/DatabaseConnection.h"
 #include "store/MediaStore.h"
 
@@ -123,37 +124,10 @@ void insertSyntheticItems(MediaStore& store)
     });
 }
 
-// One store for every benchmark of the process, in a folder of its own that goes at exit.
-class SyntheticStore {
-public:
-    SyntheticStore()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvel-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_folder = pattern;
-        m_store = MediaStore::open((m_folder / "library.sqlite").string());
-        insertSyntheticItems(*m_store);
-    }
-    ~SyntheticStore()
-    {
-        m_store.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-    }
-
-    MediaStore& store() { return *m_store; }
-
-private:
-    std::filesystem::path m_folder;
-    std::unique_ptr<MediaStore> m_store;
-};
-
 MediaStore& syntheticStore()
 {
-    static SyntheticStore instance;
-    return instance.store();
+    static ScratchStore instance(insertSyntheticItems);
+    return *instance;
 }
 
 const std::string plainCameras = "SELECT make_raw, model_raw, COUNT(*) FROM media_item GROUP BY make_raw, model_raw";

@@ -3,6 +3,7 @@
 // filter. Every round runs the floor and then the candidate, so both see the same machine load; the
 // counters give the median of each and their ratio.
 
+#include "ScratchStore.h"
 #include "platform/DatabaseConnection.h"
 #include "stats/OverTimeSummary.h"
 #include "stats/Statistic.h"
@@ -51,37 +52,10 @@ void insertSyntheticItems(MediaStore& store)
     });
 }
 
-// One store for every benchmark of the process, in a folder of its own that goes at exit.
-class SyntheticStore {
-public:
-    SyntheticStore()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvel-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_folder = pattern;
-        m_store = MediaStore::open((m_folder / "library.sqlite").string());
-        insertSyntheticItems(*m_store);
-    }
-    ~SyntheticStore()
-    {
-        m_store.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-    }
-
-    MediaStore& store() { return *m_store; }
-
-private:
-    std::filesystem::path m_folder;
-    std::unique_ptr<MediaStore> m_store;
-};
-
 MediaStore& syntheticStore()
 {
-    static SyntheticStore instance;
-    return instance.store();
+    static ScratchStore instance(insertSyntheticItems);
+    return *instance;
 }
 
 const FilterSet photos{std::nullopt, {MediaKind::photo}, std::nullopt, std::nullopt};

@@ -12,6 +12,7 @@
 
 #include <stdlib.h>
 
+#include "ScratchStore.h"
 #include "SyntheticSource.h"
 #include "platform/DatabaseConnection.h"
 #include "stats/Statistic.h"
@@ -22,49 +23,20 @@
 namespace corvel {
 namespace {
 
-// A store in a private temporary folder, removed when the process ends.
-class BenchStore {
-public:
-    BenchStore()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvel-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_folder = pattern;
-        m_store = MediaStore::open((m_folder / "library.sqlite").string());
-        fill();
-    }
-    ~BenchStore()
-    {
-        m_store.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-    }
-
-    MediaStore& store() { return *m_store; }
-
-private:
-    void fill();
-
-    std::filesystem::path m_folder;
-    std::unique_ptr<MediaStore> m_store;
-};
-
 // Three synthetic libraries of a million items together.
-void BenchStore::fill()
+void fillLibraries(MediaStore& store)
 {
     const std::pair<std::uint64_t, std::int64_t> libraries[] = {{11, 450'000}, {12, 350'000}, {13, 200'000}};
     for (const auto& [seed, count] : libraries) {
         SyntheticSource source(seed, count, "synthetic-" + std::to_string(seed));
-        m_store->importSource(source);
+        store.importSource(source);
     }
 }
 
 MediaStore& benchStore()
 {
-    static BenchStore store;
-    return store.store();
+    static ScratchStore store(fillLibraries);
+    return *store;
 }
 
 struct Variant {

@@ -1,6 +1,7 @@
 // Import, read-back and deletion of a 100,000-item source, against a floor: a bare loop that
 // inserts the same rows through prepared statements in one transaction on the same connection.
 
+#include "ScratchStore.h"
 #include "SyntheticSource.h"
 #include "platform/DatabaseConnection.h"
 #include "store/CaptureMonth.h"
@@ -57,32 +58,6 @@ struct PremadeSource {
         total(itemCount);
         return scan(sink);
     }
-};
-
-// A fresh store file in its own folder, removed afterwards.
-class ScratchStore {
-public:
-    ScratchStore()
-    {
-        std::string pattern = (fs::temp_directory_path() / "corvel-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a scratch folder");
-        }
-        m_folder = pattern;
-        m_store = MediaStore::open((m_folder / "library.sqlite").string());
-    }
-    ~ScratchStore()
-    {
-        m_store.reset();
-        std::error_code ec;
-        fs::remove_all(m_folder, ec);
-    }
-    MediaStore& operator*() { return *m_store; }
-    MediaStore* operator->() { return m_store.get(); }
-
-private:
-    fs::path m_folder;
-    std::unique_ptr<MediaStore> m_store;
 };
 
 void check(int result, sqlite3* db)
