@@ -75,16 +75,8 @@ std::optional<std::vector<GroupCount>> RawValueCounter::count(DatabaseConnection
         for (int i = numeric ? 2 : 1; i > 0; --i) {
             sqlite3_bind_text(raw, ++index, unknown.data(), static_cast<int>(unknown.size()), SQLITE_STATIC);
         }
-        for (std::size_t row = 0; row < batchRows; ++row) {
-            // Padding rows repeat the first combination under index -1 and are skipped below.
-            const bool real = first + row < combinations.size();
-            const std::string& encoded = combinations[real ? first + row : first].first;
-            sqlite3_bind_int64(raw, ++index, real ? static_cast<sqlite3_int64>(first + row) : -1);
-            std::size_t offset = 0;
-            for (std::size_t column = 0; column < m_columns.size(); ++column) {
-                offset = RawValues::bindAt(raw, ++index, encoded, offset);
-            }
-        }
+        // Padding rows come back under index -1 and are skipped below.
+        RawValues::bindBatch(raw, index, combinations, first, batchRows, m_columns.size());
         while (statement.step()) {
             const sqlite3_int64 i = sqlite3_column_int64(raw, 0);
             if (i < 0 || sqlite3_column_int(raw, 3) == 0) {

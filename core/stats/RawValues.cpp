@@ -128,6 +128,21 @@ std::string columnName(const std::string& column)
     return as == std::string::npos ? column : column.substr(as + 4);
 }
 
+int bindBatch(sqlite3_stmt* statement, int index, const std::vector<std::pair<std::string, std::int64_t>>& combinations,
+    std::size_t first, std::size_t batchRows, std::size_t columnCount)
+{
+    for (std::size_t row = 0; row < batchRows; ++row) {
+        const bool real = first + row < combinations.size();
+        const std::string& encoded = combinations[real ? first + row : first].first;
+        sqlite3_bind_int64(statement, ++index, real ? static_cast<sqlite3_int64>(first + row) : -1);
+        std::size_t offset = 0;
+        for (std::size_t column = 0; column < columnCount; ++column) {
+            offset = bindAt(statement, ++index, encoded, offset);
+        }
+    }
+    return index;
+}
+
 std::vector<std::pair<std::string, std::int64_t>> tally(
     DatabaseConnection& db, const std::vector<std::string>& columns, const WhereClause& where)
 {

@@ -34,6 +34,12 @@ void append(std::string& buffer, sqlite3_stmt* row, int column);
 /// Binds the value that `append` wrote at `offset`; returns the offset after it.
 std::size_t bindAt(sqlite3_stmt* statement, int index, const std::string& encoded, std::size_t offset);
 
+/// Binds one batch of `batchRows` tallied combinations from `first` on, each as its index and its
+/// `columnCount` raw values, from parameter `index` + 1 on; returns the last parameter bound.
+/// Padding rows past the end repeat the first combination under index -1, for the caller to skip.
+int bindBatch(sqlite3_stmt* statement, int index, const std::vector<std::pair<std::string, std::int64_t>>& combinations,
+    std::size_t first, std::size_t batchRows, std::size_t columnCount);
+
 /// Binds query arguments in order.
 void bindArguments(sqlite3_stmt* statement, const std::vector<SqlArgument>& arguments);
 
