@@ -42,4 +42,14 @@ std::optional<std::vector<Defaults::Data>> Defaults::dataArray(std::string_view 
     return typed<std::vector<Data>>(value(key));
 }
 
+std::vector<std::string> Defaults::keysOf(const ValueMap& values)
+{
+    std::vector<std::string> result;
+    result.reserve(values.size());
+    for (const auto& entry : values) {
+        result.push_back(entry.first);
+    }
+    return result;
+}
+
 } // namespace corvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ public:
     std::optional<std::string> text(std::string_view key) const;
     std::optional<Data> data(std::string_view key) const;
     std::optional<std::vector<Data>> dataArray(std::string_view key) const;
+
+protected:
+    using ValueMap = std::map<std::string, Value, std::less<>>;
+
+    static std::vector<std::string> keysOf(const ValueMap& values);
 };
 
 } // namespace corvel

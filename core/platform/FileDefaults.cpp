@@ -201,12 +201,7 @@ void FileDefaults::save() const
 std::vector<std::string> FileDefaults::keys() const
 {
     std::lock_guard lock(m_mutex);
-    std::vector<std::string> result;
-    result.reserve(m_values.size());
-    for (const auto& entry : m_values) {
-        result.push_back(entry.first);
-    }
-    return result;
+    return keysOf(m_values);
 }
 
 } // namespace corvel

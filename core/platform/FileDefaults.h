@@ -32,7 +32,7 @@ private:
     std::filesystem::path m_file;
     std::optional<std::filesystem::path> m_movedAside;
     mutable std::mutex m_mutex;
-    std::map<std::string, Value, std::less<>> m_values;
+    ValueMap m_values;
 };
 
 } // namespace corvel

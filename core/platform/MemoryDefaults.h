@@ -18,7 +18,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::map<std::string, Value, std::less<>> m_values;
+    ValueMap m_values;
 };
 
 } // namespace corvel
