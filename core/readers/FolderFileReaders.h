@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "readers/VideoDetailsReader.h"
 #include "store/MediaItem.h"
 
 namespace corvel {
@@ -16,12 +17,18 @@ struct FolderFileReaders {
     std::function<bool(const std::filesystem::path&)> isSupportedImage;
     /// Whether the file's name extension names a camera RAW type.
     std::function<bool(const std::filesystem::path&)> isRaw;
-    /// The header of the file as an item with the given source item id; absent when unreadable.
-    std::function<std::optional<MediaItem>(const std::filesystem::path&, const std::string&)> readImage;
-    /// The item of a video file; never fails, leaving absent what cannot be loaded.
-    std::function<MediaItem(const std::filesystem::path&, const std::string&)> readVideo;
+    /// The header of the file `relative` below the folder descriptor as an item with the given
+    /// source item id; absent when unreadable. Called from several threads at once.
+    std::function<std::optional<MediaItem>(int folder, const std::string& relative, const std::string& id)> readImage;
+    /// The item of the video file `relative` below the folder descriptor; never fails, leaving
+    /// absent what cannot be loaded and saying whether the container could be read. Called from
+    /// several threads at once.
+    std::function<VideoRead(int folder, const std::string& relative, const std::string& id)> readVideo;
     /// Fills the item's country from its position when it has a position and no country.
     std::function<void(MediaItem&)> fillCountry;
+    /// Called once the whole folder is listed and before any file is read; empty outside tests,
+    /// which swap files for links or pipes here.
+    std::function<void()> afterListing;
 
     /// The image-header reader, the video reader and the shared country lookup.
     static FolderFileReaders standard();

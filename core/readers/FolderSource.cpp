@@ -155,7 +155,7 @@ FolderSource::ScanSummary FolderSource::scan(const ItemSink& sink)
 
 FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const ItemSink& sink)
 {
-    FolderWalker::Result walked = FolderWalker::walk(m_folder, classifier());
+    FolderWalker::Result walked = FolderWalker::walk(m_folder, classifier(), m_readers.afterListing);
     const std::vector<Group> groups = FolderGrouping::groups(std::move(walked.entries));
     ScanSummary summary;
     summary.unreadable = walked.passedOver;
@@ -175,11 +175,12 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
             continue;
         }
         summary.filesRead += group.fileCount();
-        std::optional<MediaItem> item = readGroup(group);
-        if (!item) {
-            ++summary.unreadable;
+        GroupRead read = readGroup(m_readers, walked.folder.get(), group);
+        summary.unreadable += read.unreadable ? 1 : 0;
+        if (!read.item) {
             continue;
         }
+        std::optional<MediaItem>& item = read.item;
         summary.videos += group.isVideo ? 1 : 0;
         if (group.twin) {
             ++summary.rawJPEGPairs;
@@ -224,17 +225,19 @@ std::optional<MediaItem> FolderSource::takeReusable(const Group& group, const st
     return std::move(m_previous.extract(found).mapped());
 }
 
-std::optional<MediaItem> FolderSource::readGroup(const Group& group) const
+FolderSource::GroupRead FolderSource::readGroup(const FolderFileReaders& readers, int folder, const Group& group)
 {
     const std::string& id = group.primary.relativePath;
     if (group.isVideo) {
-        return m_readers.readVideo(m_folder / id, id);
+        VideoRead video = readers.readVideo(folder, id, id);
+        return {std::move(video.item), !video.readable};
     }
-    std::optional<MediaItem> item = m_readers.readImage(m_folder / id, id);
+    std::optional<MediaItem> item = readers.readImage(folder, id, id);
     if (!item && group.twin) {
-        item = m_readers.readImage(m_folder / group.twin->relativePath, id);
+        item = readers.readImage(folder, group.twin->relativePath, id);
     }
-    return item;
+    const bool unreadable = !item;
+    return {std::move(item), unreadable};
 }
 
 } // namespace corvel

@@ -60,11 +60,21 @@ public:
     /// joined by "|". No file content is read.
     static std::string stamp(const Group& group);
 
+    /// What reading one group gave: its item, absent when neither file gave a header; and
+    /// whether a file was unreadable (a video whose container could not be read still gives an
+    /// item).
+    struct GroupRead {
+        std::optional<MediaItem> item;
+        bool unreadable = false;
+    };
+    /// Reads the group's files below the listed folder's descriptor `folder`, through `readers`;
+    /// touches nothing else, so several groups may be read at once on different threads.
+    static GroupRead readGroup(const FolderFileReaders& readers, int folder, const Group& group);
+
 private:
     ScanSummary run(const TotalCallback* total, const ItemSink& sink);
     FolderWalker::Classifier classifier() const;
     std::optional<MediaItem> takeReusable(const Group& group, const std::string& groupStamp);
-    std::optional<MediaItem> readGroup(const Group& group) const;
 
     std::filesystem::path m_folder;
     Previous m_previous;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,7 +22,9 @@ struct ImageMetadata {
 /// silenced). Anything that is not a readable image yields absent; nothing throws.
 namespace ImageMetadataReader {
 
-std::optional<ImageMetadata> readFile(const std::filesystem::path& path);
+/// Reads an open regular file through its descriptor alone; `size` is its size when opened and
+/// `name` only labels the library's messages.
+std::optional<ImageMetadata> readDescriptor(int descriptor, std::int64_t size, const std::string& name);
 std::optional<ImageMetadata> readData(std::span<const std::uint8_t> bytes);
 
 } // namespace ImageMetadataReader

@@ -178,13 +178,14 @@ TEST_P(PhotosDatabaseReadTest, FailuresLeaveNoWorkFolder)
     }
     EXPECT_FALSE(fs::exists(work)) << "nothing is made before the database is found";
 
-    const DatabaseCopy failing = [](const fs::path&, const fs::path&, const std::string&) -> fs::path {
+    const DatabaseCopy failing = [](const fs::path&, const fs::path&, const fs::path&, const std::string&) -> fs::path {
         throw std::runtime_error("disk full");
     };
     EXPECT_THROW(PhotosDatabase::read(m_fixture.package(), work, failing), std::runtime_error);
     EXPECT_TRUE(fs::is_empty(work));
 
-    const DatabaseCopy restless = [](const fs::path&, const fs::path&, const std::string&) -> fs::path {
+    const DatabaseCopy restless
+        = [](const fs::path&, const fs::path&, const fs::path&, const std::string&) -> fs::path {
         throw LightroomError(LightroomError::Cause::catalogChangedDuringCopy);
     };
     try {
