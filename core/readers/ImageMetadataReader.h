@@ -16,6 +16,8 @@ namespace corvel {
 struct ImageMetadata {
     ImageProperties properties;
     std::optional<std::string> formatExtension;
+    /// Text values left out because they were binary or not UTF-8.
+    std::int64_t droppedTexts = 0;
 };
 
 /// Reads image metadata through exiv2 without decoding pixels. Safe from any thread: the library
