@@ -111,12 +111,23 @@ std::vector<Box> childBoxes(Exiv2::BasicIo& io, std::uint64_t begin, std::uint64
     return boxes;
 }
 
+// Decodes one TIFF block; a damaged block costs only its own values.
+bool decode(Exiv2::ExifData& exif, const std::uint8_t* bytes, std::size_t length)
+{
+    try {
+        return Exiv2::ExifParser::decode(exif, bytes, static_cast<std::uint32_t>(length)) != Exiv2::invalidByteOrder;
+    } catch (const Exiv2::AnyError&) {
+        exif.clear();
+        return false;
+    }
+}
+
 // Decodes a TIFF block and files its first directory's tags under `group` ("Image", "Photo",
 // "GPSInfo"), as the directory they stand in for would.
 bool decodeDirectory(const std::uint8_t* bytes, std::size_t length, const char* group, Exiv2::ExifData& exif)
 {
     Exiv2::ExifData decoded;
-    if (Exiv2::ExifParser::decode(decoded, bytes, static_cast<std::uint32_t>(length)) == Exiv2::invalidByteOrder) {
+    if (!decode(decoded, bytes, length)) {
         return false;
     }
     for (const Exiv2::Exifdatum& datum : decoded) {
@@ -195,9 +206,7 @@ bool decodeHeifBlock(const std::vector<std::uint8_t>& block, Exiv2::ExifData& ex
     if (start + 8 > block.size()) {
         return false;
     }
-    const auto order
-        = Exiv2::ExifParser::decode(exif, block.data() + start, static_cast<std::uint32_t>(block.size() - start));
-    return order != Exiv2::invalidByteOrder;
+    return decode(exif, block.data() + start, block.size() - start);
 }
 
 std::optional<Found> readHeif(Exiv2::BasicIo& io, Exiv2::ExifData& exif, const std::string& format)

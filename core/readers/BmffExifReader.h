@@ -26,7 +26,7 @@ struct Found {
 };
 
 /// Fills `exif` from the file behind `io`; absent when the file is none of these formats or holds
-/// no readable Exif. Throws exiv2's errors for a block it cannot decode.
+/// no Exif block that decodes. Never throws.
 std::optional<Found> read(Exiv2::BasicIo& io, Exiv2::ExifData& exif);
 
 } // namespace BmffExifReader
