@@ -242,6 +242,20 @@ std::optional<std::int64_t> firstIso(const PropertyDictionary& exif)
     return values.empty() ? std::nullopt : ValueRanges::iso(integerValue(values.front()));
 }
 
+// Many cameras write only the APEX aperture value; its f-number is 2^(value / 2), given to one
+// decimal as the camera prints it (4.97 is f/5.6).
+std::optional<double> aperture(const PropertyDictionary& exif)
+{
+    if (const auto fNumber = number(exif, "FNumber")) {
+        return ValueRanges::aperture(fNumber);
+    }
+    const auto apex = number(exif, "ApertureValue");
+    if (!apex) {
+        return std::nullopt;
+    }
+    return ValueRanges::aperture(std::round(std::exp2(*apex / 2) * 10) / 10);
+}
+
 } // namespace
 
 bool isSupportedImage(const std::filesystem::path& file)
@@ -256,15 +270,21 @@ bool isRaw(const std::filesystem::path& file)
 
 std::optional<MediaItem> readFile(const std::filesystem::path& file, std::string sourceItemId)
 {
+    std::optional<FileHeader> header = readFileHeader(file, std::move(sourceItemId));
+    return header ? std::optional<MediaItem>(std::move(header->item)) : std::nullopt;
+}
+
+std::optional<FileHeader> readFileHeader(const std::filesystem::path& file, std::string sourceItemId)
+{
     return readOpened(ConfinedFile::openPath(file), file.filename(), std::move(sourceItemId));
 }
 
-std::optional<MediaItem> readFile(int folder, const std::filesystem::path& relative, std::string sourceItemId)
+std::optional<FileHeader> readFileHeader(int folder, const std::filesystem::path& relative, std::string sourceItemId)
 {
     return readOpened(ConfinedFile::open(folder, relative), relative.filename(), std::move(sourceItemId));
 }
 
-std::optional<MediaItem> readOpened(
+std::optional<FileHeader> readOpened(
     const ConfinedFile& file, const std::filesystem::path& name, std::string sourceItemId)
 {
     if (!file.isOpen()) {
@@ -274,11 +294,11 @@ std::optional<MediaItem> readOpened(
     if (!metadata) {
         return std::nullopt;
     }
-    MediaItem item = mediaItem(metadata->properties, std::move(sourceItemId));
-    item.fileName = name.filename().string();
-    item.fileFormat = ImageTypes::fileFormat(name);
-    item.fileSize = file.size();
-    return item;
+    FileHeader header{mediaItem(metadata->properties, std::move(sourceItemId)), metadata->droppedTexts};
+    header.item.fileName = name.filename().string();
+    header.item.fileFormat = ImageTypes::fileFormat(name);
+    header.item.fileSize = file.size();
+    return header;
 }
 
 std::optional<MediaItem> readData(std::span<const std::uint8_t> bytes, std::string sourceItemId)
@@ -305,7 +325,7 @@ MediaItem mediaItem(const ImageProperties& properties, std::string sourceItemId)
     item.orientation = numberAsText(top, "Orientation");
     item.focalLength = ValueRanges::focalLength(number(exif, "FocalLength"));
     item.focalLength35 = ValueRanges::focalLength(number(exif, "FocalLenIn35mmFilm"));
-    item.aperture = ValueRanges::aperture(number(exif, "FNumber"));
+    item.aperture = aperture(exif);
     item.exposureTime = ValueRanges::exposureTime(number(exif, "ExposureTime"));
     item.iso = firstIso(exif);
     if (const auto flash = integer(exif, "Flash")) {

@@ -18,6 +18,13 @@ namespace corvel {
 /// synchronous, never throws and may be called from any thread.
 namespace FileHeaderReader {
 
+/// A file's header item, with the number of its text values that were left out because they were
+/// binary or not UTF-8 (the store keeps only text).
+struct FileHeader {
+    MediaItem item;
+    std::int64_t droppedTexts = 0;
+};
+
 /// Whether the file's extension names an image type whose headers can be read.
 bool isSupportedImage(const std::filesystem::path& file);
 
@@ -29,12 +36,15 @@ bool isRaw(const std::filesystem::path& file);
 /// file must be a regular file and not a link (see `ConfinedFile::openPath`).
 std::optional<MediaItem> readFile(const std::filesystem::path& file, std::string sourceItemId);
 
+/// `readFile` with the count of dropped texts.
+std::optional<FileHeader> readFileHeader(const std::filesystem::path& file, std::string sourceItemId);
+
 /// The same for the file `relative` below the folder descriptor `folder`, opened with
 /// `ConfinedFile::open`: nothing outside the folder is ever read. Safe from several threads.
-std::optional<MediaItem> readFile(int folder, const std::filesystem::path& relative, std::string sourceItemId);
+std::optional<FileHeader> readFileHeader(int folder, const std::filesystem::path& relative, std::string sourceItemId);
 
 /// The same for a file already opened.
-std::optional<MediaItem> readOpened(
+std::optional<FileHeader> readOpened(
     const ConfinedFile& file, const std::filesystem::path& name, std::string sourceItemId);
 
 /// The item for image bytes held in memory: the byte count as file size, the detected format's

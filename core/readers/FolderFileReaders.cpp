@@ -13,7 +13,7 @@ FolderFileReaders FolderFileReaders::standard()
         = [](const std::filesystem::path& file) { return FileHeaderReader::isSupportedImage(file); };
     readers.isRaw = [](const std::filesystem::path& file) { return FileHeaderReader::isRaw(file); };
     readers.readImage = [](int folder, const std::string& relative, const std::string& id) {
-        return FileHeaderReader::readFile(folder, relative, id);
+        return FileHeaderReader::readFileHeader(folder, relative, id);
     };
     readers.readVideo = [](int folder, const std::string& relative, const std::string& id) {
         return VideoDetailsReader::readVideo(folder, relative, id);

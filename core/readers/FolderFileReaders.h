@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "readers/FileHeaderReader.h"
 #include "readers/VideoDetailsReader.h"
 #include "store/MediaItem.h"
 
@@ -19,7 +20,9 @@ struct FolderFileReaders {
     std::function<bool(const std::filesystem::path&)> isRaw;
     /// The header of the file `relative` below the folder descriptor as an item with the given
     /// source item id; absent when unreadable. Called from several threads at once.
-    std::function<std::optional<MediaItem>(int folder, const std::string& relative, const std::string& id)> readImage;
+    std::function<std::optional<FileHeaderReader::FileHeader>(
+        int folder, const std::string& relative, const std::string& id)>
+        readImage;
     /// The item of the video file `relative` below the folder descriptor; never fails, leaving
     /// absent what cannot be loaded and saying whether the container could be read. Called from
     /// several threads at once.

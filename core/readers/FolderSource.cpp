@@ -177,18 +177,19 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
         summary.filesRead += group.fileCount();
         GroupRead read = readGroup(m_readers, walked.folder.get(), group);
         summary.unreadable += read.unreadable ? 1 : 0;
-        if (!read.item) {
+        if (!read.header) {
             continue;
         }
-        std::optional<MediaItem>& item = read.item;
+        summary.droppedTexts += read.header->droppedTexts;
+        MediaItem& item = read.header->item;
         summary.videos += group.isVideo ? 1 : 0;
         if (group.twin) {
             ++summary.rawJPEGPairs;
-            item->attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
+            item.attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
         }
-        item->attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
-        m_readers.fillCountry(*item);
-        sink(std::move(*item));
+        item.attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
+        m_readers.fillCountry(item);
+        sink(std::move(item));
     }
     return summary;
 }
@@ -230,14 +231,14 @@ FolderSource::GroupRead FolderSource::readGroup(const FolderFileReaders& readers
     const std::string& id = group.primary.relativePath;
     if (group.isVideo) {
         VideoRead video = readers.readVideo(folder, id, id);
-        return {std::move(video.item), !video.readable};
+        return {FileHeaderReader::FileHeader{std::move(video.item)}, !video.readable};
     }
-    std::optional<MediaItem> item = readers.readImage(folder, id, id);
-    if (!item && group.twin) {
-        item = readers.readImage(folder, group.twin->relativePath, id);
+    std::optional<FileHeaderReader::FileHeader> header = readers.readImage(folder, id, id);
+    if (!header && group.twin) {
+        header = readers.readImage(folder, group.twin->relativePath, id);
     }
-    const bool unreadable = !item;
-    return {std::move(item), unreadable};
+    const bool unreadable = !header;
+    return {std::move(header), unreadable};
 }
 
 } // namespace corvel

@@ -64,7 +64,7 @@ public:
     /// whether a file was unreadable (a video whose container could not be read still gives an
     /// item).
     struct GroupRead {
-        std::optional<MediaItem> item;
+        std::optional<FileHeaderReader::FileHeader> header;
         bool unreadable = false;
     };
     /// Reads the group's files below the listed folder's descriptor `folder`, through `readers`;

@@ -34,7 +34,8 @@ bool isPlainName(const std::string& name)
 PhotosPackageLibrary::Services PhotosPackageLibrary::standardServices()
 {
     return {stableDatabaseCopy(), [](const ConfinedFile& file, const fs::path& name, const std::string& id) {
-                return FileHeaderReader::readOpened(file, name, id);
+                auto header = FileHeaderReader::readOpened(file, name, id);
+                return header ? std::optional<MediaItem>(std::move(header->item)) : std::nullopt;
             }};
 }
 
@@ -141,7 +142,7 @@ PhotoLibrary::HeaderResults PhotosPackageLibrary::headers(const std::vector<std:
 
 PhotoLibrary::HeaderResult PhotosPackageLibrary::headerOf(const PhotosAssetRecord& record) const
 {
-    if (record.originalAvailability && *record.originalAvailability != 1) {
+    if (record.isReferenced || (record.originalAvailability && *record.originalAvailability != 1)) {
         return HeaderResult::notLocal();
     }
     if (!isPlainName(record.directory) || !isPlainName(record.fileName)) {
@@ -150,6 +151,7 @@ PhotoLibrary::HeaderResult PhotosPackageLibrary::headerOf(const PhotosAssetRecor
     const fs::path relative = fs::path("originals") / record.directory / record.fileName;
     const ConfinedFile original = openInside(relative);
     if (original.problem() == ConfinedFile::Problem::missing) {
+        // Only a file that is surely missing is in iCloud; one that cannot be looked at is a failure.
         return HeaderResult::notLocal();
     }
     if (!original.isOpen() || !m_services.readOriginal) {

@@ -51,8 +51,8 @@ struct FakeReaders {
             static const std::set<std::string> raws{".cr2", ".dng", ".nef"};
             return raws.contains(lowerExtension(path));
         };
-        readers.readImage
-            = [this](int folder, const std::string& relative, const std::string& id) -> std::optional<MediaItem> {
+        readers.readImage = [this](int folder, const std::string& relative,
+                                const std::string& id) -> std::optional<FileHeaderReader::FileHeader> {
             ++imageReads;
             const fs::path path(relative);
             const auto bytes = ConfinedFile::open(folder, path).readAll(1 << 20);
@@ -73,7 +73,7 @@ struct FakeReaders {
                 item.latitude = 38.72;
                 item.longitude = -9.14;
             }
-            return item;
+            return FileHeaderReader::FileHeader{item};
         };
         readers.readVideo = [this](int, const std::string& relative, const std::string& id) {
             ++videoReads;
@@ -560,6 +560,22 @@ TEST(FolderSource, NothingSwappedInAfterTheListingIsFollowed)
         EXPECT_NE(item.modelRaw, "SENTINEL") << item.sourceItemId;
         EXPECT_FALSE(item.captureDate) << item.sourceItemId;
     }
+}
+
+TEST(FolderSource, TextsLeftOutOfHeadersAreCountedInTheSummary)
+{
+    TemporaryFolder folder;
+    test::writeImage(folder / "a.jpg", Exiv2::ImageType::jpeg,
+        {{"Exif.Image.Model", "X-T3"}, {"Exif.Photo.BodySerialNumber", "\x01\x02\xff"}});
+    test::writeImage(folder / "b.mpo", Exiv2::ImageType::jpeg, {{"Exif.Photo.LensModel", "Caf\xe9"}});
+
+    const ScanRun run = scanFolder(folder.path(), FolderFileReaders::standard());
+
+    EXPECT_EQ(run.ids(), (std::vector<std::string>{"a.jpg", "b.mpo"}));
+    FolderScanSummary expected = summary(2, 2, 0, 0, 0, 0);
+    expected.droppedTexts = 2;
+    EXPECT_EQ(run.summary, expected);
+    EXPECT_FALSE(run.item("a.jpg").attributes.contains("serialNumber"));
 }
 
 } // namespace
