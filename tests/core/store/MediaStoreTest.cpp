@@ -8,7 +8,9 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include <sqlite3.h>
@@ -228,19 +230,28 @@ private:
     sqlite3_vfs m_vfs{};
 };
 
+// SQLite remembers the files that failed this way for the rest of the process, so the full disk
+// lives in a child process of its own.
 TEST(MediaStore, ANewStoreOnAFullDiskFailsAndLeavesNoFile)
 {
     TemporaryFolder folder;
     const auto path = folder / "library.sqlite";
-    try {
-        const FullDisk full;
-        MediaStore::open(path.string());
-        ADD_FAILURE() << "opened";
-    } catch (const StoreError& error) {
-        EXPECT_EQ(error.cause(), StoreError::Cause::diskFull) << error.what();
-        EXPECT_STREQ(StoreError::describe(error.cause()), "the disk is full");
-    }
+    EXPECT_EXIT(
+        {
+            std::optional<StoreError::Cause> cause;
+            {
+                const FullDisk full;
+                try {
+                    MediaStore::open(path.string());
+                } catch (const StoreError& error) {
+                    cause = error.cause();
+                }
+            }
+            std::exit(cause == StoreError::Cause::diskFull && std::filesystem::is_empty(folder.path()) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_STREQ(StoreError::describe(StoreError::Cause::diskFull), "the disk is full");
 }
 
 // Another process in the middle of an import holds the write lock for longer than the store
