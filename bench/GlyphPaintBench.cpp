@@ -42,23 +42,20 @@ void paintEveryGlyphAt64(benchmark::State& state)
 }
 BENCHMARK(paintEveryGlyphAt64)->Unit(benchmark::kMicrosecond);
 
+// The target: parsing every glyph's path data and painting all of them, together.
 void parseAndPaintEveryGlyphAt64(benchmark::State& state)
 {
     QImage image(64 * 6, 64 * 4, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
+        for (const Glyph glyph : Glyphs::allCases()) {
+            benchmark::DoNotOptimize(SVGPath::parse(Glyphs::pathData(glyph)));
+        }
         image.fill(Qt::transparent);
         QPainter painter(&image);
         int index = 0;
         for (const Glyph glyph : Glyphs::allCases()) {
-            const QPainterPath outline = GlyphPainter::pathOf(SVGPath::parse(Glyphs::pathData(glyph)));
-            const QRectF box((index % 6) * 64, (index / 6) * 64, 64, 64);
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.translate(box.topLeft());
-            painter.scale(64 / Glyphs::viewBox(glyph), 64 / Glyphs::viewBox(glyph));
-            painter.setPen(QPen(Palette::text, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPath(outline);
-            painter.restore();
+            GlyphPainter::stroke(
+                painter, glyph, QRectF((index % 6) * 64, (index / 6) * 64, 64, 64), 1.5, Palette::text);
             ++index;
         }
         painter.end();
