@@ -1,14 +1,11 @@
 #include "appearance/GlyphPainter.h"
 
 #include <QPainter>
-#include <QPainterPathStroker>
+#include <QPen>
 #include <QTransform>
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <mutex>
-#include <utility>
 
 #include "glyphs/SVGPath.h"
 
@@ -85,33 +82,20 @@ QPainterPath path(Glyph glyph, const QRectF& rect)
     return fitting(glyph, rect).map(outline(glyph));
 }
 
-const QPainterPath& strokeOutline(Glyph glyph, double lineWidth)
-{
-    // Glyphs are drawn with a handful of line widths; each stroke outline is made once.
-    static std::mutex mutex;
-    static std::map<std::pair<Glyph, double>, QPainterPath> outlines;
-    const std::lock_guard lock(mutex);
-    const auto key = std::pair(glyph, lineWidth);
-    if (const auto found = outlines.find(key); found != outlines.end()) {
-        return found->second;
-    }
-    QPainterPathStroker stroker;
-    stroker.setWidth(lineWidth);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    stroker.setMiterLimit(10);
-    return outlines.emplace(key, stroker.createStroke(outline(glyph))).first->second;
-}
-
 void stroke(QPainter& painter, Glyph glyph, const QRectF& rect, double lineWidth, const QColor& color)
 {
-    if (outline(glyph).isEmpty() || rect.isEmpty()) {
+    const QPainterPath& shape = outline(glyph);
+    if (shape.isEmpty() || rect.isEmpty()) {
         return;
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(fitting(glyph, rect), true);
-    painter.fillPath(strokeOutline(glyph, lineWidth), color);
+    QPen pen(color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
     painter.restore();
 }
 

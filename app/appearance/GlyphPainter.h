@@ -25,10 +25,6 @@ const QPainterPath& outline(Glyph glyph);
 /// The outline fitted into `rect`: the view box scaled to the shorter side and centred.
 QPainterPath path(Glyph glyph, const QRectF& rect);
 
-/// The outline of the glyph's stroke at `lineWidth` view-box units, round caps and joins, to be
-/// filled; made once per glyph and width.
-const QPainterPath& strokeOutline(Glyph glyph, double lineWidth);
-
 /// Strokes the glyph fitted into `rect` with round caps and joins. `lineWidth` is in view-box
 /// units, so the stroke grows with the size the glyph is drawn at.
 void stroke(QPainter& painter, Glyph glyph, const QRectF& rect, double lineWidth, const QColor& color);
