@@ -54,10 +54,11 @@ const char* nameOf(PhotoLibrary::Access access)
     return "";
 }
 
+// Plain decimal digits, never an exponent, whatever the C locale says.
 std::string decimal(double value)
 {
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
     return {buffer, end};
 }
 

@@ -95,6 +95,16 @@ bool isWithin(const fs::path& path, const fs::path& root)
     return rootEnd == root.end() && pathAt != path.end();
 }
 
+// Whether a rendition of `candidate` pixels on its long side replaces the one chosen so far: the
+// smallest of at least the target wins, else the largest.
+bool replaces(double candidate, double chosen)
+{
+    if (candidate >= LightroomPreviews::targetLongSide) {
+        return chosen < LightroomPreviews::targetLongSide || candidate < chosen;
+    }
+    return chosen < LightroomPreviews::targetLongSide && candidate > chosen;
+}
+
 } // namespace
 
 LightroomPreviews::LightroomPreviews(
@@ -103,11 +113,6 @@ LightroomPreviews::LightroomPreviews(
     , m_workingDirectory(std::move(workingDirectory))
     , m_copyFile(std::move(copyFile))
 { }
-
-LightroomPreviews LightroomPreviews::ofLibrary(const fs::path& library, fs::path workingDirectory)
-{
-    return {LightroomLibrary::locate(library).accountFolder, std::move(workingDirectory)};
-}
 
 std::optional<std::string> LightroomPreviews::renditionRest(std::string_view storedPath, std::string_view accountName)
 {
@@ -129,14 +134,6 @@ std::optional<std::string> LightroomPreviews::renditionRest(std::string_view sto
         start = end + 1;
     }
     return std::string(rest);
-}
-
-bool LightroomPreviews::replaces(double candidate, double chosen)
-{
-    if (candidate >= targetLongSide) {
-        return chosen < targetLongSide || candidate < chosen;
-    }
-    return chosen < targetLongSide && candidate > chosen;
 }
 
 std::optional<fs::path> LightroomPreviews::safeFile(const std::string& storedPath) const

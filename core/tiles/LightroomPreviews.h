@@ -21,9 +21,6 @@ public:
     LightroomPreviews(std::filesystem::path accountFolder, std::filesystem::path workingDirectory,
         LightroomLibrary::CopyFile copyFile = {});
 
-    /// Locates the library's account folder; throws what `LightroomLibrary::locate` throws.
-    static LightroomPreviews ofLibrary(const std::filesystem::path& library, std::filesystem::path workingDirectory);
-
     /// The preview file of every id (a document's full id) that has a usable one: its smallest
     /// rendition of at least `targetLongSide` pixels, else its largest. Never throws: a missing,
     /// changing or unreadable database, or a preview outside the account folder, gives fewer entries.
@@ -32,9 +29,6 @@ public:
     /// The part of a stored rendition path after the last "/<account folder name>/", when it is
     /// not empty and has no ".." piece: the file lies there inside the account folder.
     static std::optional<std::string> renditionRest(std::string_view storedPath, std::string_view accountName);
-
-    /// Whether a rendition of `candidate` pixels replaces one of `chosen` pixels for the target.
-    static bool replaces(double candidate, double chosen);
 
     static constexpr double targetLongSide = 480;
     static constexpr const char* previewsFileName = "previews.db";
