@@ -21,7 +21,10 @@
 #include "JpegTree.h"
 #include "ScratchStore.h"
 #include "readers/FolderSource.h"
+#include "tiles/TilePhotoChoice.h"
+#include "tiles/TilePhotoPicker.h"
 #include "tiles/TilePhotos.h"
+#include "tiles/TileThumbnail.h"
 
 namespace corvel {
 namespace {
@@ -96,23 +99,38 @@ QCoreApplication& application()
     return app;
 }
 
+// The tree scanned into a store file (a rescan, reusing what earlier runs stored), made once.
+struct ScannedTree {
+    fs::path root;
+    std::shared_ptr<MediaStore> store;
+    std::int64_t sourceId = 0;
+};
+
+const ScannedTree& scannedTree()
+{
+    static const ScannedTree scanned = [] {
+        application();
+        ScannedTree made;
+        made.root = fullSizeTree();
+        made.store = std::shared_ptr<MediaStore>(MediaStore::open((dataFolder() / "tile-pick-store.sqlite").string()));
+        FolderSource source(made.root, FolderSource::previousItems(*made.store, made.root));
+        made.sourceId = made.store->importSource(source, std::chrono::seconds(1)).sourceId;
+        return made;
+    }();
+    return scanned;
+}
+
 void tilePickOfAFolder(benchmark::State& state)
 {
-    application();
-    const fs::path root = fullSizeTree();
-    auto store = std::shared_ptr<MediaStore>(MediaStore::open((dataFolder() / "tile-pick-store.sqlite").string()));
-    std::int64_t sourceId = 0;
-    {
-        FolderSource source(root, FolderSource::previousItems(*store, root));
-        sourceId = store->importSource(source, std::chrono::seconds(1)).sourceId;
-    }
+    const ScannedTree& tree = scannedTree();
     QThreadPool utility;
     utility.setThreadPriority(QThread::LowPriority);
-    const TilePhotos::Services services{store, nullptr, dataFolder() / "work"};
+    const TilePhotos::Services services{tree.store, nullptr, dataFolder() / "work"};
     std::size_t thumbnails = 0;
     for (auto _ : state) {
         QFuture<TilePhotos::Outcome> pick = QtConcurrent::run(&utility, [&] {
-            return TilePhotos::chooseAndRead(sourceId, TilePhotos::Kind::folder, root, services, [] { return false; });
+            return TilePhotos::chooseAndRead(
+                tree.sourceId, TilePhotos::Kind::folder, tree.root, services, [] { return false; });
         });
         const TilePhotos::Outcome outcome = pick.result();
         thumbnails = outcome.thumbnails.size();
@@ -121,6 +139,28 @@ void tilePickOfAFolder(benchmark::State& state)
     state.counters["candidates"] = static_cast<double>(kFiles);
 }
 BENCHMARK(tilePickOfAFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The pick's two parts on the calling thread: the candidate read with the choice, and one
+// thumbnail of a full-size photo.
+void tileCandidatesAndChoice(benchmark::State& state)
+{
+    const ScannedTree& tree = scannedTree();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TilePhotoChoice::choose(TilePhotoPicker::candidates(*tree.store, tree.sourceId),
+            TilePhotos::entriesPerSlot, TilePhotoChoice::systemRandom()));
+    }
+}
+BENCHMARK(tileCandidatesAndChoice)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+void tileThumbnailOfAFullSizePhoto(benchmark::State& state)
+{
+    const ScannedTree& tree = scannedTree();
+    const fs::path photo = tree.root / "roll-0" / "DSC_0.jpg";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TileThumbnail::make(photo, TilePhotos::thumbnailSize));
+    }
+}
+BENCHMARK(tileThumbnailOfAFullSizePhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 } // namespace corvel
