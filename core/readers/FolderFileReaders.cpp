@@ -2,6 +2,7 @@
 
 #include "readers/CountryLookup.h"
 #include "readers/FileHeaderReader.h"
+#include "readers/OrderedReads.h"
 #include "readers/VideoDetailsReader.h"
 
 namespace corvel {
@@ -18,6 +19,7 @@ FolderFileReaders FolderFileReaders::standard()
         return VideoDetailsReader::videoItem(file, id);
     };
     readers.fillCountry = [](MediaItem& item) { CountryLookup::shared().fillCountry(item); };
+    readers.readThreads = OrderedReads::machineThreads();
     return readers;
 }
 

@@ -32,11 +32,19 @@ void migrateVersion2(DatabaseConnection& db)
                + ";\nCREATE INDEX media_item_month ON media_item(source_id, media_kind, capture_month);");
 }
 
+// Each item's fingerprint, so that a rescan can leave unchanged items in place. Items stored before
+// have none and are written anew by their next import.
+void migrateVersion3(DatabaseConnection& db)
+{
+    db.execute("ALTER TABLE media_item ADD COLUMN content_digest BLOB");
+}
+
 DatabaseMigrator makeMigrator()
 {
     DatabaseMigrator migrator;
     migrator.registerMigration("v1", [](DatabaseConnection& db) { db.execute(StoreSchema::version1); });
     migrator.registerMigration("v2", migrateVersion2);
+    migrator.registerMigration("v3", migrateVersion3);
     return migrator;
 }
 
