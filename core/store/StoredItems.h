@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "store/ItemDigest.h"
@@ -28,13 +28,28 @@ public:
     static StoredItems load(DatabaseConnection& db, std::int64_t sourceId);
 
     /// The entry of the stored item with exactly this id, or null.
-    Entry* find(const std::string& sourceItemId);
+    Entry* find(std::string_view sourceItemId);
 
     /// The rows of the items the import has not had again.
     std::vector<std::int64_t> rowsNotHad() const;
 
 private:
-    std::unordered_map<std::string, Entry> m_entries;
+    // Entries in the byte order of their ids, which all sit in one text: readers emit items mostly in
+    // that order, so a lookup first tries the entry after the last one found.
+    struct Slot {
+        std::size_t idStart = 0;
+        std::size_t idLength = 0;
+        Entry entry;
+    };
+
+    std::string_view idOf(const Slot& slot) const
+    {
+        return std::string_view(m_ids).substr(slot.idStart, slot.idLength);
+    }
+
+    std::string m_ids;
+    std::vector<Slot> m_slots;
+    std::size_t m_next = 0;
 };
 
 } // namespace corvel

@@ -49,7 +49,8 @@ TEST(MediaStore, CreatesSchemaAndIndexes)
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(namesOf(db, "table"), (std::set<std::string>{"source", "media_item", "album", "item_album",
                                             "item_keyword", "item_person", "item_attribute", "corvel_migration"}));
-        EXPECT_EQ(namesOf(db, "index"), (std::set<std::string>{"item_album_album", "media_item_month"}));
+        EXPECT_EQ(
+            namesOf(db, "index"), (std::set<std::string>{"item_album_album", "media_item_month", "media_item_digest"}));
         const auto columns = db.columnNames("media_item");
         ASSERT_EQ(columns.size(), 33U);
         EXPECT_EQ(columns.front(), "id");
