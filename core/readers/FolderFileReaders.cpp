@@ -13,13 +13,14 @@ FolderFileReaders FolderFileReaders::standard()
     readers.isSupportedImage
         = [](const std::filesystem::path& file) { return FileHeaderReader::isSupportedImage(file); };
     readers.isRaw = [](const std::filesystem::path& file) { return FileHeaderReader::isRaw(file); };
-    readers.readImage
-        = [](const std::filesystem::path& file, const std::string& id) { return FileHeaderReader::readFile(file, id); };
+    readers.readImage = [](const std::filesystem::path& file, const std::string& id) {
+        return FileHeaderReader::readFileHeader(file, id);
+    };
     readers.readVideo = [](const std::filesystem::path& file, const std::string& id) {
         return VideoDetailsReader::videoItem(file, id);
     };
     readers.fillCountry = [](MediaItem& item) { CountryLookup::shared().fillCountry(item); };
-    readers.readThreads = OrderedReads::machineThreads();
+    readers.readThreads = machineReadThreads();
     return readers;
 }
 

@@ -250,7 +250,7 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
     if (total != nullptr) {
         (*total)(static_cast<std::int64_t>(groups.size()));
     }
-    OrderedReads reads(toRead.size(), m_readers.readThreads,
+    OrderedReads<std::optional<FileHeaderReader::FileHeader>> reads(toRead.size(), m_readers.readThreads,
         [&](std::size_t n) { return readGroup(groups[toRead[n]], stamps[toRead[n]]); });
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const Group& group = groups[i];
@@ -261,14 +261,17 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
             continue;
         }
         summary.filesRead += group.fileCount();
-        std::optional<MediaItem> item = reuse[i] != nullptr ? readGroup(group, stamps[i]) : reads.next();
-        if (!item) {
+        std::optional<FileHeaderReader::FileHeader> header
+            = reuse[i] != nullptr ? readGroup(group, stamps[i]) : reads.next();
+        if (!header) {
             ++summary.unreadable;
             continue;
         }
+        summary.droppedTexts += header->droppedTexts;
+        MediaItem& item = header->item;
         summary.videos += group.isVideo ? 1 : 0;
         summary.rawJPEGPairs += group.twin ? 1 : 0;
-        sink(std::move(*item));
+        sink(std::move(item));
     }
     return summary;
 }
@@ -317,27 +320,29 @@ bool FolderSource::handOn(Stored& stored, const ItemSink& sink, const KeepCallba
 
 // Reads a group's file, or its twin's when the file gives nothing, and finishes the item with the
 // group's attributes and its country. Runs on the read threads.
-std::optional<MediaItem> FolderSource::readGroup(const Group& group, const std::string& groupStamp) const
+std::optional<FileHeaderReader::FileHeader> FolderSource::readGroup(
+    const Group& group, const std::string& groupStamp) const
 {
     const std::string& id = group.primary.relativePath;
-    std::optional<MediaItem> item;
+    std::optional<FileHeaderReader::FileHeader> header;
     if (group.isVideo) {
-        item = m_readers.readVideo(m_folder / id, id);
+        header = FileHeaderReader::FileHeader{m_readers.readVideo(m_folder / id, id)};
     } else {
-        item = m_readers.readImage(m_folder / id, id);
-        if (!item && group.twin) {
-            item = m_readers.readImage(m_folder / group.twin->relativePath, id);
+        header = m_readers.readImage(m_folder / id, id);
+        if (!header && group.twin) {
+            header = m_readers.readImage(m_folder / group.twin->relativePath, id);
         }
     }
-    if (!item) {
-        return item;
+    if (!header) {
+        return header;
     }
+    MediaItem& item = header->item;
     if (group.twin) {
-        item->attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
+        item.attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
     }
-    item->attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
-    m_readers.fillCountry(*item);
-    return item;
+    item.attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
+    m_readers.fillCountry(item);
+    return header;
 }
 
 } // namespace corvel

@@ -98,7 +98,7 @@ private:
     FolderWalker::Classifier classifier() const;
     Stored* reusable(const Group& group, const std::string& groupStamp);
     static bool handOn(Stored& stored, const ItemSink& sink, const KeepCallback* keep);
-    std::optional<MediaItem> readGroup(const Group& group, const std::string& groupStamp) const;
+    std::optional<FileHeaderReader::FileHeader> readGroup(const Group& group, const std::string& groupStamp) const;
 
     std::filesystem::path m_folder;
     Previous m_previous;

@@ -1,4 +1,5 @@
 #include "readers/OrderedReads.h"
+#include "store/MediaItem.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ std::optional<MediaItem> numbered(std::size_t index)
 TEST(OrderedReads, ResultsComeInIndexOrderWhateverTheThreads)
 {
     for (const std::size_t threads : {0U, 1U, 2U, 8U}) {
-        OrderedReads reads(200, threads, numbered);
+        OrderedReads<std::optional<MediaItem>> reads(200, threads, numbered);
         for (std::size_t index = 0; index < 200; ++index) {
             EXPECT_EQ(reads.next(), numbered(index)) << threads << " threads, index " << index;
         }
@@ -31,7 +32,7 @@ TEST(OrderedReads, ResultsComeInIndexOrderWhateverTheThreads)
 
 TEST(OrderedReads, AReadErrorComesOutInItsPlaceAndDroppingStopsTheWorkers)
 {
-    OrderedReads reads(1000, 4, [](std::size_t index) {
+    OrderedReads<std::optional<MediaItem>> reads(1000, 4, [](std::size_t index) {
         if (index == 5) {
             throw std::runtime_error("unreadable");
         }
