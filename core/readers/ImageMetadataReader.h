@@ -26,6 +26,9 @@ struct ImageMetadata {
 /// that is not a readable image yields absent; nothing throws.
 namespace ImageMetadataReader {
 
+/// Sets exiv2 up for this process, once; every reader calls it before its first use of exiv2.
+void setUpExiv2();
+
 /// Reads an open regular file through its descriptor alone; `size` is its size when opened and
 /// `name` only labels the library's messages.
 std::optional<ImageMetadata> readDescriptor(int descriptor, std::int64_t size, const std::string& name);
