@@ -14,6 +14,7 @@
 
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
+#include "platform/StatementCursor.h"
 #include "readers/LightroomError.h"
 #include "readers/photos/MediaStorePhotoItems.h"
 #include "readers/photos/PhotosDatabaseError.h"
@@ -96,12 +97,8 @@ std::optional<double> positiveDouble(const SQLite::Column& column)
 MediaItem detailsOf(SQLite::Statement& row)
 {
     MediaItem item(row.getColumn(0).getString(), MediaKind::photo);
-    if (!row.getColumn(1).isNull()) {
-        item.makeRaw = row.getColumn(1).getString();
-    }
-    if (!row.getColumn(2).isNull()) {
-        item.modelRaw = row.getColumn(2).getString();
-    }
+    item.makeRaw = optionalText(row.getColumn(1));
+    item.modelRaw = optionalText(row.getColumn(2));
     if (!row.getColumn(3).isNull()) {
         item.lens = trimmed(row.getColumn(3).getString());
     }
@@ -112,9 +109,7 @@ MediaItem detailsOf(SQLite::Statement& row)
         item.iso = row.getColumn(7).getInt64();
     }
     item.exposureTime = positiveDouble(row.getColumn(8));
-    if (!row.getColumn(9).isNull()) {
-        item.flashFired = row.getColumn(9).getInt64() != 0;
-    }
+    item.flashFired = optionalFlag(row.getColumn(9));
     if (!row.getColumn(10).isNull()) {
         item.attributes.insert_or_assign("exposureBias", AttributeValue::real(row.getColumn(10).getDouble()));
     }
@@ -229,13 +224,13 @@ void checkSchema(DatabaseConnection& db)
 std::unordered_map<std::string, MediaItem> queryDetails(DatabaseConnection& db)
 {
     SQLite::Statement& query = db.statement(detailsSql(detectSchema(db)));
+    StatementCursor cursor(query);
     std::unordered_map<std::string, MediaItem> details;
-    while (query.executeStep()) {
+    while (cursor.next()) {
         MediaItem item = detailsOf(query);
         std::string uuid = item.sourceItemId;
         details.insert_or_assign(std::move(uuid), std::move(item));
     }
-    query.reset();
     return details;
 }
 
