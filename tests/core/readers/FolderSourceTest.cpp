@@ -452,18 +452,20 @@ TEST(FolderSource, ASinkErrorStopsTheScanAtOnce)
     EXPECT_EQ(fake.imageReads, 3);
 }
 
-TEST(FolderSource, AHundredThousandEmptyFilesAreCountedAsUnreadable)
+// A few thousand show the counting; the hundred thousand of a large folder are timed in bench/.
+TEST(FolderSource, ThousandsOfEmptyFilesAreCountedAsUnreadable)
 {
+    constexpr int emptyFiles = 3000;
     TemporaryFolder folder;
     put(folder / "real.jpg");
-    for (int index = 0; index < 100000; ++index) {
+    for (int index = 0; index < emptyFiles; ++index) {
         const fs::path path = folder / ("empty-" + std::to_string(index) + ".jpg");
         ::close(::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
     }
     FakeReaders fake;
     const ScanRun run = scanFolder(folder.path(), fake.readers());
     EXPECT_EQ(run.ids(), std::vector<std::string>{"real.jpg"});
-    EXPECT_EQ(run.summary, summary(100001, 100001, 0, 0, 0, 100000));
+    EXPECT_EQ(run.summary, summary(emptyFiles + 1, emptyFiles + 1, 0, 0, 0, emptyFiles));
 }
 
 // Everything a scan could change: each entry's type, size, content and modification time.
