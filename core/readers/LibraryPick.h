@@ -24,6 +24,7 @@ public:
         noLightroomCatalog, // the package holds no catalogue the Lightroom reader can find
         notAPhotosLibrary, // not named like a Photos library
         noPhotosDatabase, // the package has no "database/Photos.sqlite"
+        unreadable, // the package, or the catalogue or database in it, is there but may not be read
     };
 
     Problem(Cause cause, std::string name);
