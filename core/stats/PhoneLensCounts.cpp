@@ -62,7 +62,7 @@ std::vector<GroupRow> fetchGroups(const MediaStore& store)
 // forms sort exactly so.
 std::string sortKey(const std::optional<std::string>& text)
 {
-    return text ? UnicodeText::toUtf8(UnicodeText::composed(UnicodeText::fromUtf8(*text))) : std::string();
+    return text ? UnicodeText::composed(*text) : std::string();
 }
 
 bool before(const PhoneLensCount& a, const PhoneLensCount& b)
