@@ -1,6 +1,7 @@
 #include "vocabulary/CleanUpFunctions.h"
 
 #include "platform/DatabaseConnection.h"
+#include "platform/Hasher.h"
 #include "vocabulary/FocalLengths.h"
 #include "vocabulary/UnicodeText.h"
 
@@ -16,22 +17,6 @@ namespace corvel::CleanUpFunctions {
 namespace {
 
 // ---- Memo cache keys. Lookups use views of the SQL arguments; only a miss copies them.
-
-struct TextView {
-    OptionalText text;
-
-    bool operator==(const TextView&) const = default;
-};
-
-std::size_t hashText(OptionalText text)
-{
-    return text ? std::hash<std::string_view>{}(*text) : 0x9e3779b97f4a7c15ULL;
-}
-
-std::size_t combine(std::size_t seed, std::size_t value)
-{
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
 
 OptionalText view(const std::optional<std::string>& text)
 {
@@ -57,7 +42,13 @@ struct Pair {
 
 struct PairHash {
     using is_transparent = void;
-    std::size_t operator()(const PairView& key) const { return combine(hashText(key.make), hashText(key.model)); }
+    std::size_t operator()(const PairView& key) const
+    {
+        Hasher hasher;
+        hasher.combine(key.make);
+        hasher.combine(key.model);
+        return static_cast<std::size_t>(hasher.finalize());
+    }
     std::size_t operator()(const Pair& key) const { return (*this)(key.asView()); }
 };
 
@@ -89,11 +80,12 @@ struct PhoneInputHash {
     using is_transparent = void;
     std::size_t operator()(const PhoneInputView& key) const
     {
-        std::size_t seed = combine(hashText(key.make), hashText(key.model));
-        seed = combine(seed, hashText(key.lens));
-        // 0.0 and -0.0 are equal, so they must hash alike.
-        const double focal = key.focalLength && *key.focalLength != 0 ? *key.focalLength : 0.0;
-        return combine(seed, key.focalLength ? std::hash<double>{}(focal) : 1);
+        Hasher hasher;
+        hasher.combine(key.make);
+        hasher.combine(key.model);
+        hasher.combine(key.lens);
+        hasher.combine(key.focalLength);
+        return static_cast<std::size_t>(hasher.finalize());
     }
     std::size_t operator()(const PhoneInput& key) const { return (*this)(key.asView()); }
 };
