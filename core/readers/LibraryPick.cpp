@@ -87,12 +87,12 @@ std::optional<Problem> validateLightroomPick(const fs::path& item)
         return Problem(Problem::Cause::notALightroomLibrary, name);
     }
     if (isRefused(openError(item))) {
-        return Problem(Problem::Cause::unreadable, name);
+        return Problem(Problem::Cause::lightroomCatalogUnreadable, name);
     }
     try {
         const LightroomLibrary::Location location = LightroomLibrary::locate(item);
         if (isRefused(openError(location.accountFolder / LightroomLibrary::catalogFileName))) {
-            return Problem(Problem::Cause::unreadable, name);
+            return Problem(Problem::Cause::lightroomCatalogUnreadable, name);
         }
     } catch (const LightroomError&) {
         return Problem(Problem::Cause::noLightroomCatalog, name);
@@ -108,7 +108,7 @@ std::optional<Problem> validatePhotosPick(const fs::path& item)
     }
     const std::error_code error = openError(item / "database" / "Photos.sqlite");
     if (isRefused(error)) {
-        return Problem(Problem::Cause::unreadable, name);
+        return Problem(Problem::Cause::photosDatabaseUnreadable, name);
     }
     if (error) {
         return Problem(Problem::Cause::noPhotosDatabase, name);

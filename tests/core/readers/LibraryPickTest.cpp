@@ -88,16 +88,17 @@ TEST(LibraryPick, UnreadableIsNotMissing)
         fs::path locked;
         std::function<std::optional<LibraryPick::Problem>()> validate;
         std::string picked;
+        Cause cause;
     };
     const Case cases[] = {
         {"Lightroom package", lightroom, [&] { return LibraryPick::validateLightroomPick(lightroom); },
-            "Lightroom Library.lrlibrary"},
+            "Lightroom Library.lrlibrary", Cause::lightroomCatalogUnreadable},
         {"Lightroom catalogue", catalog, [&] { return LibraryPick::validateLightroomPick(lightroom); },
-            "Lightroom Library.lrlibrary"},
+            "Lightroom Library.lrlibrary", Cause::lightroomCatalogUnreadable},
         {"Photos package", photos, [&] { return LibraryPick::validatePhotosPick(photos); },
-            "Photos Library.photoslibrary"},
+            "Photos Library.photoslibrary", Cause::photosDatabaseUnreadable},
         {"Photos database", database, [&] { return LibraryPick::validatePhotosPick(photos); },
-            "Photos Library.photoslibrary"},
+            "Photos Library.photoslibrary", Cause::photosDatabaseUnreadable},
     };
     for (const Case& c : cases) {
         const fs::perms before = fs::status(c.locked).permissions();
@@ -108,8 +109,25 @@ TEST(LibraryPick, UnreadableIsNotMissing)
             problem = c.validate();
         }
         fs::permissions(c.locked, before);
-        EXPECT_EQ(problem, LibraryPick::Problem(Cause::unreadable, c.picked)) << c.name;
+        EXPECT_EQ(problem, LibraryPick::Problem(c.cause, c.picked)) << c.name;
     }
+}
+
+TEST(LibraryPick, APhotosLibraryWhoseDatabaseFolderCannotBeReadSaysSo)
+{
+    TemporaryFolder folder;
+    const fs::path photos = folder / "Photos Library.photoslibrary";
+    fs::create_directories(photos / "database");
+    writeFile(photos / "database" / "Photos.sqlite", "db");
+    fs::permissions(photos / "database", fs::perms::none);
+
+    const auto problem = [&] {
+        const test::ObeyFilePermissions obey;
+        return LibraryPick::validatePhotosPick(photos);
+    }();
+
+    fs::permissions(photos / "database", fs::perms::owner_all);
+    EXPECT_EQ(problem, LibraryPick::Problem(Cause::photosDatabaseUnreadable, "Photos Library.photoslibrary"));
 }
 
 } // namespace
