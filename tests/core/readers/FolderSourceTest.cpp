@@ -188,18 +188,23 @@ TEST(FolderGrouping, PairsRawFilesWithTheirJpegs)
 TEST(FolderSource, StampsHoldPathSizeAndTimeOfEachFile)
 {
     struct Case {
-        FolderGroup group;
+        FolderFile primary;
+        FolderFile twin; // none when its path is empty
         std::string stamp;
     };
-    const std::vector<Case> cases{
-        {{{"a.jpg", 12, 1700000000.0}, std::nullopt, false}, "a.jpg:12:1700000000.0"},
-        {{{"a.jpg", 0, 1700000000.25}, std::nullopt, false}, "a.jpg:0:1700000000.25"},
-        {{{"a.jpg", 1, 1700000000.123456}, std::nullopt, false}, "a.jpg:1:1700000000.123456"},
-        {{{"a.jpg", 1, FolderFile::distantPast}, std::nullopt, false}, "a.jpg:1:-62135769600.0"},
-        {{{"s/x.CR2", 3, 1.5}, FolderFile{"s/x.jpg", 4, 2.0}, false}, "s/x.CR2:3:1.5|s/x.jpg:4:2.0"},
+    const Case cases[] = {
+        {{"a.jpg", 12, 1700000000.0}, {}, "a.jpg:12:1700000000.0"},
+        {{"a.jpg", 0, 1700000000.25}, {}, "a.jpg:0:1700000000.25"},
+        {{"a.jpg", 1, 1700000000.123456}, {}, "a.jpg:1:1700000000.123456"},
+        {{"a.jpg", 1, FolderFile::distantPast}, {}, "a.jpg:1:-62135769600.0"},
+        {{"s/x.CR2", 3, 1.5}, {"s/x.jpg", 4, 2.0}, "s/x.CR2:3:1.5|s/x.jpg:4:2.0"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FolderSource::stamp(c.group), c.stamp);
+        FolderGroup group{c.primary, std::nullopt, false};
+        if (!c.twin.relativePath.empty()) {
+            group.twin = c.twin;
+        }
+        EXPECT_EQ(FolderSource::stamp(group), c.stamp);
     }
 }
 
