@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/ResourceFolder.h"
 #include "readers/CountryLookup.h"
 
 namespace {
 
-const std::filesystem::path kResource = std::filesystem::path(CORVEL_RESOURCE_DIR) / "countries.json";
+const std::filesystem::path kResource = corvel::ResourceFolder::path() / "countries.json";
 
 void loadShapes(benchmark::State& state)
 {

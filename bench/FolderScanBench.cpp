@@ -2,7 +2,8 @@
 // JPEG files with full EXIF, and camera JPEGs of 1 to 6 MB with maker notes, XMP and thumbnails
 // (both written once through exiv2). For each tree: the floor of reading the first 64 KiB of every
 // file on one thread, a first scan and a rescan with nothing changed, all in the same run. exiftool
-// reading the same tags over the small tree and the sample library's import close the run.
+// reading the same tags over the small tree, a folder of 100,000 empty image files (counted as
+// unreadable) and the sample library's import close the run.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -267,6 +268,27 @@ void exiftoolSameTags(benchmark::State& state)
     reportFiles(state, kFiles);
 }
 BENCHMARK(exiftoolSameTags)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// One real photo among 100,000 empty ".jpg" files, all in one folder, scanned without a store.
+void folderOfEmptyFiles(benchmark::State& state)
+{
+    constexpr int emptyFiles = 100000;
+    test::TemporaryFolder folder;
+    test::writeImage(folder / "real.jpg", Exiv2::ImageType::jpeg, bench::exifOf(0));
+    for (int index = 0; index < emptyFiles; ++index) {
+        const std::filesystem::path path = folder / ("empty-" + std::to_string(index) + ".jpg");
+        ::close(::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    }
+    FolderScanSummary summary;
+    for (auto _ : state) {
+        FolderSource source(folder.path(), {});
+        summary
+            = source.scanReportingTotal([](std::int64_t) {}, [](MediaItem item) { benchmark::DoNotOptimize(item); });
+    }
+    state.counters["unreadable"] = static_cast<double>(summary.unreadable);
+    reportFiles(state, emptyFiles + 1);
+}
+BENCHMARK(folderOfEmptyFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void sampleLibraryImport(benchmark::State& state)
 {

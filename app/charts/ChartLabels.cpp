@@ -8,7 +8,7 @@
 
 #include "appearance/Fonts.h"
 #include "stats/NumberText.h"
-#include "vocabulary/UnicodeText.h"
+#include "vocabulary/IcuText.h"
 
 namespace corvel {
 

@@ -9,7 +9,7 @@
 
 #include "vocabulary/CompiledPattern.h"
 #include "vocabulary/FocalLengths.h"
-#include "vocabulary/UnicodeText.h"
+#include "vocabulary/IcuText.h"
 
 namespace corvel::Glyphs {
 

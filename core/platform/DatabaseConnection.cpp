@@ -68,12 +68,11 @@ bool DatabaseConnection::tableExists(const std::string& table)
 
 std::vector<std::string> DatabaseConnection::columnNames(const std::string& table)
 {
-    SQLite::Statement& stmt = statement("SELECT name FROM pragma_table_info(?) ORDER BY cid", table);
+    StatementCursor rows(statement("SELECT name FROM pragma_table_info(?) ORDER BY cid", table));
     std::vector<std::string> names;
-    while (stmt.executeStep()) {
-        names.push_back(stmt.getColumn(0).getString());
+    while (rows.next()) {
+        names.push_back(columnText(rows.column(0)));
     }
-    stmt.reset();
     return names;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/StatementBinding.h"
+#include "platform/StatementCursor.h"
 
 struct sqlite3;
 
@@ -48,35 +49,23 @@ public:
     /// Runs one statement to completion; returns the number of rows it changed.
     template <typename... Args> int run(const std::string& sql, const Args&... args)
     {
-        SQLite::Statement& stmt = statement(sql, args...);
-        while (stmt.executeStep()) { }
-        const int changed = changes();
-        stmt.reset();
-        return changed;
+        StatementCursor rows(statement(sql, args...));
+        while (rows.next()) { }
+        return changes();
     }
 
     /// The first column of the first row as an integer; absent when there is no row or it is NULL.
     template <typename... Args> std::optional<std::int64_t> fetchInt(const std::string& sql, const Args&... args)
     {
-        SQLite::Statement& stmt = statement(sql, args...);
-        std::optional<std::int64_t> result;
-        if (stmt.executeStep() && !stmt.getColumn(0).isNull()) {
-            result = stmt.getColumn(0).getInt64();
-        }
-        stmt.reset();
-        return result;
+        StatementCursor rows(statement(sql, args...));
+        return rows.next() ? optionalInteger(rows.column(0)) : std::nullopt;
     }
 
     /// The first column of the first row as text; absent when there is no row or it is NULL.
     template <typename... Args> std::optional<std::string> fetchText(const std::string& sql, const Args&... args)
     {
-        SQLite::Statement& stmt = statement(sql, args...);
-        std::optional<std::string> result;
-        if (stmt.executeStep() && !stmt.getColumn(0).isNull()) {
-            result = stmt.getColumn(0).getString();
-        }
-        stmt.reset();
-        return result;
+        StatementCursor rows(statement(sql, args...));
+        return rows.next() ? optionalText(rows.column(0)) : std::nullopt;
     }
 
     bool isInsideTransaction() const noexcept;

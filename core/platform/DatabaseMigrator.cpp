@@ -2,6 +2,7 @@
 
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseWriter.h"
+#include "platform/StatementCursor.h"
 
 #include <algorithm>
 
@@ -42,12 +43,11 @@ std::vector<std::string> DatabaseMigrator::appliedIdentifiers(DatabaseConnection
     if (!db.tableExists(bookkeepingTable)) {
         return identifiers;
     }
-    SQLite::Statement& stmt
-        = db.cachedStatement(std::string("SELECT identifier FROM ") + bookkeepingTable + " ORDER BY rowid");
-    while (stmt.executeStep()) {
-        identifiers.push_back(stmt.getColumn(0).getString());
+    StatementCursor rows(
+        db.cachedStatement(std::string("SELECT identifier FROM ") + bookkeepingTable + " ORDER BY rowid"));
+    while (rows.next()) {
+        identifiers.push_back(columnText(rows.column(0)));
     }
-    stmt.reset();
     return identifiers;
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace corvel {
 
@@ -18,6 +20,8 @@ public:
     }
 
     void combine(std::int64_t value) { combine(static_cast<std::uint64_t>(value)); }
+
+    void combine(int value) { combine(static_cast<std::int64_t>(value)); }
 
     void combine(bool value) { combine(std::uint64_t{value ? 1U : 0U}); }
 
@@ -41,6 +45,16 @@ public:
         combine(static_cast<std::uint64_t>(text.size()));
         combine(h);
     }
+
+    /// Any other value by its own std::hash: enumerations and Corvel's value types.
+    template <typename T>
+    requires(!std::is_arithmetic_v<T> && !std::is_convertible_v<const T&, std::string_view>) void combine(
+        const T& value)
+    {
+        combine(static_cast<std::uint64_t>(std::hash<T>{}(value)));
+    }
+
+    template <typename T> void combine(const std::optional<T>& value) { combineOptional(value); }
 
     /// A presence marker (0 absent; 1 then the value present).
     template <typename T> void combineOptional(const std::optional<T>& value)

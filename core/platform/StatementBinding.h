@@ -31,6 +31,14 @@ template <typename T> void bindValue(SQLite::Statement& stmt, int index, const s
     }
 }
 
+/// Column readers: absent when the column is NULL. Texts are read by length, so a text with a NUL
+/// byte inside stays whole.
+std::string columnText(const SQLite::Column& column);
+std::optional<std::string> optionalText(const SQLite::Column& column);
+std::optional<double> optionalReal(const SQLite::Column& column);
+std::optional<std::int64_t> optionalInteger(const SQLite::Column& column);
+std::optional<bool> optionalFlag(const SQLite::Column& column);
+
 template <typename... Args> void bindArguments(SQLite::Statement& stmt, const Args&... args)
 {
     int index = 0;

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ResourceFolder.h"
+
 namespace corvel {
 
 namespace {
@@ -44,7 +46,7 @@ double degreesToRadians(double degrees)
 
 CountryLookup& CountryLookup::shared()
 {
-    static CountryLookup lookup(std::filesystem::path(CORVEL_RESOURCE_DIR) / "countries.json");
+    static CountryLookup lookup(ResourceFolder::path() / "countries.json");
     return lookup;
 }
 

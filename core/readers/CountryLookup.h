@@ -26,7 +26,7 @@ public:
         friend bool operator==(const Country&, const Country&) = default;
     };
 
-    /// The process-wide lookup over the resource countries.json of the core's resource folder,
+    /// The process-wide lookup over countries.json of the program's resource folder,
     /// loaded on first use.
     static CountryLookup& shared();
 

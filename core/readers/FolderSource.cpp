@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/DatabaseConnection.h"
+#include "platform/StatementCursor.h"
 #include "readers/FolderGrouping.h"
 #include "readers/FolderPathText.h"
 #include "readers/ImageTypes.h"
@@ -105,12 +106,6 @@ std::optional<std::int64_t> folderSourceId(DatabaseConnection& db, const std::st
     return std::nullopt;
 }
 
-std::string columnText(const SQLite::Column& column)
-{
-    const auto* bytes = static_cast<const char*>(column.getBlob());
-    return bytes == nullptr ? std::string() : std::string(bytes, static_cast<std::size_t>(column.getBytes()));
-}
-
 } // namespace
 
 FolderSource::FolderSource(KeyedTag, std::filesystem::path folder, Previous previous, FolderFileReaders readers)
@@ -179,13 +174,13 @@ std::vector<FolderSource::StoredStamp> FolderSource::previousStamps(
                                                "LEFT JOIN item_attribute a ON a.item_id = m.id AND a.key = ?\n"
                                                "WHERE m.source_id = ? ORDER BY m.source_item_id",
             std::string(stampKey), *sourceId);
-        while (rows.executeStep()) {
+        StatementCursor cursor(rows);
+        while (cursor.next()) {
             const SQLite::Column stamp = rows.getColumn(2);
             stamps.push_back({columnText(rows.getColumn(0)),
                 mediaKindFromRawValue(columnText(rows.getColumn(1))).value_or(MediaKind::photo),
                 stamp.isText() ? std::optional<std::string>(columnText(stamp)) : std::nullopt});
         }
-        rows.tryReset();
         return stamps;
     });
 }

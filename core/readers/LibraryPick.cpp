@@ -1,7 +1,12 @@
 #include "readers/LibraryPick.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "readers/LightroomLibrary.h"
 
@@ -40,6 +45,23 @@ bool hasExtension(const std::string& name, std::string_view extension)
         [](char wanted, char c) { return wanted == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c); });
 }
 
+// Why the item cannot be opened for reading, or no error. Opening, unlike a look at its metadata,
+// finds a file or folder that is there but refused to Corvel.
+std::error_code openError(const fs::path& item)
+{
+    const int descriptor = ::open(item.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return {errno, std::generic_category()};
+    }
+    ::close(descriptor);
+    return {};
+}
+
+bool isRefused(const std::error_code& error)
+{
+    return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
 } // namespace
 
 Problem::Problem(Cause cause, std::string name)
@@ -64,9 +86,15 @@ std::optional<Problem> validateLightroomPick(const fs::path& item)
     if (!hasExtension(name, lightroomExtension)) {
         return Problem(Problem::Cause::notALightroomLibrary, name);
     }
+    if (isRefused(openError(item))) {
+        return Problem(Problem::Cause::lightroomCatalogUnreadable, name);
+    }
     try {
-        LightroomLibrary::locate(item);
-    } catch (...) {
+        const LightroomLibrary::Location location = LightroomLibrary::locate(item);
+        if (isRefused(openError(location.accountFolder / LightroomLibrary::catalogFileName))) {
+            return Problem(Problem::Cause::lightroomCatalogUnreadable, name);
+        }
+    } catch (const LightroomError&) {
         return Problem(Problem::Cause::noLightroomCatalog, name);
     }
     return std::nullopt;
@@ -78,9 +106,12 @@ std::optional<Problem> validatePhotosPick(const fs::path& item)
     if (!hasExtension(name, photosExtension)) {
         return Problem(Problem::Cause::notAPhotosLibrary, name);
     }
-    std::error_code ec;
-    if (!fs::exists(item / "database" / "Photos.sqlite", ec)) {
-        return Problem(ec ? Problem::Cause::photosDatabaseUnreadable : Problem::Cause::noPhotosDatabase, name);
+    const std::error_code error = openError(item / "database" / "Photos.sqlite");
+    if (isRefused(error)) {
+        return Problem(Problem::Cause::photosDatabaseUnreadable, name);
+    }
+    if (error) {
+        return Problem(Problem::Cause::noPhotosDatabase, name);
     }
     return std::nullopt;
 }

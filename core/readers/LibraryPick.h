@@ -24,7 +24,8 @@ public:
         noLightroomCatalog, // the package holds no catalogue the Lightroom reader can find
         notAPhotosLibrary, // not named like a Photos library
         noPhotosDatabase, // the package has no "database/Photos.sqlite"
-        photosDatabaseUnreadable, // a folder on the way to "database/Photos.sqlite" cannot be read
+        photosDatabaseUnreadable, // "database/Photos.sqlite", or a folder on the way to it, may not be read
+        lightroomCatalogUnreadable, // the package or the catalogue the reader found in it may not be read
     };
 
     Problem(Cause cause, std::string name);

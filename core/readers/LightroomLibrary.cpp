@@ -13,6 +13,7 @@
 #include "platform/DatabaseQueue.h"
 #include "platform/FileDescriptor.h"
 #include "readers/ConfinedFile.h"
+#include "platform/StatementCursor.h"
 #include "readers/MessagePackDecoder.h"
 #include "readers/WorkFolder.h"
 #include "store/ScanPhases.h"
@@ -266,30 +267,18 @@ std::int64_t countDocuments(DatabaseConnection& db, LightroomReadSummary& summar
                        "  SUM(type IS NULL OR type != 'asset'),\n"
                        "  SUM(type = 'asset' AND subtype IN ('image', 'video') AND deleted = 0)\n"
                        "FROM docs");
+    StatementCursor cursor(stmt);
     std::int64_t counts[4] = {0, 0, 0, 0};
-    if (stmt.executeStep()) {
+    if (cursor.next()) {
         for (int i = 0; i < 4; ++i) {
             counts[i] = stmt.getColumn(i).getInt64(); // NULL reads as 0
         }
     }
-    stmt.reset();
     summary.deletedAssetsSkipped = counts[0];
     summary.otherAssetsSkipped = counts[1];
     summary.nonAssetDocsSkipped = counts[2];
     return counts[3];
 }
-
-struct ResetOnExit {
-    SQLite::Statement& stmt;
-    ~ResetOnExit()
-    {
-        try {
-            stmt.reset();
-        } catch (...) {
-            // The statement only reports the error that ended the loop, which is already on its way.
-        }
-    }
-};
 
 void decodeDocuments(DatabaseConnection& db, LightroomReadSummary& summary, const DocumentCallback& document)
 {
@@ -297,8 +286,8 @@ void decodeDocuments(DatabaseConnection& db, LightroomReadSummary& summary, cons
         = db.statement("SELECT d.localDocId, d.fullDocId, d.subtype, r.content\n"
                        "FROM docs d JOIN revs r ON r.sequence = d.winningRevSequence\n"
                        "WHERE d.type = 'asset' AND d.subtype IN ('image', 'video') AND d.deleted = 0");
-    ResetOnExit guard{stmt};
-    while (stmt.executeStep()) {
+    StatementCursor cursor(stmt);
+    while (cursor.next()) {
         // A damaged row says nothing about the documents around it.
         if (stmt.getColumn(0).isNull() || stmt.getColumn(1).isNull()) {
             ++summary.documentsWithoutIdSkipped;

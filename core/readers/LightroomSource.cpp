@@ -46,7 +46,7 @@ const MessagePackValue& firstEntryMember(const MessagePackValue& container, std:
 
 std::string upperCased(std::string_view text)
 {
-    return UnicodeText::toUtf8(UnicodeText::upper(UnicodeText::fromUtf8(text)));
+    return UnicodeText::upper(text);
 }
 
 std::optional<std::string> fileFormat(const std::optional<std::string>& fileName)

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "stats/HashCombine.h"
+#include "platform/Hasher.h"
 #include "stats/Month.h"
 #include "stats/MonthHistogram.h"
 
@@ -43,9 +43,9 @@ struct DateRange {
 template <> struct std::hash<corvel::DateRange> {
     std::size_t operator()(const corvel::DateRange& range) const noexcept
     {
-        std::size_t seed = 0;
-        corvel::hashCombine(seed, range.first);
-        corvel::hashCombine(seed, range.last);
-        return seed;
+        corvel::Hasher hasher;
+        hasher.combine(range.first);
+        hasher.combine(range.last);
+        return static_cast<std::size_t>(hasher.finalize());
     }
 };

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Hasher.h"
 #include "stats/GroupCount.h"
-#include "stats/HashCombine.h"
 
 namespace corvel {
 
@@ -82,25 +82,26 @@ std::string monthKeyCap();
 template <> struct std::hash<corvel::Dimension::Ordering> {
     std::size_t operator()(const corvel::Dimension::Ordering& ordering) const noexcept
     {
-        std::size_t seed = static_cast<std::size_t>(ordering.kind());
+        corvel::Hasher hasher;
+        hasher.combine(ordering.kind());
         for (const std::string& key : ordering.fixedKeys()) {
-            corvel::hashCombine(seed, key);
+            hasher.combine(key);
         }
-        return seed;
+        return static_cast<std::size_t>(hasher.finalize());
     }
 };
 
 template <> struct std::hash<corvel::Dimension> {
     std::size_t operator()(const corvel::Dimension& dimension) const noexcept
     {
-        std::size_t seed = 0;
-        corvel::hashCombine(seed, dimension.id);
-        corvel::hashCombine(seed, dimension.name);
-        corvel::hashCombine(seed, dimension.keyExpression);
-        corvel::hashCombine(seed, dimension.unknownKey);
-        corvel::hashCombine(seed, dimension.ordering);
-        corvel::hashCombine(seed, dimension.topN);
-        corvel::hashCombine(seed, dimension.inclusion);
-        return seed;
+        corvel::Hasher hasher;
+        hasher.combine(dimension.id);
+        hasher.combine(dimension.name);
+        hasher.combine(dimension.keyExpression);
+        hasher.combine(dimension.unknownKey);
+        hasher.combine(dimension.ordering);
+        hasher.combine(dimension.topN);
+        hasher.combine(dimension.inclusion);
+        return static_cast<std::size_t>(hasher.finalize());
     }
 };

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
+#include "platform/Hasher.h"
 #include "stats/DateRange.h"
-#include "stats/HashCombine.h"
 #include "store/MediaKind.h"
 
 namespace corvel {
@@ -36,17 +36,18 @@ struct FilterSet {
 template <> struct std::hash<corvel::FilterSet> {
     std::size_t operator()(const corvel::FilterSet& filter) const noexcept
     {
-        std::size_t seed = filter.sourceIds.has_value() ? 1 : 0;
+        corvel::Hasher hasher;
+        hasher.combine(filter.sourceIds.has_value());
         if (filter.sourceIds) {
             for (std::int64_t id : *filter.sourceIds) {
-                corvel::hashCombine(seed, id);
+                hasher.combine(id);
             }
         }
         for (corvel::MediaKind kind : filter.mediaKinds) {
-            corvel::hashCombine(seed, kind);
+            hasher.combine(kind);
         }
-        corvel::hashCombine(seed, filter.lens);
-        corvel::hashCombine(seed, filter.dateRange);
-        return seed;
+        hasher.combine(filter.lens);
+        hasher.combine(filter.dateRange);
+        return static_cast<std::size_t>(hasher.finalize());
     }
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "stats/HashCombine.h"
+#include "platform/Hasher.h"
 
 namespace corvel {
 
@@ -20,10 +20,10 @@ struct GroupCount {
 template <> struct std::hash<corvel::GroupCount> {
     std::size_t operator()(const corvel::GroupCount& count) const noexcept
     {
-        std::size_t seed = 0;
-        corvel::hashCombine(seed, count.key);
-        corvel::hashCombine(seed, count.value);
-        corvel::hashCombine(seed, count.isUnknown);
-        return seed;
+        corvel::Hasher hasher;
+        hasher.combine(count.key);
+        hasher.combine(count.value);
+        hasher.combine(count.isUnknown);
+        return static_cast<std::size_t>(hasher.finalize());
     }
 };

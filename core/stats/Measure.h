@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "stats/HashCombine.h"
+#include "platform/Hasher.h"
 
 namespace corvel {
 
@@ -26,10 +26,10 @@ struct Measure {
 template <> struct std::hash<corvel::Measure> {
     std::size_t operator()(const corvel::Measure& measure) const noexcept
     {
-        std::size_t seed = 0;
-        corvel::hashCombine(seed, measure.id);
-        corvel::hashCombine(seed, measure.name);
-        corvel::hashCombine(seed, measure.aggregate);
-        return seed;
+        corvel::Hasher hasher;
+        hasher.combine(measure.id);
+        hasher.combine(measure.name);
+        hasher.combine(measure.aggregate);
+        return static_cast<std::size_t>(hasher.finalize());
     }
 };

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "stats/HashCombine.h"
+#include "platform/Hasher.h"
 #include "stats/Month.h"
 
 namespace corvel {
@@ -34,15 +34,15 @@ struct MonthHistogram {
 template <> struct std::hash<corvel::MonthHistogram> {
     std::size_t operator()(const corvel::MonthHistogram& histogram) const noexcept
     {
-        std::size_t seed = 0;
+        corvel::Hasher hasher;
         for (const auto& [month, count] : histogram.counts) {
-            corvel::hashCombine(seed, month);
-            corvel::hashCombine(seed, count);
+            hasher.combine(month);
+            hasher.combine(count);
         }
-        corvel::hashCombine(seed, histogram.start);
-        corvel::hashCombine(seed, histogram.end);
-        corvel::hashCombine(seed, histogram.earlier);
-        corvel::hashCombine(seed, histogram.undated);
-        return seed;
+        hasher.combine(histogram.start);
+        hasher.combine(histogram.end);
+        hasher.combine(histogram.earlier);
+        hasher.combine(histogram.undated);
+        return static_cast<std::size_t>(hasher.finalize());
     }
 };

@@ -1,6 +1,7 @@
 #include "stats/PhoneLensCounts.h"
 
 #include "platform/DatabaseConnection.h"
+#include "platform/StatementCursor.h"
 #include "store/MediaStore.h"
 #include "vocabulary/CleanUp.h"
 #include "vocabulary/CleanUpFunctions.h"
@@ -48,11 +49,11 @@ std::vector<GroupRow> fetchGroups(const MediaStore& store)
                                                "FROM media_item WHERE media_kind = ?\n"
                                                "GROUP BY make_raw, model_raw, lens, focal_length",
             "photo");
-        while (stmt.executeStep()) {
+        StatementCursor cursor(stmt);
+        while (cursor.next()) {
             rows.push_back({textColumn(stmt.getColumn(0)), textColumn(stmt.getColumn(1)), textColumn(stmt.getColumn(2)),
                 numberColumn(stmt.getColumn(3)), stmt.getColumn(4).getInt64()});
         }
-        stmt.reset();
         return rows;
     });
 }
@@ -61,7 +62,7 @@ std::vector<GroupRow> fetchGroups(const MediaStore& store)
 // forms sort exactly so.
 std::string sortKey(const std::optional<std::string>& text)
 {
-    return text ? UnicodeText::toUtf8(UnicodeText::composed(UnicodeText::fromUtf8(*text))) : std::string();
+    return text ? UnicodeText::composed(*text) : std::string();
 }
 
 bool before(const PhoneLensCount& a, const PhoneLensCount& b)

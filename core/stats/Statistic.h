@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Hasher.h"
 #include "stats/ChartStyle.h"
 #include "stats/Dimension.h"
-#include "stats/HashCombine.h"
 #include "stats/Measure.h"
 
 namespace corvel {
@@ -57,20 +57,20 @@ struct Statistic {
 template <> struct std::hash<corvel::Statistic> {
     std::size_t operator()(const corvel::Statistic& statistic) const noexcept
     {
-        std::size_t seed = 0;
-        corvel::hashCombine(seed, statistic.id);
-        corvel::hashCombine(seed, statistic.number);
-        corvel::hashCombine(seed, statistic.title);
-        corvel::hashCombine(seed, statistic.headline);
-        corvel::hashCombine(seed, statistic.dimension);
-        corvel::hashCombine(seed, statistic.measure);
+        corvel::Hasher hasher;
+        hasher.combine(statistic.id);
+        hasher.combine(statistic.number);
+        hasher.combine(statistic.title);
+        hasher.combine(statistic.headline);
+        hasher.combine(statistic.dimension);
+        hasher.combine(statistic.measure);
         for (corvel::ChartStyle style : statistic.charts) {
-            corvel::hashCombine(seed, style);
+            hasher.combine(style);
         }
-        corvel::hashCombine(seed, statistic.barDirection);
-        corvel::hashCombine(seed, statistic.unknownLabel);
-        corvel::hashCombine(seed, statistic.itemNoun);
-        corvel::hashCombine(seed, statistic.fillsYearGaps);
-        return seed;
+        hasher.combine(statistic.barDirection);
+        hasher.combine(statistic.unknownLabel);
+        hasher.combine(statistic.itemNoun);
+        hasher.combine(statistic.fillsYearGaps);
+        return static_cast<std::size_t>(hasher.finalize());
     }
 };

@@ -76,16 +76,16 @@ struct StatisticSummary {
 template <> struct std::hash<corvel::StatisticSummary> {
     std::size_t operator()(const corvel::StatisticSummary& summary) const noexcept
     {
-        std::size_t seed = 0;
+        corvel::Hasher hasher;
         for (const corvel::SummaryRow& row : summary.listRows) {
-            corvel::hashCombine(seed, row);
+            hasher.combine(row);
         }
-        corvel::hashCombine(seed, summary.listRows.size());
+        hasher.combine(summary.listRows.size());
         for (const corvel::SummaryRow& row : summary.chartRows) {
-            corvel::hashCombine(seed, row);
+            hasher.combine(row);
         }
-        corvel::hashCombine(seed, summary.total);
-        corvel::hashCombine(seed, summary.unknown);
-        return seed;
+        hasher.combine(summary.total);
+        hasher.combine(summary.unknown);
+        return static_cast<std::size_t>(hasher.finalize());
     }
 };

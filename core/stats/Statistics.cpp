@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "platform/DatabaseConnection.h"
+#include "platform/StatementCursor.h"
 #include "stats/DecimalText.h"
 #include "stats/RawValueCounter.h"
 #include "stats/RawValues.h"
@@ -81,15 +82,10 @@ template <typename Row> void forEachRow(DatabaseConnection& db, const SqlQuery& 
 {
     SQLite::Statement& statement = db.cachedStatement(query.sql);
     query.bind(statement);
-    try {
-        while (statement.executeStep()) {
-            row(statement);
-        }
-    } catch (...) {
-        statement.reset();
-        throw;
+    StatementCursor cursor(statement);
+    while (cursor.next()) {
+        row(statement);
     }
-    statement.reset();
 }
 
 MonthHistogram histogramOf(std::map<Month, std::int64_t> counts, std::int64_t undated)

@@ -1,6 +1,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "platform/DatabaseConnection.h"
+#include "platform/StatementCursor.h"
 #include "stats/RawValues.h"
 #include "stats/SplitValueCounter.h"
 #include "stats/Statistics.h"
@@ -59,23 +60,15 @@ std::vector<SplitCount> Statistics::fetchSplitCounts(
     std::vector<SplitCount> rows;
     SQLite::Statement& statement = db.cachedStatement(query.sql);
     query.bind(statement);
-    try {
-        while (statement.executeStep()) {
-            SplitCount row;
-            row.key = statement.getColumn("key").getString();
-            const SQLite::Column split = statement.getColumn("split");
-            if (!split.isNull()) {
-                row.splitKey = split.getString();
-            }
-            row.value = statement.getColumn("value").getInt64();
-            row.isUnknown = row.key == bar.unknownKey;
-            rows.push_back(std::move(row));
-        }
-    } catch (...) {
-        statement.reset();
-        throw;
+    StatementCursor cursor(statement);
+    while (cursor.next()) {
+        SplitCount row;
+        row.key = cursor.column("key").getString();
+        row.splitKey = optionalText(cursor.column("split"));
+        row.value = cursor.column("value").getInt64();
+        row.isUnknown = row.key == bar.unknownKey;
+        rows.push_back(std::move(row));
     }
-    statement.reset();
     return rows;
 }
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Hasher.h"
 #include "stats/AxisTails.h"
-#include "stats/HashCombine.h"
 
 namespace corvel {
 
@@ -26,11 +26,11 @@ struct SummaryRow {
 template <> struct std::hash<corvel::SummaryRow> {
     std::size_t operator()(const corvel::SummaryRow& row) const noexcept
     {
-        std::size_t seed = 0;
-        corvel::hashCombine(seed, row.key);
-        corvel::hashCombine(seed, row.label);
-        corvel::hashCombine(seed, row.value);
-        corvel::hashCombine(seed, row.share);
-        return seed;
+        corvel::Hasher hasher;
+        hasher.combine(row.key);
+        hasher.combine(row.label);
+        hasher.combine(row.value);
+        hasher.combine(row.share);
+        return static_cast<std::size_t>(hasher.finalize());
     }
 };

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "stats/HashCombine.h"
+#include "platform/Hasher.h"
 #include "stats/Month.h"
 
 namespace corvel {
@@ -23,13 +23,13 @@ struct TimeAxis {
 template <> struct std::hash<corvel::TimeAxis> {
     std::size_t operator()(const corvel::TimeAxis& axis) const noexcept
     {
-        std::size_t seed = 0;
-        corvel::hashCombine(seed, axis.start);
-        corvel::hashCombine(seed, axis.months.has_value());
+        corvel::Hasher hasher;
+        hasher.combine(axis.start);
+        hasher.combine(axis.months.has_value());
         if (axis.months) {
-            corvel::hashCombine(seed, axis.months->first);
-            corvel::hashCombine(seed, axis.months->second);
+            hasher.combine(axis.months->first);
+            hasher.combine(axis.months->second);
         }
-        return seed;
+        return static_cast<std::size_t>(hasher.finalize());
     }
 };

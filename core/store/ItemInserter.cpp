@@ -1,6 +1,7 @@
 #include "store/ItemInserter.h"
 
 #include "platform/DatabaseConnection.h"
+#include "platform/StatementCursor.h"
 #include "store/CaptureMonth.h"
 #include "store/ItemColumns.h"
 
@@ -185,10 +186,9 @@ std::int64_t ItemInserter::albumId(const std::string& name)
     SQLite::Statement& select = *m_selectAlbum;
     prepare(select);
     bindArguments(select, m_sourceId, name);
-    select.executeStep();
-    const std::int64_t id = select.getColumn(0).getInt64();
-    select.tryReset();
-    return id;
+    StatementCursor cursor(select);
+    cursor.next();
+    return cursor.column(0).getInt64();
 }
 
 } // namespace corvel

@@ -1,6 +1,7 @@
 #include "store/MediaStore.h"
 
 #include "platform/DatabaseConnection.h"
+#include "platform/StatementCursor.h"
 #include "store/ItemColumns.h"
 #include "store/ItemInserter.h"
 
@@ -15,36 +16,6 @@ namespace corvel {
 namespace {
 
 const std::string itemsOfSource = "SELECT id FROM media_item WHERE source_id = ?";
-
-// Texts by their byte length, so that a NUL inside stays.
-std::string text(const SQLite::Column& column)
-{
-    const auto* bytes = static_cast<const char*>(column.getBlob());
-    return bytes == nullptr ? std::string() : std::string(bytes, static_cast<std::size_t>(column.getBytes()));
-}
-
-std::optional<std::string> optionalText(const SQLite::Column& column)
-{
-    if (column.isNull()) {
-        return std::nullopt;
-    }
-    return text(column);
-}
-
-std::optional<double> optionalReal(const SQLite::Column& column)
-{
-    return column.isNull() ? std::nullopt : std::optional<double>(column.getDouble());
-}
-
-std::optional<std::int64_t> optionalInteger(const SQLite::Column& column)
-{
-    return column.isNull() ? std::nullopt : std::optional<std::int64_t>(column.getInt64());
-}
-
-std::optional<bool> optionalFlag(const SQLite::Column& column)
-{
-    return column.isNull() ? std::nullopt : std::optional<bool>(column.getInt64() != 0);
-}
 
 // The items of one read-back, reachable by their row id for the list queries.
 class ItemTable {
@@ -79,35 +50,33 @@ private:
 void attachList(DatabaseConnection& db, ItemTable& table, const std::string& sql, std::int64_t sourceId,
     std::vector<std::string> MediaItem::*member)
 {
-    SQLite::Statement& stmt = db.statement(sql, sourceId);
-    while (stmt.executeStep()) {
-        if (MediaItem* item = table.find(stmt.getColumn(0).getInt64())) {
-            (item->*member).push_back(text(stmt.getColumn(1)));
+    StatementCursor rows(db.statement(sql, sourceId));
+    while (rows.next()) {
+        if (MediaItem* item = table.find(rows.column(0).getInt64())) {
+            (item->*member).push_back(columnText(rows.column(1)));
         }
     }
-    stmt.tryReset();
 }
 
 void attachAttributes(DatabaseConnection& db, ItemTable& table, std::int64_t sourceId)
 {
-    SQLite::Statement& stmt = db.statement(
-        "SELECT item_id, key, value FROM item_attribute WHERE item_id IN (" + itemsOfSource + ")", sourceId);
-    while (stmt.executeStep()) {
-        MediaItem* item = table.find(stmt.getColumn(0).getInt64());
-        const SQLite::Column value = stmt.getColumn(2);
+    StatementCursor rows(db.statement(
+        "SELECT item_id, key, value FROM item_attribute WHERE item_id IN (" + itemsOfSource + ")", sourceId));
+    while (rows.next()) {
+        MediaItem* item = table.find(rows.column(0).getInt64());
+        const SQLite::Column value = rows.column(2);
         std::optional<AttributeValue> attribute;
         if (value.isInteger()) {
             attribute = AttributeValue::integer(value.getInt64());
         } else if (value.isFloat()) {
             attribute = AttributeValue::real(value.getDouble());
         } else if (value.isText()) {
-            attribute = AttributeValue::text(text(value));
+            attribute = AttributeValue::text(columnText(value));
         }
         if (item != nullptr && attribute) {
-            item->attributes.insert_or_assign(text(stmt.getColumn(1)), std::move(*attribute));
+            item->attributes.insert_or_assign(columnText(rows.column(1)), std::move(*attribute));
         }
     }
-    stmt.tryReset();
 }
 
 } // namespace
@@ -119,13 +88,12 @@ std::vector<SourceRecord> MediaStore::sources() const
 
 std::vector<SourceRecord> MediaStore::fetchSources(DatabaseConnection& db)
 {
-    SQLite::Statement& stmt = db.statement("SELECT id, kind, name, location, imported_at FROM source ORDER BY id");
+    StatementCursor rows(db.statement("SELECT id, kind, name, location, imported_at FROM source ORDER BY id"));
     std::vector<SourceRecord> records;
-    while (stmt.executeStep()) {
-        records.push_back({stmt.getColumn(0).getInt64(), text(stmt.getColumn(1)), text(stmt.getColumn(2)),
-            text(stmt.getColumn(3)), optionalText(stmt.getColumn(4))});
+    while (rows.next()) {
+        records.push_back({rows.column(0).getInt64(), columnText(rows.column(1)), columnText(rows.column(2)),
+            columnText(rows.column(3)), optionalText(rows.column(4))});
     }
-    stmt.tryReset();
     return records;
 }
 
@@ -153,13 +121,14 @@ std::vector<MediaItem> MediaStore::items(std::int64_t sourceId) const
 std::vector<MediaItem> MediaStore::readItems(DatabaseConnection& db, std::int64_t sourceId)
 {
     ItemTable table;
-    SQLite::Statement& rows = db.statement(
-        "SELECT id, " + ItemColumns::joined() + " FROM media_item WHERE source_id = ? ORDER BY source_item_id",
-        sourceId);
-    while (rows.executeStep()) {
-        table.add(rows.getColumn(0).getInt64(), decodeItem(rows, 1));
+    {
+        StatementCursor rows(db.statement(
+            "SELECT id, " + ItemColumns::joined() + " FROM media_item WHERE source_id = ? ORDER BY source_item_id",
+            sourceId));
+        while (rows.next()) {
+            table.add(rows.column(0).getInt64(), decodeItem(rows.statement(), 1));
+        }
     }
-    rows.tryReset();
 
     attachList(db, table,
         "SELECT ia.item_id, a.name FROM item_album ia JOIN album a ON a.id = ia.album_id\n"
@@ -180,8 +149,8 @@ MediaItem MediaStore::decodeItem(SQLite::Statement& row, int first)
 {
     int index = first;
     const auto next = [&] { return row.getColumn(index++); };
-    std::string sourceItemId = text(next());
-    const MediaKind kind = mediaKindFromRawValue(text(next())).value_or(MediaKind::photo);
+    std::string sourceItemId = columnText(next());
+    const MediaKind kind = mediaKindFromRawValue(columnText(next())).value_or(MediaKind::photo);
     MediaItem item(std::move(sourceItemId), kind);
     item.captureDate = optionalText(next());
     item.makeRaw = optionalText(next());

@@ -7,6 +7,7 @@
 
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
+#include "platform/StatementCursor.h"
 #include "readers/WorkFolder.h"
 
 namespace corvel {
@@ -56,7 +57,8 @@ std::map<std::int64_t, std::string> fullIdsByLocalId(DatabaseQueue& catalog, con
             stmt.bind(static_cast<int>(i + 1), ids[i]);
         }
         std::map<std::int64_t, std::string> map;
-        while (stmt.executeStep()) {
+        StatementCursor cursor(stmt);
+        while (cursor.next()) {
             if (stmt.getColumn(0).isNull() || stmt.getColumn(1).isNull()) {
                 continue;
             }
@@ -78,7 +80,8 @@ std::vector<Rendition> renditions(DatabaseQueue& previews, const std::map<std::i
             stmt.bind(++index, entry.first);
         }
         std::vector<Rendition> rows;
-        while (stmt.executeStep()) {
+        StatementCursor cursor(stmt);
+        while (cursor.next()) {
             if (stmt.getColumn(0).isNull() || stmt.getColumn(1).isNull() || stmt.getColumn(2).isNull()) {
                 continue;
             }

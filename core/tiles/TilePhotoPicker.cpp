@@ -1,6 +1,7 @@
 #include "tiles/TilePhotoPicker.h"
 
 #include "platform/DatabaseConnection.h"
+#include "platform/StatementCursor.h"
 #include "store/MediaStore.h"
 
 namespace corvel::TilePhotoPicker {
@@ -30,11 +31,11 @@ std::vector<TilePhotoCandidate> candidates(const MediaStore& store, std::int64_t
     return store.writer().read([&](DatabaseConnection& db) {
         std::vector<TilePhotoCandidate> result;
         SQLite::Statement& stmt = db.statement(candidateQuery, sourceId);
-        while (stmt.executeStep()) {
+        StatementCursor cursor(stmt);
+        while (cursor.next()) {
             result.push_back({stmt.getColumn(0).getString(), optionalText(stmt.getColumn(1)),
                 stmt.getColumn(2).getInt64() != 0, optionalText(stmt.getColumn(3))});
         }
-        stmt.reset();
         return result;
     });
 }

@@ -1,6 +1,6 @@
 #include "vocabulary/CleanUp.h"
 
-#include "vocabulary/UnicodeText.h"
+#include "vocabulary/IcuText.h"
 
 #include <unicode/uchar.h>
 

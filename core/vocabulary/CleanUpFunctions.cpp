@@ -1,6 +1,7 @@
 #include "vocabulary/CleanUpFunctions.h"
 
 #include "platform/DatabaseConnection.h"
+#include "platform/Hasher.h"
 #include "vocabulary/FocalLengths.h"
 #include "vocabulary/UnicodeText.h"
 
@@ -16,22 +17,6 @@ namespace corvel::CleanUpFunctions {
 namespace {
 
 // ---- Memo cache keys. Lookups use views of the SQL arguments; only a miss copies them.
-
-struct TextView {
-    OptionalText text;
-
-    bool operator==(const TextView&) const = default;
-};
-
-std::size_t hashText(OptionalText text)
-{
-    return text ? std::hash<std::string_view>{}(*text) : 0x9e3779b97f4a7c15ULL;
-}
-
-std::size_t combine(std::size_t seed, std::size_t value)
-{
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
 
 OptionalText view(const std::optional<std::string>& text)
 {
@@ -57,7 +42,13 @@ struct Pair {
 
 struct PairHash {
     using is_transparent = void;
-    std::size_t operator()(const PairView& key) const { return combine(hashText(key.make), hashText(key.model)); }
+    std::size_t operator()(const PairView& key) const
+    {
+        Hasher hasher;
+        hasher.combine(key.make);
+        hasher.combine(key.model);
+        return static_cast<std::size_t>(hasher.finalize());
+    }
     std::size_t operator()(const Pair& key) const { return (*this)(key.asView()); }
 };
 
@@ -89,11 +80,12 @@ struct PhoneInputHash {
     using is_transparent = void;
     std::size_t operator()(const PhoneInputView& key) const
     {
-        std::size_t seed = combine(hashText(key.make), hashText(key.model));
-        seed = combine(seed, hashText(key.lens));
-        // 0.0 and -0.0 are equal, so they must hash alike.
-        const double focal = key.focalLength && *key.focalLength != 0 ? *key.focalLength : 0.0;
-        return combine(seed, key.focalLength ? std::hash<double>{}(focal) : 1);
+        Hasher hasher;
+        hasher.combine(key.make);
+        hasher.combine(key.model);
+        hasher.combine(key.lens);
+        hasher.combine(key.focalLength);
+        return static_cast<std::size_t>(hasher.finalize());
     }
     std::size_t operator()(const PhoneInput& key) const { return (*this)(key.asView()); }
 };
@@ -114,28 +106,39 @@ struct TextHash {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
-// A hash map behind its own lock. Entries are never removed, and a node-based map never moves
-// them, so a reference to a stored value stays valid for the life of the process.
+// A hash map behind its own lock, holding at most `memoCapacity` entries: when full it starts
+// afresh, which keeps memory bounded without bookkeeping on every lookup (a library rarely has that
+// many distinct values, so the caches seldom refill). Values are shared, so one handed out stays
+// valid after the cache has let it go.
 template <typename Key, typename Value, typename Hash, typename Equal> class MemoCache {
 public:
-    template <typename View> const Value* find(const View& key)
+    template <typename View> std::shared_ptr<const Value> find(const View& key)
     {
         const std::lock_guard lock(m_mutex);
         const auto hit = m_entries.find(key);
-        return hit == m_entries.end() ? nullptr : &hit->second;
+        return hit == m_entries.end() ? nullptr : hit->second;
     }
 
-    // Two threads that missed the same key computed equal values: the first one stored stays, so
-    // references handed out earlier remain valid.
-    const Value& store(Key key, Value value)
+    // Two threads that missed the same key computed equal values: the first one stored stays.
+    std::shared_ptr<const Value> store(Key key, Value value)
+    {
+        auto shared = std::make_shared<const Value>(std::move(value));
+        const std::lock_guard lock(m_mutex);
+        if (m_entries.size() >= memoCapacity) {
+            m_entries.clear();
+        }
+        return m_entries.try_emplace(std::move(key), std::move(shared)).first->second;
+    }
+
+    std::size_t size()
     {
         const std::lock_guard lock(m_mutex);
-        return m_entries.try_emplace(std::move(key), std::move(value)).first->second;
+        return m_entries.size();
     }
 
 private:
     std::mutex m_mutex;
-    std::unordered_map<Key, Value, Hash, Equal> m_entries;
+    std::unordered_map<Key, std::shared_ptr<const Value>, Hash, Equal> m_entries;
 };
 
 auto& cameraCache()
@@ -193,7 +196,7 @@ std::optional<std::string_view> trimmedLens(std::string_view lens, std::string& 
     return std::string_view(storage);
 }
 
-const std::string* cachedLensName(OptionalText lens)
+std::shared_ptr<const std::string> cachedLensName(OptionalText lens)
 {
     if (!lens) {
         return nullptr;
@@ -203,14 +206,14 @@ const std::string* cachedLensName(OptionalText lens)
     if (!trimmed) {
         return nullptr;
     }
-    if (const std::string* hit = lensCache().find(*trimmed)) {
+    if (auto hit = lensCache().find(*trimmed)) {
         return hit;
     }
     if (!UnicodeText::isValidUtf8(*trimmed)) {
         return nullptr;
     }
     std::string name = phoneLensLabel(*trimmed).value_or(std::string(*trimmed));
-    return &lensCache().store(std::string(*trimmed), std::move(name));
+    return lensCache().store(std::string(*trimmed), std::move(name));
 }
 
 // ---- SQL argument conversion and results.
@@ -259,24 +262,24 @@ void resultText(sqlite3_context* context, std::optional<std::string_view> text)
     sqlite3_result_text64(context, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-const CameraInfo& cameraArgument(sqlite3_value** arguments)
+std::shared_ptr<const CameraInfo> cameraArgument(sqlite3_value** arguments)
 {
     return cameraInfo(textArgument(arguments[0]), textArgument(arguments[1]));
 }
 
 void brandFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    resultText(context, view(cameraArgument(arguments).brand));
+    resultText(context, view(cameraArgument(arguments)->brand));
 }
 
 void cameraFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    resultText(context, view(cameraArgument(arguments).cameraKey));
+    resultText(context, view(cameraArgument(arguments)->cameraKey));
 }
 
 void isPhoneFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    sqlite3_result_int(context, DeviceClasses::isPhone(cameraArgument(arguments).deviceClass) ? 1 : 0);
+    sqlite3_result_int(context, DeviceClasses::isPhone(cameraArgument(arguments)->deviceClass) ? 1 : 0);
 }
 
 void focal35Function(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -285,7 +288,7 @@ void focal35Function(sqlite3_context* context, int, sqlite3_value** arguments)
     const std::optional<double> focalLength = numberArgument(arguments[2]);
     // The camera record is only needed when the file carries no equivalent of its own.
     const std::optional<double> crop
-        = isPositive(focalLength35) || !isPositive(focalLength) ? std::nullopt : cameraArgument(arguments).cropFactor;
+        = isPositive(focalLength35) || !isPositive(focalLength) ? std::nullopt : cameraArgument(arguments)->cropFactor;
     const std::optional<double> result = focal35WithCropFactor(crop, focalLength, focalLength35);
     if (result) {
         sqlite3_result_double(context, *result);
@@ -312,7 +315,7 @@ void focalLengthFunction(sqlite3_context* context, int, sqlite3_value** argument
 
 void lensFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    const std::string* name = cachedLensName(textArgument(arguments[0]));
+    const auto name = cachedLensName(textArgument(arguments[0]));
     resultText(context, name ? std::optional<std::string_view>(*name) : std::nullopt);
 }
 
@@ -351,11 +354,11 @@ void registerFunctions(DatabaseConnection& db)
     }
 }
 
-const CameraInfo& cameraInfo(OptionalText make, OptionalText model)
+std::shared_ptr<const CameraInfo> cameraInfo(OptionalText make, OptionalText model)
 {
     const PairView key{make, model};
-    if (const CameraInfo* hit = cameraCache().find(key)) {
-        return *hit;
+    if (auto hit = cameraCache().find(key)) {
+        return hit;
     }
     CameraInfo computed = computeCameraInfo(make, model);
     return cameraCache().store(Pair{owned(make), owned(model)}, std::move(computed));
@@ -363,7 +366,7 @@ const CameraInfo& cameraInfo(OptionalText make, OptionalText model)
 
 std::optional<std::string> lensName(OptionalText lens)
 {
-    const std::string* name = cachedLensName(lens);
+    const auto name = cachedLensName(lens);
     return name ? std::optional<std::string>(*name) : std::nullopt;
 }
 
@@ -371,15 +374,20 @@ std::optional<PhoneCamera> phoneCamera(
     OptionalText make, OptionalText model, OptionalText lens, std::optional<double> focalLength)
 {
     const PhoneInputView key{make, model, lens, focalLength};
-    if (const std::optional<PhoneCamera>* hit = phoneCache().find(key)) {
+    if (const auto hit = phoneCache().find(key)) {
         return *hit;
     }
     std::optional<PhoneCamera> role;
-    if (DeviceClasses::isPhone(cameraInfo(make, model).deviceClass)) {
+    if (DeviceClasses::isPhone(cameraInfo(make, model)->deviceClass)) {
         role = PhoneCameras::classifyDevice(usable(make), usable(model), usable(lens), focalLength);
     }
     phoneCache().store(PhoneInput{owned(make), owned(model), owned(lens), focalLength}, role);
     return role;
+}
+
+std::size_t memoEntryCount()
+{
+    return cameraCache().size() + lensCache().size() + phoneCache().size();
 }
 
 } // namespace corvel::CleanUpFunctions

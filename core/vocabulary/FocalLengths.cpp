@@ -1,6 +1,6 @@
 #include "vocabulary/FocalLengths.h"
 
-#include "vocabulary/UnicodeText.h"
+#include "vocabulary/IcuText.h"
 
 #include <unicode/uchar.h>
 

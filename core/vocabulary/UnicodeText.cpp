@@ -1,4 +1,5 @@
 #include "vocabulary/UnicodeText.h"
+#include "vocabulary/IcuText.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -126,11 +127,21 @@ std::string lower(std::string_view text)
     return toUtf8(lower(fromUtf8(text)));
 }
 
+std::string upper(std::string_view text)
+{
+    return toUtf8(upper(fromUtf8(text)));
+}
+
 icu::UnicodeString composed(const icu::UnicodeString& text)
 {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString out = nfc().normalize(text, status);
     return U_SUCCESS(status) ? out : text;
+}
+
+std::string composed(std::string_view text)
+{
+    return toUtf8(composed(fromUtf8(text)));
 }
 
 void appendComposed(icu::UnicodeString& head, const icu::UnicodeString& tail)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DatabaseConnection.h"
+#include "platform/StatementCursor.h"
 #include "readers/photos/MediaStorePhotoItems.h"
 #include "store/MediaStore.h"
 
@@ -131,8 +132,9 @@ Coverage coverageQuery(DatabaseConnection& db, std::int64_t sourceId)
                                             "LEFT JOIN item_attribute a ON a.item_id = m.id AND a.key = ?\n"
                                             "WHERE m.source_id = ? AND m.media_kind = 'photo' GROUP BY a.value",
         std::string(ApplePhotosHeader::attributeKey), sourceId);
+    StatementCursor cursor(query);
     Coverage result;
-    while (query.executeStep()) {
+    while (cursor.next()) {
         const std::int64_t count = query.getColumn("n").getInt64();
         const SQLite::Column state = query.getColumn("state");
         const std::optional<ApplePhotosHeader::State> known
@@ -156,7 +158,6 @@ Coverage coverageQuery(DatabaseConnection& db, std::int64_t sourceId)
             break;
         }
     }
-    query.reset();
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/DatabaseConnection.h"
 #include "readers/ValueRanges.h"
+#include "platform/StatementCursor.h"
 #include "readers/photos/PhotoLibraryError.h"
 
 namespace corvel::PhotosAssetQuery {
@@ -116,24 +117,9 @@ std::string listingSql(const Schema& schema)
     return sql;
 }
 
-std::optional<double> optionalDouble(const SQLite::Column& column)
-{
-    return column.isNull() ? std::nullopt : std::optional<double>(column.getDouble());
-}
-
-std::optional<std::int64_t> optionalInt(const SQLite::Column& column)
-{
-    return column.isNull() ? std::nullopt : std::optional<std::int64_t>(column.getInt64());
-}
-
-std::optional<std::string> optionalText(const SQLite::Column& column)
-{
-    return column.isNull() ? std::nullopt : std::optional<std::string>(column.getString());
-}
-
 std::optional<double> unixTime(const SQLite::Column& column)
 {
-    const std::optional<double> seconds = optionalDouble(column);
+    const std::optional<double> seconds = optionalReal(column);
     return seconds ? std::optional<double>(*seconds + referenceDateOffset) : std::nullopt;
 }
 
@@ -150,10 +136,10 @@ std::set<PhotoAsset::Flag> flagsOf(SQLite::Statement& row, bool isPhoto)
     if (isPhoto && subtype == subtypeScreenshot) {
         flags.insert(PhotoAsset::Flag::screenshot);
     }
-    if (isPhoto && optionalInt(row.getColumn(12)) == hdrValue) {
+    if (isPhoto && optionalInteger(row.getColumn(12)) == hdrValue) {
         flags.insert(PhotoAsset::Flag::hdr);
     }
-    if (isPhoto && optionalInt(row.getColumn(13)).value_or(0) != 0) {
+    if (isPhoto && optionalInteger(row.getColumn(13)).value_or(0) != 0) {
         flags.insert(PhotoAsset::Flag::portrait);
     }
     if (!row.getColumn(11).isNull()) {
@@ -171,25 +157,25 @@ PhotosAssetRecord recordOf(SQLite::Statement& row)
     asset.kind = isPhoto ? MediaKind::photo : MediaKind::video;
     asset.creationDate = unixTime(row.getColumn(1));
     asset.modificationDate = unixTime(row.getColumn(2));
-    const std::optional<double> latitude = ValueRanges::latitude(optionalDouble(row.getColumn(5)));
-    const std::optional<double> longitude = ValueRanges::longitude(optionalDouble(row.getColumn(6)));
+    const std::optional<double> latitude = ValueRanges::latitude(optionalReal(row.getColumn(5)));
+    const std::optional<double> longitude = ValueRanges::longitude(optionalReal(row.getColumn(6)));
     if (latitude && longitude && !(*latitude == noPosition && *longitude == noPosition)) {
         asset.latitude = latitude;
         asset.longitude = longitude;
     }
-    asset.width = optionalInt(row.getColumn(7));
-    asset.height = optionalInt(row.getColumn(8));
+    asset.width = optionalInteger(row.getColumn(7));
+    asset.height = optionalInteger(row.getColumn(8));
     if (!isPhoto) {
-        asset.duration = optionalDouble(row.getColumn(9));
+        asset.duration = optionalReal(row.getColumn(9));
     }
-    asset.isFavorite = optionalInt(row.getColumn(10)).value_or(0) != 0;
+    asset.isFavorite = optionalInteger(row.getColumn(10)).value_or(0) != 0;
     asset.flags = flagsOf(row, isPhoto);
     record.directory = optionalText(row.getColumn(14)).value_or("");
     record.fileName = optionalText(row.getColumn(15)).value_or("");
     record.originalFileName = optionalText(row.getColumn(16));
-    record.originalAvailability = optionalInt(row.getColumn(17));
-    record.isReferenced = optionalInt(row.getColumn(18)) == savedAsReference;
-    asset.timeZoneOffset = zoneOffset(optionalInt(row.getColumn(19)));
+    record.originalAvailability = optionalInteger(row.getColumn(17));
+    record.isReferenced = optionalInteger(row.getColumn(18)) == savedAsReference;
+    asset.timeZoneOffset = zoneOffset(optionalInteger(row.getColumn(19)));
     return record;
 }
 
@@ -212,11 +198,11 @@ std::vector<PhotosAssetRecord> fetch(DatabaseConnection& db)
 {
     const Schema schema = detectSchema(db);
     SQLite::Statement& query = db.statement(listingSql(schema));
+    StatementCursor cursor(query);
     std::vector<PhotosAssetRecord> records;
-    while (query.executeStep()) {
+    while (cursor.next()) {
         records.push_back(recordOf(query));
     }
-    query.reset();
     return records;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/DatabaseQueue.h"
 #include "platform/FileDescriptor.h"
 #include "readers/ConfinedFile.h"
+#include "platform/StatementCursor.h"
 #include "readers/LightroomError.h"
 #include "readers/ValueRanges.h"
 #include "readers/photos/ApplePhotosSource.h"
@@ -95,33 +96,22 @@ std::optional<std::string> trimmed(const std::string& text)
     return result.empty() ? std::nullopt : std::optional<std::string>(std::move(result));
 }
 
-std::optional<double> optionalDouble(const SQLite::Column& column)
-{
-    return column.isNull() ? std::nullopt : std::optional<double>(column.getDouble());
-}
-
 MediaItem detailsOf(SQLite::Statement& row)
 {
     MediaItem item(row.getColumn(0).getString(), MediaKind::photo);
-    if (!row.getColumn(1).isNull()) {
-        item.makeRaw = row.getColumn(1).getString();
-    }
-    if (!row.getColumn(2).isNull()) {
-        item.modelRaw = row.getColumn(2).getString();
-    }
+    item.makeRaw = optionalText(row.getColumn(1));
+    item.modelRaw = optionalText(row.getColumn(2));
     if (!row.getColumn(3).isNull()) {
         item.lens = trimmed(row.getColumn(3).getString());
     }
-    item.focalLength = ValueRanges::focalLength(optionalDouble(row.getColumn(4)));
-    item.focalLength35 = ValueRanges::focalLength(optionalDouble(row.getColumn(5)));
-    item.aperture = ValueRanges::aperture(optionalDouble(row.getColumn(6)));
+    item.focalLength = ValueRanges::focalLength(optionalReal(row.getColumn(4)));
+    item.focalLength35 = ValueRanges::focalLength(optionalReal(row.getColumn(5)));
+    item.aperture = ValueRanges::aperture(optionalReal(row.getColumn(6)));
     if (!row.getColumn(7).isNull()) {
         item.iso = ValueRanges::iso(row.getColumn(7).getInt64());
     }
-    item.exposureTime = ValueRanges::exposureTime(optionalDouble(row.getColumn(8)));
-    if (!row.getColumn(9).isNull()) {
-        item.flashFired = row.getColumn(9).getInt64() != 0;
-    }
+    item.exposureTime = ValueRanges::exposureTime(optionalReal(row.getColumn(8)));
+    item.flashFired = optionalFlag(row.getColumn(9));
     if (!row.getColumn(10).isNull()) {
         item.attributes.insert_or_assign("exposureBias", AttributeValue::real(row.getColumn(10).getDouble()));
     }
@@ -129,8 +119,7 @@ MediaItem detailsOf(SQLite::Statement& row)
     // stored date of a photo filled here matches that of its neighbours read from their files.
     if (!row.getColumn(11).isNull()) {
         const double created = row.getColumn(11).getDouble() + PhotosAssetQuery::referenceDateOffset;
-        const auto offset = PhotosAssetQuery::zoneOffset(
-            row.getColumn(12).isNull() ? std::nullopt : std::optional(row.getColumn(12).getInt64()));
+        const auto offset = PhotosAssetQuery::zoneOffset(optionalInteger(row.getColumn(12)));
         item.captureDate = ApplePhotosSource::captureDateText(created, offset);
     }
     return item;
@@ -265,13 +254,13 @@ void checkSchema(DatabaseConnection& db)
 std::unordered_map<std::string, MediaItem> queryDetails(DatabaseConnection& db)
 {
     SQLite::Statement& query = db.statement(detailsSql(detectSchema(db)));
+    StatementCursor cursor(query);
     std::unordered_map<std::string, MediaItem> details;
-    while (query.executeStep()) {
+    while (cursor.next()) {
         MediaItem item = detailsOf(query);
         std::string uuid = item.sourceItemId;
         details.insert_or_assign(std::move(uuid), std::move(item));
     }
-    query.reset();
     return details;
 }
 

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/DatabaseConnection.h"
+#include "platform/StatementCursor.h"
 #include "readers/photos/ApplePhotosHeader.h"
 
 namespace corvel {
@@ -44,13 +45,13 @@ bool StoredPhotoCheck::isUnchanged(DatabaseConnection& db, std::int64_t sourceId
                                             " (SELECT value FROM item_attribute WHERE item_id = m.id AND key = ?)"
                                             " FROM media_item m WHERE m.source_id = ? AND m.source_item_id = ?",
         headerKey, std::string(modifiedKey), sourceId, asRead.sourceItemId);
+    StatementCursor cursor(query);
     bool unchanged = false;
-    if (query.executeStep()) {
+    if (cursor.next()) {
         unchanged = query.getColumn(0).getString() == rawValue(asRead.kind)
                     && storedValue(query.getColumn(1)) == attribute(asRead, headerKey)
                     && storedValue(query.getColumn(2)) == attribute(asRead, modifiedKey);
     }
-    query.reset();
     return unchanged;
 }
 

@@ -89,34 +89,54 @@ TEST(StoreLock, AnUnusableFileIsAnErrorNotAHeldLock)
     }
 }
 
-// Several processes try at the same moment; exactly one may hold the lock.
+// Several processes try at the same moment; exactly one may hold the lock. Every child keeps what
+// it got until all of them have tried, however slowly each one runs.
 TEST(StoreLock, ExactlyOneOfRacingProcessesHoldsIt)
 {
+    constexpr int racers = 6;
     TemporaryFolder folder;
     const auto path = folder / "library.sqlite.lock";
     int start[2];
+    int tried[2];
+    int finish[2];
     ASSERT_EQ(::pipe(start), 0);
+    ASSERT_EQ(::pipe(tried), 0);
+    ASSERT_EQ(::pipe(finish), 0);
     std::vector<pid_t> children;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < racers; ++i) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(start[1]);
-            char go = 0;
-            (void)::read(start[0], &go, 1);
+            ::close(tried[0]);
+            ::close(finish[1]);
+            char byte = 0;
+            (void)::read(start[0], &byte, 1);
+            int status = 30;
             try {
                 auto lock = StoreLock::tryAcquire(path);
-                // Hold on long enough for every other child to have tried.
-                std::this_thread::sleep_for(300ms);
-                ::_exit(lock ? 10 : 20);
+                status = lock ? 10 : 20;
+                (void)::write(tried[1], &byte, 1);
+                (void)::read(finish[0], &byte, 1);
             } catch (...) {
-                ::_exit(30);
+                (void)::write(tried[1], &byte, 1);
             }
+            ::_exit(status);
         }
         children.push_back(child);
     }
     ::close(start[0]);
+    ::close(tried[1]);
+    ::close(finish[0]);
     ::close(start[1]); // end of file on the pipe: every child starts now
+    char byte = 0;
+    int reports = 0;
+    while (reports < racers && ::read(tried[0], &byte, 1) == 1) {
+        ++reports;
+    }
+    ::close(tried[0]);
+    ::close(finish[1]); // every child has tried: they may let go
+    EXPECT_EQ(reports, racers);
     int holders = 0;
     int refused = 0;
     for (const pid_t child : children) {
@@ -127,7 +147,7 @@ TEST(StoreLock, ExactlyOneOfRacingProcessesHoldsIt)
         refused += WEXITSTATUS(status) == 20;
     }
     EXPECT_EQ(holders, 1);
-    EXPECT_EQ(refused, 5);
+    EXPECT_EQ(refused, racers - 1);
 }
 
 } // namespace

@@ -192,18 +192,23 @@ TEST(FolderGrouping, PairsRawFilesWithTheirJpegs)
 TEST(FolderSource, StampsHoldPathSizeAndTimeOfEachFile)
 {
     struct Case {
-        FolderGroup group;
+        FolderFile primary;
+        FolderFile twin; // none when its path is empty
         std::string stamp;
     };
-    const std::vector<Case> cases{
-        {{{"a.jpg", 12, 1700000000.0}, std::nullopt, false}, "a.jpg:12:1700000000.0"},
-        {{{"a.jpg", 0, 1700000000.25}, std::nullopt, false}, "a.jpg:0:1700000000.25"},
-        {{{"a.jpg", 1, 1700000000.123456}, std::nullopt, false}, "a.jpg:1:1700000000.123456"},
-        {{{"a.jpg", 1, FolderFile::distantPast}, std::nullopt, false}, "a.jpg:1:-62135769600.0"},
-        {{{"s/x.CR2", 3, 1.5}, FolderFile{"s/x.jpg", 4, 2.0}, false}, "s/x.CR2:3:1.5|s/x.jpg:4:2.0"},
+    const Case cases[] = {
+        {{"a.jpg", 12, 1700000000.0}, {}, "a.jpg:12:1700000000.0"},
+        {{"a.jpg", 0, 1700000000.25}, {}, "a.jpg:0:1700000000.25"},
+        {{"a.jpg", 1, 1700000000.123456}, {}, "a.jpg:1:1700000000.123456"},
+        {{"a.jpg", 1, FolderFile::distantPast}, {}, "a.jpg:1:-62135769600.0"},
+        {{"s/x.CR2", 3, 1.5}, {"s/x.jpg", 4, 2.0}, "s/x.CR2:3:1.5|s/x.jpg:4:2.0"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FolderSource::stamp(c.group), c.stamp);
+        FolderGroup group{c.primary, std::nullopt, false};
+        if (!c.twin.relativePath.empty()) {
+            group.twin = c.twin;
+        }
+        EXPECT_EQ(FolderSource::stamp(group), c.stamp);
     }
 }
 
@@ -519,18 +524,20 @@ TEST(FolderSource, ReadsOnSeveralThreadsGiveTheItemsOfOneThreadInTheSameOrder)
     EXPECT_EQ(offered, 3);
 }
 
-TEST(FolderSource, AHundredThousandEmptyFilesAreCountedAsUnreadable)
+// A few thousand show the counting; the hundred thousand of a large folder are timed in bench/.
+TEST(FolderSource, ThousandsOfEmptyFilesAreCountedAsUnreadable)
 {
+    constexpr int emptyFiles = 3000;
     TemporaryFolder folder;
     put(folder / "real.jpg");
-    for (int index = 0; index < 100000; ++index) {
+    for (int index = 0; index < emptyFiles; ++index) {
         const fs::path path = folder / ("empty-" + std::to_string(index) + ".jpg");
         ::close(::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
     }
     FakeReaders fake;
     const ScanRun run = scanFolder(folder.path(), fake.readers());
     EXPECT_EQ(run.ids(), std::vector<std::string>{"real.jpg"});
-    EXPECT_EQ(run.summary, summary(100001, 100001, 0, 0, 0, 100000));
+    EXPECT_EQ(run.summary, summary(emptyFiles + 1, emptyFiles + 1, 0, 0, 0, emptyFiles));
 }
 
 // Everything a scan could change: each entry's type, size, content and modification time.

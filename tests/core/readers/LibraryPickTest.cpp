@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "readers/LightroomLibrary.h"
 #include "support/FileAccessOverride.h"
 #include "support/LightroomPackage.h"
@@ -66,6 +68,49 @@ TEST(LibraryPick, ValidatesPickedPackages)
         LibraryPick::validatePhotosPick(emptyPhotos), Problem(Cause::noPhotosDatabase, "Old Photos.PhotosLibrary"));
     EXPECT_EQ(LibraryPick::validatePhotosPick(pictures), Problem(Cause::notAPhotosLibrary, "Pictures"));
     EXPECT_EQ(snapshot(folder.path()), before);
+}
+
+// A package that is there but may not be read is told apart from one that lacks what the readers need.
+TEST(LibraryPick, UnreadableIsNotMissing)
+{
+    TemporaryFolder folder;
+    const fs::path lightroom = folder / "Lightroom Library.lrlibrary";
+    const fs::path catalog = lightroom / accountName(1) / LightroomLibrary::catalogFileName;
+    fs::create_directories(catalog.parent_path());
+    writeFile(catalog, "catalogue");
+    const fs::path photos = folder / "Photos Library.photoslibrary";
+    const fs::path database = photos / "database" / "Photos.sqlite";
+    fs::create_directories(database.parent_path());
+    writeFile(database, "db");
+
+    struct Case {
+        const char* name;
+        fs::path locked;
+        std::function<std::optional<LibraryPick::Problem>()> validate;
+        std::string picked;
+        Cause cause;
+    };
+    const Case cases[] = {
+        {"Lightroom package", lightroom, [&] { return LibraryPick::validateLightroomPick(lightroom); },
+            "Lightroom Library.lrlibrary", Cause::lightroomCatalogUnreadable},
+        {"Lightroom catalogue", catalog, [&] { return LibraryPick::validateLightroomPick(lightroom); },
+            "Lightroom Library.lrlibrary", Cause::lightroomCatalogUnreadable},
+        {"Photos package", photos, [&] { return LibraryPick::validatePhotosPick(photos); },
+            "Photos Library.photoslibrary", Cause::photosDatabaseUnreadable},
+        {"Photos database", database, [&] { return LibraryPick::validatePhotosPick(photos); },
+            "Photos Library.photoslibrary", Cause::photosDatabaseUnreadable},
+    };
+    for (const Case& c : cases) {
+        const fs::perms before = fs::status(c.locked).permissions();
+        fs::permissions(c.locked, fs::perms::none);
+        std::optional<LibraryPick::Problem> problem;
+        {
+            ObeyFilePermissions obey;
+            problem = c.validate();
+        }
+        fs::permissions(c.locked, before);
+        EXPECT_EQ(problem, LibraryPick::Problem(c.cause, c.picked)) << c.name;
+    }
 }
 
 TEST(LibraryPick, APhotosLibraryWhoseDatabaseFolderCannotBeReadSaysSo)

@@ -314,7 +314,7 @@ TEST_F(LightroomLibraryTest, RefusesCatalogsItCannotReadAndLeavesNothingBehind)
         bool totalCalled = false;
         try {
             LightroomLibrary::read(
-                package(), work(), [&](std::int64_t) { totalCalled = true; }, [](LightroomDocument) {});
+                package(), work(), [&](std::int64_t) { totalCalled = true; }, [](const LightroomDocument&) {});
             ADD_FAILURE() << "read succeeded";
         } catch (const LightroomError& error) {
             EXPECT_EQ(error, c.expected) << error.what();

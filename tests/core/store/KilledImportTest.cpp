@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include <signal.h>
@@ -21,40 +20,21 @@ namespace {
 using namespace std::chrono_literals;
 using test::TemporaryFolder;
 
-constexpr const char* childStoreVariable = "CORVEL_KILLED_IMPORT_STORE";
-
-// Runs only as the child of the test below: a first import far too long to finish, committing
-// every 10 ms, until the parent kills it.
-TEST(KilledImport, ChildRunsALongFirstImport)
+// The helper executable is built beside this test executable.
+std::filesystem::path childBinary()
 {
-    const char* path = std::getenv(childStoreVariable);
-    if (path == nullptr) {
-        GTEST_SKIP() << "runs only as the child of KilledImport.StoreOpensCleanAndDropsTheUnfinishedSource";
-    }
-    auto store = MediaStore::open(path);
-    SyntheticSource source(3, 100'000'000);
-    store->importSource(source, 10ms);
-}
-
-std::filesystem::path testBinary()
-{
-    if (const char* binary = std::getenv("CORVEL_TEST_BINARY")) {
-        return binary;
-    }
-    return std::filesystem::read_symlink("/proc/self/exe");
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "KilledImportChild";
 }
 
 pid_t startChild(const std::string& storePath)
 {
-    const std::string binary = testBinary().string();
+    const std::string binary = childBinary().string();
     const pid_t child = ::fork();
     if (child != 0) {
         return child;
     }
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    ::setenv(childStoreVariable, storePath.c_str(), 1);
-    const std::string filter = "--gtest_filter=KilledImport.ChildRunsALongFirstImport";
-    ::execl(binary.c_str(), binary.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+    ::execl(binary.c_str(), binary.c_str(), storePath.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
 }
 

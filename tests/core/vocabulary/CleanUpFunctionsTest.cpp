@@ -116,17 +116,30 @@ TEST(CleanUpFunctions, MalformedAndLargeTextsAreHandled)
 
 TEST(CleanUpFunctions, MemoisedRecordsMatchTheVocabulary)
 {
-    const CleanUpFunctions::CameraInfo& info = CleanUpFunctions::cameraInfo("SONY", "ILCE-6400");
-    EXPECT_EQ(info.brand, "Sony");
-    EXPECT_EQ(info.cameraKey, "Sony \u00B7 ILCE-6400");
-    EXPECT_EQ(info.deviceClass, DeviceClass::rangefinder);
-    EXPECT_EQ(info.cropFactor, 1.5);
-    EXPECT_EQ(&CleanUpFunctions::cameraInfo("SONY", "ILCE-6400"), &info);
-    EXPECT_EQ(CleanUpFunctions::cameraInfo(std::nullopt, "SONY").brand, std::nullopt);
+    const auto info = CleanUpFunctions::cameraInfo("SONY", "ILCE-6400");
+    EXPECT_EQ(info->brand, "Sony");
+    EXPECT_EQ(info->cameraKey, "Sony \u00B7 ILCE-6400");
+    EXPECT_EQ(info->deviceClass, DeviceClass::rangefinder);
+    EXPECT_EQ(info->cropFactor, 1.5);
+    EXPECT_EQ(CleanUpFunctions::cameraInfo("SONY", "ILCE-6400"), info);
+    EXPECT_EQ(CleanUpFunctions::cameraInfo(std::nullopt, "SONY")->brand, std::nullopt);
     EXPECT_EQ(CleanUpFunctions::phoneCamera("Apple", "iPhone 11", " iPhone 11 front camera 2.71mm f/2.2", 2.71),
         PhoneCamera::front);
     EXPECT_EQ(
         CleanUpFunctions::lensName("iPad Pro (12.9-inch) back camera 5.4mm f/1.8"), "iPad Pro (12.9-inch) \u00B7 main");
+}
+
+TEST(CleanUpFunctions, MemoCachesStayBoundedAndRight)
+{
+    const auto sony = CleanUpFunctions::cameraInfo("SONY", "ILCE-6400");
+    for (std::size_t i = 0; i < CleanUpFunctions::memoCapacity + 500; ++i) {
+        const std::string lens = "Lens " + std::to_string(i) + "mm";
+        ASSERT_EQ(CleanUpFunctions::lensName(lens), lens);
+    }
+    EXPECT_LT(CleanUpFunctions::memoEntryCount(), CleanUpFunctions::memoCapacity);
+    EXPECT_EQ(
+        CleanUpFunctions::lensName("iPad Pro (12.9-inch) back camera 5.4mm f/1.8"), "iPad Pro (12.9-inch) \u00B7 main");
+    EXPECT_EQ(sony->brand, "Sony") << "a record handed out outlives its cache entry";
 }
 
 void insertItems(MediaStore& store)
