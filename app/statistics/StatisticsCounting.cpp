@@ -77,7 +77,9 @@ OverTimeAxes overTimeAxes(const Statistic& statistic, const FilterSet& filters, 
     const Dimension& counted = overTimeDimension(statistic, filters, histogram);
     const Dimension& time = countsByMonth(filters, histogram) ? Dimension::month() : yearsStatistic().dimension;
     const bool fromCounts = !counted.inclusion && statistic.measure == yearsStatistic().measure;
-    return OverTimeAxes{counted, time, withoutLens(filters), fromCounts};
+    OverTimeAxes axes{counted, time, filters, fromCounts};
+    axes.filters.lens.reset();
+    return axes;
 }
 
 } // namespace

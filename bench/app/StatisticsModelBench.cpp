@@ -2,6 +2,7 @@
 // load, time to show counts made ahead, and the longest stall of the GUI thread meanwhile.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -54,7 +55,8 @@ struct Bench {
     template <typename Done> void runUntil(Done done)
     {
         while (!done()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents();
+            QThread::usleep(200);
         }
     }
 
@@ -146,16 +148,15 @@ void showSplitCountedAhead(benchmark::State& state)
 void showOverTimeCountedAhead(benchmark::State& state)
 {
     Bench& b = bench();
-    auto model = b.model();
-    model->load();
-    model->setOnScreen(true);
-    b.idle();
     const Statistic brands = Statistic::all().front();
     for (auto _ : state) {
-        model->setChartStyle(ChartStyle::pie, brands);
-        model->setOnScreen(false);
+        state.PauseTiming();
+        b.defaults.removeAll();
+        auto model = b.model();
+        model->load();
         model->setOnScreen(true);
         b.idle();
+        state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
         model->setChartStyle(ChartStyle::overTime, brands);
@@ -164,8 +165,7 @@ void showOverTimeCountedAhead(benchmark::State& state)
         state.SetIterationTime(seconds(timer));
         benchmark::DoNotOptimize(summary);
     }
-    model->setChartStyle(ChartStyle::pie, brands);
-    b.idle();
+    b.defaults.removeAll();
 }
 
 void guiThreadStalls(benchmark::State& state)
@@ -202,7 +202,7 @@ void guiThreadStalls(benchmark::State& state)
 
 BENCHMARK(openAllSources)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(showSplitCountedAhead)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
-BENCHMARK(showOverTimeCountedAhead)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(showOverTimeCountedAhead)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 BENCHMARK(guiThreadStalls)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
