@@ -209,17 +209,23 @@ std::optional<HeaderCoverage> readHeaderCoverage(MediaStore& store, std::optiona
     return orEmpty([&] { return std::optional<HeaderCoverage>(ApplePhotosHeaderPass::coverage(store, first->id)); });
 }
 
-std::int64_t sourceCount(const MediaStore& store)
+std::optional<std::int64_t> sourceCount(const MediaStore& store)
 {
-    return static_cast<std::int64_t>(orEmpty([&] { return store.sources(); }).size());
+    try {
+        return static_cast<std::int64_t>(store.sources().size());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 QuickCounts quickCount(const LoadRequest& request)
 {
     const MediaStore& store = *request.store;
     QuickCounts quick;
+    // The brand order reads every item once; it runs beside the reads of the statistic on screen.
+    std::future<std::vector<std::string>> brandOrder;
     if (request.beganEmpty) {
-        quick.brandOrder = orEmpty([&] { return Statistics::brandOrder(store); });
+        brandOrder = std::async(std::launch::async, [&store] { return Statistics::brandOrder(store); });
     }
     quick.histogram = orEmpty([&] { return Statistics::monthHistogram(request.filters, store); });
     quick.range = fitted(request.chosenRange, quick.histogram);
@@ -237,6 +243,9 @@ QuickCounts quickCount(const LoadRequest& request)
         quick.split = readSplit(request.selected, *request.split, pass, quick.histogram, store);
     }
     quick.rangeCount = rangeCount(store, pass, quick.photoCount);
+    if (brandOrder.valid()) {
+        quick.brandOrder = orEmpty([&] { return brandOrder.get(); });
+    }
     return quick;
 }
 
@@ -292,7 +301,9 @@ LoadedCounts fullCount(const LoadRequest& request)
     }
     loaded.lensBrands = orEmpty([&] { return Statistics::lensBrands(allTime, store); });
     loaded.brandOrder = orEmpty([&] { return Statistics::brandOrder(store); });
-    loaded.sourceCount = sourceCount(store);
+    const std::optional<std::int64_t> sources = sourceCount(store);
+    loaded.sourceCount = sources.value_or(0);
+    loaded.sourcesFailed = !sources;
     loaded.coverage = readHeaderCoverage(store, request.sourceId);
     return loaded;
 }
@@ -318,7 +329,9 @@ RefreshedCounts liveCount(const SelectedRequest& request)
     refreshed.photoCount = countPhotos(store, filters.sourceIds);
     refreshed.rangeCount = rangeCount(store, filters, refreshed.photoCount);
     refreshed.coverage = readHeaderCoverage(store, request.sourceId);
-    refreshed.sourceCount = sourceCount(store);
+    const std::optional<std::int64_t> sources = sourceCount(store);
+    refreshed.sourceCount = sources.value_or(0);
+    refreshed.sourcesFailed = !sources;
     return refreshed;
 }
 

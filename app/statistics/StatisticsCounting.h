@@ -75,7 +75,8 @@ std::set<std::int64_t> selectionSourceIds(const MediaStore& store, std::optional
 std::int64_t countPhotos(const MediaStore& store, const std::optional<std::set<std::int64_t>>& sourceIds);
 /// The first Apple Photos source's coverage, when the selection is all sources or that source.
 std::optional<HeaderCoverage> readHeaderCoverage(MediaStore& store, std::optional<std::int64_t> sourceId);
-std::int64_t sourceCount(const MediaStore& store);
+/// The number of stored sources; absent when the list cannot be read.
+std::optional<std::int64_t> sourceCount(const MediaStore& store);
 
 QuickCounts quickCount(const LoadRequest& request);
 LoadedCounts fullCount(const LoadRequest& request);

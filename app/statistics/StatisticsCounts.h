@@ -82,6 +82,7 @@ struct LoadedCounts {
     std::int64_t rangeCount = 0;
     std::vector<std::string> brandOrder;
     std::int64_t sourceCount = 0;
+    bool sourcesFailed = false; ///< the list of sources could not be read
     std::optional<HeaderCoverage> coverage;
     std::optional<double> lensCropFactor;
     MonthHistogram histogram;
@@ -98,6 +99,7 @@ struct RefreshedCounts {
     std::int64_t rangeCount = 0;
     std::optional<HeaderCoverage> coverage;
     std::int64_t sourceCount = 0;
+    bool sourcesFailed = false;
     MonthHistogram histogram;
 };
 

@@ -180,6 +180,9 @@ void StatisticsModel::emitChanged(Field which)
     case Field::sourceCount:
         emit sourceCountChanged();
         return;
+    case Field::sourcesReadFailed:
+        emit sourcesReadFailedChanged();
+        return;
     case Field::headerCoverage:
         emit headerCoverageChanged();
         return;

@@ -104,6 +104,8 @@ public:
     bool scanInProgress() const { return m_scanInProgress; }
     bool isPartial() const { return m_isPartial; }
     std::int64_t sourceCount() const { return m_sourceCount; }
+    /// The last load could not read the list of sources: an error, not an empty store.
+    bool sourcesReadFailed() const { return m_sourcesReadFailed; }
     const std::optional<HeaderCoverage>& headerCoverage() const { return m_headerCoverage; }
     const std::vector<GroupCount>& lenses() const { return m_lenses; }
     int serial() const { return m_serial; }
@@ -223,6 +225,7 @@ signals:
     void scanInProgressChanged();
     void isPartialChanged();
     void sourceCountChanged();
+    void sourcesReadFailedChanged();
     void headerCoverageChanged();
     void lensesChanged();
     void serialChanged();
@@ -260,6 +263,7 @@ private:
         scanInProgress,
         isPartial,
         sourceCount,
+        sourcesReadFailed,
         headerCoverage,
         lenses,
         serial,
@@ -380,6 +384,7 @@ private:
     bool m_scanInProgress = false;
     bool m_isPartial = false;
     std::int64_t m_sourceCount = 0;
+    bool m_sourcesReadFailed = false;
     std::optional<HeaderCoverage> m_headerCoverage;
     std::vector<GroupCount> m_lenses;
     std::optional<QFuture<void>> m_loading;

@@ -125,6 +125,7 @@ void StatisticsModel::applyRefreshed(const Statistic& statistic, const Refreshed
     assign(m_countedRange, refreshed.range, Field::countedRange);
     assign(m_headerCoverage, refreshed.coverage, Field::headerCoverage);
     assign(m_sourceCount, refreshed.sourceCount, Field::sourceCount);
+    assign(m_sourcesReadFailed, refreshed.sourcesFailed, Field::sourcesReadFailed);
     assign(m_histogram, refreshed.histogram, Field::histogram);
 }
 

@@ -183,6 +183,7 @@ LoadedCounts StatisticsModel::carryOver() const
     carried.lensBrands = m_lensBrands;
     carried.brandOrder = m_brandOrder;
     carried.sourceCount = m_sourceCount;
+    carried.sourcesFailed = m_sourcesReadFailed;
     carried.coverage = m_headerCoverage;
     return carried;
 }
@@ -230,6 +231,7 @@ void StatisticsModel::applyLoaded(const LoadedCounts& loaded)
     assign(m_countedRange, loaded.range, Field::countedRange);
     assign(m_staleForRange, std::set<std::string>{}, Field::staleForRange);
     assign(m_sourceCount, loaded.sourceCount, Field::sourceCount);
+    assign(m_sourcesReadFailed, loaded.sourcesFailed, Field::sourcesReadFailed);
     assign(m_headerCoverage, loaded.coverage, Field::headerCoverage);
     assign(m_brandOrder, loaded.brandOrder, Field::brandOrder);
     assign(m_histogram, loaded.histogram, Field::histogram);

@@ -153,6 +153,10 @@ std::string StatisticsModel::emptyMessage(
     if (emptyRange) {
         return "No photos in this range";
     }
+    if (m_sourcesReadFailed) {
+        return "Corvel could not read its list of sources, so nothing is counted. Nothing was changed; "
+               "go back to the sources and open the statistics again.";
+    }
     if (m_sourceCount == 0) {
         return "No source yet. Add a Lightroom library, Apple Photos or a folder on the sources screen.";
     }

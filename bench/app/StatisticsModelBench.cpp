@@ -62,8 +62,13 @@ struct Bench {
 
     void idle()
     {
-        runUntil([&] { return counting.activeThreadCount() == 0 && ahead.activeThreadCount() == 0; });
-        QCoreApplication::processEvents();
+        // A result arrives as an event and may start the next count: wait for a run of quiet rounds.
+        int quiet = 0;
+        while (quiet < 20) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+            quiet = counting.activeThreadCount() == 0 && ahead.activeThreadCount() == 0 ? quiet + 1 : 0;
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
+#include "platform/DatabaseConnection.h"
 #include "readers/photos/ApplePhotosHeader.h"
 #include "stats/NumberText.h"
 
@@ -83,6 +84,27 @@ private slots:
         const auto summary = model->summary(shown);
         QVERIFY(summary);
         QCOMPARE(QString::fromStdString(model->emptyMessage(shown, summary->summary)), message);
+    }
+
+    void aFailedReadOfTheSourcesIsAFailureNotAnEmptyStore()
+    {
+        StatisticsFixture fixture;
+        const std::int64_t id = fixture.addItems("folder", "Folder", photos(20, std::nullopt));
+        fixture.store->writer().write(
+            [](DatabaseConnection& db) { db.execute("ALTER TABLE source RENAME TO source_elsewhere"); });
+        auto model = fixture.model(id);
+        fixture.loaded(*model);
+        QVERIFY(model->sourcesReadFailed());
+        const Statistic& phones = statistic("phoneCameras");
+        const std::string message = model->emptyMessage(phones, model->summary(phones)->summary);
+        QVERIFY(message.starts_with("Corvel could not read its list of sources"));
+        fixture.store->writer().write(
+            [](DatabaseConnection& db) { db.execute("ALTER TABLE source_elsewhere RENAME TO source"); });
+        model->refresh();
+        fixture.drain();
+        QVERIFY(!model->sourcesReadFailed());
+        QCOMPARE(model->emptyMessage(phones, model->summary(phones)->summary),
+            std::string("No photos here were taken with a phone."));
     }
 
     void shareCardTellsWhatItShows()
