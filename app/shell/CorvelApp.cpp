@@ -1,6 +1,7 @@
 #include "shell/CorvelApp.h"
 
 #include "appearance/DarkTheme.h"
+#include "appearance/Fonts.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int CorvelApp::run(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Corvel"));
     QApplication::setApplicationVersion(QStringLiteral(CORVEL_VERSION));
     DarkTheme::apply(application);
+    Fonts::registerFonts();
     MainWindow window;
     window.show();
     return QApplication::exec();

@@ -54,7 +54,7 @@ struct StatisticsFixture {
         request.kind = kind;
         request.name = name;
         request.location = name;
-        request.scan = [&items](const TotalCallback&, const ItemSink& sink) {
+        request.scan = [&items](const TotalCallback&, const ItemSink& sink, const auto&) {
             for (const MediaItem& item : items) {
                 sink(item);
             }
