@@ -1,0 +1,362 @@
+#include "statistics/StatisticsCounting.h"
+
+#include <algorithm>
+#include <future>
+#include <utility>
+
+#include "stats/Measure.h"
+#include "stats/Statistics.h"
+#include "store/MediaStore.h"
+
+namespace corvel::StatisticsCounting {
+namespace {
+
+// A failing read counts as its empty value: the screen shows an empty chart, never an error.
+template <typename Read, typename Value = std::invoke_result_t<Read>> Value orEmpty(Read&& read, Value fallback = {})
+{
+    try {
+        return read();
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+FilterSet withoutLens(FilterSet filters)
+{
+    filters.lens.reset();
+    return filters;
+}
+
+bool countsByMonth(const FilterSet& filters, const MonthHistogram& histogram)
+{
+    return filters.dateRange && filters.dateRange->fitsMonthAxis(histogram);
+}
+
+std::int64_t wholeSum(const std::vector<GroupCount>& groups)
+{
+    std::int64_t sum = 0;
+    for (const GroupCount& group : groups) {
+        sum += static_cast<std::int64_t>(group.value);
+    }
+    return sum;
+}
+
+// Photos inside the filters' range; without a range, every photo counted.
+std::int64_t rangeCount(const MediaStore& store, const FilterSet& filters, std::int64_t photoCount)
+{
+    if (!filters.dateRange) {
+        return photoCount;
+    }
+    return wholeSum(orEmpty(
+        [&] { return Statistics::groupCounts(Dimension::year(), Measure::itemCount(), withoutLens(filters), store); }));
+}
+
+std::optional<DateRange> fitted(const std::optional<DateRange>& chosen, const MonthHistogram& histogram)
+{
+    return chosen ? chosen->clamped(histogram) : std::nullopt;
+}
+
+Counted countGroups(
+    const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store)
+{
+    const CountPlan plan = countPlan(statistic, filters, histogram);
+    return Counted{
+        orEmpty([&] { return Statistics::groupCounts(plan.dimension, statistic.measure, plan.filters, store); }),
+        plan.dimension.id};
+}
+
+struct OverTimeAxes {
+    const Dimension& counted;
+    const Dimension& time;
+    FilterSet filters;
+    bool yearsFromCounts;
+};
+
+OverTimeAxes overTimeAxes(const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram)
+{
+    const Dimension& counted = overTimeDimension(statistic, filters, histogram);
+    const Dimension& time = countsByMonth(filters, histogram) ? Dimension::month() : yearsStatistic().dimension;
+    const bool fromCounts = !counted.inclusion && statistic.measure == yearsStatistic().measure;
+    OverTimeAxes axes{counted, time, filters, fromCounts};
+    axes.filters.lens.reset();
+    return axes;
+}
+
+} // namespace
+
+const Statistic& yearsStatistic()
+{
+    static const Statistic& years = *std::find_if(Statistic::all().begin(), Statistic::all().end(),
+        [](const Statistic& statistic) { return statistic.fillsYearGaps; });
+    return years;
+}
+
+CountPlan countPlan(const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram)
+{
+    FilterSet counted = filters;
+    if (statistic.id != "focalLengths") {
+        counted.lens.reset();
+    }
+    if (statistic.fillsYearGaps && countsByMonth(filters, histogram)) {
+        return CountPlan{Dimension::month(), std::move(counted)};
+    }
+    const Dimension& dimension = statistic.countedDimension(counted.lens);
+    return CountPlan{dimension, std::move(counted)};
+}
+
+const Dimension& overTimeDimension(
+    const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram)
+{
+    if (statistic.fillsYearGaps && countsByMonth(filters, histogram)) {
+        return Dimension::month();
+    }
+    return statistic.countedDimension(std::nullopt);
+}
+
+SplitCounted throwingSplit(const Statistic& statistic, const Split& split, const FilterSet& filters,
+    const MonthHistogram& histogram, const MediaStore& store)
+{
+    const CountPlan plan = countPlan(statistic, filters, histogram);
+    std::vector<SplitCount> counts
+        = Statistics::splitCounts(plan.dimension, split.dimension, statistic.measure, plan.filters, store);
+    SeriesOrder order;
+    if (Split::ruleFor(statistic, split) == Split::Rule::sharedSeries) {
+        order = SeriesOrder(counts);
+    }
+    return SplitCounted{split.dimension.id, plan.dimension.id, std::move(counts), std::move(order)};
+}
+
+SplitCounted readSplit(const Statistic& statistic, const Split& split, const FilterSet& filters,
+    const MonthHistogram& histogram, const MediaStore& store, const std::optional<SeriesOrder>& keptOrder)
+{
+    const CountPlan plan = countPlan(statistic, filters, histogram);
+    std::vector<SplitCount> counts = orEmpty([&] {
+        return Statistics::splitCounts(plan.dimension, split.dimension, statistic.measure, plan.filters, store);
+    });
+    SeriesOrder order;
+    if (Split::ruleFor(statistic, split) == Split::Rule::sharedSeries) {
+        order = keptOrder ? *keptOrder : SeriesOrder(counts);
+    }
+    return SplitCounted{split.dimension.id, plan.dimension.id, std::move(counts), std::move(order)};
+}
+
+OverTimeRead readOverTime(
+    const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store)
+{
+    const OverTimeAxes axes = overTimeAxes(statistic, filters, histogram);
+    OverTimeCounted table{axes.counted.id, axes.time.id, {}, {}};
+    if (axes.yearsFromCounts) {
+        table.counts = orEmpty(
+            [&] { return Statistics::splitCounts(axes.counted, axes.time, statistic.measure, axes.filters, store); });
+        table.years = SplitCount::splitTotals(table.counts, axes.time);
+    } else {
+        std::future<std::vector<GroupCount>> years
+            = Statistics::groupCountsAsync(axes.time, yearsStatistic().measure, axes.filters, store);
+        table.counts = orEmpty(
+            [&] { return Statistics::splitCounts(axes.counted, axes.time, statistic.measure, axes.filters, store); });
+        table.years = orEmpty([&] { return years.get(); });
+    }
+    Counted counted{SplitCount::keyTotals(table.counts, axes.counted), axes.counted.id};
+    return OverTimeRead{std::move(counted), std::move(table)};
+}
+
+OverTimeCounted throwingOverTime(
+    const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store)
+{
+    const OverTimeAxes axes = overTimeAxes(statistic, filters, histogram);
+    OverTimeCounted table{axes.counted.id, axes.time.id, {}, {}};
+    table.counts = Statistics::splitCounts(axes.counted, axes.time, statistic.measure, axes.filters, store);
+    table.years = axes.yearsFromCounts
+                      ? SplitCount::splitTotals(table.counts, axes.time)
+                      : Statistics::groupCounts(axes.time, yearsStatistic().measure, axes.filters, store);
+    return table;
+}
+
+std::set<std::int64_t> selectionSourceIds(const MediaStore& store, std::optional<std::int64_t> sourceId)
+{
+    if (sourceId) {
+        return {*sourceId};
+    }
+    const FilterSet real = orEmpty([&] { return FilterSet::realSources(store, {MediaKind::photo}); });
+    return real.sourceIds.value_or(std::set<std::int64_t>{});
+}
+
+std::int64_t countPhotos(const MediaStore& store, const std::optional<std::set<std::int64_t>>& sourceIds)
+{
+    std::set<std::int64_t> ids;
+    if (sourceIds) {
+        ids = *sourceIds;
+    } else {
+        for (const SourceRecord& record : orEmpty([&] { return store.sources(); })) {
+            ids.insert(record.id);
+        }
+    }
+    std::int64_t photos = 0;
+    for (std::int64_t id : ids) {
+        photos += orEmpty([&] { return store.itemCount(id, MediaKind::photo); }, std::int64_t{0});
+    }
+    return photos;
+}
+
+std::optional<HeaderCoverage> readHeaderCoverage(MediaStore& store, std::optional<std::int64_t> sourceId)
+{
+    const std::vector<SourceRecord> records = orEmpty([&] { return store.sources(); });
+    const auto first = std::find_if(
+        records.begin(), records.end(), [](const SourceRecord& record) { return record.kind == "applePhotos"; });
+    if (first == records.end() || (sourceId && first->id != *sourceId)) {
+        return std::nullopt;
+    }
+    return orEmpty([&] { return std::optional<HeaderCoverage>(ApplePhotosHeaderPass::coverage(store, first->id)); });
+}
+
+std::optional<std::int64_t> sourceCount(const MediaStore& store)
+{
+    try {
+        return static_cast<std::int64_t>(store.sources().size());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QuickCounts quickCount(const LoadRequest& request)
+{
+    const MediaStore& store = *request.store;
+    QuickCounts quick;
+    // The brand order reads every item once; it runs beside the reads of the statistic on screen.
+    std::future<std::vector<std::string>> brandOrder;
+    if (request.beganEmpty) {
+        brandOrder = std::async(std::launch::async, [&store] { return Statistics::brandOrder(store); });
+    }
+    quick.histogram = orEmpty([&] { return Statistics::monthHistogram(request.filters, store); });
+    quick.range = fitted(request.chosenRange, quick.histogram);
+    FilterSet pass = request.filters;
+    pass.dateRange = quick.range;
+    quick.photoCount = countPhotos(store, pass.sourceIds);
+    if (request.overTime.contains(request.selected.id)) {
+        OverTimeRead read = readOverTime(request.selected, pass, quick.histogram, store);
+        quick.counted = std::move(read.counted);
+        quick.overTime = std::move(read.overTime);
+    } else {
+        quick.counted = countGroups(request.selected, pass, quick.histogram, store);
+    }
+    if (request.split) {
+        quick.split = readSplit(request.selected, *request.split, pass, quick.histogram, store);
+    }
+    quick.rangeCount = rangeCount(store, pass, quick.photoCount);
+    if (brandOrder.valid()) {
+        quick.brandOrder = orEmpty([&] { return brandOrder.get(); });
+    }
+    return quick;
+}
+
+LoadedCounts fullCount(const LoadRequest& request)
+{
+    MediaStore& store = *request.store;
+    const MonthHistogram histogram = orEmpty([&] { return Statistics::monthHistogram(request.filters, store); });
+    const std::optional<DateRange> range = fitted(request.chosenRange, histogram);
+    FilterSet pass = request.filters;
+    pass.dateRange = range;
+
+    LoadedCounts loaded = request.rangeChanged ? request.carryOver : LoadedCounts{};
+    loaded.groups.clear();
+    loaded.countedBy.clear();
+    loaded.splits.clear();
+    loaded.overTimes.clear();
+    for (const Statistic& statistic : Statistic::all()) {
+        if (request.rangeChanged && statistic.id == request.selected.id) {
+            continue;
+        }
+        if (request.overTime.contains(statistic.id)) {
+            OverTimeRead read = readOverTime(statistic, pass, histogram, store);
+            loaded.groups[statistic.id] = std::move(read.counted.groups);
+            loaded.countedBy[statistic.id] = read.counted.dimension;
+            loaded.overTimes[statistic.id] = std::move(read.overTime);
+        } else {
+            Counted counted = countGroups(statistic, pass, histogram, store);
+            loaded.groups[statistic.id] = std::move(counted.groups);
+            loaded.countedBy[statistic.id] = counted.dimension;
+        }
+        if (const auto split = request.storedSplits.find(statistic.id); split != request.storedSplits.end()) {
+            loaded.splits[statistic.id] = readSplit(statistic, split->second, pass, histogram, store);
+        }
+    }
+    loaded.lensCropFactor
+        = request.filters.lens ? orEmpty([&] { return Statistics::lensCropFactor(*request.filters.lens, pass, store); })
+                               : std::nullopt;
+    loaded.photoCount = countPhotos(store, pass.sourceIds);
+    loaded.histogram = histogram;
+    loaded.range = range;
+    loaded.rangeCount = rangeCount(store, pass, loaded.photoCount);
+    if (request.rangeChanged) {
+        return loaded;
+    }
+    FilterSet allTime = withoutLens(request.filters);
+    allTime.dateRange.reset();
+    if (!range) {
+        const auto lenses = loaded.groups.find("lenses");
+        loaded.allLenses = lenses == loaded.groups.end() ? std::vector<GroupCount>{} : lenses->second;
+    } else {
+        loaded.allLenses = orEmpty(
+            [&] { return Statistics::groupCounts(Dimension::lensName(), Measure::itemCount(), allTime, store); });
+    }
+    loaded.lensBrands = orEmpty([&] { return Statistics::lensBrands(allTime, store); });
+    loaded.brandOrder = orEmpty([&] { return Statistics::brandOrder(store); });
+    const std::optional<std::int64_t> sources = sourceCount(store);
+    loaded.sourceCount = sources.value_or(0);
+    loaded.sourcesFailed = !sources;
+    loaded.coverage = readHeaderCoverage(store, request.sourceId);
+    return loaded;
+}
+
+RefreshedCounts liveCount(const SelectedRequest& request)
+{
+    MediaStore& store = *request.store;
+    RefreshedCounts refreshed;
+    refreshed.histogram = orEmpty([&] { return Statistics::monthHistogram(request.filters, store); });
+    refreshed.range = fitted(request.chosenRange, refreshed.histogram);
+    FilterSet filters = request.filters;
+    filters.dateRange = refreshed.range;
+    if (request.overTime) {
+        OverTimeRead read = readOverTime(request.statistic, filters, refreshed.histogram, store);
+        refreshed.counted = std::move(read.counted);
+        refreshed.overTime = std::move(read.overTime);
+    } else {
+        refreshed.counted = countGroups(request.statistic, filters, refreshed.histogram, store);
+    }
+    if (request.split) {
+        refreshed.split = readSplit(request.statistic, *request.split, filters, refreshed.histogram, store);
+    }
+    refreshed.photoCount = countPhotos(store, filters.sourceIds);
+    refreshed.rangeCount = rangeCount(store, filters, refreshed.photoCount);
+    refreshed.coverage = readHeaderCoverage(store, request.sourceId);
+    const std::optional<std::int64_t> sources = sourceCount(store);
+    refreshed.sourceCount = sources.value_or(0);
+    refreshed.sourcesFailed = !sources;
+    return refreshed;
+}
+
+RecountedCounts recount(const SelectedRequest& request)
+{
+    const MediaStore& store = *request.store;
+    RecountedCounts result;
+    if (request.overTime) {
+        OverTimeRead read = readOverTime(request.statistic, request.filters, request.histogram, store);
+        result.counted = std::move(read.counted);
+        result.rangeCount = request.filters.dateRange ? wholeSum(read.overTime.years) : request.photoCount;
+        result.overTime = std::move(read.overTime);
+        return result;
+    }
+    if (request.split) {
+        SplitCounted split = readSplit(
+            request.statistic, *request.split, request.filters, request.histogram, store, request.keptOrder);
+        const CountPlan plan = countPlan(request.statistic, request.filters, request.histogram);
+        result.counted = Counted{SplitCount::keyTotals(split.counts, plan.dimension), plan.dimension.id};
+        result.split = std::move(split);
+    } else {
+        result.counted = countGroups(request.statistic, request.filters, request.histogram, store);
+    }
+    result.rangeCount = rangeCount(store, request.filters, request.photoCount);
+    return result;
+}
+
+} // namespace corvel::StatisticsCounting

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "statistics/StatisticsCounts.h"
+#include "stats/FilterSet.h"
+#include "stats/MonthHistogram.h"
+#include "stats/Split.h"
+#include "stats/Statistic.h"
+
+namespace corvel {
+
+class MediaStore;
+
+/// The statistics screen's counts, read synchronously on the calling thread (a counting pool's, never
+/// the GUI thread) through the store's reader connections. Every read that fails gives its empty
+/// value; only the `throwing` reads used by counting ahead let the error through.
+namespace StatisticsCounting {
+
+/// What one load noted on the GUI thread before its passes started.
+struct LoadRequest {
+    MediaStore* store = nullptr;
+    std::optional<std::int64_t> sourceId;
+    FilterSet filters;
+    std::optional<DateRange> chosenRange;
+    Statistic selected;
+    std::optional<Split> split;
+    std::set<std::string> overTime; ///< the statistics that will be drawn over time
+    std::map<std::string, Split> storedSplits;
+    bool beganEmpty = false;
+    bool rangeChanged = false; ///< as passed on to the full pass
+    LoadedCounts carryOver; ///< what a range change keeps from the model
+};
+
+/// What a live refresh or a range recount noted.
+struct SelectedRequest {
+    MediaStore* store = nullptr;
+    std::optional<std::int64_t> sourceId;
+    FilterSet filters;
+    std::optional<DateRange> chosenRange;
+    Statistic statistic;
+    std::optional<Split> split;
+    bool overTime = false;
+    MonthHistogram histogram;
+    std::int64_t photoCount = 0;
+    std::optional<SeriesOrder> keptOrder; ///< a drag keeps the series order of the counts on hand
+};
+
+CountPlan countPlan(const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram);
+/// The dimension an over-time table counts the statistic's keys by.
+const Dimension& overTimeDimension(
+    const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram);
+/// The statistic that fills year gaps: the years.
+const Statistic& yearsStatistic();
+
+SplitCounted readSplit(const Statistic& statistic, const Split& split, const FilterSet& filters,
+    const MonthHistogram& histogram, const MediaStore& store, const std::optional<SeriesOrder>& keptOrder = {});
+/// The over-time table; the two reads run at once when the column totals cannot be summed.
+OverTimeRead readOverTime(
+    const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store);
+
+/// `readSplit` and the over-time table one read after another, throwing the store's error.
+SplitCounted throwingSplit(const Statistic& statistic, const Split& split, const FilterSet& filters,
+    const MonthHistogram& histogram, const MediaStore& store);
+OverTimeCounted throwingOverTime(
+    const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store);
+
+/// The sources a selection counts: the one source, or every source but the sample library.
+std::set<std::int64_t> selectionSourceIds(const MediaStore& store, std::optional<std::int64_t> sourceId);
+/// Photos of the given sources, or of every stored source when none are given.
+std::int64_t countPhotos(const MediaStore& store, const std::optional<std::set<std::int64_t>>& sourceIds);
+/// The first Apple Photos source's coverage, when the selection is all sources or that source.
+std::optional<HeaderCoverage> readHeaderCoverage(MediaStore& store, std::optional<std::int64_t> sourceId);
+/// The number of stored sources; absent when the list cannot be read.
+std::optional<std::int64_t> sourceCount(const MediaStore& store);
+
+QuickCounts quickCount(const LoadRequest& request);
+LoadedCounts fullCount(const LoadRequest& request);
+RefreshedCounts liveCount(const SelectedRequest& request);
+RecountedCounts recount(const SelectedRequest& request);
+
+} // namespace StatisticsCounting
+} // namespace corvel

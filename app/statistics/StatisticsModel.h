@@ -1,0 +1,405 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QPromise>
+#include <QString>
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "statistics/OffThread.h"
+#include "statistics/StatisticsCounting.h"
+#include "statistics/StatisticsCounts.h"
+#include "stats/FilterSet.h"
+#include "stats/MonthHistogram.h"
+#include "stats/OverTimeSummary.h"
+#include "stats/RefreshThrottle.h"
+#include "stats/Split.h"
+#include "stats/SplitSummary.h"
+#include "stats/Statistic.h"
+#include "stats/StatisticSummary.h"
+#include "views/SavedView.h"
+#include "views/ShareCard.h"
+
+class QThreadPool;
+class QTimer;
+
+namespace corvel {
+
+class Defaults;
+class MediaStore;
+
+/// The split segment under the pointer.
+struct HoveredSegment {
+    std::string series;
+    std::optional<std::string> row;
+    friend bool operator==(const HoveredSegment&, const HoveredSegment&) = default;
+};
+
+/// The state of one statistics screen for one source selection (a source, or all sources): what is
+/// shown and how, and the counts that fill it. Lives on the GUI thread; every count runs on a
+/// counting pool through the store's reader connections and comes back as one change. Late results
+/// are told apart by generation counters noted when the work starts.
+class StatisticsModel : public QObject {
+    Q_OBJECT
+
+public:
+    using Instant = RefreshThrottle::Instant;
+
+    /// Where the model counts and what time it is; tests give their own clock.
+    struct Environment {
+        QThreadPool* counting = nullptr; ///< user-initiated counts
+        QThreadPool* ahead = nullptr; ///< counting ahead, at background priority
+        std::function<Instant()> now;
+    };
+
+    /// The continuous clock (time asleep counts) as the throttles' instant.
+    static Instant continuousNow();
+
+    StatisticsModel(MediaStore& store, std::optional<std::int64_t> sourceId, QString sourceName, bool isSample,
+        std::int64_t photoCount, Defaults& defaults, Environment environment, QObject* parent = nullptr);
+    ~StatisticsModel() override;
+
+    // Constants -------------------------------------------------------------------------------------
+    MediaStore& store() const { return m_store; }
+    std::optional<std::int64_t> sourceId() const { return m_sourceId; }
+    const QString& sourceName() const { return m_sourceName; }
+    bool isSample() const { return m_isSample; }
+    Defaults& defaults() const { return m_defaults; }
+
+    // Observed state ----------------------------------------------------------------------------------
+    std::int64_t photoCount() const { return m_photoCount; }
+    const Statistic& selected() const { return m_selected; }
+    const std::optional<std::string>& hoveredKey() const { return m_hoveredKey; }
+    const std::optional<HoveredSegment>& hoveredSegment() const { return m_hoveredSegment; }
+    const std::optional<std::string>& hoveredColumn() const { return m_hoveredColumn; }
+    const std::optional<std::string>& hoveredCellLine() const { return m_hoveredCellLine; }
+    bool handleFocused() const { return m_handleFocused; }
+    bool lensListOpen() const { return m_lensListOpen; }
+    bool splitListOpen() const { return m_splitListOpen; }
+    bool savedListOpen() const { return m_savedListOpen; }
+    const FilterSet& filters() const { return m_filters; }
+    const std::map<std::string, SplitCounted>& splitCounted() const { return m_splitCounted; }
+    const std::map<std::string, OverTimeCounted>& overTimeCounted() const { return m_overTimeCounted; }
+    bool isOnScreen() const { return m_isOnScreen; }
+    const std::optional<DateRange>& chosenRange() const { return m_chosenRange; }
+    const std::map<std::string, std::vector<GroupCount>>& groups() const { return m_groups; }
+    const std::map<std::string, std::string>& countedBy() const { return m_countedBy; }
+    const std::map<std::string, std::string>& lensBrands() const { return m_lensBrands; }
+    const std::vector<std::string>& brandOrder() const { return m_brandOrder; }
+    const MonthHistogram& histogram() const { return m_histogram; }
+    std::int64_t rangeCount() const { return m_rangeCount; }
+    const std::optional<DateRange>& countedRange() const { return m_countedRange; }
+    const std::set<std::string>& staleForRange() const { return m_staleForRange; }
+    int rangeGeneration() const { return m_rangeGeneration; }
+    bool scanInProgress() const { return m_scanInProgress; }
+    bool isPartial() const { return m_isPartial; }
+    std::int64_t sourceCount() const { return m_sourceCount; }
+    /// The last load could not read the list of sources: an error, not an empty store.
+    bool sourcesReadFailed() const { return m_sourcesReadFailed; }
+    const std::optional<HeaderCoverage>& headerCoverage() const { return m_headerCoverage; }
+    const std::vector<GroupCount>& lenses() const { return m_lenses; }
+    int serial() const { return m_serial; }
+    int liveSerial() const { return m_liveSerial; }
+    std::optional<double> lensCropFactor() const { return m_lensCropFactor; }
+    int revision() const { return m_revision; }
+    const std::map<std::string, ChartStyle>& drawnBeforeOverTime() const { return m_drawnBeforeOverTime; }
+
+    // State that steers background work, not observed ------------------------------------------------
+    bool dragging() const { return m_dragging; }
+    bool fullLoadRunning() const { return m_fullLoadRunning; }
+    bool aheadRunning() const { return m_aheadTask != nullptr; }
+    const std::map<std::string, SplitCounted>& ahead() const { return m_ahead; }
+    const std::optional<OverTimeCounted>& aheadOverTime() const { return m_aheadOverTime; }
+    const RefreshThrottle& rangeThrottle() const { return m_rangeThrottle; }
+    const RefreshThrottle& throttle() const { return m_throttle; }
+    bool rangeTrailingWaits() const;
+    bool trailingWaits() const;
+
+    // Selection and view choices -----------------------------------------------------------------------
+    void setSelected(const Statistic& statistic);
+    void setPhotoCount(std::int64_t count);
+    void setHoveredKey(const std::optional<std::string>& key);
+    void setHoveredSegment(const std::optional<HoveredSegment>& segment);
+    void setHoveredColumn(const std::optional<std::string>& column);
+    void setHoveredCellLine(const std::optional<std::string>& line);
+    void setHandleFocused(bool focused);
+    void setLensListOpen(bool open);
+    void setSplitListOpen(bool open);
+    void setSavedListOpen(bool open);
+    bool hasActiveControl() const;
+    bool anyListOpen() const;
+
+    ChartStyle storedChartStyle(const Statistic& statistic) const;
+    void setChartStyle(ChartStyle style, const Statistic& statistic);
+    std::optional<std::string> storedSplitId(const std::string& statisticId) const;
+    std::optional<Split> split(const Statistic& statistic) const;
+    void setSplit(const std::optional<Split>& split, const Statistic& statistic);
+    std::map<std::string, Split> storedSplits() const;
+    void setLens(const std::optional<std::string>& lens);
+    SavedView currentState() const;
+    void apply(const SavedView& view);
+
+    // Loading, ranges and refreshes ---------------------------------------------------------------------
+    /// The first load of the model's life; later calls give that load's future.
+    QFuture<void> load();
+    QFuture<void> fullLoad(bool rangeChanged);
+    void setRange(std::optional<DateRange> range, bool settled);
+    QFuture<void> recount(bool drag);
+    void setOnScreen(bool onScreen);
+    void setScanInProgress(bool scanning);
+    void setPartial(bool partial);
+    void scheduleLiveRefresh();
+    QFuture<void> refresh();
+    QFuture<void> liveRefresh();
+
+    // Split and over-time counts --------------------------------------------------------------------------
+    QFuture<void> countSplit(const Statistic& statistic);
+    QFuture<void> ensureSplitCounts();
+    QFuture<void> ensureOverTimeCounts();
+
+    // Counting ahead ---------------------------------------------------------------------------------------
+    void countAhead();
+    void cancelAhead();
+    std::optional<SplitCounted> takeAheadSplit(const Split& split, const Statistic& statistic) const;
+    std::optional<OverTimeCounted> takeAheadOverTime(const Statistic& statistic) const;
+    void keepAsAhead(const SplitCounted& counts, const Statistic& statistic);
+
+    // Screen outputs -----------------------------------------------------------------------------------------
+    ChartStyle chartStyle(const Statistic& statistic) const;
+    bool overTimeReady(const Statistic& statistic) const;
+    ChartStyle drawnChartStyle(const Statistic& statistic) const;
+    Statistic shownStatistic(const Statistic& statistic) const;
+    struct Summary {
+        Statistic counted;
+        StatisticSummary summary;
+    };
+    std::optional<Summary> summary(const Statistic& statistic) const;
+    std::optional<SplitSummary> splitSummary(const Statistic& statistic) const;
+    std::optional<OverTimeSummary> overTimeSummary(const Statistic& statistic) const;
+    std::optional<ShareCard> shareCard() const;
+    std::string emptyMessage(const Statistic& statistic, const std::optional<StatisticSummary>& summary) const;
+    std::optional<std::string> coverageNote(const Statistic& statistic) const;
+    std::optional<std::int64_t> undatedOutsideRange() const;
+
+    // Menu queries -----------------------------------------------------------------------------------------------
+    std::optional<Statistic> previousStatistic() const;
+    std::optional<Statistic> nextStatistic() const;
+    bool canChangeChartKind() const;
+    bool canSaveView(const SavedViews& saved) const;
+
+signals:
+    void photoCountChanged();
+    void selectedChanged();
+    void hoveredKeyChanged();
+    void hoveredSegmentChanged();
+    void hoveredColumnChanged();
+    void hoveredCellLineChanged();
+    void handleFocusedChanged();
+    void lensListOpenChanged();
+    void splitListOpenChanged();
+    void savedListOpenChanged();
+    void filtersChanged();
+    void splitCountedChanged();
+    void overTimeCountedChanged();
+    void isOnScreenChanged();
+    void chosenRangeChanged();
+    void groupsChanged();
+    void countedByChanged();
+    void lensBrandsChanged();
+    void brandOrderChanged();
+    void histogramChanged();
+    void rangeCountChanged();
+    void countedRangeChanged();
+    void staleForRangeChanged();
+    void rangeGenerationChanged();
+    void scanInProgressChanged();
+    void isPartialChanged();
+    void sourceCountChanged();
+    void sourcesReadFailedChanged();
+    void headerCoverageChanged();
+    void lensesChanged();
+    void serialChanged();
+    void liveSerialChanged();
+    void lensCropFactorChanged();
+    void revisionChanged();
+    void drawnBeforeOverTimeChanged();
+
+private:
+    enum class Field {
+        photoCount,
+        selected,
+        hoveredKey,
+        hoveredSegment,
+        hoveredColumn,
+        hoveredCellLine,
+        handleFocused,
+        lensListOpen,
+        splitListOpen,
+        savedListOpen,
+        filters,
+        splitCounted,
+        overTimeCounted,
+        isOnScreen,
+        chosenRange,
+        groups,
+        countedBy,
+        lensBrands,
+        brandOrder,
+        histogram,
+        rangeCount,
+        countedRange,
+        staleForRange,
+        rangeGeneration,
+        scanInProgress,
+        isPartial,
+        sourceCount,
+        sourcesReadFailed,
+        headerCoverage,
+        lenses,
+        serial,
+        liveSerial,
+        lensCropFactor,
+        revision,
+        drawnBeforeOverTime,
+        count
+    };
+
+    /// Holds back the change signals until the outermost change ends, so that a reader never sees
+    /// half of an applied result.
+    class Change {
+    public:
+        explicit Change(StatisticsModel& model);
+        ~Change();
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+
+    private:
+        StatisticsModel& m_model;
+    };
+
+    struct AheadTask;
+    struct LoadNote;
+
+    template <typename T> void assign(T& field, T value, Field which)
+    {
+        if (field == value) {
+            return;
+        }
+        field = std::move(value);
+        changed(which);
+    }
+    void changed(Field which);
+    void emitChanged(Field which);
+    void flushChanges();
+
+    void selectionChanged(const Statistic& previous);
+    void keepRangeForLoad(const std::optional<DateRange>& range);
+    std::set<std::string> overTimeSet() const;
+    StatisticsCounting::SelectedRequest selectedRequest(const Statistic& statistic) const;
+
+    // Loading.
+    void runLoad(int serial, bool rangeChanged, Completion done);
+    void ensureOverTime(Completion done);
+    void runPasses(const std::shared_ptr<LoadNote>& note);
+    void applyQuick(const QuickCounts& quick, const LoadNote& note);
+    void mergeLoaded(LoadedCounts& loaded, const LoadNote& note) const;
+    void applyLoaded(const LoadedCounts& loaded);
+    LoadedCounts carryOver() const;
+
+    // Ranges and refreshes.
+    void startRangeTrailing(RefreshThrottle::Duration wait);
+    void startLiveTrailing(RefreshThrottle::Duration wait);
+    void stampThrottle(RefreshThrottle& throttle);
+    void applyRecount(const RecountedCounts& counted, const Statistic& statistic, const FilterSet& filters, bool drag);
+    void applyRefreshed(const Statistic& statistic, const RefreshedCounts& refreshed);
+
+    // Split and over-time counts.
+    void applySplit(const std::string& statisticId, const SplitCounted& counts);
+    void applyOverTime(const std::string& statisticId, const Counted& counted, const OverTimeCounted& table);
+    void applyTakenOverTime(const OverTimeCounted& table, const Statistic& statistic);
+    void applyCountedEntries(const std::string& statisticId, const Counted& counted,
+        const std::optional<SplitCounted>& split, const std::optional<OverTimeCounted>& overTime, bool keepOtherSplit);
+
+    // Counting ahead.
+    bool aheadValidFor(const Statistic& statistic) const;
+    void startAhead(const Statistic& statistic, bool overTime, std::vector<Split> splits);
+    void applyAheadOverTime(
+        const OverTimeCounted& table, const FilterSet& filters, const Statistic& statistic, int generation);
+    void applyAheadSplit(
+        const SplitCounted& counts, const FilterSet& filters, const Statistic& statistic, int generation);
+    void aheadEnded(int generation);
+
+    std::optional<StatisticSummary::Timeline> yearAxisSpan(const Statistic& statistic, bool byMonth) const;
+
+    MediaStore& m_store;
+    const std::optional<std::int64_t> m_sourceId;
+    const QString m_sourceName;
+    const bool m_isSample;
+    Defaults& m_defaults;
+    const Environment m_environment;
+
+    std::int64_t m_photoCount;
+    Statistic m_selected;
+    std::optional<std::string> m_hoveredKey;
+    std::optional<HoveredSegment> m_hoveredSegment;
+    std::optional<std::string> m_hoveredColumn;
+    std::optional<std::string> m_hoveredCellLine;
+    bool m_handleFocused = false;
+    bool m_lensListOpen = false;
+    bool m_splitListOpen = false;
+    bool m_savedListOpen = false;
+    FilterSet m_filters;
+    std::map<std::string, SplitCounted> m_splitCounted;
+    std::map<std::string, OverTimeCounted> m_overTimeCounted;
+    bool m_isOnScreen = false;
+    bool m_countsAhead = true;
+    std::map<std::string, SplitCounted> m_ahead;
+    std::optional<OverTimeCounted> m_aheadOverTime;
+    std::optional<std::string> m_aheadStatistic;
+    std::optional<FilterSet> m_aheadFilters;
+    std::shared_ptr<AheadTask> m_aheadTask;
+    int m_aheadSerial = 0;
+    bool m_dragging = false;
+    bool m_fullLoadRunning = false;
+    std::optional<DateRange> m_chosenRange;
+    std::map<std::string, std::vector<GroupCount>> m_groups;
+    std::map<std::string, std::string> m_countedBy;
+    std::map<std::string, std::string> m_lensBrands;
+    std::vector<std::string> m_brandOrder;
+    MonthHistogram m_histogram;
+    std::int64_t m_rangeCount;
+    std::optional<DateRange> m_countedRange;
+    std::set<std::string> m_staleForRange;
+    int m_rangeGeneration = 0;
+    bool m_scanInProgress = false;
+    bool m_isPartial = false;
+    std::int64_t m_sourceCount = 0;
+    bool m_sourcesReadFailed = false;
+    std::optional<HeaderCoverage> m_headerCoverage;
+    std::vector<GroupCount> m_lenses;
+    std::optional<QFuture<void>> m_loading;
+    int m_serial = 0;
+    int m_liveSerial = 0;
+    RefreshThrottle m_rangeThrottle;
+    QPointer<QTimer> m_rangeTrailing;
+    RefreshThrottle m_throttle;
+    QPointer<QTimer> m_trailing;
+    std::optional<double> m_lensCropFactor;
+    int m_revision = 0;
+    std::map<std::string, ChartStyle> m_drawnBeforeOverTime;
+
+    int m_changeDepth = 0;
+    std::bitset<static_cast<std::size_t>(Field::count)> m_pending;
+};
+
+} // namespace corvel

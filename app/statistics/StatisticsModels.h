@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "statistics/StatisticsModel.h"
+#include "stats/StatisticsCache.h"
+
+namespace corvel {
+
+class Defaults;
+class MediaStore;
+
+/// The root view's side of the statistics screen: one model per source selection, kept while the
+/// stored data is unchanged; the model on show told about scans and live data; a source's
+/// statistics opened by themselves after its first scan; every scanned source's model prepared in
+/// the background. Fed by plain calls from the library's state, it answers with signals.
+class StatisticsModels : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Screen { sources, statistics, settings };
+    enum class Kind { lightroom, folder, applePhotos, sample };
+    using Selection = std::optional<std::int64_t>;
+
+    /// A source with stored items, as the library lists it.
+    struct Source {
+        QString id; ///< the library's id: "lightroom", "applePhotos", "sample" or a folder's id
+        Kind kind = Kind::folder;
+        std::optional<QString> location; ///< the folder's path or the package's
+        std::int64_t recordId = 0;
+        QString recordName;
+        std::int64_t photoCount = 0;
+    };
+
+    StatisticsModels(
+        MediaStore& store, Defaults& defaults, StatisticsModel::Environment environment, QObject* parent = nullptr);
+    ~StatisticsModels() override;
+
+    /// "Lightroom", the folder's name, "Apple Photos", "Sample".
+    static QString title(const Source& source);
+    static QString allSourcesTitle();
+
+    // What the library and the root view say ---------------------------------------------------------
+    /// The scanned sources in display order (Lightroom, Apple Photos, folders, sample).
+    void setSources(std::vector<Source> sources);
+    /// A new scan generation: stored data changed.
+    void setScanGeneration(int generation);
+    /// Any scan runs, or the Apple Photos header pass runs.
+    void setScanning(bool scanning);
+    /// The record ids whose first scan or header pass fills its numbers in live.
+    void setLiveSources(std::set<std::int64_t> recordIds);
+    /// The library's live counter rose.
+    void liveCounterRose();
+    void setScreen(Screen screen);
+    void setModalShowing(bool showing);
+    void setICloudOfferPending(bool pending);
+    /// A first scan, or a rescan started from the tile, of the source `id` completed; `busyElsewhere`
+    /// when another source is scanning.
+    void scanCompleted(const QString& id, bool busyElsewhere);
+
+    // What the root view asks ------------------------------------------------------------------------------
+    StatisticsModel* statisticsModel(Selection selection, const QString& title);
+    /// Shows the statistics of `selection`, keeping the statistic on show.
+    StatisticsModel* openStatistics(Selection selection, const QString& title);
+    StatisticsModel* shown() const { return m_shown.get(); }
+    Screen screen() const { return m_screen; }
+    bool isCached(Selection selection) const { return m_cache.entries.contains(selection); }
+    /// Makes and loads, one after another, the model of every scanned source and of all sources.
+    void prepare();
+    bool isPreparing() const { return m_preparing; }
+
+signals:
+    /// The statistics screen of `model` is to be shown.
+    void statisticsRequested(corvel::StatisticsModel* model);
+    /// The sources screen is to be shown: the source on show went away.
+    void sourcesRequested();
+    /// Statistics were opened: pending tile-rescan completions are done with.
+    void rescanCompletionsHandled();
+    /// The background preparation ended (finished or given up).
+    void preparationEnded();
+
+private:
+    using ModelPointer = std::shared_ptr<StatisticsModel>;
+
+    bool isLive(Selection selection) const;
+    std::vector<const Source*> countedSources(Selection selection) const;
+    void prepareFrom(std::size_t index, int token);
+    std::vector<std::pair<Selection, QString>> preparedSelections() const;
+    void endPreparation();
+
+    MediaStore& m_store;
+    Defaults& m_defaults;
+    StatisticsModel::Environment m_environment;
+    std::vector<Source> m_sources;
+    StatisticsCache<ModelPointer> m_cache;
+    ModelPointer m_shown;
+    int m_generation = 0;
+    bool m_scanning = false;
+    std::set<std::int64_t> m_live;
+    Screen m_screen = Screen::sources;
+    bool m_modalShowing = false;
+    bool m_iCloudOfferPending = false;
+    int m_prepareToken = 0;
+    bool m_preparing = false;
+};
+
+} // namespace corvel

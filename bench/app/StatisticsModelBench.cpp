@@ -1,0 +1,214 @@
+// The statistics model on a million synthetic items: time to the first counts and to the full
+// load, time to show counts made ahead, and the longest stall of the GUI thread meanwhile.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "ScratchStore.h"
+#include "SyntheticSource.h"
+#include "platform/MemoryDefaults.h"
+#include "statistics/StatisticsModel.h"
+
+namespace corvel {
+namespace {
+
+void fillLibraries(MediaStore& store)
+{
+    const std::pair<std::uint64_t, std::int64_t> libraries[] = {{11, 450'000}, {12, 350'000}, {13, 200'000}};
+    for (const auto& [seed, count] : libraries) {
+        SyntheticSource source(seed, count, "synthetic-" + std::to_string(seed));
+        store.importSource(source);
+    }
+}
+
+struct Bench {
+    int argc = 1;
+    char name[8] = "bench";
+    char* argv[1] = {name};
+    QCoreApplication app{argc, argv};
+    ScratchStore store{fillLibraries};
+    MemoryDefaults defaults;
+    QThreadPool counting;
+    QThreadPool ahead;
+
+    Bench()
+    {
+        ahead.setMaxThreadCount(1);
+        ahead.setThreadPriority(QThread::LowestPriority);
+    }
+
+    std::unique_ptr<StatisticsModel> model()
+    {
+        return std::make_unique<StatisticsModel>(*store, std::nullopt, QStringLiteral("All sources"), false, 0,
+            defaults, StatisticsModel::Environment{&counting, &ahead, &StatisticsModel::continuousNow});
+    }
+
+    /// Runs the event loop until `done` holds.
+    template <typename Done> void runUntil(Done done)
+    {
+        while (!done()) {
+            QCoreApplication::processEvents();
+            QThread::usleep(200);
+        }
+    }
+
+    void idle()
+    {
+        // A result arrives as an event and may start the next count: wait for a run of quiet rounds.
+        int quiet = 0;
+        while (quiet < 20) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+            quiet = counting.activeThreadCount() == 0 && ahead.activeThreadCount() == 0 ? quiet + 1 : 0;
+        }
+    }
+};
+
+Bench& bench()
+{
+    static Bench instance;
+    return instance;
+}
+
+// The longest time between two ticks of a 1 ms timer on the GUI thread.
+class LoopProbe {
+public:
+    LoopProbe()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(
+            &m_timer, &QTimer::timeout, &m_timer, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        m_clock.start();
+        m_timer.start();
+    }
+    double longestMs() const { return static_cast<double>(m_longest); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+double seconds(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+void openAllSources(benchmark::State& state)
+{
+    Bench& b = bench();
+    double firstCounts = 0;
+    double full = 0;
+    for (auto _ : state) {
+        auto model = b.model();
+        QElapsedTimer timer;
+        timer.start();
+        QFuture<void> loading = model->load();
+        b.runUntil([&] { return !model->groups().empty(); });
+        const double quick = seconds(timer);
+        b.runUntil([&] { return loading.isFinished(); });
+        const double whole = seconds(timer);
+        state.SetIterationTime(quick);
+        firstCounts += quick;
+        full += whole;
+        b.idle();
+    }
+    state.counters["firstCounts_s"] = benchmark::Counter(firstCounts, benchmark::Counter::kAvgIterations);
+    state.counters["fullLoad_s"] = benchmark::Counter(full, benchmark::Counter::kAvgIterations);
+}
+
+void showSplitCountedAhead(benchmark::State& state)
+{
+    Bench& b = bench();
+    auto model = b.model();
+    model->load();
+    model->setOnScreen(true);
+    b.idle();
+    const Statistic brands = Statistic::all().front();
+    const std::vector<Split> splits = Split::offeredBy(brands);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        model->setSplit(splits[next++ % splits.size()], brands);
+        const auto summary = model->splitSummary(brands);
+        state.SetIterationTime(seconds(timer));
+        if (!summary) {
+            state.SkipWithError("split was not counted ahead");
+            break;
+        }
+    }
+    model->setSplit(std::nullopt, brands);
+    b.idle();
+}
+
+void showOverTimeCountedAhead(benchmark::State& state)
+{
+    Bench& b = bench();
+    const Statistic brands = Statistic::all().front();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.defaults.removeAll();
+        auto model = b.model();
+        model->load();
+        model->setOnScreen(true);
+        b.idle();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        model->setChartStyle(ChartStyle::overTime, brands);
+        b.runUntil([&] { return model->overTimeReady(brands); });
+        const auto summary = model->overTimeSummary(brands);
+        state.SetIterationTime(seconds(timer));
+        benchmark::DoNotOptimize(summary);
+    }
+    b.defaults.removeAll();
+}
+
+void guiThreadStalls(benchmark::State& state)
+{
+    Bench& b = bench();
+    for (auto _ : state) {
+        LoopProbe probe;
+        auto model = b.model();
+        model->setOnScreen(true);
+        model->load();
+        b.idle();
+        for (const Statistic& statistic : Statistic::all()) {
+            model->setSelected(statistic);
+            b.idle();
+        }
+        model->setSelected(Statistic::all().front());
+        const Month end = *model->histogram().end;
+        for (int step = 0; step < 30; ++step) {
+            model->setRange(DateRange{end.advanced(-60 - step), end}, false);
+            b.runUntil([started = std::chrono::steady_clock::now()] {
+                return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(20);
+            });
+        }
+        model->setRange(DateRange{end.advanced(-90), end}, true);
+        b.idle();
+        model->setPartial(true);
+        model->scheduleLiveRefresh();
+        b.idle();
+        model->setPartial(false);
+        b.idle();
+        state.counters["longestStall_ms"] = probe.longestMs();
+    }
+}
+
+BENCHMARK(openAllSources)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(showSplitCountedAhead)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
+BENCHMARK(showOverTimeCountedAhead)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(guiThreadStalls)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+} // namespace corvel
