@@ -264,6 +264,26 @@ void Library::storeDefault(const std::string& key, Defaults::Value value)
     }
 }
 
+std::string Library::runningMarkKey(const std::string& id)
+{
+    std::string key = "scanRunning.";
+    const QByteArray bytes = QByteArray::fromStdString(id);
+    if (QString::fromUtf8(bytes).toUtf8() == bytes) {
+        return key + id;
+    }
+    for (const unsigned char byte : id) {
+        if (byte < 0x80) {
+            key += static_cast<char>(byte);
+            continue;
+        }
+        static constexpr char digits[] = "0123456789ABCDEF";
+        key += '%';
+        key += digits[byte >> 4U];
+        key += digits[byte & 0x0FU];
+    }
+    return key;
+}
+
 void Library::setFlag(const std::string& key, bool value)
 {
     storeDefault(key, value);

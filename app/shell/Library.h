@@ -208,6 +208,9 @@ private:
     void mark(Change change) { m_changes |= change; }
     void publish();
     void setFlag(const std::string& key, bool value);
+    /// "scanRunning." + the source id; bytes of a folder path that are not UTF-8 are written as
+    /// "%XX", since the defaults file holds UTF-8 only.
+    static std::string runningMarkKey(const std::string& id);
     void storeDefault(const std::string& key, Defaults::Value value);
     void forgetSourceData(std::int64_t sourceId);
 

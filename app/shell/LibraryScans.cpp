@@ -112,7 +112,7 @@ void Library::startScan(const SourceState& state, bool setsRunningMark)
         mark(firstScansChange);
     }
     if (setsRunningMark) {
-        setFlag("scanRunning." + id, true);
+        setFlag(runningMarkKey(id), true);
     }
     if (NoticeList::clearFor(m_notices, id)) {
         mark(noticesChange);
@@ -168,7 +168,7 @@ void Library::applyProgress(const std::string& id, const ImportProgress& progres
 
 void Library::finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started)
 {
-    setFlag("scanRunning." + id, false);
+    setFlag(runningMarkKey(id), false);
     m_scanTasks.erase(id);
     const bool wasFirstScan = m_firstScans.erase(id) > 0;
     if (wasFirstScan) {

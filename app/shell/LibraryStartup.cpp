@@ -71,7 +71,7 @@ void Library::restoreFolders()
 void Library::checkInterruptedScans()
 {
     for (const SourceState& state : allSources()) {
-        const std::string key = "scanRunning." + state.id;
+        const std::string key = runningMarkKey(state.id);
         if (m_defaults->boolean(key).value_or(false)) {
             NoticeList::post(m_notices, Notice::interrupted(state.displayName(), state.id));
             mark(noticesChange);

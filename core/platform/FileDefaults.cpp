@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Base64.h"
+#include "platform/DefaultsError.h"
 
 #include <nlohmann/json.hpp>
 
@@ -195,7 +196,14 @@ void FileDefaults::save() const
     for (const auto& [key, value] : m_values) {
         json[key] = encode(value);
     }
-    AtomicFile::write(m_file, json.dump(2) + "\n");
+    std::string text;
+    try {
+        text = json.dump(2);
+    } catch (const Json::exception&) {
+        // The file format is UTF-8 JSON: a key or text that is not UTF-8 cannot be kept.
+        throw DefaultsError(DefaultsError::Cause::cannotWrite, m_file.string(), "a key or text is not valid UTF-8");
+    }
+    AtomicFile::write(m_file, text + "\n");
 }
 
 std::vector<std::string> FileDefaults::keys() const

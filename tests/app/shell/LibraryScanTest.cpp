@@ -14,22 +14,6 @@ namespace corvel {
 
 using namespace test;
 
-namespace {
-
-/// A Lightroom library package holding `photos` photo documents, with a catalogue of `version`.
-std::filesystem::path lightroomLibrary(const std::filesystem::path& where, int photos, const char* version = "1.2")
-{
-    const std::filesystem::path account = where / accountName(1);
-    std::filesystem::create_directories(account);
-    CatalogFixture catalog(account / LightroomLibrary::catalogFileName, false, version);
-    for (int i = 0; i < photos; ++i) {
-        catalog.add({.fullDocId = "doc" + std::to_string(i), .content = pack::map({}).bytes});
-    }
-    return where;
-}
-
-} // namespace
-
 class LibraryScanTest : public QObject {
     Q_OBJECT
 
@@ -181,9 +165,9 @@ private slots:
     void aLightroomLibraryIsReplacedOnlyWhenTheNewOneHasCommitted()
     {
         LibraryHarness harness;
-        const auto first = lightroomLibrary(harness.photos() / "Old.lrlibrary", 3);
-        const auto unreadable = lightroomLibrary(harness.photos() / "Future.lrlibrary", 2, "9.0");
-        const auto second = lightroomLibrary(harness.photos() / "New.lrlibrary", 5);
+        const auto first = harness.lightroomLibrary("Old.lrlibrary", 3);
+        const auto unreadable = harness.lightroomLibrary("Future.lrlibrary", 2, "9.0");
+        const auto second = harness.lightroomLibrary("New.lrlibrary", 5);
         auto library = harness.make();
 
         library->pickLightroomLibrary(first);

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
 #include <memory>
 
 #include "platform/FileDefaults.h"
+#include "readers/LightroomLibrary.h"
 #include "shell/Library.h"
 #include "support/ImageFixture.h"
+#include "support/LightroomPackage.h"
+#include "support/MessagePackWriter.h"
 #include "support/TemporaryFolder.h"
 
 namespace corvel::test {
@@ -19,7 +21,7 @@ class LibraryHarness {
 public:
     LibraryHarness() { std::filesystem::create_directories(root() / "photos"); }
 
-    std::filesystem::path root() const { return std::filesystem::path(m_folder.path().toStdString()); }
+    std::filesystem::path root() const { return m_folder.path(); }
     std::filesystem::path storeFile() const { return root() / "library.sqlite"; }
     std::filesystem::path tiles() const { return root() / "Tile Photos"; }
     std::filesystem::path photos() const { return root() / "photos"; }
@@ -68,6 +70,19 @@ public:
         return folder;
     }
 
+    /// A Lightroom library package holding `photos` photo documents, with a catalogue of `version`.
+    std::filesystem::path lightroomLibrary(const std::string& name, int photos, const char* version = "1.2")
+    {
+        const std::filesystem::path library = this->photos() / name;
+        const std::filesystem::path account = library / accountName(1);
+        std::filesystem::create_directories(account);
+        CatalogFixture catalog(account / LightroomLibrary::catalogFileName, false, version);
+        for (int i = 0; i < photos; ++i) {
+            catalog.add({.fullDocId = "doc" + std::to_string(i), .content = pack::map({}).bytes});
+        }
+        return library;
+    }
+
     /// Forgets the store and the defaults, as a new launch would.
     void relaunch()
     {
@@ -76,7 +91,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_folder;
+    TemporaryFolder m_folder;
     std::shared_ptr<MediaStore> m_store;
     std::shared_ptr<Defaults> m_defaults;
 };
