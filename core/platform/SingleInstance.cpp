@@ -1,6 +1,6 @@
 #include "platform/SingleInstance.h"
 
-#include "store/Hasher.h"
+#include "platform/Hasher.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "store/Hasher.h"
+#include "platform/Hasher.h"
 
 namespace corvel {
 

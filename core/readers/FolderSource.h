@@ -9,7 +9,7 @@
 #include "readers/FolderFileReaders.h"
 #include "readers/FolderScanSummary.h"
 #include "readers/FolderWalker.h"
-#include "readers/LibrarySource.h"
+#include "store/LibrarySource.h"
 #include "store/MediaItem.h"
 
 namespace corvel {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "readers/LibrarySource.h"
 #include "readers/LightroomDocument.h"
 #include "readers/LightroomReadSummary.h"
+#include "store/LibrarySource.h"
 #include "store/MediaItem.h"
 
 namespace corvel {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store/Hasher.h"
+#include "platform/Hasher.h"
 
 namespace corvel {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "readers/LibrarySource.h"
+#include "store/LibrarySource.h"
 #include "store/MediaItem.h"
 
 namespace corvel {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "store/Hasher.h"
+#include "platform/Hasher.h"
 
 namespace corvel {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Hasher.h"
 #include "stats/SplitCount.h"
 #include "stats/StatisticSummary.h"
-#include "store/Hasher.h"
 
 namespace corvel {
 

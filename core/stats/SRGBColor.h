@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "store/Hasher.h"
+#include "platform/Hasher.h"
 
 namespace corvel {
 

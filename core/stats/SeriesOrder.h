@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Hasher.h"
 #include "stats/GroupCount.h"
 #include "stats/SplitCount.h"
-#include "store/Hasher.h"
 
 namespace corvel {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Hasher.h"
 #include "stats/Dimension.h"
 #include "stats/Statistic.h"
-#include "store/Hasher.h"
 
 namespace corvel {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Hasher.h"
 #include "stats/Dimension.h"
 #include "stats/GroupCount.h"
-#include "store/Hasher.h"
 
 namespace corvel {
 

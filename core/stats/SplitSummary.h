@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Hasher.h"
 #include "stats/SeriesOrder.h"
 #include "stats/Split.h"
 #include "stats/SplitCount.h"
 #include "stats/Statistic.h"
 #include "stats/StatisticSummary.h"
-#include "store/Hasher.h"
 
 namespace corvel {
 

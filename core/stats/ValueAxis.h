@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "store/Hasher.h"
+#include "platform/Hasher.h"
 
 namespace corvel {
 

@@ -1,20 +1,9 @@
 #include "store/AppReset.h"
 
 #include "platform/DatabaseConnection.h"
-#include "platform/Defaults.h"
 #include "store/MediaStore.h"
-#include "tiles/TilePhotoFiles.h"
 
 namespace corvel::AppReset {
-
-void reset(MediaStore& store, Defaults& defaults, const TilePhotoFiles* tilePhotos)
-{
-    if (tilePhotos != nullptr) {
-        tilePhotos->removeAll();
-    }
-    clearStore(store);
-    defaults.removeAll();
-}
 
 void clearStore(MediaStore& store)
 {

@@ -2,20 +2,13 @@
 
 namespace corvel {
 
-class Defaults;
 class MediaStore;
-class TilePhotoFiles;
 
-/// The full reset of the settings screen: tile photos, every source with everything it holds, the
-/// compaction of the store file and every stored choice.
+/// The store's share of the settings screen's full reset.
 namespace AppReset {
 
-/// Removes the tile photos (when given; this step cannot fail), then `clearStore`, then every key
-/// of `defaults`. Stops at the first store step that throws and throws its error unchanged: the
-/// defaults are then untouched.
-void reset(MediaStore& store, Defaults& defaults, const TilePhotoFiles* tilePhotos);
-
-/// Deletes every source in one transaction, then compacts the store file.
+/// Deletes every source with everything it holds in one transaction, then compacts the store file.
+/// Throws the store's error unchanged when either step fails.
 void clearStore(MediaStore& store);
 
 } // namespace AppReset

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "store/Hasher.h"
+#include "platform/Hasher.h"
 
 namespace corvel {
 

@@ -11,9 +11,9 @@
 
 #include "platform/DatabaseMigrator.h"
 #include "platform/DatabaseWriter.h"
-#include "readers/ImportProgress.h"
-#include "readers/LibrarySource.h"
 #include "store/CaptureMonth.h"
+#include "store/ImportProgress.h"
+#include "store/LibrarySource.h"
 #include "store/MediaItem.h"
 #include "store/SourceRecord.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "readers/LibrarySource.h"
+#include "store/LibrarySource.h"
 #include "store/MediaItem.h"
 
 namespace corvel {

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "readers/LibrarySource.h"
 #include "readers/photos/ApplePhotosHeader.h"
 #include "readers/photos/PhotoAsset.h"
+#include "store/LibrarySource.h"
 #include "store/MediaItem.h"
 
 namespace corvel {

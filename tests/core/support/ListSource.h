@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "readers/LibrarySource.h"
+#include "store/LibrarySource.h"
 #include "store/MediaItem.h"
 
 namespace corvel::test {

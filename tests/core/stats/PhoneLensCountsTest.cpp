@@ -1,4 +1,4 @@
-#include "vocabulary/PhoneLensCounts.h"
+#include "stats/PhoneLensCounts.h"
 
 #include "platform/DatabaseConnection.h"
 #include "store/MediaStore.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "store/Hasher.h"
+#include "platform/Hasher.h"
 
 namespace corvel {
 

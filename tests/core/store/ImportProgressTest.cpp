@@ -1,4 +1,4 @@
-#include "readers/ImportProgress.h"
+#include "store/ImportProgress.h"
 
 #include <gtest/gtest.h>
 

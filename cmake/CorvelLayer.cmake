@@ -1,0 +1,22 @@
+# corvel_add_layer(<folder> [USES <layer>...] [PUBLIC <lib>...] [PRIVATE <lib>...])
+#
+# Builds the static library corvel_<folder> from every source under core/<folder> (new files need no
+# edit here) and adds it to the umbrella target corvel_core. A layer sees only its own headers and
+# those of the layers it uses, directly or through them: its include root holds nothing but a link
+# to its own folder, so an include that runs the wrong way between layers fails to build.
+function(corvel_add_layer folder)
+  cmake_parse_arguments(LAYER "" "" "USES;PUBLIC;PRIVATE" ${ARGN})
+  set(target corvel_${folder})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+  add_library(${target} STATIC ${sources})
+
+  set(include_root ${CMAKE_CURRENT_BINARY_DIR}/layers/${folder})
+  file(MAKE_DIRECTORY ${include_root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${folder} ${include_root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${include_root}>)
+
+  list(TRANSFORM LAYER_USES PREPEND corvel_)
+  target_link_libraries(${target} PUBLIC corvel_options ${LAYER_USES} ${LAYER_PUBLIC} PRIVATE ${LAYER_PRIVATE})
+  target_link_libraries(corvel_core INTERFACE ${target})
+endfunction()
