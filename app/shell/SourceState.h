@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "readers/ImportProgress.h"
+#include "store/ImportProgress.h"
 #include "store/SourceRecord.h"
 
 namespace corvel {
