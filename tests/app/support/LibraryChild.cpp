@@ -31,8 +31,8 @@ int main(int argc, char* argv[])
             std::fflush(stdout);
         }
     });
-    QObject::connect(library.get(), &corvel::Library::sourcesChanged, &application, [&library] {
-        if (!library->folders().empty() && !library->isScanning()) {
+    QObject::connect(library.get(), &corvel::Library::scanningChanged, &application, [](bool scanning) {
+        if (!scanning) {
             std::puts("ended");
             std::fflush(stdout);
         }
