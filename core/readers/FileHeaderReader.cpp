@@ -191,6 +191,21 @@ std::optional<std::int64_t> firstIso(const PropertyDictionary& exif)
     return values.empty() ? std::nullopt : integerValue(values.front());
 }
 
+// Many cameras write only the APEX aperture value; its f-number is 2^(value / 2), given to one
+// decimal as the camera prints it (4.97 is f/5.6).
+std::optional<double> aperture(const PropertyDictionary& exif)
+{
+    if (number(exif, "FNumber")) {
+        return positiveNumber(exif, "FNumber");
+    }
+    const auto apex = number(exif, "ApertureValue");
+    if (!apex) {
+        return std::nullopt;
+    }
+    const double fNumber = std::round(std::exp2(*apex / 2) * 10) / 10;
+    return std::isfinite(fNumber) && fNumber > 0 ? std::optional(fNumber) : std::nullopt;
+}
+
 std::optional<std::int64_t> fileSizeOf(const std::filesystem::path& file)
 {
     std::error_code error;
@@ -215,15 +230,21 @@ bool isRaw(const std::filesystem::path& file)
 
 std::optional<MediaItem> readFile(const std::filesystem::path& file, std::string sourceItemId)
 {
+    std::optional<FileHeader> header = readFileHeader(file, std::move(sourceItemId));
+    return header ? std::optional<MediaItem>(std::move(header->item)) : std::nullopt;
+}
+
+std::optional<FileHeader> readFileHeader(const std::filesystem::path& file, std::string sourceItemId)
+{
     const auto metadata = ImageMetadataReader::readFile(file);
     if (!metadata) {
         return std::nullopt;
     }
-    MediaItem item = mediaItem(metadata->properties, std::move(sourceItemId));
-    item.fileName = file.filename().string();
-    item.fileFormat = ImageTypes::fileFormat(file);
-    item.fileSize = fileSizeOf(file);
-    return item;
+    FileHeader header{mediaItem(metadata->properties, std::move(sourceItemId)), metadata->droppedTexts};
+    header.item.fileName = file.filename().string();
+    header.item.fileFormat = ImageTypes::fileFormat(file);
+    header.item.fileSize = fileSizeOf(file);
+    return header;
 }
 
 std::optional<MediaItem> readData(std::span<const std::uint8_t> bytes, std::string sourceItemId)
@@ -250,7 +271,7 @@ MediaItem mediaItem(const ImageProperties& properties, std::string sourceItemId)
     item.orientation = numberAsText(top, "Orientation");
     item.focalLength = positiveNumber(exif, "FocalLength");
     item.focalLength35 = positiveNumber(exif, "FocalLenIn35mmFilm");
-    item.aperture = positiveNumber(exif, "FNumber");
+    item.aperture = aperture(exif);
     item.exposureTime = positiveNumber(exif, "ExposureTime");
     item.iso = firstIso(exif);
     if (const auto flash = integer(exif, "Flash")) {

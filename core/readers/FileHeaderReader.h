@@ -17,6 +17,13 @@ namespace corvel {
 /// synchronous, never throws and may be called from any thread.
 namespace FileHeaderReader {
 
+/// A file's header item, with the number of its text values that were left out because they were
+/// binary or not UTF-8 (the store keeps only text).
+struct FileHeader {
+    MediaItem item;
+    std::int64_t droppedTexts = 0;
+};
+
 /// Whether the file's extension names an image type whose headers can be read.
 bool isSupportedImage(const std::filesystem::path& file);
 
@@ -26,6 +33,9 @@ bool isRaw(const std::filesystem::path& file);
 /// The item for the first image of the file, with file name, upper-case extension as format and
 /// file size; absent when the file is not a readable image (the caller counts it unreadable).
 std::optional<MediaItem> readFile(const std::filesystem::path& file, std::string sourceItemId);
+
+/// `readFile` with the count of dropped texts.
+std::optional<FileHeader> readFileHeader(const std::filesystem::path& file, std::string sourceItemId);
 
 /// The item for image bytes held in memory: the byte count as file size, the detected format's
 /// usual extension as file format, no file name. Absent when the bytes are not a readable image.

@@ -12,8 +12,9 @@ FolderFileReaders FolderFileReaders::standard()
     readers.isSupportedImage
         = [](const std::filesystem::path& file) { return FileHeaderReader::isSupportedImage(file); };
     readers.isRaw = [](const std::filesystem::path& file) { return FileHeaderReader::isRaw(file); };
-    readers.readImage
-        = [](const std::filesystem::path& file, const std::string& id) { return FileHeaderReader::readFile(file, id); };
+    readers.readImage = [](const std::filesystem::path& file, const std::string& id) {
+        return FileHeaderReader::readFileHeader(file, id);
+    };
     readers.readVideo = [](const std::filesystem::path& file, const std::string& id) {
         return VideoDetailsReader::videoItem(file, id);
     };

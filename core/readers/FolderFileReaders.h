@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "readers/FileHeaderReader.h"
 #include "store/MediaItem.h"
 
 namespace corvel {
@@ -17,7 +18,8 @@ struct FolderFileReaders {
     /// Whether the file's name extension names a camera RAW type.
     std::function<bool(const std::filesystem::path&)> isRaw;
     /// The header of the file as an item with the given source item id; absent when unreadable.
-    std::function<std::optional<MediaItem>(const std::filesystem::path&, const std::string&)> readImage;
+    std::function<std::optional<FileHeaderReader::FileHeader>(const std::filesystem::path&, const std::string&)>
+        readImage;
     /// The item of a video file; never fails, leaving absent what cannot be loaded.
     std::function<MediaItem(const std::filesystem::path&, const std::string&)> readVideo;
     /// Fills the item's country from its position when it has a position and no country.

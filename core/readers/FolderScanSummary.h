@@ -22,13 +22,16 @@ struct FolderScanSummary {
     /// have held media: names that are not UTF-8, folders that cannot be opened, entries that
     /// vanished, and symbolic links that lead out of the folder or nowhere.
     std::int64_t unreadable = 0;
+    /// Text values of the headers read that were left out because they were binary or not UTF-8.
+    std::int64_t droppedTexts = 0;
 
     friend bool operator==(const FolderScanSummary&, const FolderScanSummary&) = default;
 
     std::uint64_t hashValue() const
     {
         Hasher hasher;
-        for (std::int64_t value : {mediaFiles, filesRead, filesReused, rawJPEGPairs, videos, unreadable}) {
+        for (std::int64_t value :
+            {mediaFiles, filesRead, filesReused, rawJPEGPairs, videos, unreadable, droppedTexts}) {
             hasher.combine(value);
         }
         return hasher.finalize();

@@ -175,19 +175,21 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
             continue;
         }
         summary.filesRead += group.fileCount();
-        std::optional<MediaItem> item = readGroup(group);
-        if (!item) {
+        std::optional<FileHeaderReader::FileHeader> header = readGroup(group);
+        if (!header) {
             ++summary.unreadable;
             continue;
         }
+        summary.droppedTexts += header->droppedTexts;
+        MediaItem& item = header->item;
         summary.videos += group.isVideo ? 1 : 0;
         if (group.twin) {
             ++summary.rawJPEGPairs;
-            item->attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
+            item.attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
         }
-        item->attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
-        m_readers.fillCountry(*item);
-        sink(std::move(*item));
+        item.attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
+        m_readers.fillCountry(item);
+        sink(std::move(item));
     }
     return summary;
 }
@@ -224,17 +226,17 @@ std::optional<MediaItem> FolderSource::takeReusable(const Group& group, const st
     return std::move(m_previous.extract(found).mapped());
 }
 
-std::optional<MediaItem> FolderSource::readGroup(const Group& group) const
+std::optional<FileHeaderReader::FileHeader> FolderSource::readGroup(const Group& group) const
 {
     const std::string& id = group.primary.relativePath;
     if (group.isVideo) {
-        return m_readers.readVideo(m_folder / id, id);
+        return FileHeaderReader::FileHeader{m_readers.readVideo(m_folder / id, id)};
     }
-    std::optional<MediaItem> item = m_readers.readImage(m_folder / id, id);
-    if (!item && group.twin) {
-        item = m_readers.readImage(m_folder / group.twin->relativePath, id);
+    std::optional<FileHeaderReader::FileHeader> header = m_readers.readImage(m_folder / id, id);
+    if (!header && group.twin) {
+        header = m_readers.readImage(m_folder / group.twin->relativePath, id);
     }
-    return item;
+    return header;
 }
 
 } // namespace corvel

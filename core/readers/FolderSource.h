@@ -64,7 +64,7 @@ private:
     ScanSummary run(const TotalCallback* total, const ItemSink& sink);
     FolderWalker::Classifier classifier() const;
     std::optional<MediaItem> takeReusable(const Group& group, const std::string& groupStamp);
-    std::optional<MediaItem> readGroup(const Group& group) const;
+    std::optional<FileHeaderReader::FileHeader> readGroup(const Group& group) const;
 
     std::filesystem::path m_folder;
     Previous m_previous;

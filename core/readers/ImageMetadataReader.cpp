@@ -1,5 +1,6 @@
 #include "readers/ImageMetadataReader.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <mutex>
@@ -9,6 +10,10 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
+
+#include "readers/BmffExifReader.h"
+#include "readers/RawImageSize.h"
+#include "vocabulary/UnicodeText.h"
 
 namespace corvel::ImageMetadataReader {
 
@@ -58,6 +63,7 @@ constexpr std::array kWanted{
     Wanted{Group::exif, 0x8827, "ISOSpeedRatings", &ImageProperties::exif, Reading::list},
     Wanted{Group::exif, 0x9003, "DateTimeOriginal", &ImageProperties::exif, Reading::plain},
     Wanted{Group::exif, 0x9004, "DateTimeDigitized", &ImageProperties::exif, Reading::plain},
+    Wanted{Group::exif, 0x9202, "ApertureValue", &ImageProperties::exif, Reading::plain},
     Wanted{Group::exif, 0x9204, "ExposureBiasValue", &ImageProperties::exif, Reading::plain},
     Wanted{Group::exif, 0x9206, "SubjectDistance", &ImageProperties::exif, Reading::plain},
     Wanted{Group::exif, 0x9207, "MeteringMode", &ImageProperties::exif, Reading::plain},
@@ -135,6 +141,19 @@ std::string textOf(const Exiv2::Value& value)
     return nul == std::string::npos ? text : text.substr(0, nul);
 }
 
+// Text a person could read: well-formed UTF-8 without control characters other than tab and line
+// breaks. Anything else is binary data in a text tag, or text in an unknown legacy encoding.
+bool isPlainText(std::string_view text)
+{
+    if (!UnicodeText::isValidUtf8(text)) {
+        return false;
+    }
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7f;
+    });
+}
+
 std::optional<std::vector<double>> numbersOf(const Exiv2::Value& value)
 {
     std::vector<double> numbers;
@@ -181,7 +200,7 @@ std::optional<PropertyValue> propertyOf(const Exiv2::Value& value, Reading readi
     return PropertyValue(numbers->front());
 }
 
-void readExif(const Exiv2::ExifData& exifData, ImageProperties& properties)
+void readExif(const Exiv2::ExifData& exifData, ImageMetadata& metadata)
 {
     for (const auto& datum : exifData) {
         const std::uint16_t tag = datum.tag();
@@ -189,8 +208,11 @@ void readExif(const Exiv2::ExifData& exifData, ImageProperties& properties)
             if (wanted.tag != tag || groupOf(datum.groupName()) != wanted.group) {
                 continue;
             }
-            if (auto property = propertyOf(datum.value(), wanted.reading)) {
-                (properties.*wanted.dictionary).insert_or_assign(std::string(wanted.name), std::move(*property));
+            if (isText(datum.value()) && !isPlainText(textOf(datum.value()))) {
+                ++metadata.droppedTexts;
+            } else if (auto property = propertyOf(datum.value(), wanted.reading)) {
+                (metadata.properties.*wanted.dictionary)
+                    .insert_or_assign(std::string(wanted.name), std::move(*property));
             }
             break;
         }
@@ -198,16 +220,22 @@ void readExif(const Exiv2::ExifData& exifData, ImageProperties& properties)
 }
 
 // The auxiliary group carries what cameras and raw converters write to the XMP "aux" schema.
-void readXmp(const Exiv2::XmpData& xmpData, ImageProperties& properties)
+void readXmp(const Exiv2::XmpData& xmpData, ImageMetadata& metadata)
 {
     constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kAux{
         std::pair{"Xmp.aux.Lens", "LensModel"}, std::pair{"Xmp.aux.SerialNumber", "SerialNumber"}};
     for (const auto& datum : xmpData) {
         const std::string key = datum.key();
         for (const auto& [xmpKey, name] : kAux) {
-            if (key == xmpKey && datum.value().typeId() == Exiv2::xmpText) {
-                properties.exifAux.insert_or_assign(std::string(name), datum.value().toString());
+            if (key != xmpKey || datum.value().typeId() != Exiv2::xmpText) {
+                continue;
             }
+            std::string text = datum.value().toString();
+            if (!isPlainText(text)) {
+                ++metadata.droppedTexts;
+                continue;
+            }
+            metadata.properties.exifAux.insert_or_assign(std::string(name), std::move(text));
         }
     }
 }
@@ -244,6 +272,60 @@ std::optional<std::string> formatExtension(const Exiv2::Image& image)
     return std::nullopt;
 }
 
+void setSize(ImageMetadata& metadata, PixelSize size)
+{
+    metadata.properties.top.insert_or_assign("PixelWidth", static_cast<double>(size.width));
+    metadata.properties.top.insert_or_assign("PixelHeight", static_cast<double>(size.height));
+}
+
+// exiv2 refuses the box structure of some HEIC, HEIF and CR3 files whose Exif block is intact, and
+// misses the Exif block of others; those are read around its box parser.
+std::optional<ImageMetadata> readBmffAroundExiv2(Exiv2::Image& image)
+{
+    Exiv2::ExifData exif;
+    const std::optional<BmffExifReader::Found> found = BmffExifReader::read(image.io(), exif);
+    if (!found) {
+        return std::nullopt;
+    }
+    ImageMetadata metadata;
+    readExif(exif, metadata);
+    readXmp(image.xmpData(), metadata);
+    if (found->size) {
+        setSize(metadata, *found->size);
+    }
+    metadata.formatExtension = found->formatExtension;
+    return metadata;
+}
+
+std::optional<ImageMetadata> readImage(Exiv2::Image& image)
+{
+    const bool isBmff = image.imageType() == Exiv2::ImageType::bmff;
+    try {
+        image.readMetadata();
+    } catch (const std::exception&) {
+        if (!isBmff) {
+            return std::nullopt;
+        }
+        image.clearMetadata();
+        return readBmffAroundExiv2(image);
+    }
+    if (isBmff && image.exifData().empty()) {
+        if (auto metadata = readBmffAroundExiv2(image)) {
+            return metadata;
+        }
+    }
+    ImageMetadata metadata;
+    readExif(image.exifData(), metadata);
+    readXmp(image.xmpData(), metadata);
+    if (const std::optional<PixelSize> raw = RawImageSize::of(image)) {
+        setSize(metadata, *raw);
+    } else if (image.pixelWidth() > 0 && image.pixelHeight() > 0) {
+        setSize(metadata, PixelSize{image.pixelWidth(), image.pixelHeight()});
+    }
+    metadata.formatExtension = formatExtension(image);
+    return metadata;
+}
+
 std::optional<ImageMetadata> read(Exiv2::BasicIo::AutoPtr io)
 {
     setUpExiv2Once();
@@ -252,16 +334,7 @@ std::optional<ImageMetadata> read(Exiv2::BasicIo::AutoPtr io)
         if (image.get() == nullptr || image->mimeType().rfind("image/", 0) != 0) {
             return std::nullopt;
         }
-        image->readMetadata();
-        ImageMetadata metadata;
-        readExif(image->exifData(), metadata.properties);
-        readXmp(image->xmpData(), metadata.properties);
-        if (image->pixelWidth() > 0 && image->pixelHeight() > 0) {
-            metadata.properties.top.insert_or_assign("PixelWidth", static_cast<double>(image->pixelWidth()));
-            metadata.properties.top.insert_or_assign("PixelHeight", static_cast<double>(image->pixelHeight()));
-        }
-        metadata.formatExtension = formatExtension(*image);
-        return metadata;
+        return readImage(*image);
     } catch (const std::exception&) {
         return std::nullopt;
     }

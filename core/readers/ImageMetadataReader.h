@@ -16,11 +16,15 @@ namespace corvel {
 struct ImageMetadata {
     ImageProperties properties;
     std::optional<std::string> formatExtension;
+    /// Text values left out because they were binary or not UTF-8.
+    std::int64_t droppedTexts = 0;
 };
 
 /// Reads image metadata through exiv2 without decoding pixels. Safe from any thread: the library
 /// is set up once per process (HEIC and CR3 on, XMP parser initialised with a lock, its own log
-/// silenced). Anything that is not a readable image yields absent; nothing throws.
+/// silenced). A HEIC, HEIF or CR3 whose boxes exiv2 refuses, or in which it finds no Exif, is read
+/// through `BmffExifReader`; a raw file's size is that of its full image (`RawImageSize`). Anything
+/// that is not a readable image yields absent; nothing throws.
 namespace ImageMetadataReader {
 
 std::optional<ImageMetadata> readFile(const std::filesystem::path& path);

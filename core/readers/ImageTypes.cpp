@@ -20,6 +20,8 @@ constexpr std::array kTypes{
     ImageType{"jpg", true, false},
     ImageType{"jpeg", true, false},
     ImageType{"jpe", true, false},
+    // Multi-picture files of stereo and some compact cameras: a JPEG followed by more JPEGs.
+    ImageType{"mpo", true, false},
     ImageType{"tif", true, false},
     ImageType{"tiff", true, false},
     ImageType{"png", true, false},

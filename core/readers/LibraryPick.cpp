@@ -80,7 +80,7 @@ std::optional<Problem> validatePhotosPick(const fs::path& item)
     }
     std::error_code ec;
     if (!fs::exists(item / "database" / "Photos.sqlite", ec)) {
-        return Problem(Problem::Cause::noPhotosDatabase, name);
+        return Problem(ec ? Problem::Cause::photosDatabaseUnreadable : Problem::Cause::noPhotosDatabase, name);
     }
     return std::nullopt;
 }

@@ -24,6 +24,7 @@ public:
         noLightroomCatalog, // the package holds no catalogue the Lightroom reader can find
         notAPhotosLibrary, // not named like a Photos library
         noPhotosDatabase, // the package has no "database/Photos.sqlite"
+        photosDatabaseUnreadable, // a folder on the way to "database/Photos.sqlite" cannot be read
     };
 
     Problem(Cause cause, std::string name);

@@ -36,6 +36,20 @@ bool isReusable(const MediaItem& previous, const std::string& modified)
     return state == ApplePhotosHeader::State::read || state == ApplePhotosHeader::State::library;
 }
 
+// The calendar fields of a moment in the given offset from UTC, else in this computer's zone.
+std::optional<std::tm> clockTime(std::time_t seconds, std::optional<std::int64_t> zoneOffset)
+{
+    std::tm fields{};
+    if (zoneOffset) {
+        const std::time_t shifted = seconds + static_cast<std::time_t>(*zoneOffset);
+        return ::gmtime_r(&shifted, &fields) == nullptr ? std::nullopt : std::optional(fields);
+    }
+    // The time zone is read once per process, like a formatter built on first use.
+    static std::once_flag zoneRead;
+    std::call_once(zoneRead, [] { ::tzset(); });
+    return ::localtime_r(&seconds, &fields) == nullptr ? std::nullopt : std::optional(fields);
+}
+
 } // namespace
 
 ApplePhotosSource::ApplePhotosSource(
@@ -69,7 +83,7 @@ MediaItem ApplePhotosSource::mediaItem(const PhotoAsset& asset, const MediaItem*
     const bool screenshot = asset.flags.contains(PhotoAsset::Flag::screenshot);
     MediaItem item(asset.id, screenshot ? MediaKind::screenshot : asset.kind);
     if (asset.creationDate) {
-        item.captureDate = captureDateText(*asset.creationDate);
+        item.captureDate = captureDateText(*asset.creationDate, asset.timeZoneOffset);
     }
     item.latitude = asset.latitude;
     item.longitude = asset.longitude;
@@ -121,21 +135,20 @@ std::string ApplePhotosSource::modificationText(std::optional<double> modificati
     return text;
 }
 
-std::optional<std::string> ApplePhotosSource::captureDateText(double secondsSince1970)
+std::optional<std::string> ApplePhotosSource::captureDateText(
+    double secondsSince1970, std::optional<std::int64_t> zoneOffset)
 {
     // Ten thousand years either way is far beyond any photo and safely inside time_t and tm.
     constexpr double limit = 3.2e11;
     if (!std::isfinite(secondsSince1970) || std::fabs(secondsSince1970) > limit) {
         return std::nullopt;
     }
-    // The time zone is read once per process, like a formatter built on first use.
-    static std::once_flag zoneRead;
-    std::call_once(zoneRead, [] { ::tzset(); });
     const auto seconds = static_cast<std::time_t>(std::floor(secondsSince1970));
-    std::tm local{};
-    if (::localtime_r(&seconds, &local) == nullptr) {
+    const std::optional<std::tm> clock = clockTime(seconds, zoneOffset);
+    if (!clock) {
         return std::nullopt;
     }
+    const std::tm& local = *clock;
     std::string text;
     appendNumber(text, static_cast<long long>(local.tm_year) + 1900, 1);
     text += '-';

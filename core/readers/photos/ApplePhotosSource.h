@@ -46,9 +46,11 @@ public:
     /// reads back as the same double, with ".0" after a whole number; "0.0" without a date.
     static std::string modificationText(std::optional<double> modificationDate);
 
-    /// The capture date text (2024-03-09T07:05:01) in this computer's time zone as it was when
-    /// first asked; absent for a time the calendar cannot express.
-    static std::optional<std::string> captureDateText(double secondsSince1970);
+    /// The capture date text (2024-03-09T07:05:01) as the camera's clock read it: in `zoneOffset`
+    /// (seconds east of UTC) when the library knows the offset, else in this computer's time zone
+    /// as it was when first asked. Absent for a time the calendar cannot express.
+    static std::optional<std::string> captureDateText(
+        double secondsSince1970, std::optional<std::int64_t> zoneOffset = std::nullopt);
 
 private:
     std::vector<PhotoAsset> m_assets;

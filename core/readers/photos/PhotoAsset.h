@@ -28,6 +28,8 @@ struct PhotoAsset {
     std::optional<double> duration;
     bool isFavorite = false;
     std::set<Flag> flags;
+    /// Seconds east of UTC of the clock that took it, when the library knows.
+    std::optional<std::int64_t> timeZoneOffset;
 
     friend bool operator==(const PhotoAsset&, const PhotoAsset&) = default;
 };

@@ -22,12 +22,19 @@ constexpr std::int64_t subtypePanorama = 1;
 constexpr std::int64_t subtypeLivePhoto = 2;
 constexpr std::int64_t subtypeScreenshot = 10;
 constexpr std::int64_t hdrValue = 3;
+// The original of a referenced asset stays where it was when imported, outside the package.
+constexpr std::int64_t savedAsReference = 10;
+// No place on Earth is further than fourteen hours from UTC; a larger offset is not a zone.
+constexpr std::int64_t largestZoneOffset = 18 * 3600;
+constexpr const char* zoneOffsetQuery
+    = "(SELECT MAX(aa.ZTIMEZONEOFFSET) FROM ZADDITIONALASSETATTRIBUTES aa WHERE aa.ZASSET = a.Z_PK)";
 
 struct Schema {
     std::string assetTable;
     std::string hdrColumn; // empty when the schema has none
     std::string depthColumn; // empty when the schema has none
     bool hasOriginalNames = false;
+    std::string zoneOffsetColumn;
     bool hasResources = false;
 };
 
@@ -80,6 +87,7 @@ Schema detectSchema(DatabaseConnection& db)
     schema.hdrColumn = firstPresent(columns, {"ZHDRTYPE", "ZCUSTOMRENDEREDVALUE"});
     schema.depthColumn = firstPresent(columns, {"ZDEPTHTYPE", "ZDEPTHSTATES"});
     schema.hasOriginalNames = hasColumns(db, "ZADDITIONALASSETATTRIBUTES", {"ZASSET", "ZORIGINALFILENAME"});
+    schema.zoneOffsetColumn = zoneOffsetSql(db);
     schema.hasResources = hasColumns(
         db, "ZINTERNALRESOURCE", {"ZASSET", "ZVERSION", "ZDATASTORESUBTYPE", "ZRESOURCETYPE", "ZLOCALAVAILABILITY"});
     return schema;
@@ -95,12 +103,15 @@ std::string listingSql(const Schema& schema)
                                      " WHERE aa.ZASSET = a.Z_PK), "
                                    : "NULL, ";
     sql += schema.hasResources ? "(SELECT MAX(r.ZLOCALAVAILABILITY) FROM ZINTERNALRESOURCE r WHERE r.ZASSET = a.Z_PK"
-                                 " AND r.ZVERSION = 0 AND r.ZDATASTORESUBTYPE = 1 AND r.ZRESOURCETYPE IN (0, 1))"
-                               : "NULL";
+                                 " AND r.ZVERSION = 0 AND r.ZDATASTORESUBTYPE = 1 AND r.ZRESOURCETYPE IN (0, 1)), "
+                               : "NULL, ";
+    sql += "a.ZSAVEDASSETTYPE, ";
+    sql += schema.zoneOffsetColumn;
+    // Referenced assets are listed too: their originals are outside the package, so their headers
+    // come out "not local" and the database pass fills their camera details.
     sql += " FROM " + schema.assetTable
            + " a WHERE a.ZUUID IS NOT NULL AND a.ZKIND IN (0, 1) AND IFNULL(a.ZTRASHEDSTATE, 0) = 0"
-             " AND IFNULL(a.ZHIDDEN, 0) = 0 AND IFNULL(a.ZVISIBILITYSTATE, 0) = 0"
-             " AND IFNULL(a.ZSAVEDASSETTYPE, 0) <> 10 ORDER BY a.ZDATECREATED, a.Z_PK";
+             " AND IFNULL(a.ZHIDDEN, 0) = 0 AND IFNULL(a.ZVISIBILITYSTATE, 0) = 0 ORDER BY a.ZDATECREATED, a.Z_PK";
     return sql;
 }
 
@@ -176,10 +187,25 @@ PhotosAssetRecord recordOf(SQLite::Statement& row)
     record.fileName = optionalText(row.getColumn(15)).value_or("");
     record.originalFileName = optionalText(row.getColumn(16));
     record.originalAvailability = optionalInt(row.getColumn(17));
+    record.isReferenced = optionalInt(row.getColumn(18)) == savedAsReference;
+    asset.timeZoneOffset = zoneOffset(optionalInt(row.getColumn(19)));
     return record;
 }
 
 } // namespace
+
+std::string zoneOffsetSql(DatabaseConnection& db)
+{
+    return hasColumns(db, "ZADDITIONALASSETATTRIBUTES", {"ZASSET", "ZTIMEZONEOFFSET"}) ? zoneOffsetQuery : "NULL";
+}
+
+std::optional<std::int64_t> zoneOffset(std::optional<std::int64_t> seconds)
+{
+    if (!seconds || *seconds < -largestZoneOffset || *seconds > largestZoneOffset) {
+        return std::nullopt;
+    }
+    return seconds;
+}
 
 std::vector<PhotosAssetRecord> fetch(DatabaseConnection& db)
 {

@@ -22,6 +22,8 @@ struct PhotosAssetRecord {
     std::optional<std::int64_t> originalAvailability;
     /// The name the file had when it was imported.
     std::optional<std::string> originalFileName;
+    /// The original was left where it was when imported, outside the package.
+    bool isReferenced = false;
 };
 
 /// Lists the assets of a Photos library database (Photos 5 and later), whichever naming its
@@ -35,6 +37,13 @@ inline constexpr double referenceDateOffset = 978307200.0;
 /// `PhotoLibraryError` with `unknownSchema` when a needed table or column is missing, and the
 /// database layer's errors.
 std::vector<PhotosAssetRecord> fetch(DatabaseConnection& db);
+
+/// The SQL expression for the time-zone offset of the asset row `a`, in seconds east of UTC as the
+/// camera's clock was set; "NULL" when the schema keeps none.
+std::string zoneOffsetSql(DatabaseConnection& db);
+
+/// An offset read through `zoneOffsetSql`; absent when missing or beyond any real zone.
+std::optional<std::int64_t> zoneOffset(std::optional<std::int64_t> seconds);
 
 } // namespace PhotosAssetQuery
 

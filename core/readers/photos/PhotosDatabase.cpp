@@ -15,7 +15,9 @@
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
 #include "readers/LightroomError.h"
+#include "readers/photos/ApplePhotosSource.h"
 #include "readers/photos/MediaStorePhotoItems.h"
+#include "readers/photos/PhotosAssetQuery.h"
 #include "readers/photos/PhotosDatabaseError.h"
 #include "vocabulary/UnicodeText.h"
 
@@ -33,6 +35,8 @@ constexpr const char* focal35Column = "ZFOCALLENGTHIN35MM";
 struct Schema {
     std::string assetTable; // ZASSET from macOS 11 on, ZGENERICASSET on 10.15
     bool hasFocal35 = false;
+    bool hasCreationDate = false;
+    std::string zoneOffset; // SQL for the asset's time-zone offset, or NULL
 };
 
 bool contains(const std::vector<std::string>& names, const std::string& name)
@@ -58,9 +62,12 @@ Schema detectSchema(DatabaseConnection& db)
         throw PhotosDatabaseError(PhotosDatabaseError::Cause::unknownSchema, missing);
     }
     schema.hasFocal35 = contains(columns, focal35Column);
-    if (!contains(db.columnNames(schema.assetTable), "ZUUID")) {
+    const std::vector<std::string> assetColumns = db.columnNames(schema.assetTable);
+    if (!contains(assetColumns, "ZUUID")) {
         throw PhotosDatabaseError(PhotosDatabaseError::Cause::unknownSchema, schema.assetTable + ".ZUUID missing");
     }
+    schema.hasCreationDate = contains(assetColumns, "ZDATECREATED");
+    schema.zoneOffset = PhotosAssetQuery::zoneOffsetSql(db);
     return schema;
 }
 
@@ -70,7 +77,9 @@ std::string detailsSql(const Schema& schema)
     return "SELECT a.ZUUID, e.ZCAMERAMAKE, e.ZCAMERAMODEL, e.ZLENSMODEL, e.ZFOCALLENGTH, "
            + std::string(schema.hasFocal35 ? "e.ZFOCALLENGTHIN35MM" : "NULL")
            + ",\n"
-             "       e.ZAPERTURE, e.ZISO, e.ZSHUTTERSPEED, e.ZFLASHFIRED, e.ZEXPOSUREBIAS\n"
+             "       e.ZAPERTURE, e.ZISO, e.ZSHUTTERSPEED, e.ZFLASHFIRED, e.ZEXPOSUREBIAS, "
+           + std::string(schema.hasCreationDate ? "a.ZDATECREATED" : "NULL") + ", " + schema.zoneOffset
+           + "\n"
              "FROM ZEXTENDEDATTRIBUTES e JOIN "
            + schema.assetTable
            + " a ON a.Z_PK = e.ZASSET\n"
@@ -117,6 +126,14 @@ MediaItem detailsOf(SQLite::Statement& row)
     }
     if (!row.getColumn(10).isNull()) {
         item.attributes.insert_or_assign("exposureBias", AttributeValue::real(row.getColumn(10).getDouble()));
+    }
+    // The capture time as the camera's clock read it, like a header read gives it, so that the
+    // stored date of a photo filled here matches that of its neighbours read from their files.
+    if (!row.getColumn(11).isNull()) {
+        const double created = row.getColumn(11).getDouble() + PhotosAssetQuery::referenceDateOffset;
+        const auto offset = PhotosAssetQuery::zoneOffset(
+            row.getColumn(12).isNull() ? std::nullopt : std::optional(row.getColumn(12).getInt64()));
+        item.captureDate = ApplePhotosSource::captureDateText(created, offset);
     }
     return item;
 }
@@ -182,13 +199,15 @@ private:
     DatabaseQueue m_queue;
 };
 
-} // namespace
-
-Result read(const fs::path& package, const fs::path& workingDirectory, const DatabaseCopy& copyDatabase)
+Result readCopy(const fs::path& package, const fs::path& workingDirectory, const DatabaseCopy& copyDatabase)
 {
     const fs::path source = package / "database" / "Photos.sqlite";
     std::error_code error;
     if (!fs::exists(source, error)) {
+        if (error) {
+            throw PhotosDatabaseError(
+                PhotosDatabaseError::Cause::unreadable, "cannot read " + source.string() + ": " + error.message());
+        }
         throw PhotosDatabaseError(PhotosDatabaseError::Cause::notAPhotosLibrary);
     }
     const WorkFolder folder(workingDirectory, "photos-");
@@ -208,6 +227,22 @@ Result read(const fs::path& package, const fs::path& workingDirectory, const Dat
     }
     result.schemaVersion = schemaVersion(package);
     return result;
+}
+
+} // namespace
+
+Result read(const fs::path& package, const fs::path& workingDirectory, const DatabaseCopy& copyDatabase)
+{
+    try {
+        return readCopy(package, workingDirectory, copyDatabase);
+    } catch (const PhotosDatabaseError&) {
+        throw;
+    } catch (const SQLite::Exception& error) {
+        throw PhotosDatabaseError(PhotosDatabaseError::Cause::databaseFailed, error.what());
+    } catch (const std::exception& error) {
+        // File-system errors of the copy and the work folder, and whatever else stopped the read.
+        throw PhotosDatabaseError(PhotosDatabaseError::Cause::unreadable, error.what());
+    }
 }
 
 Result read(const fs::path& package, const fs::path& workingDirectory)

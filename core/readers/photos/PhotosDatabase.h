@@ -30,8 +30,9 @@ struct Result {
 };
 
 /// Copies the package's database into a new work folder under `workingDirectory`, reads the
-/// details and removes the folder again on every way out. Throws `PhotosDatabaseError`, or the
-/// copy's, the file system's or the database layer's errors.
+/// details and removes the folder again on every way out. Throws only `PhotosDatabaseError`: the
+/// copy's and the file system's failures become `unreadable`, the database layer's
+/// `databaseFailed`, each with the original message as detail.
 Result read(const std::filesystem::path& package, const std::filesystem::path& workingDirectory,
     const DatabaseCopy& copyDatabase);
 
@@ -50,7 +51,8 @@ std::int64_t apply(PhotoItemStore& store, std::int64_t sourceId,
 /// namings of the asset table are accepted, and the 35 mm focal length only where the schema has it.
 void checkSchema(DatabaseConnection& db);
 
-/// The details of every asset with a camera model, a lens model or a positive focal length.
+/// The details of every asset with a camera model, a lens model or a positive focal length, with
+/// its capture time in the asset's own time-zone offset when the database keeps one.
 std::unordered_map<std::string, MediaItem> queryDetails(DatabaseConnection& db);
 
 /// The package's schema version; absent when its version file does not say. Never throws.

@@ -12,6 +12,9 @@ public:
         unknownSchema, // the database lacks a table or column; the detail names what
         notAPhotosLibrary, // the package has no "database/Photos.sqlite"
         changedDuringCopy, // the database kept changing while it was copied
+        unreadable, // a file or folder of the package or of the work folder could not be used; the detail says which
+                    // and why
+        databaseFailed, // SQLite could not open or query the copy; the detail is its message
     };
 
     PhotosDatabaseError(Cause cause, std::string detail = {})

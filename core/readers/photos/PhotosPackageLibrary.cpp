@@ -161,7 +161,7 @@ PhotoLibrary::HeaderResults PhotosPackageLibrary::headers(const std::vector<std:
 
 PhotoLibrary::HeaderResult PhotosPackageLibrary::headerOf(const PhotosAssetRecord& record) const
 {
-    if (record.originalAvailability && *record.originalAvailability != 1) {
+    if (record.isReferenced || (record.originalAvailability && *record.originalAvailability != 1)) {
         return HeaderResult::notLocal();
     }
     if (!isPlainName(record.directory) || !isPlainName(record.fileName)) {
@@ -170,7 +170,8 @@ PhotoLibrary::HeaderResult PhotosPackageLibrary::headerOf(const PhotosAssetRecor
     const fs::path relative = fs::path("originals") / record.directory / record.fileName;
     std::error_code error;
     if (!fs::exists(*m_package / relative, error)) {
-        return HeaderResult::notLocal();
+        // Only a file that is surely missing is in iCloud; one that cannot be looked at is a failure.
+        return error ? HeaderResult::failed() : HeaderResult::notLocal();
     }
     const std::optional<fs::path> original = resolveInside("originals", relative);
     if (!original || !m_services.readOriginal) {

@@ -22,7 +22,8 @@ using OriginalReader
 /// The photo library of this computer: an Apple Photos library package that the user chose. Access
 /// is granted once a package with a readable database is chosen. The database is read from a
 /// private copy in the work folder; nothing in the package is ever written. An original that the
-/// database or the disk says is not in the package is in iCloud.
+/// database or the disk says is not in the package is in iCloud, and so is one that the library
+/// references outside the package: neither is ever looked for elsewhere.
 class PhotosPackageLibrary final : public PhotoLibrary {
 public:
     struct Services {

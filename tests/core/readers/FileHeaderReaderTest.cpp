@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "support/CameraFileFixture.h"
 #include "support/ImageFixture.h"
 #include "support/TemporaryFolder.h"
 
@@ -345,6 +346,70 @@ TEST(FileHeaderReaderTest, anAltitudeBelowSeaLevelIsNegative)
     const auto item = FileHeaderReader::readFile(folder / "dead-sea.jpg", "a");
     ASSERT_TRUE(item.has_value());
     EXPECT_EQ(item->attributes.at("altitude"), AttributeValue::real(-430));
+}
+
+TEST(FileHeaderReaderTest, theApertureComesFromTheApexValueWhenThereIsNoFNumber)
+{
+    struct Case {
+        PropertyDictionary exif;
+        std::optional<double> aperture;
+    };
+    const Case cases[] = {
+        {{{"ApertureValue", 4.97}}, 5.6},
+        {{{"ApertureValue", 6.0}}, 8.0},
+        {{{"ApertureValue", 3.0}}, 2.8},
+        {{{"ApertureValue", 0.0}}, 1.0},
+        {{{"FNumber", 4.0}, {"ApertureValue", 6.0}}, 4.0},
+        // A camera that knows no aperture says so in FNumber; the APEX value does not overrule it.
+        {{{"FNumber", 0.0}, {"ApertureValue", 6.0}}, std::nullopt},
+        {{{"ApertureValue", std::string("6")}}, std::nullopt},
+        {{{"ApertureValue", 1e6}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileHeaderReader::mediaItem(withExif(c.exif), "a").aperture, c.aperture);
+    }
+
+    TemporaryFolder folder;
+    test::writeImage(folder / "apex.jpg", Exiv2::ImageType::jpeg, {{"Exif.Photo.ApertureValue", "497/100"}});
+    EXPECT_EQ(FileHeaderReader::readFile(folder / "apex.jpg", "a")->aperture, 5.6);
+}
+
+TEST(FileHeaderReaderTest, aMultiPictureFileIsReadAsItsFirstPicture)
+{
+    TemporaryFolder folder;
+    test::writeFile(folder / "DSCF0001.MPO",
+        test::mpoBytes({{"Exif.Image.Make", "FUJIFILM"}, {"Exif.Image.Model", "FinePix REAL 3D W3"}},
+            {{"Exif.Image.Model", "right eye"}}));
+
+    EXPECT_TRUE(FileHeaderReader::isSupportedImage("DSCF0001.MPO"));
+    EXPECT_FALSE(FileHeaderReader::isRaw("DSCF0001.MPO"));
+    const auto item = FileHeaderReader::readFile(folder / "DSCF0001.MPO", "DSCF0001.MPO");
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->modelRaw, "FinePix REAL 3D W3");
+    EXPECT_EQ(item->fileFormat, "MPO");
+    EXPECT_EQ(item->width, 1);
+}
+
+TEST(FileHeaderReaderTest, binaryAndUndecodableTextsAreDroppedAndCounted)
+{
+    TemporaryFolder folder;
+    test::writeImage(folder / "odd.jpg", Exiv2::ImageType::jpeg,
+        {{"Exif.Image.Model", "\xc3\x98rsted \xe2\x80\x94 one"}, {"Exif.Photo.BodySerialNumber", "\x01\x02\x7f\x10"},
+            {"Exif.Photo.LensModel", "Caf\xe9 50mm"}, {"Exif.Photo.LensMake", "Sigma\tArt"},
+            {"Exif.Photo.DateTimeOriginal", "2019:06:01 12:34:\xff\xfe"},
+            {"Exif.Photo.DateTimeDigitized", "2019:06:01 12:34:57"}});
+
+    const auto header = FileHeaderReader::readFileHeader(folder / "odd.jpg", "odd.jpg");
+
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->droppedTexts, 3);
+    const MediaItem& item = header->item;
+    EXPECT_EQ(item.modelRaw, "\xc3\x98rsted \xe2\x80\x94 one");
+    EXPECT_FALSE(item.lens.has_value());
+    EXPECT_FALSE(item.attributes.contains("serialNumber"));
+    EXPECT_EQ(item.attributes.at("lensMake"), AttributeValue::text("Sigma\tArt"));
+    EXPECT_EQ(item.captureDate, "2019-06-01T12:34:57");
+    EXPECT_EQ(FileHeaderReader::readFile(folder / "odd.jpg", "odd.jpg"), item);
 }
 
 } // namespace

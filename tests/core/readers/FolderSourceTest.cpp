@@ -50,7 +50,8 @@ struct FakeReaders {
             static const std::set<std::string> raws{".cr2", ".dng", ".nef"};
             return raws.contains(lowerExtension(path));
         };
-        readers.readImage = [this](const fs::path& path, const std::string& id) -> std::optional<MediaItem> {
+        readers.readImage
+            = [this](const fs::path& path, const std::string& id) -> std::optional<FileHeaderReader::FileHeader> {
             ++imageReads;
             std::error_code error;
             if (fs::file_size(path, error) == 0 || error) {
@@ -70,7 +71,7 @@ struct FakeReaders {
                 item.latitude = 38.72;
                 item.longitude = -9.14;
             }
-            return item;
+            return FileHeaderReader::FileHeader{item};
         };
         readers.readVideo = [this](const fs::path& path, const std::string& id) {
             ++videoReads;
@@ -511,6 +512,22 @@ TEST(FolderSource, RealFilesAreReadAndTheTreeIsLeftUntouched)
     EXPECT_EQ(again.items, first.items);
     EXPECT_EQ(again.summary, summary(4, 0, 4, 1, 1, 0));
     EXPECT_EQ(snapshot(folder.path()), before);
+}
+
+TEST(FolderSource, TextsLeftOutOfHeadersAreCountedInTheSummary)
+{
+    TemporaryFolder folder;
+    test::writeImage(folder / "a.jpg", Exiv2::ImageType::jpeg,
+        {{"Exif.Image.Model", "X-T3"}, {"Exif.Photo.BodySerialNumber", "\x01\x02\xff"}});
+    test::writeImage(folder / "b.mpo", Exiv2::ImageType::jpeg, {{"Exif.Photo.LensModel", "Caf\xe9"}});
+
+    const ScanRun run = scanFolder(folder.path(), FolderFileReaders::standard());
+
+    EXPECT_EQ(run.ids(), (std::vector<std::string>{"a.jpg", "b.mpo"}));
+    FolderScanSummary expected = summary(2, 2, 0, 0, 0, 0);
+    expected.droppedTexts = 2;
+    EXPECT_EQ(run.summary, expected);
+    EXPECT_FALSE(run.item("a.jpg").attributes.contains("serialNumber"));
 }
 
 } // namespace

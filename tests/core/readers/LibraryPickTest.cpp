@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "readers/LightroomLibrary.h"
+#include "support/FileAccessOverride.h"
 #include "support/LightroomPackage.h"
 
 namespace corvel {
@@ -65,6 +66,23 @@ TEST(LibraryPick, ValidatesPickedPackages)
         LibraryPick::validatePhotosPick(emptyPhotos), Problem(Cause::noPhotosDatabase, "Old Photos.PhotosLibrary"));
     EXPECT_EQ(LibraryPick::validatePhotosPick(pictures), Problem(Cause::notAPhotosLibrary, "Pictures"));
     EXPECT_EQ(snapshot(folder.path()), before);
+}
+
+TEST(LibraryPick, APhotosLibraryWhoseDatabaseFolderCannotBeReadSaysSo)
+{
+    TemporaryFolder folder;
+    const fs::path photos = folder / "Photos Library.photoslibrary";
+    fs::create_directories(photos / "database");
+    writeFile(photos / "database" / "Photos.sqlite", "db");
+    fs::permissions(photos / "database", fs::perms::none);
+
+    const auto problem = [&] {
+        const test::ObeyFilePermissions obey;
+        return LibraryPick::validatePhotosPick(photos);
+    }();
+
+    fs::permissions(photos / "database", fs::perms::owner_all);
+    EXPECT_EQ(problem, LibraryPick::Problem(Cause::photosDatabaseUnreadable, "Photos Library.photoslibrary"));
 }
 
 } // namespace

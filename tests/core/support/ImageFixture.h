@@ -21,6 +21,18 @@ struct Tag {
     Exiv2::TypeId type = Exiv2::invalidTypeId;
 };
 
+/// Adds one tag to `exif` as `writeImage` does.
+inline void addExif(Exiv2::ExifData& exif, const Tag& tag)
+{
+    if (tag.type == Exiv2::invalidTypeId) {
+        exif[tag.key] = tag.value;
+        return;
+    }
+    Exiv2::Value::AutoPtr value = Exiv2::Value::create(tag.type);
+    value->read(tag.value);
+    exif.add(Exiv2::ExifKey(tag.key), value.get());
+}
+
 /// Writes a small image of the given exiv2 type (Exiv2::ImageType::jpeg, png or tiff) with the
 /// tags, through exiv2 itself.
 inline void writeImage(const std::filesystem::path& path, int imageType, const std::vector<Tag>& tags)
@@ -42,12 +54,8 @@ inline void writeImage(const std::filesystem::path& path, int imageType, const s
     for (const Tag& tag : tags) {
         if (tag.key.rfind("Xmp.", 0) == 0) {
             image->xmpData()[tag.key] = tag.value;
-        } else if (tag.type == Exiv2::invalidTypeId) {
-            image->exifData()[tag.key] = tag.value;
         } else {
-            Exiv2::Value::AutoPtr value = Exiv2::Value::create(tag.type);
-            value->read(tag.value);
-            image->exifData().add(Exiv2::ExifKey(tag.key), value.get());
+            addExif(image->exifData(), tag);
         }
     }
     image->writeMetadata();

@@ -71,6 +71,26 @@ TEST_F(ApplePhotosSourceTest, CaptureDateTextIsLocalTimeWithoutZone)
     EXPECT_FALSE(ApplePhotosSource::captureDateText(1e300));
 }
 
+TEST_F(ApplePhotosSourceTest, CaptureDatesAreInTheAssetsOwnOffsetWhenTheLibraryKnowsIt)
+{
+    const std::pair<std::optional<std::int64_t>, const char*> cases[] = {
+        {9 * 3600, "2024-03-09T16:05:01"},
+        {-8 * 3600, "2024-03-08T23:05:01"},
+        {5 * 3600 + 1800, "2024-03-09T12:35:01"},
+        {0, "2024-03-09T07:05:01"},
+        {std::nullopt, "2024-03-09T07:05:01"},
+    };
+    for (const auto& [offset, text] : cases) {
+        // A photo and a video of the same moment land on the same day.
+        for (const MediaKind kind : {MediaKind::photo, MediaKind::video}) {
+            PhotoAsset taken = asset("T1");
+            taken.kind = kind;
+            taken.timeZoneOffset = offset;
+            EXPECT_EQ(source().mediaItem(taken, nullptr).captureDate, text);
+        }
+    }
+}
+
 TEST_F(ApplePhotosSourceTest, MakesAnItemFromWhatTheLibraryKnows)
 {
     PhotoAsset shot = asset("S1/L0/001");

@@ -5,9 +5,11 @@
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
 #include "readers/LightroomError.h"
+#include "readers/photos/ApplePhotosSource.h"
 #include "readers/photos/MemoryPhotoItemStore.h"
 #include "readers/photos/PhotosDatabaseError.h"
 #include "readers/photos/PhotosPackageFixture.h"
+#include "support/FileAccessOverride.h"
 #include "support/TemporaryFolder.h"
 
 namespace corvel {
@@ -141,6 +143,18 @@ TEST(PhotosDatabase, SchemaVersionIsThePlainTextOfTheVersionFile)
 
 class PhotosDatabaseReadTest : public ::testing::TestWithParam<PhotosNaming> {
 protected:
+    // The error a read of the fixture's package ends with; any other exception fails the test.
+    PhotosDatabaseError readError(const fs::path& work, const DatabaseCopy& copy)
+    {
+        try {
+            PhotosDatabase::read(m_fixture.package(), work, copy);
+        } catch (const PhotosDatabaseError& error) {
+            return error;
+        }
+        ADD_FAILURE() << "the read succeeded";
+        return PhotosDatabaseError(PhotosDatabaseError::Cause::unknownSchema, "none");
+    }
+
     test::TemporaryFolder m_folder;
     test::PhotosPackageFixture m_fixture{m_folder.path(), GetParam()};
 };
@@ -167,6 +181,33 @@ TEST_P(PhotosDatabaseReadTest, ReadsAPrivateCopyAndLeavesNothingBehind)
     EXPECT_EQ(unversioned.details.size(), 1u);
 }
 
+TEST_P(PhotosDatabaseReadTest, DetailsCarryTheCaptureTimeAsTheCameraClockReadIt)
+{
+    m_fixture.add({.uuid = "T1", .created = 700000000, .zoneOffset = 9 * 3600, .model = "ILCE-7M4"});
+    m_fixture.add({.uuid = "T2", .created = 700000000, .model = "ILCE-7M4"});
+
+    const auto details = PhotosDatabase::read(m_fixture.package(), m_folder / "work", &test::copyDatabaseFiles).details;
+
+    EXPECT_EQ(details.at("T1").captureDate, "2023-03-09T05:26:40");
+    EXPECT_EQ(details.at("T2").captureDate, ApplePhotosSource::captureDateText(700000000 + 978307200.0))
+        << "without an offset, this computer's zone";
+}
+
+TEST_P(PhotosDatabaseReadTest, ADatabaseFolderThatCannotBeReadIsNotAMissingDatabase)
+{
+    const fs::path database = m_fixture.package() / "database";
+    fs::permissions(database, fs::perms::none);
+
+    const PhotosDatabaseError error = [&] {
+        const test::ObeyFilePermissions obey;
+        return readError(m_folder / "work", &test::copyDatabaseFiles);
+    }();
+
+    fs::permissions(database, fs::perms::owner_all);
+    EXPECT_EQ(error.cause(), PhotosDatabaseError::Cause::unreadable);
+    EXPECT_NE(error.detail().find("Permission denied"), std::string::npos) << error.detail();
+}
+
 TEST_P(PhotosDatabaseReadTest, FailuresLeaveNoWorkFolder)
 {
     const fs::path work = m_folder / "work";
@@ -179,9 +220,18 @@ TEST_P(PhotosDatabaseReadTest, FailuresLeaveNoWorkFolder)
     EXPECT_FALSE(fs::exists(work)) << "nothing is made before the database is found";
 
     const DatabaseCopy failing = [](const fs::path&, const fs::path&, const std::string&) -> fs::path {
-        throw std::runtime_error("disk full");
+        throw fs::filesystem_error("cannot copy", std::make_error_code(std::errc::no_space_on_device));
     };
-    EXPECT_THROW(PhotosDatabase::read(m_fixture.package(), work, failing), std::runtime_error);
+    EXPECT_EQ(readError(work, failing).cause(), PhotosDatabaseError::Cause::unreadable);
+    EXPECT_NE(readError(work, failing).detail().find("No space left on device"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(work));
+
+    const DatabaseCopy garbled = [](const fs::path&, const fs::path& folder, const std::string& name) {
+        fs::create_directories(folder);
+        test::writeFile(folder / name, std::string(4096, 'x'));
+        return folder / name;
+    };
+    EXPECT_EQ(readError(work, garbled).cause(), PhotosDatabaseError::Cause::databaseFailed);
     EXPECT_TRUE(fs::is_empty(work));
 
     const DatabaseCopy restless = [](const fs::path&, const fs::path&, const std::string&) -> fs::path {

@@ -119,6 +119,38 @@ TEST_P(PhotosEndToEndTest, ScanHeadersEstimateAndDatabaseFillTheStore)
     EXPECT_TRUE(fs::is_empty(m_work));
 }
 
+TEST_P(PhotosEndToEndTest, AReferencedPhotoIsFilledFromTheDatabaseOnItsCamerasDay)
+{
+    // Taken eleven hours behind UTC, late in the evening: a day earlier than in UTC.
+    const FixtureAsset referenced{.uuid = "F6000000-0000-4000-8000-000000000006",
+        .created = 600000500,
+        .savedType = 10,
+        .zoneOffset = -11 * 3600,
+        .model = "ILCE-7M4",
+        .focalLength = 35,
+        .originalBytes = "never read"};
+    const FixtureAsset clip{.uuid = "F7000000-0000-4000-8000-000000000007",
+        .created = 600000530,
+        .kind = 1,
+        .duration = 8,
+        .zoneOffset = -11 * 3600};
+    m_fixture.add(referenced);
+    m_fixture.add(clip);
+
+    const std::int64_t sourceId = scan();
+    headerPass(sourceId, libraryHeaders());
+    const std::vector<MediaItem> listed = m_store->items(sourceId);
+    EXPECT_EQ(item(listed, referenced.uuid).attributes.at("photos.header"), AttributeValue::text("notLocal"));
+    PhotosDatabase::apply(*m_store, sourceId, PhotosDatabase::read(m_fixture.package(), m_work).details);
+
+    const std::vector<MediaItem> items = m_store->items(sourceId);
+    const MediaItem& photo = item(items, referenced.uuid);
+    EXPECT_EQ(photo.attributes.at("photos.header"), AttributeValue::text("library"));
+    EXPECT_EQ(photo.modelRaw, "ILCE-7M4");
+    EXPECT_EQ(photo.captureDate, "2020-01-05T23:48:20");
+    EXPECT_EQ(item(items, clip.uuid).captureDate, "2020-01-05T23:48:50");
+}
+
 TEST_P(PhotosEndToEndTest, ARescanKeepsWhatThePassesFound)
 {
     const std::int64_t sourceId = scan();

@@ -38,6 +38,8 @@ struct FixtureAsset {
     int depth = 0;
     int savedType = 3;
     std::optional<std::string> originalName = std::nullopt;
+    /// Seconds east of UTC of the camera's clock.
+    std::optional<std::int64_t> zoneOffset = std::nullopt;
     std::optional<int> availability = 1;
     std::optional<std::string> model = std::nullopt;
     std::optional<std::string> lens = std::nullopt;
@@ -105,10 +107,11 @@ public:
         row.bind(i++, fileName);
         row.exec();
 
-        SQLite::Statement extra(
-            *m_db, "INSERT INTO ZADDITIONALASSETATTRIBUTES (ZASSET, ZORIGINALFILENAME) VALUES (?, ?)");
+        SQLite::Statement extra(*m_db,
+            "INSERT INTO ZADDITIONALASSETATTRIBUTES (ZASSET, ZORIGINALFILENAME, ZTIMEZONEOFFSET) VALUES (?, ?, ?)");
         extra.bind(1, pk);
         asset.originalName ? extra.bind(2, *asset.originalName) : extra.bind(2);
+        asset.zoneOffset ? extra.bind(3, *asset.zoneOffset) : extra.bind(3);
         extra.exec();
 
         if (asset.availability) {

@@ -7,6 +7,7 @@
 
 #include "readers/photos/PhotoLibraryError.h"
 #include "readers/photos/PhotosPackageFixture.h"
+#include "support/FileAccessOverride.h"
 #include "support/TemporaryFolder.h"
 
 namespace corvel {
@@ -95,7 +96,6 @@ TEST_P(PhotosPackageLibraryTest, ListsVisibleAssetsOldestFirstWithTheirFields)
     m_fixture.add({.uuid = "E0000000-0000-4000-8000-000000000005", .hidden = true});
     m_fixture.add({.uuid = "E0000000-0000-4000-8000-000000000006", .trashed = true});
     m_fixture.add({.uuid = "E0000000-0000-4000-8000-000000000007", .visibility = 2});
-    m_fixture.add({.uuid = "E0000000-0000-4000-8000-000000000008", .savedType = 10});
     m_fixture.add({.uuid = "E0000000-0000-4000-8000-000000000009", .kind = 3});
 
     const std::vector<PhotoAsset> assets = library(m_fixture.package()).fetchAssets();
@@ -152,6 +152,52 @@ TEST_P(PhotosPackageLibraryTest, HeadersComeFromOriginalsThatAreReallyHere)
     EXPECT_FALSE(results.at("A5").item->fileName);
     EXPECT_EQ(results.at("gone").outcome, Outcome::failed);
     EXPECT_TRUE(photos.headers({}).empty());
+}
+
+TEST_P(PhotosPackageLibraryTest, ReferencedAssetsAreListedAndTheirOriginalsAreNotLocal)
+{
+    m_fixture.add({.uuid = "R1", .savedType = 10, .originalBytes = "MODEL=somewhere else"});
+    m_fixture.add({.uuid = "R2", .savedType = 10, .availability = std::nullopt});
+    PhotosPackageLibrary photos = library(m_fixture.package());
+
+    const std::vector<PhotoAsset> assets = photos.fetchAssets();
+
+    ASSERT_EQ(assets.size(), 2u);
+    const PhotoLibrary::HeaderResults results = photos.headers({"R1", "R2"});
+    EXPECT_EQ(results.at("R1").outcome, Outcome::notLocal);
+    EXPECT_EQ(results.at("R2").outcome, Outcome::notLocal);
+}
+
+TEST_P(PhotosPackageLibraryTest, AssetsCarryTheirClocksTimeZoneOffset)
+{
+    m_fixture.add({.uuid = "Z1", .created = 700000100, .zoneOffset = -7 * 3600});
+    m_fixture.add({.uuid = "Z2", .created = 700000200});
+    m_fixture.add({.uuid = "Z3", .created = 700000300, .zoneOffset = 99 * 3600});
+
+    const std::vector<PhotoAsset> assets = library(m_fixture.package()).fetchAssets();
+
+    ASSERT_EQ(assets.size(), 3u);
+    EXPECT_EQ(assets[0].timeZoneOffset, -7 * 3600);
+    EXPECT_FALSE(assets[1].timeZoneOffset);
+    EXPECT_FALSE(assets[2].timeZoneOffset) << "no zone is 99 hours from UTC";
+}
+
+TEST_P(PhotosPackageLibraryTest, AnOriginalsFolderThatCannotBeReadFailsItsPhotos)
+{
+    const FixtureAsset asset{.uuid = "K1", .originalBytes = "MODEL=X100V"};
+    m_fixture.add(asset);
+    const fs::path folder = m_fixture.originalPath(asset).parent_path();
+    fs::permissions(folder, fs::perms::none);
+
+    PhotosPackageLibrary photos = library(m_fixture.package());
+    photos.fetchAssets();
+    const PhotoLibrary::HeaderResults results = [&] {
+        const test::ObeyFilePermissions obey;
+        return photos.headers({"K1"});
+    }();
+
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(results.at("K1").outcome, Outcome::failed);
 }
 
 TEST_P(PhotosPackageLibraryTest, OriginalsOutsideThePackageAreNeverRead)

@@ -1,0 +1,89 @@
+#include "readers/BmffExifReader.h"
+
+#include <gtest/gtest.h>
+
+#include "readers/FileHeaderReader.h"
+#include "support/CameraFileFixture.h"
+#include "support/TemporaryFolder.h"
+
+namespace corvel {
+namespace {
+
+using test::TemporaryFolder;
+
+std::vector<std::uint8_t> bytesOf(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+// A box that exiv2's parser follows and refuses, being larger than the box around it; other readers
+// never look inside it.
+std::string refusedBox()
+{
+    return test::box("uuid", test::canonUuid + test::bigEndian(4096, 4) + "CMT1");
+}
+
+TEST(BmffExifReaderTest, aHeicWhoseBoxesExiv2RefusesIsReadThroughLibheif)
+{
+    if (!test::canEncodeHeic()) {
+        GTEST_SKIP() << "this libheif has no HEVC encoder to make the fixture";
+    }
+    const std::string heic = test::heicBytes({{"Exif.Image.Make", "Apple"}, {"Exif.Image.Model", "iPhone 15 Pro"},
+        {"Exif.Photo.FNumber", "178/100"}, {"Exif.Photo.DateTimeOriginal", "2024:03:09 07:05:01"}});
+    TemporaryFolder folder;
+
+    for (const std::string& bytes : {heic, heic + refusedBox()}) {
+        test::writeFile(folder / "IMG_0001.HEIC", bytes);
+        const auto item = FileHeaderReader::readFile(folder / "IMG_0001.HEIC", "IMG_0001.HEIC");
+        ASSERT_TRUE(item.has_value());
+        EXPECT_EQ(item->modelRaw, "iPhone 15 Pro");
+        EXPECT_EQ(item->aperture, 1.78);
+        EXPECT_EQ(item->captureDate, "2024-03-09T07:05:01");
+        EXPECT_EQ(item->width, 64);
+        EXPECT_EQ(item->height, 48);
+        EXPECT_EQ(FileHeaderReader::readData(bytesOf(bytes), "asset")->fileFormat, "HEIC");
+    }
+}
+
+TEST(BmffExifReaderTest, aCr3WhoseBoxesExiv2RefusesIsReadFromItsCmtBoxes)
+{
+    const std::string cr3 = test::cr3Bytes({{"Exif.Image.Make", "Canon"}, {"Exif.Image.Model", "Canon EOS R6"}},
+        {{"Exif.Photo.FNumber", "4/1"}, {"Exif.Photo.ISOSpeedRatings", "800"},
+            {"Exif.Photo.DateTimeOriginal", "2023:05:06 07:08:09"}, {"Exif.Photo.LensModel", "RF24-105mm F4 L IS USM"}},
+        {{"Exif.GPSInfo.GPSLatitudeRef", "S"}, {"Exif.GPSInfo.GPSLatitude", "33/1 52/1 0/1"},
+            {"Exif.GPSInfo.GPSLongitudeRef", "E"}, {"Exif.GPSInfo.GPSLongitude", "151/1 12/1 0/1"}},
+        test::box("THMB", std::string(4, '\0')));
+    TemporaryFolder folder;
+    test::writeFile(folder / "IMG_0001.CR3", cr3);
+
+    const auto item = FileHeaderReader::readFile(folder / "IMG_0001.CR3", "IMG_0001.CR3");
+
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->makeRaw, "Canon");
+    EXPECT_EQ(item->modelRaw, "Canon EOS R6");
+    EXPECT_EQ(item->lens, "RF24-105mm F4 L IS USM");
+    EXPECT_EQ(item->aperture, 4.0);
+    EXPECT_EQ(item->iso, 800);
+    EXPECT_EQ(item->captureDate, "2023-05-06T07:08:09");
+    EXPECT_NEAR(item->latitude.value_or(0), -(33 + 52.0 / 60), 1e-9);
+    EXPECT_NEAR(item->longitude.value_or(0), 151.2, 1e-9);
+    EXPECT_EQ(FileHeaderReader::readData(bytesOf(cr3), "asset")->fileFormat, "CR3");
+}
+
+TEST(BmffExifReaderTest, aDamagedFileWithoutAnExifBlockStaysUnreadable)
+{
+    TemporaryFolder folder;
+    const std::string ftyp = test::box("ftyp", "crx " + test::bigEndian(1, 4) + "crx isom");
+    const std::string cases[] = {
+        ftyp + test::box("moov", refusedBox()),
+        ftyp + test::box("moov", test::box("uuid", test::canonUuid + test::box("CMT1", "not a TIFF block")))
+            + refusedBox(),
+        test::box("ftyp", "heic" + test::bigEndian(0, 4) + "mif1heic") + refusedBox(),
+    };
+    for (const std::string& bytes : cases) {
+        EXPECT_FALSE(FileHeaderReader::readData(bytesOf(bytes), "asset").has_value());
+    }
+}
+
+} // namespace
+} // namespace corvel
