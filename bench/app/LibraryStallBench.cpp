@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <time.h>
+
 #include "../ScratchStore.h"
 #include "SyntheticSample.h"
 #include "platform/MemoryDefaults.h"
@@ -17,6 +19,14 @@
 
 namespace corvel {
 namespace {
+
+/// CPU time the calling thread has used: a stall with little of it was the machine's, not ours.
+qint64 threadCpuNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
 
 void BM_EventLoopStallDuringFirstScan(benchmark::State& state)
 {
@@ -35,13 +45,20 @@ void BM_EventLoopStallDuringFirstScan(benchmark::State& state)
             store, std::make_shared<MemoryDefaults>(), Library::Paths{folder / "tiles", folder / "work"}, importers);
         QElapsedTimer clock;
         qint64 last = 0;
+        qint64 lastCpu = threadCpuNanoseconds();
         qint64 longest = 0;
+        qint64 longestCpu = 0;
         QTimer probe;
         probe.setInterval(1);
         QObject::connect(&probe, &QTimer::timeout, &library, [&] {
             const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
+            const qint64 cpu = threadCpuNanoseconds();
+            if (now - last > longest) {
+                longest = now - last;
+                longestCpu = cpu - lastCpu;
+            }
             last = now;
+            lastCpu = cpu;
         });
         clock.start();
         probe.start();
@@ -52,6 +69,7 @@ void BM_EventLoopStallDuringFirstScan(benchmark::State& state)
         probe.stop();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         state.counters["longest_stall_ms"] = static_cast<double>(longest) / 1e6;
+        state.counters["its_gui_cpu_ms"] = static_cast<double>(longestCpu) / 1e6;
         state.counters["items"] = static_cast<double>(library.sample().photoCount + library.sample().videoCount);
         store.reset();
         std::filesystem::remove_all(folder);
