@@ -46,6 +46,12 @@ Notice Notice::wrongPick(const LibraryPick::Problem& problem)
                     " has no Photos database Corvel can read. Pick the library Photos opens with, usually ")
                 + photosName + QStringLiteral(" in your Pictures folder. Nothing was changed."),
             ChoosePhotosLibrary{}};
+    case LibraryPick::Problem::Cause::photosDatabaseUnreadable:
+        return {wrongPickId, QStringLiteral("This Photos library cannot be read"),
+            name
+                + QStringLiteral(" holds a folder Corvel is not allowed to read. Check the library's permissions, "
+                                 "then choose it again. Nothing was changed."),
+            ChoosePhotosLibrary{}};
     }
     return {};
 }
