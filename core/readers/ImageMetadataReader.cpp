@@ -31,7 +31,9 @@ void lockXmpToolkit(void* data, bool lock)
     }
 }
 
-void setUpExiv2Once()
+} // namespace
+
+void setUpExiv2()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -40,6 +42,8 @@ void setUpExiv2Once()
         Exiv2::XmpParser::initialize(lockXmpToolkit, &g_xmpToolkitMutex);
     });
 }
+
+namespace {
 
 enum class Group { ifd0, exif, gps };
 enum class Reading { plain, list, degrees };
@@ -328,7 +332,7 @@ std::optional<ImageMetadata> readImage(Exiv2::Image& image)
 
 std::optional<ImageMetadata> read(Exiv2::BasicIo::AutoPtr io)
 {
-    setUpExiv2Once();
+    setUpExiv2();
     try {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
         if (image.get() == nullptr || image->mimeType().rfind("image/", 0) != 0) {

@@ -27,6 +27,9 @@ struct ImageMetadata {
 /// that is not a readable image yields absent; nothing throws.
 namespace ImageMetadataReader {
 
+/// Sets exiv2 up for this process, once; every reader calls it before its first use of exiv2.
+void setUpExiv2();
+
 std::optional<ImageMetadata> readFile(const std::filesystem::path& path);
 std::optional<ImageMetadata> readData(std::span<const std::uint8_t> bytes);
 
