@@ -20,6 +20,7 @@ Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> de
     , m_paths(std::move(paths))
     , m_importers(std::move(importers))
     , m_tilePhotoFiles(m_paths.tilePhotos)
+    , m_tilePhotos(std::make_unique<TilePhotos>(m_tilePhotoFiles, *m_defaults, m_utilityPool, m_paths.workFolder))
 {
     restoreLightroom();
     restoreFolders();
@@ -39,6 +40,9 @@ Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> de
         [this, serial](const StoreSnapshot& snapshot) {
             if (serial == m_reloadSerial) {
                 applySnapshot(snapshot);
+                for (const SourceState& state : realSources()) {
+                    scheduleTilePick(state);
+                }
                 publish();
             }
         });
@@ -51,6 +55,8 @@ Library::~Library()
         task.cancelled->store(true);
     }
     m_pool.waitForDone();
+    m_tilePhotos.reset();
+    m_utilityPool.waitForDone();
 }
 
 std::unique_ptr<Library> Library::live(const AppFolders& folders)
@@ -296,7 +302,15 @@ void Library::forgetSourceData(std::int64_t sourceId)
     } catch (const DefaultsError& error) {
         SystemLog::errorLine(std::string("Corvel: ") + error.what());
     }
-    m_tilePhotoFiles.remove(sourceId);
+    m_tilePhotos->forget(sourceId);
+}
+
+void Library::scheduleTilePick(const SourceState& state)
+{
+    static constexpr TilePhotos::Kind kinds[] = {
+        TilePhotos::Kind::lightroom, TilePhotos::Kind::folder, TilePhotos::Kind::applePhotos, TilePhotos::Kind::sample};
+    const std::optional<std::int64_t> recordId = state.record ? std::optional(state.record->id) : std::nullopt;
+    m_tilePhotos->schedulePick({kinds[static_cast<int>(state.kind)], recordId, state.url}, m_store);
 }
 
 void Library::reload()

@@ -24,6 +24,7 @@
 #include "store/MediaStore.h"
 #include "store/RescanCompletion.h"
 #include "tiles/TilePhotoFiles.h"
+#include "tiles/TilePhotos.h"
 
 namespace corvel {
 
@@ -62,6 +63,8 @@ public:
     const std::shared_ptr<MediaStore>& sharedStore() const noexcept { return m_store; }
     Defaults& defaults() const noexcept { return *m_defaults; }
     const TilePhotoFiles& tilePhotoFiles() const noexcept { return m_tilePhotoFiles; }
+    /// The photos shown on the source tiles.
+    TilePhotos& tilePhotos() const noexcept { return *m_tilePhotos; }
 
     // State ---------------------------------------------------------------------------------------
 
@@ -213,6 +216,7 @@ private:
     static std::string runningMarkKey(const std::string& id);
     void storeDefault(const std::string& key, Defaults::Value value);
     void forgetSourceData(std::int64_t sourceId);
+    void scheduleTilePick(const SourceState& state);
 
     // Scans (LibraryScans.cpp)
     void startScan(const SourceState& state, bool setsRunningMark);
@@ -223,7 +227,7 @@ private:
 
     // Reset (LibraryReset.cpp)
     void continueResetWhenIdle();
-    void finishReset(const std::optional<std::string>& failure);
+    void finishReset(const std::optional<std::string>& failure, bool storeCleared);
     static bool keepsFolderBookmark(const Defaults::Data& bookmark, const std::string& id);
     void finishRemoval(const std::string& id, std::optional<std::int64_t> recordId);
 
@@ -236,6 +240,9 @@ private:
     SourceImporters m_importers;
     TilePhotoFiles m_tilePhotoFiles;
     QThreadPool m_pool;
+    /// Tile-photo picks, at a lower priority than scans.
+    QThreadPool m_utilityPool;
+    std::unique_ptr<TilePhotos> m_tilePhotos;
 
     SourceState m_lightroom = SourceState::fresh(SourceKind::lightroom);
     std::vector<SourceState> m_folders;

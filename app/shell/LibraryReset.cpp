@@ -30,28 +30,31 @@ void Library::continueResetWhenIdle()
     // The store goes first: when it cannot be cleared, the choices and tile photos that describe
     // what it still holds stay with it.
     runInBackground(
-        [store = m_store, defaults = m_defaults, tiles = m_tilePhotoFiles]() -> std::optional<std::string> {
+        [store = m_store, defaults = m_defaults]() -> std::pair<bool, std::optional<std::string>> {
             try {
                 AppReset::clearStore(*store);
             } catch (const std::exception& error) {
-                return std::string(error.what());
+                return {false, std::string(error.what())};
             }
-            std::optional<std::string> failure;
             try {
                 defaults->removeAll();
             } catch (const DefaultsError& error) {
-                failure = error.what();
+                return {true, std::string(error.what())};
             }
-            tiles.removeAll();
-            return failure;
+            return {true, std::nullopt};
         },
-        [this](const std::optional<std::string>& failure) { finishReset(failure); });
+        [this](
+            const std::pair<bool, std::optional<std::string>>& result) { finishReset(result.second, result.first); });
 }
 
-void Library::finishReset(const std::optional<std::string>& failure)
+void Library::finishReset(const std::optional<std::string>& failure, bool storeCleared)
 {
     if (failure) {
         SystemLog::errorLine("Corvel: reset failed: " + *failure);
+    }
+    if (storeCleared) {
+        m_tilePhotos->clearAll();
+        m_tilePhotos->setEnabled(true, {}, m_store);
     }
     replaceState(m_lightroom, SourceState::fresh(SourceKind::lightroom));
     replaceState(m_applePhotos, SourceState::fresh(SourceKind::applePhotos));

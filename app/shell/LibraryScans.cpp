@@ -192,6 +192,9 @@ void Library::finishScan(const std::string& id, const ScanOutcome& outcome, cons
     }
     const SourceState* state = find(id);
     const bool succeeded = outcome.end == ScanOutcome::End::succeeded && state != nullptr && state->record;
+    if (succeeded) {
+        scheduleTilePick(*state);
+    }
     const bool isApplePhotos = id == SourceState::applePhotosId;
     if (const auto done = m_completion.scanFinished(id, wasFirstScan, succeeded, isApplePhotos)) {
         m_completedFirstScan = CompletedScan{*done, (m_completedFirstScan ? m_completedFirstScan->serial : 0) + 1};

@@ -96,7 +96,7 @@ void Library::applySnapshot(const StoreSnapshot& snapshot)
         } catch (const DefaultsError& error) {
             SystemLog::errorLine(std::string("Corvel: ") + error.what());
         }
-        m_tilePhotoFiles.prune(withTiles);
+        m_tilePhotos->prune(withTiles);
     }
     std::optional<SourceRecord> lightroomRow;
     if (m_lightroom.url) {
