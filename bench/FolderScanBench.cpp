@@ -1,9 +1,11 @@
-// The folder source over a tree of 20,000 small JPEG files with full EXIF (written once through
-// exiv2, then kept in the page cache), imported into a store file: a first scan, a rescan with
-// nothing changed, and, in the same run, exiftool reading the same tags over the same tree. The
-// sample library's import closes the run.
+// The folder source imported into a store file, over two trees kept in the page cache: 20,000 small
+// JPEG files with full EXIF, and camera JPEGs of 1 to 6 MB with maker notes, XMP and thumbnails
+// (both written once through exiv2). For each tree: the floor of reading the first 64 KiB of every
+// file on one thread, a first scan and a rescan with nothing changed, all in the same run. exiftool
+// reading the same tags over the small tree and the sample library's import close the run.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,8 @@ namespace corvel {
 namespace {
 
 constexpr int kFiles = 20000;
+// Camera JPEGs average 3.5 MB: this many keep the tree within a few gigabytes of page cache.
+constexpr int kCameraFiles = 1000;
 
 std::filesystem::path dataFolder()
 {
@@ -59,9 +63,27 @@ const std::filesystem::path& tree()
     return root;
 }
 
-// The standard readers, counting the image and video files they open.
+const std::filesystem::path& cameraTree()
+{
+    static const std::filesystem::path root = [] {
+        std::filesystem::create_directories(dataFolder());
+        std::filesystem::path made = bench::cameraJpegTree(dataFolder(), kCameraFiles);
+        warm(made);
+        return made;
+    }();
+    return root;
+}
+
+struct Tree {
+    const std::filesystem::path& (*root)();
+    std::int64_t files;
+};
+const Tree smallJpegs{&tree, kFiles};
+const Tree cameraJpegs{&cameraTree, kCameraFiles};
+
+// The standard readers, counting the image and video files they open from the read threads.
 struct CountingReaders {
-    std::shared_ptr<std::int64_t> opened = std::make_shared<std::int64_t>(0);
+    std::shared_ptr<std::atomic<std::int64_t>> opened = std::make_shared<std::atomic<std::int64_t>>(0);
 
     FolderFileReaders readers() const
     {
@@ -85,9 +107,30 @@ void reportFiles(benchmark::State& state, std::int64_t files)
         = benchmark::Counter(static_cast<double>(state.iterations() * files), benchmark::Counter::kIsRate);
 }
 
-void folderFirstScan(benchmark::State& state)
+// The floor: the first 64 KiB of every file of the tree, read on one thread.
+void readFirst64KiB(benchmark::State& state, const Tree& tree)
 {
-    const std::filesystem::path& root = tree();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root())) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path());
+        }
+    }
+    std::vector<char> buffer(64 * 1024);
+    for (auto _ : state) {
+        for (const std::filesystem::path& file : files) {
+            const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            benchmark::DoNotOptimize(::read(fd, buffer.data(), buffer.size()));
+            ::close(fd);
+        }
+    }
+    reportFiles(state, tree.files);
+}
+BENCHMARK_CAPTURE(readFirst64KiB, smallJpegs, smallJpegs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void folderFirstScan(benchmark::State& state, const Tree& tree)
+{
+    const std::filesystem::path& root = tree.root();
     std::int64_t stored = 0;
     std::int64_t opened = 0;
     for (auto _ : state) {
@@ -102,13 +145,15 @@ void folderFirstScan(benchmark::State& state)
     }
     state.counters["items"] = static_cast<double>(stored);
     state.counters["files_opened"] = static_cast<double>(opened);
-    reportFiles(state, kFiles);
+    reportFiles(state, tree.files);
 }
-BENCHMARK(folderFirstScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(folderFirstScan, smallJpegs, smallJpegs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void folderRescanUnchanged(benchmark::State& state)
+// As the library coordinator runs it: the stamps of the stored items, then the import, which keeps
+// every unchanged item where it is.
+void folderRescanUnchanged(benchmark::State& state, const Tree& tree)
 {
-    const std::filesystem::path& root = tree();
+    const std::filesystem::path& root = tree.root();
     test::TemporaryFolder storeFolder;
     auto store = MediaStore::open((storeFolder / "library.sqlite").string());
     FolderSource first(root, {});
@@ -117,15 +162,32 @@ void folderRescanUnchanged(benchmark::State& state)
     std::int64_t opened = 0;
     for (auto _ : state) {
         CountingReaders counting;
-        FolderSource source(root, FolderSource::previousItems(*store, root), counting.readers());
+        FolderSource source
+            = FolderSource::withStamps(root, FolderSource::previousStamps(*store, root), counting.readers());
         stored = store->importSource(source, std::chrono::seconds(1)).itemCount;
         opened = *counting.opened;
     }
     state.counters["items"] = static_cast<double>(stored);
     state.counters["files_opened"] = static_cast<double>(opened);
-    reportFiles(state, kFiles);
+    reportFiles(state, tree.files);
 }
-BENCHMARK(folderRescanUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(folderRescanUnchanged, smallJpegs, smallJpegs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+BENCHMARK_CAPTURE(readFirst64KiB, cameraJpegs, cameraJpegs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(folderFirstScan, cameraJpegs, cameraJpegs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(folderRescanUnchanged, cameraJpegs, cameraJpegs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // The reader's own share of the two scans, without the store: the items go to a sink that drops
 // them, and the rescan is given the first scan's items as its previous items.

@@ -1,5 +1,7 @@
-// Import, read-back and deletion of a 100,000-item source, against a floor: a bare loop that
-// inserts the same rows through prepared statements in one transaction on the same connection.
+// Import, rescans, read-back and deletion of a 100,000-item source, against a floor: a bare loop
+// that inserts the same rows through prepared statements in one transaction on the same
+// connection. A rescan leaves unchanged items in place, so it is measured both with nothing and
+// with one item in a hundred changed.
 
 #include "ScratchStore.h"
 #include "SyntheticSource.h"
@@ -57,6 +59,27 @@ struct PremadeSource {
     {
         total(itemCount);
         return scan(sink);
+    }
+};
+
+// The pre-made items with one in a hundred changed: its rating takes the round's number, so each
+// round changes what the round before stored.
+struct OnePercentChangedSource : PremadeSource {
+    std::int64_t round = 0;
+    std::int64_t scanReportingTotal(const TotalCallback& total, const ItemSink& sink)
+    {
+        total(itemCount);
+        const std::vector<MediaItem>& items = sampleItems();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i % 100 != 0) {
+                sink(items[i]);
+                continue;
+            }
+            MediaItem changed = items[i];
+            changed.rating = round;
+            sink(std::move(changed));
+        }
+        return itemCount;
     }
 };
 
@@ -304,6 +327,22 @@ void BM_Rescan(benchmark::State& state)
     state.SetLabel(phaseLabel(recorder));
 }
 
+void BM_RescanOnePercentChanged(benchmark::State& state)
+{
+    ScratchStore store;
+    PremadeSource source;
+    store->importSource(source);
+    OnePercentChangedSource changing;
+    ScanPhases::Recorder recorder;
+    ScanPhases::Binding binding(&recorder);
+    for (auto _ : state) {
+        ++changing.round;
+        store->importSource(changing, 1s, [](const ImportProgress&) {});
+    }
+    setRate(state);
+    state.SetLabel(phaseLabel(recorder));
+}
+
 void BM_FirstImportGeneratingItems(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -361,6 +400,7 @@ BENCHMARK(BM_InsertFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseReal
 BENCHMARK(BM_RescanFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_FirstImport)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_Rescan)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RescanOnePercentChanged)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_FirstImportGeneratingItems)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ReadItems)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_DeleteSource)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

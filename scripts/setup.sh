@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsqlite3-dev libsqlitecpp-dev libicu-dev libexiv2-dev
   libavformat-dev libavcodec-dev libavutil-dev
-  nlohmann-json3-dev libplist-dev libheif-dev
+  nlohmann-json3-dev libplist-dev libheif-dev libxxhash-dev
   qt6-base-dev qt6-image-formats-plugins libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libimage-exiftool-perl
   iso-codes xvfb

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include "appearance/Palette.h"
+
 class QApplication;
 class QPalette;
 
@@ -10,8 +12,8 @@ namespace corvel {
 /// Corvel is always dark: Fusion with a fixed palette, so no desktop theme leaks in.
 class DarkTheme {
 public:
-    static constexpr QColor background{0x11, 0x11, 0x11};
-    static constexpr QColor text{0xF3, 0xF1, 0xEC};
+    static constexpr QColor background = Palette::background;
+    static constexpr QColor text = Palette::text;
 
     static QPalette palette();
     static void apply(QApplication& application);

@@ -1,6 +1,7 @@
 #include "shell/CorvelApp.h"
 
 #include "appearance/DarkTheme.h"
+#include "appearance/Fonts.h"
 #include "shell/AppDelegate.h"
 #include "shell/InstanceChannel.h"
 #include "shell/Library.h"
@@ -106,6 +107,7 @@ int CorvelApp::run(int argc, char* argv[])
         return failToStart(StartupFailure::message(error));
     }
     DarkTheme::apply(application);
+    Fonts::registerFonts();
     AppDelegate delegate(folders);
     return showWindow(delegate, folders, items);
 }

@@ -2,6 +2,7 @@
 
 #include "readers/CountryLookup.h"
 #include "readers/FileHeaderReader.h"
+#include "readers/OrderedReads.h"
 #include "readers/VideoDetailsReader.h"
 
 namespace corvel {
@@ -19,6 +20,7 @@ FolderFileReaders FolderFileReaders::standard()
         return VideoDetailsReader::videoItem(file, id);
     };
     readers.fillCountry = [](MediaItem& item) { CountryLookup::shared().fillCountry(item); };
+    readers.readThreads = machineReadThreads();
     return readers;
 }
 

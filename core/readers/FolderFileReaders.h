@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,8 +25,12 @@ struct FolderFileReaders {
     std::function<MediaItem(const std::filesystem::path&, const std::string&)> readVideo;
     /// Fills the item's country from its position when it has a position and no country.
     std::function<void(MediaItem&)> fillCountry;
+    /// How many files a scan may read at once. Above 1, the three readers above are called from
+    /// that many threads together and must be safe for it.
+    std::size_t readThreads = 1;
 
-    /// The image-header reader, the video reader and the shared country lookup.
+    /// The image-header reader, the video reader and the shared country lookup, on as many threads
+    /// as the machine has processors (at least 2, at most 8).
     static FolderFileReaders standard();
 };
 

@@ -3,11 +3,15 @@
 #include <array>
 #include <charconv>
 
+#include "platform/DatabaseConnection.h"
 #include "readers/FolderGrouping.h"
 #include "readers/FolderPathText.h"
 #include "readers/ImageTypes.h"
+#include "readers/OrderedReads.h"
 #include "store/MediaStore.h"
 #include "store/SourceRecord.h"
+
+#include <SQLiteCpp/Statement.h>
 
 namespace corvel {
 
@@ -76,23 +80,67 @@ void appendFileStamp(std::string& text, const FolderFile& file)
     appendSeconds(text, file.modified);
 }
 
-FolderSource::Previous keyedById(std::vector<MediaItem> items)
+template <typename Entry, typename Stored>
+void addFirst(std::unordered_map<std::string, Stored>& keyed, const std::string& sourceItemId, Entry&& entry)
 {
-    FolderSource::Previous keyed;
-    keyed.reserve(items.size());
-    for (MediaItem& item : items) {
-        keyed.try_emplace(FolderPathText::canonical(item.sourceItemId), std::move(item));
+    keyed.try_emplace(FolderPathText::canonical(sourceItemId), std::forward<Entry>(entry));
+}
+
+std::optional<std::string> textStamp(const MediaItem& item)
+{
+    const auto found = item.attributes.find(FolderSource::stampKey);
+    if (found == item.attributes.end() || found->second.asText() == nullptr) {
+        return std::nullopt;
     }
-    return keyed;
+    return *found->second.asText();
+}
+
+std::optional<std::int64_t> folderSourceId(DatabaseConnection& db, const std::string& location)
+{
+    for (const SourceRecord& source : MediaStore::fetchSources(db)) {
+        if (source.kind == FolderSource::kind && source.location == location) {
+            return source.id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string columnText(const SQLite::Column& column)
+{
+    const auto* bytes = static_cast<const char*>(column.getBlob());
+    return bytes == nullptr ? std::string() : std::string(bytes, static_cast<std::size_t>(column.getBytes()));
 }
 
 } // namespace
 
-FolderSource::FolderSource(std::filesystem::path folder, std::vector<MediaItem> previous, FolderFileReaders readers)
+FolderSource::FolderSource(KeyedTag, std::filesystem::path folder, Previous previous, FolderFileReaders readers)
     : m_folder(std::move(folder))
-    , m_previous(keyedById(std::move(previous)))
+    , m_previous(std::move(previous))
     , m_readers(std::move(readers))
 { }
+
+FolderSource::FolderSource(std::filesystem::path folder, std::vector<MediaItem> previous, FolderFileReaders readers)
+    : FolderSource(KeyedTag{}, std::move(folder), Previous{}, std::move(readers))
+{
+    m_previous.reserve(previous.size());
+    for (MediaItem& item : previous) {
+        const std::string id = item.sourceItemId;
+        StoredStamp stamp{id, item.kind, textStamp(item)};
+        addFirst(m_previous, id, Stored{std::move(stamp), std::move(item)});
+    }
+}
+
+FolderSource FolderSource::withStamps(
+    std::filesystem::path folder, std::vector<StoredStamp> previous, FolderFileReaders readers)
+{
+    Previous keyed;
+    keyed.reserve(previous.size());
+    for (StoredStamp& stamp : previous) {
+        const std::string id = stamp.sourceItemId;
+        addFirst(keyed, id, Stored{std::move(stamp), std::nullopt});
+    }
+    return FolderSource(KeyedTag{}, std::move(folder), std::move(keyed), std::move(readers));
+}
 
 std::string FolderSource::name() const
 {
@@ -109,18 +157,37 @@ std::string FolderSource::name() const
 std::vector<MediaItem> FolderSource::previousItems(const MediaStore& store, const std::filesystem::path& folder)
 {
     const std::string location = locationOf(folder);
-    const std::optional<std::int64_t> sourceId = store.writer().read([&](DatabaseConnection& db) {
-        for (const SourceRecord& source : MediaStore::fetchSources(db)) {
-            if (source.kind == kind && source.location == location) {
-                return std::optional<std::int64_t>(source.id);
-            }
-        }
-        return std::optional<std::int64_t>();
-    });
+    const std::optional<std::int64_t> sourceId
+        = store.writer().read([&](DatabaseConnection& db) { return folderSourceId(db, location); });
     if (!sourceId) {
         return {};
     }
     return store.writer().read([&](DatabaseConnection& db) { return MediaStore::readItems(db, *sourceId); });
+}
+
+std::vector<FolderSource::StoredStamp> FolderSource::previousStamps(
+    const MediaStore& store, const std::filesystem::path& folder)
+{
+    const std::string location = locationOf(folder);
+    return store.writer().read([&](DatabaseConnection& db) {
+        std::vector<StoredStamp> stamps;
+        const std::optional<std::int64_t> sourceId = folderSourceId(db, location);
+        if (!sourceId) {
+            return stamps;
+        }
+        SQLite::Statement& rows = db.statement("SELECT m.source_item_id, m.media_kind, a.value FROM media_item m\n"
+                                               "LEFT JOIN item_attribute a ON a.item_id = m.id AND a.key = ?\n"
+                                               "WHERE m.source_id = ? ORDER BY m.source_item_id",
+            std::string(stampKey), *sourceId);
+        while (rows.executeStep()) {
+            const SQLite::Column stamp = rows.getColumn(2);
+            stamps.push_back({columnText(rows.getColumn(0)),
+                mediaKindFromRawValue(columnText(rows.getColumn(1))).value_or(MediaKind::photo),
+                stamp.isText() ? std::optional<std::string>(columnText(stamp)) : std::nullopt});
+        }
+        rows.tryReset();
+        return stamps;
+    });
 }
 
 std::string FolderSource::locationOf(const std::filesystem::path& folder)
@@ -145,37 +212,57 @@ std::string FolderSource::stamp(const Group& group)
 
 FolderSource::ScanSummary FolderSource::scanReportingTotal(const TotalCallback& total, const ItemSink& sink)
 {
-    return run(&total, sink);
+    return run(&total, sink, nullptr);
+}
+
+FolderSource::ScanSummary FolderSource::scanReportingTotal(
+    const TotalCallback& total, const ItemSink& sink, const KeepCallback& keep)
+{
+    return run(&total, sink, &keep);
 }
 
 FolderSource::ScanSummary FolderSource::scan(const ItemSink& sink)
 {
-    return run(nullptr, sink);
+    return run(nullptr, sink, nullptr);
 }
 
-FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const ItemSink& sink)
+// Which groups are read is settled from the stamps before any item goes out, so that the reads
+// can run ahead on worker threads while the items still go to the sink one by one, in group order.
+FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const ItemSink& sink, const KeepCallback* keep)
 {
     FolderWalker::Result walked = FolderWalker::walk(m_folder, classifier());
     const std::vector<Group> groups = FolderGrouping::groups(std::move(walked.entries));
     ScanSummary summary;
     summary.unreadable = walked.passedOver;
-    for (const Group& group : groups) {
-        summary.mediaFiles += group.fileCount();
+    std::vector<std::string> stamps;
+    std::vector<Stored*> reuse;
+    std::vector<std::size_t> toRead;
+    stamps.reserve(groups.size());
+    reuse.reserve(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        summary.mediaFiles += groups[i].fileCount();
+        stamps.push_back(stamp(groups[i]));
+        reuse.push_back(reusable(groups[i], stamps.back()));
+        if (reuse.back() == nullptr) {
+            toRead.push_back(i);
+        }
     }
     if (total != nullptr) {
         (*total)(static_cast<std::int64_t>(groups.size()));
     }
-    for (const Group& group : groups) {
-        const std::string groupStamp = stamp(group);
-        if (std::optional<MediaItem> stored = takeReusable(group, groupStamp)) {
+    OrderedReads<std::optional<FileHeaderReader::FileHeader>> reads(toRead.size(), m_readers.readThreads,
+        [&](std::size_t n) { return readGroup(groups[toRead[n]], stamps[toRead[n]]); });
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const Group& group = groups[i];
+        if (reuse[i] != nullptr && handOn(*reuse[i], sink, keep)) {
             summary.filesReused += group.fileCount();
-            summary.videos += stored->kind == MediaKind::video ? 1 : 0;
+            summary.videos += reuse[i]->stamp.kind == MediaKind::video ? 1 : 0;
             summary.rawJPEGPairs += group.twin ? 1 : 0;
-            sink(std::move(*stored));
             continue;
         }
         summary.filesRead += group.fileCount();
-        std::optional<FileHeaderReader::FileHeader> header = readGroup(group);
+        std::optional<FileHeaderReader::FileHeader> header
+            = reuse[i] != nullptr ? readGroup(group, stamps[i]) : reads.next();
         if (!header) {
             ++summary.unreadable;
             continue;
@@ -183,12 +270,7 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
         summary.droppedTexts += header->droppedTexts;
         MediaItem& item = header->item;
         summary.videos += group.isVideo ? 1 : 0;
-        if (group.twin) {
-            ++summary.rawJPEGPairs;
-            item.attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
-        }
-        item.attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
-        m_readers.fillCountry(item);
+        summary.rawJPEGPairs += group.twin ? 1 : 0;
         sink(std::move(item));
     }
     return summary;
@@ -207,35 +289,59 @@ FolderWalker::Classifier FolderSource::classifier() const
     };
 }
 
-// A stored item is handed on at most once, so it is moved out rather than copied; a later scan of
-// the same value reads that file again.
-std::optional<MediaItem> FolderSource::takeReusable(const Group& group, const std::string& groupStamp)
+// The stored item whose stamp equals the group's, if it has not been handed on yet.
+FolderSource::Stored* FolderSource::reusable(const Group& group, const std::string& groupStamp)
 {
     const auto found = m_previous.find(FolderPathText::canonical(group.primary.relativePath));
-    if (found == m_previous.end()) {
-        return std::nullopt;
+    if (found == m_previous.end() || found->second.stamp.stamp != groupStamp) {
+        return nullptr;
     }
-    const auto stored = found->second.attributes.find(stampKey);
-    if (stored == found->second.attributes.end()) {
-        return std::nullopt;
-    }
-    const std::string* text = stored->second.asText();
-    if (text == nullptr || *text != groupStamp) {
-        return std::nullopt;
-    }
-    return std::move(m_previous.extract(found).mapped());
+    return &found->second;
 }
 
-std::optional<FileHeaderReader::FileHeader> FolderSource::readGroup(const Group& group) const
+// A stored item is handed on at most once: through the import, which keeps it where it is, or
+// moved out whole. A later scan of the same value reads that file again.
+bool FolderSource::handOn(Stored& stored, const ItemSink& sink, const KeepCallback* keep)
+{
+    if (stored.handedOn) {
+        return false;
+    }
+    if (keep != nullptr && (*keep)(stored.stamp.sourceItemId)) {
+        stored.handedOn = true;
+        return true;
+    }
+    if (!stored.item) {
+        return false;
+    }
+    stored.handedOn = true;
+    sink(std::move(*stored.item));
+    return true;
+}
+
+// Reads a group's file, or its twin's when the file gives nothing, and finishes the item with the
+// group's attributes and its country. Runs on the read threads.
+std::optional<FileHeaderReader::FileHeader> FolderSource::readGroup(
+    const Group& group, const std::string& groupStamp) const
 {
     const std::string& id = group.primary.relativePath;
+    std::optional<FileHeaderReader::FileHeader> header;
     if (group.isVideo) {
-        return FileHeaderReader::FileHeader{m_readers.readVideo(m_folder / id, id)};
+        header = FileHeaderReader::FileHeader{m_readers.readVideo(m_folder / id, id)};
+    } else {
+        header = m_readers.readImage(m_folder / id, id);
+        if (!header && group.twin) {
+            header = m_readers.readImage(m_folder / group.twin->relativePath, id);
+        }
     }
-    std::optional<FileHeaderReader::FileHeader> header = m_readers.readImage(m_folder / id, id);
-    if (!header && group.twin) {
-        header = m_readers.readImage(m_folder / group.twin->relativePath, id);
+    if (!header) {
+        return header;
     }
+    MediaItem& item = header->item;
+    if (group.twin) {
+        item.attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
+    }
+    item.attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
+    m_readers.fillCountry(item);
     return header;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,8 +26,15 @@ public:
     using ScanSummary = FolderScanSummary;
     using File = FolderFile;
     using Group = FolderGroup;
-    /// The previous scan's items by source item id in canonical form.
-    using Previous = std::unordered_map<std::string, MediaItem>;
+    /// What the store holds of one item of the last scan, enough to tell whether it is unchanged.
+    struct StoredStamp {
+        std::string sourceItemId;
+        MediaKind kind = MediaKind::photo;
+        /// The item's "folder.stamp" when it is a text.
+        std::optional<std::string> stamp;
+
+        friend bool operator==(const StoredStamp&, const StoredStamp&) = default;
+    };
 
     static constexpr const char* kind = "folder";
     static constexpr const char* stampKey = "folder.stamp";
@@ -35,6 +43,12 @@ public:
     /// `previous` holds the items the last scan stored (see `previousItems`); when two share an id,
     /// the first one counts.
     FolderSource(std::filesystem::path folder, std::vector<MediaItem> previous,
+        FolderFileReaders readers = FolderFileReaders::standard());
+
+    /// A source that knows the last scan's items by their stamps only (see `previousStamps`). Its
+    /// unchanged items can only be handed on through an import that keeps them by id; a scan
+    /// without one reads them again.
+    static FolderSource withStamps(std::filesystem::path folder, std::vector<StoredStamp> previous,
         FolderFileReaders readers = FolderFileReaders::standard());
 
     /// The folder's last path component, as given.
@@ -46,6 +60,10 @@ public:
     /// has no source row. Throws the store's read errors.
     static std::vector<MediaItem> previousItems(const MediaStore& store, const std::filesystem::path& folder);
 
+    /// The stamps of the items the last scan of this folder stored, ordered by source item id; none
+    /// when the folder has no source row. Reads no item whole. Throws the store's read errors.
+    static std::vector<StoredStamp> previousStamps(const MediaStore& store, const std::filesystem::path& folder);
+
     /// The absolute, lexically standardized path without a trailing "/" (the root stays "/").
     static std::string locationOf(const std::filesystem::path& folder);
 
@@ -53,6 +71,9 @@ public:
     /// `FolderSourceError` before announcing anything when the folder itself cannot be listed, and
     /// whatever the callbacks throw, at once.
     ScanSummary scanReportingTotal(const TotalCallback& total, const ItemSink& sink);
+    /// The same, handing each unchanged stored item on through `keep` by its id; one that `keep`
+    /// refuses is handed on whole when this source holds it, else read again.
+    ScanSummary scanReportingTotal(const TotalCallback& total, const ItemSink& sink, const KeepCallback& keep);
     /// The same without announcing a total.
     ScanSummary scan(const ItemSink& sink);
 
@@ -61,10 +82,23 @@ public:
     static std::string stamp(const Group& group);
 
 private:
-    ScanSummary run(const TotalCallback* total, const ItemSink& sink);
+    // One stored item of the last scan; `item` is there when the source was given items whole.
+    struct Stored {
+        StoredStamp stamp;
+        std::optional<MediaItem> item;
+        bool handedOn = false;
+    };
+    // The last scan's items by source item id in canonical form.
+    using Previous = std::unordered_map<std::string, Stored>;
+
+    struct KeyedTag { };
+    FolderSource(KeyedTag, std::filesystem::path folder, Previous previous, FolderFileReaders readers);
+
+    ScanSummary run(const TotalCallback* total, const ItemSink& sink, const KeepCallback* keep);
     FolderWalker::Classifier classifier() const;
-    std::optional<MediaItem> takeReusable(const Group& group, const std::string& groupStamp);
-    std::optional<FileHeaderReader::FileHeader> readGroup(const Group& group) const;
+    Stored* reusable(const Group& group, const std::string& groupStamp);
+    static bool handOn(Stored& stored, const ItemSink& sink, const KeepCallback* keep);
+    std::optional<FileHeaderReader::FileHeader> readGroup(const Group& group, const std::string& groupStamp) const;
 
     std::filesystem::path m_folder;
     Previous m_previous;

@@ -10,14 +10,32 @@ namespace corvel {
 
 namespace {
 
+// The position of the month and the fingerprint after the 29 item columns.
+constexpr int itemColumnCount = static_cast<int>(ItemColumns::names.size());
+
 std::string makeInsertItemSql()
 {
     std::string placeholders = "?";
-    for (std::size_t i = 0; i < ItemColumns::names.size() + 1; ++i) {
+    for (int i = 0; i < itemColumnCount + 2; ++i) {
         placeholders += ", ?";
     }
-    return "INSERT INTO media_item (source_id, " + ItemColumns::joined() + ", capture_month) VALUES (" + placeholders
-           + ")";
+    return "INSERT INTO media_item (source_id, " + ItemColumns::joined() + ", capture_month, content_digest) VALUES ("
+           + placeholders + ")";
+}
+
+std::string makeUpdateItemSql()
+{
+    std::string assignments;
+    for (std::string_view name : ItemColumns::names) {
+        assignments += std::string(name) + " = ?, ";
+    }
+    return "UPDATE media_item SET " + assignments + "capture_month = ?, content_digest = ? WHERE id = ?";
+}
+
+const std::string& updateItemSql()
+{
+    static const std::string sql = makeUpdateItemSql();
+    return sql;
 }
 
 // Readies a statement for new bindings. A statement whose last step failed is reset without
@@ -40,6 +58,13 @@ void bindAttribute(SQLite::Statement& stmt, int index, const AttributeValue& val
     std::visit([&](const auto& payload) { bindValue(stmt, index, payload); }, value.value);
 }
 
+// The month and the fingerprint that follow the item columns bound from `first`.
+void bindDerived(SQLite::Statement& stmt, int first, const MediaItem& item, const ItemDigest& digest)
+{
+    bindValue(stmt, first + itemColumnCount, captureMonth(item.captureDate));
+    stmt.bind(first + itemColumnCount + 1, digest.data(), static_cast<int>(digest.size()));
+}
+
 } // namespace
 
 ItemInserter::ItemInserter(DatabaseConnection& db, std::int64_t sourceId)
@@ -53,6 +78,11 @@ ItemInserter::ItemInserter(DatabaseConnection& db, std::int64_t sourceId)
     , m_insertPerson(&db.cachedStatement("INSERT OR IGNORE INTO item_person (item_id, person) VALUES (?, ?)"))
     , m_insertAttribute(
           &db.cachedStatement("INSERT OR REPLACE INTO item_attribute (item_id, key, value) VALUES (?, ?, ?)"))
+    , m_updateItem(&db.cachedStatement(updateItemSql()))
+    , m_deleteLists{&db.cachedStatement("DELETE FROM item_album WHERE item_id = ?"),
+          &db.cachedStatement("DELETE FROM item_keyword WHERE item_id = ?"),
+          &db.cachedStatement("DELETE FROM item_person WHERE item_id = ?"),
+          &db.cachedStatement("DELETE FROM item_attribute WHERE item_id = ?")}
 { }
 
 const std::string& ItemInserter::insertItemSql()
@@ -99,20 +129,37 @@ void ItemInserter::bindItemArguments(SQLite::Statement& stmt, int first, const M
 void ItemInserter::insert(const std::vector<MediaItem>& items)
 {
     for (const MediaItem& item : items) {
-        insertOne(item);
+        insert(item, itemDigest(item));
     }
 }
 
-void ItemInserter::insertOne(const MediaItem& item)
+void ItemInserter::insert(const MediaItem& item, const ItemDigest& digest)
 {
     SQLite::Statement& insertItem = *m_insertItem;
     prepare(insertItem);
     bindValue(insertItem, 1, m_sourceId);
     bindItemArguments(insertItem, 2, item);
-    bindValue(insertItem, static_cast<int>(ItemColumns::names.size()) + 2, captureMonth(item.captureDate));
+    bindDerived(insertItem, 2, item, digest);
     insertItem.exec();
-    const std::int64_t rowId = m_db.lastInsertRowId();
+    insertLists(m_db.lastInsertRowId(), item);
+}
 
+void ItemInserter::rewrite(std::int64_t rowId, const MediaItem& item, const ItemDigest& digest)
+{
+    SQLite::Statement& update = *m_updateItem;
+    prepare(update);
+    bindItemArguments(update, 1, item);
+    bindDerived(update, 1, item, digest);
+    bindValue(update, itemColumnCount + 3, rowId);
+    update.exec();
+    for (SQLite::Statement* deleteList : m_deleteLists) {
+        runWith(*deleteList, rowId);
+    }
+    insertLists(rowId, item);
+}
+
+void ItemInserter::insertLists(std::int64_t rowId, const MediaItem& item)
+{
     for (const std::string& album : item.albums) {
         runWith(*m_insertItemAlbum, rowId, albumId(album));
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "store/ItemDigest.h"
 #include "store/MediaItem.h"
 
 namespace SQLite {
@@ -21,18 +23,27 @@ public:
     /// Prepares (or takes from the connection's cache) the statements. Throws the database error.
     ItemInserter(DatabaseConnection& db, std::int64_t sourceId);
 
-    /// Stores `items` in list order: each item row with its capture month, its albums (made or
-    /// found by name), keywords, people and attributes. The first failing statement throws.
+    /// Stores `items` in list order: each item row with its capture month and fingerprint, its
+    /// albums (made or found by name), keywords, people and attributes. The first failing statement
+    /// throws.
     void insert(const std::vector<MediaItem>& items);
 
-    /// The `media_item` insert: the source id, the 29 item columns, then `capture_month`.
+    /// Stores one item whose fingerprint the caller has already taken.
+    void insert(const MediaItem& item, const ItemDigest& digest);
+
+    /// Overwrites the stored item in row `rowId` with `item`: its columns in place, its albums,
+    /// keywords, people and attributes made anew. Albums left without items stay for the caller.
+    void rewrite(std::int64_t rowId, const MediaItem& item, const ItemDigest& digest);
+
+    /// The `media_item` insert: the source id, the 29 item columns, `capture_month`, then
+    /// `content_digest`.
     static const std::string& insertItemSql();
 
     /// Binds the 29 item column values of `item` to `stmt`, starting at parameter `first`.
     static void bindItemArguments(SQLite::Statement& stmt, int first, const MediaItem& item);
 
 private:
-    void insertOne(const MediaItem& item);
+    void insertLists(std::int64_t rowId, const MediaItem& item);
     std::int64_t albumId(const std::string& name);
 
     DatabaseConnection& m_db;
@@ -44,6 +55,8 @@ private:
     SQLite::Statement* m_insertKeyword;
     SQLite::Statement* m_insertPerson;
     SQLite::Statement* m_insertAttribute;
+    SQLite::Statement* m_updateItem;
+    std::array<SQLite::Statement*, 4> m_deleteLists;
 };
 
 } // namespace corvel

@@ -32,11 +32,21 @@ void migrateVersion2(DatabaseConnection& db)
                + ";\nCREATE INDEX media_item_month ON media_item(source_id, media_kind, capture_month);");
 }
 
+// Each item's fingerprint, so that a rescan can leave unchanged items in place. Items stored before
+// have none and are written anew by their next import. The index holds all a rescan looks at, so
+// that it reads a source's ids and fingerprints without visiting the item rows.
+void migrateVersion3(DatabaseConnection& db)
+{
+    db.execute("ALTER TABLE media_item ADD COLUMN content_digest BLOB;\n"
+               "CREATE INDEX media_item_digest ON media_item(source_id, source_item_id, content_digest);");
+}
+
 DatabaseMigrator makeMigrator()
 {
     DatabaseMigrator migrator;
     migrator.registerMigration("v1", [](DatabaseConnection& db) { db.execute(StoreSchema::version1); });
     migrator.registerMigration("v2", migrateVersion2);
+    migrator.registerMigration("v3", migrateVersion3);
     return migrator;
 }
 

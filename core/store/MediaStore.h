@@ -54,7 +54,7 @@ public:
     /// The number of migrations recorded as applied.
     int appliedMigrationCount() const;
 
-    /// The migrator holding "v1" then "v2".
+    /// The migrator holding "v1", "v2" and "v3".
     static const DatabaseMigrator& migrator();
 
     /// The SQL month expression over `column` (text such as 2024-05, or NULL).
@@ -76,10 +76,13 @@ public:
     };
 
     /// Replaces the source's stored items by everything `source` yields, in one transaction on the
-    /// writer: a failed rescan leaves the previous items untouched. With a flush interval, a first
-    /// import (a source with no stored items) also commits whenever that interval has passed since
-    /// its last commit, so that items appear while it runs, and removes what it committed if it
-    /// fails. Throws the reader's, the progress callback's or the database's error unchanged.
+    /// writer: a failed rescan leaves the previous items untouched. Stored items that come again
+    /// unchanged stay in place; changed ones are rewritten, new ones added and the ones that did not
+    /// come again deleted, which leaves the same store as deleting and inserting everything would.
+    /// A reader that can say "unchanged" by id alone (`KeepingSource`) is given the means to. With a flush interval, a
+    /// first import (a source with no stored items) also commits whenever that interval has passed since its last
+    /// commit, so that items appear while it runs, and removes what it committed if it fails. Throws the reader's, the
+    /// progress callback's or the database's error unchanged.
     template <LibrarySource Source>
     ImportResult<typename Source::ScanSummary> importSource(Source& source,
         std::optional<std::chrono::nanoseconds> flushInterval = std::nullopt, const ProgressCallback& progress = {});
@@ -91,7 +94,7 @@ public:
         std::string location;
         std::optional<std::chrono::nanoseconds> flushInterval;
         ProgressCallback progress;
-        std::function<void(const TotalCallback&, const ItemSink&)> scan;
+        std::function<void(const TotalCallback&, const ItemSink&, const KeepCallback&)> scan;
     };
 
     /// The row the import stored under and the number of items it stored.
@@ -152,8 +155,12 @@ MediaStore::ImportResult<typename Source::ScanSummary> MediaStore::importSource(
 {
     std::optional<typename Source::ScanSummary> summary;
     ImportRequest request{std::string(Source::kind), std::string(source.name()), std::string(source.location()),
-        flushInterval, progress, [&](const TotalCallback& total, const ItemSink& sink) {
-            summary.emplace(source.scanReportingTotal(total, sink));
+        flushInterval, progress, [&](const TotalCallback& total, const ItemSink& sink, const KeepCallback& keep) {
+            if constexpr (KeepingSource<Source>) {
+                summary.emplace(source.scanReportingTotal(total, sink, keep));
+            } else {
+                summary.emplace(source.scanReportingTotal(total, sink));
+            }
         }};
     const ImportCount count = runImport(request);
     return {count.sourceId, count.itemCount, std::move(*summary)};

@@ -5,6 +5,7 @@
 #include "store/ImportTime.h"
 #include "store/ItemInserter.h"
 #include "store/ScanPhases.h"
+#include "store/StoredItems.h"
 
 namespace corvel {
 
@@ -58,17 +59,19 @@ private:
     void importAll()
     {
         findOrMakeSource();
-        timed(m_recorder, "delete previous items", [&] { MediaStore::deletePreviousItems(m_db, m_sourceId); });
+        timed(m_recorder, "delete previous items", [&] { m_stored = StoredItems::load(m_db, m_sourceId); });
         m_inserter.emplace(m_db, m_sourceId);
         m_batch.reserve(batchSize);
         m_lastCommit = ContinuousClock::now();
-        m_request.scan(
-            [this](std::int64_t total) { expectTotal(total); }, [this](MediaItem item) { addItem(std::move(item)); });
-        const bool lastBatchEmpty = m_batch.empty();
+        m_request.scan([this](std::int64_t total) { expectTotal(total); },
+            [this](MediaItem item) { addItem(std::move(item)); },
+            [this](const std::string& sourceItemId) { return keep(sourceItemId); });
+        const bool lastBatchEmpty = m_batchCount == 0;
         insertBatch();
         if (!(lastBatchEmpty && m_runningTotal != 0)) {
             report();
         }
+        timed(m_recorder, "delete previous items", [&] { deleteGone(); });
         m_db.run("UPDATE source SET imported_at = ? WHERE id = ?", importTimeNow(), m_sourceId);
         m_db.execute("COMMIT");
     }
@@ -98,8 +101,27 @@ private:
     void addItem(MediaItem item)
     {
         m_batch.push_back(std::move(item));
+        ++m_batchCount;
+        flushWhenDue();
+    }
+
+    // A kept item counts like an emitted one: in the batch, the running total and the reports.
+    bool keep(const std::string& sourceItemId)
+    {
+        StoredItems::Entry* entry = m_stored.find(sourceItemId);
+        if (entry == nullptr || entry->had) {
+            return false;
+        }
+        entry->had = true;
+        ++m_batchCount;
+        flushWhenDue();
+        return true;
+    }
+
+    void flushWhenDue()
+    {
         const bool due = m_firstImport && ContinuousClock::now() - m_lastCommit >= m_interval;
-        if (m_batch.size() < batchSize && !due) {
+        if (m_batchCount < batchSize && !due) {
             return;
         }
         insertBatch();
@@ -113,9 +135,43 @@ private:
 
     void insertBatch()
     {
-        timed(m_recorder, "insert items", [&] { m_inserter->insert(m_batch); });
-        m_runningTotal += static_cast<std::int64_t>(m_batch.size());
+        timed(m_recorder, "insert items", [&] {
+            for (const MediaItem& item : m_batch) {
+                store(item);
+            }
+        });
+        m_runningTotal += static_cast<std::int64_t>(m_batchCount);
         m_batch.clear();
+        m_batchCount = 0;
+    }
+
+    // An item the source held unchanged stays as it is; a changed one is rewritten in its row. An
+    // id that came before in this import goes to the plain insert, which refuses it as the
+    // duplicate it is.
+    void store(const MediaItem& item)
+    {
+        const ItemDigest digest = itemDigest(item);
+        StoredItems::Entry* entry = m_stored.find(item.sourceItemId);
+        if (entry == nullptr || entry->had) {
+            m_inserter->insert(item, digest);
+            return;
+        }
+        entry->had = true;
+        if (entry->digest != digest) {
+            m_inserter->rewrite(entry->rowId, item, digest);
+        }
+    }
+
+    // The stored items that did not come again go with everything hanging from them, and so do the
+    // albums no item is in any more: the albums are then exactly those of the new items.
+    void deleteGone()
+    {
+        for (const std::int64_t rowId : m_stored.rowsNotHad()) {
+            m_db.run("DELETE FROM media_item WHERE id = ?", rowId);
+        }
+        m_db.run("DELETE FROM album WHERE source_id = ? AND NOT EXISTS "
+                 "(SELECT 1 FROM item_album WHERE item_album.album_id = album.id)",
+            m_sourceId);
     }
 
     void report()
@@ -155,8 +211,11 @@ private:
     std::int64_t m_sourceId = 0;
     bool m_sourceExisted = true;
     bool m_firstImport = false;
+    StoredItems m_stored;
     std::optional<ItemInserter> m_inserter;
     std::vector<MediaItem> m_batch;
+    // The batch's items together with the stored items kept since the last flush.
+    std::size_t m_batchCount = 0;
     std::int64_t m_runningTotal = 0;
     std::optional<std::int64_t> m_expectedTotal;
     ContinuousClock::time_point m_lastCommit;

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+
 namespace corvel {
 namespace {
 
@@ -56,6 +61,73 @@ TEST_F(FolderImport, ARescanOfAnUnchangedFolderHandsOnTheStoredItems)
     EXPECT_EQ(result.summary.filesRead, 0);
     EXPECT_EQ(result.summary.filesReused, 3);
     EXPECT_EQ(m_store->items(m_sourceId), stored);
+}
+
+// The standard readers, noting every file they open; safe on the scan's read threads.
+struct OpenedFiles {
+    std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
+    std::shared_ptr<std::multiset<std::string>> names = std::make_shared<std::multiset<std::string>>();
+
+    FolderFileReaders readers() const
+    {
+        FolderFileReaders readers = FolderFileReaders::standard();
+        readers.readImage = [*this, read = readers.readImage](const fs::path& path, const std::string& id) {
+            note(path);
+            return read(path, id);
+        };
+        readers.readVideo = [*this, read = readers.readVideo](const fs::path& path, const std::string& id) {
+            note(path);
+            return read(path, id);
+        };
+        return readers;
+    }
+
+    void note(const fs::path& path) const
+    {
+        const std::lock_guard lock(*mutex);
+        names->insert(path.filename().string());
+    }
+};
+
+TEST_F(FolderImport, ARescanByStampsOpensOnlyNewAndChangedFilesAndLeavesWhatAFirstScanWould)
+{
+    // The stamps read back are those the stored items carry.
+    std::vector<FolderSource::StoredStamp> expected;
+    for (const MediaItem& item : m_store->items(m_sourceId)) {
+        expected.push_back({item.sourceItemId, item.kind, *item.attributes.at(FolderSource::stampKey).asText()});
+    }
+    EXPECT_EQ(FolderSource::previousStamps(*m_store, root()), expected);
+
+    test::writeImage(root() / "2019/IMG_0002.jpg", Exiv2::ImageType::jpeg, {{"Exif.Image.Make", "FUJIFILM"}});
+    test::writeImage(root() / "2020/IMG_0001.jpg", Exiv2::ImageType::jpeg, {{"Exif.Image.Make", "NIKON"}});
+    fs::rename(root() / "clip.mov", root() / "clip-renamed.mov");
+    const std::vector<FolderSource::StoredStamp> stamps = FolderSource::previousStamps(*m_store, root());
+    ASSERT_EQ(stamps.size(), 3U);
+    EXPECT_EQ(stamps[2].kind, MediaKind::video);
+
+    OpenedFiles opened;
+    FolderSource rescan = FolderSource::withStamps(root(), stamps, opened.readers());
+    const auto result = m_store->importSource(rescan, std::chrono::seconds(1));
+    EXPECT_EQ(*opened.names, (std::multiset<std::string>{"IMG_0001.jpg", "IMG_0002.jpg", "clip-renamed.mov"}));
+    EXPECT_EQ(result.summary.filesReused, 1);
+    EXPECT_EQ(result.summary.filesRead, 3);
+    EXPECT_EQ(result.itemCount, 4);
+
+    auto fresh = MediaStore::openInMemory();
+    FolderSource first(root(), {});
+    const auto freshResult = fresh->importSource(first, std::chrono::seconds(1));
+    EXPECT_EQ(m_store->items(m_sourceId), fresh->items(freshResult.sourceId));
+}
+
+TEST_F(FolderImport, WithoutAnImportAStampOnlySourceReadsEveryFileAgain)
+{
+    OpenedFiles opened;
+    FolderSource rescan
+        = FolderSource::withStamps(root(), FolderSource::previousStamps(*m_store, root()), opened.readers());
+    std::vector<MediaItem> items;
+    const FolderScanSummary summary = rescan.scan([&](MediaItem item) { items.push_back(std::move(item)); });
+    EXPECT_EQ(summary.filesRead, 3);
+    EXPECT_EQ(items, m_store->items(m_sourceId));
 }
 
 TEST_F(FolderImport, AFolderThatIsGoneKeepsItsStoredItems)

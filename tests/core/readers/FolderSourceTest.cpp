@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -402,7 +404,10 @@ TEST(FolderSource, FilesThatVanishOrChangeDuringTheScan)
     for (const char* name : {"roll/1.jpg", "roll/2.jpg", "roll/3.jpg"}) {
         test::writeImage(folder / name, Exiv2::ImageType::jpeg, {{"Exif.Image.Model", "X-T3"}});
     }
+    // The reader below changes the folder while the scan runs: the files are read one at a time, so
+    // that what each read finds is known.
     FolderFileReaders readers = FolderFileReaders::standard();
+    readers.readThreads = 1;
     readers.readImage = [read = readers.readImage, &folder](const fs::path& path, const std::string& id) {
         if (id == "roll/1.jpg") {
             fs::remove(folder / "roll/2.jpg");
@@ -451,6 +456,63 @@ TEST(FolderSource, ASinkErrorStopsTheScanAtOnce)
     }),
         std::runtime_error);
     EXPECT_EQ(fake.imageReads, 3);
+}
+
+// The fake readers behind one lock, noting the threads they run on; a read of every seventh file
+// first waits a little outside the lock, so that reads finish out of order.
+struct SharedReaders {
+    FakeReaders fake;
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+
+    FolderFileReaders readers(std::size_t readThreads)
+    {
+        FolderFileReaders readers = fake.readers();
+        readers.readThreads = readThreads;
+        readers.readImage = [this, read = readers.readImage](const fs::path& path, const std::string& id) {
+            if (std::hash<std::string>{}(id) % 7 == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            const std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+            return read(path, id);
+        };
+        return readers;
+    }
+};
+
+TEST(FolderSource, ReadsOnSeveralThreadsGiveTheItemsOfOneThreadInTheSameOrder)
+{
+    TemporaryFolder folder;
+    for (int index = 0; index < 300; ++index) {
+        const std::string base = "roll-" + std::to_string(index % 3) + "/" + std::to_string(index);
+        put(folder / (base + (index % 10 == 0 ? ".CR2" : ".jpg")), index % 11 == 0 ? "broken" : "geo-lisbon");
+        if (index % 10 == 0) {
+            put(folder / (base + ".jpg"));
+        }
+    }
+    put(folder / "clip.mov");
+    SharedReaders one;
+    const ScanRun sequential = scanFolder(folder.path(), one.readers(1));
+    SharedReaders four;
+    const ScanRun parallel = scanFolder(folder.path(), four.readers(4));
+    EXPECT_EQ(parallel.totals, sequential.totals);
+    EXPECT_EQ(parallel.items, sequential.items);
+    EXPECT_EQ(parallel.summary, sequential.summary);
+    EXPECT_EQ(one.threads.size(), 1U);
+    EXPECT_GT(four.threads.size(), 1U);
+
+    // A sink error still ends the scan with that error, the read threads stopped.
+    SharedReaders stopped;
+    FolderSource source(folder.path(), {}, stopped.readers(4));
+    int offered = 0;
+    EXPECT_THROW(source.scan([&](const MediaItem&) {
+        if (++offered == 3) {
+            throw std::runtime_error("cancelled");
+        }
+    }),
+        std::runtime_error);
+    EXPECT_EQ(offered, 3);
 }
 
 TEST(FolderSource, AHundredThousandEmptyFilesAreCountedAsUnreadable)

@@ -45,15 +45,17 @@ TEST(MediaStore, CreatesSchemaAndIndexes)
 {
     TemporaryFolder folder;
     auto store = MediaStore::open((folder / "library.sqlite").string());
-    EXPECT_EQ(store->appliedMigrationCount(), 2);
+    EXPECT_EQ(store->appliedMigrationCount(), 3);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(namesOf(db, "table"), (std::set<std::string>{"source", "media_item", "album", "item_album",
                                             "item_keyword", "item_person", "item_attribute", "corvel_migration"}));
-        EXPECT_EQ(namesOf(db, "index"), (std::set<std::string>{"item_album_album", "media_item_month"}));
+        EXPECT_EQ(
+            namesOf(db, "index"), (std::set<std::string>{"item_album_album", "media_item_month", "media_item_digest"}));
         const auto columns = db.columnNames("media_item");
-        ASSERT_EQ(columns.size(), 32U);
+        ASSERT_EQ(columns.size(), 33U);
         EXPECT_EQ(columns.front(), "id");
-        EXPECT_EQ(columns.back(), "capture_month");
+        EXPECT_EQ(columns[31], "capture_month");
+        EXPECT_EQ(columns.back(), "content_digest");
         EXPECT_EQ(db.fetchText("PRAGMA journal_mode"), "wal");
         EXPECT_EQ(db.fetchInt("PRAGMA foreign_keys"), 1);
     });
@@ -66,7 +68,7 @@ TEST(MediaStore, MigratesVersion1WithBackfill)
     writeVersion1Store(path);
 
     auto store = MediaStore::open(path.string());
-    EXPECT_EQ(store->appliedMigrationCount(), 2);
+    EXPECT_EQ(store->appliedMigrationCount(), 3);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'a'"), "2024-05");
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'b'"), std::nullopt);
@@ -82,7 +84,7 @@ TEST(MediaStore, MigratesVersion1WithBackfill)
                    " VALUES (1, 'd', 'photo', '2023-02-03')");
     }
     store = MediaStore::open(path.string());
-    EXPECT_EQ(store->appliedMigrationCount(), 2);
+    EXPECT_EQ(store->appliedMigrationCount(), 3);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'd'"), "2023-02");
     });
@@ -158,7 +160,7 @@ TEST(MediaStore, BadFilesFailWithTheirCauseAndStayUntouched)
             [](const auto& path) {
                 writeVersion1Store(path);
                 DatabaseConnection db(path.string(), SQLite::OPEN_READWRITE);
-                db.execute("INSERT INTO corvel_migration VALUES ('v2'), ('v3')");
+                db.execute("INSERT INTO corvel_migration VALUES ('v2'), ('v4')");
             },
             StoreError::Cause::newerSchema},
     };

@@ -1,0 +1,73 @@
+#include "appearance/Fonts.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+
+#include <cstdio>
+
+// Resources compiled into a static library are linked only when something names them.
+static void initFontResources()
+{
+    Q_INIT_RESOURCE(fonts);
+}
+
+namespace corvel::Fonts {
+
+namespace {
+
+QFont family(const char* name, int pixelSize)
+{
+    QFont font(QString::fromLatin1(name));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace
+
+const QStringList& fileNames()
+{
+    static const QStringList names{QStringLiteral("Anton-Regular.ttf"), QStringLiteral("PlayfairDisplay-Italic.ttf"),
+        QStringLiteral("Inter-Regular.ttf"), QStringLiteral("Inter-SemiBold.ttf")};
+    return names;
+}
+
+QStringList registerFonts(const QString& folder)
+{
+    initFontResources();
+    QStringList failed;
+    bool interRegistered = false;
+    for (const QString& name : fileNames()) {
+        const int id = QFontDatabase::addApplicationFont(folder + QLatin1Char('/') + name);
+        if (id < 0) {
+            std::fprintf(stderr, "Corvel: font not registered: %s\n", qUtf8Printable(name));
+            failed.append(name);
+            continue;
+        }
+        interRegistered = interRegistered || name.startsWith(QLatin1String(inter));
+    }
+    if (interRegistered) {
+        QApplication::setFont(interfaceFont(13));
+    }
+    return failed;
+}
+
+QFont antonFont(int pixelSize)
+{
+    return family(anton, pixelSize);
+}
+
+QFont playfairItalicFont(int pixelSize)
+{
+    QFont font = family(playfair, pixelSize);
+    font.setItalic(true);
+    return font;
+}
+
+QFont interfaceFont(int pixelSize, QFont::Weight weight)
+{
+    QFont font = family(inter, pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace corvel::Fonts
