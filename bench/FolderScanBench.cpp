@@ -88,13 +88,13 @@ struct CountingReaders {
     FolderFileReaders readers() const
     {
         FolderFileReaders readers = FolderFileReaders::standard();
-        readers.readImage = [count = opened, read = readers.readImage](const auto& path, const auto& id) {
+        readers.readImage = [count = opened, read = readers.readImage](int folder, const auto& path, const auto& id) {
             ++*count;
-            return read(path, id);
+            return read(folder, path, id);
         };
-        readers.readVideo = [count = opened, read = readers.readVideo](const auto& path, const auto& id) {
+        readers.readVideo = [count = opened, read = readers.readVideo](int folder, const auto& path, const auto& id) {
             ++*count;
-            return read(path, id);
+            return read(folder, path, id);
         };
         return readers;
     }

@@ -20,6 +20,10 @@ QString whatToDo(StoreError::Cause cause)
     case StoreError::Cause::newerSchema:
         return QStringLiteral("It was last used by a newer version of Corvel. Install that version, then start Corvel "
                               "again.");
+    case StoreError::Cause::busy:
+        return QStringLiteral("Another program is using it. Close that program, then start Corvel again.");
+    case StoreError::Cause::diskFull:
+        return QStringLiteral("The disk is full. Make room on it, then start Corvel again.");
     case StoreError::Cause::migrationFailed:
         return QStringLiteral("Check that there is free space on this computer, then start Corvel again.");
     }

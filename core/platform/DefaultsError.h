@@ -8,7 +8,10 @@ namespace corvel {
 /// A change to the defaults that could not be written to disk.
 class DefaultsError : public std::runtime_error {
 public:
-    enum class Cause { cannotWrite };
+    enum class Cause {
+        cannotWrite, // the file or its folder cannot be written
+        invalidText, // a key or text value is not valid UTF-8, which the file cannot hold
+    };
 
     DefaultsError(Cause cause, std::string path, std::string reason)
         : std::runtime_error("cannot save settings to " + path + ": " + reason)

@@ -3,12 +3,18 @@
 #include "platform/AtomicFile.h"
 #include "platform/Base64.h"
 #include "platform/DefaultsError.h"
+#include "platform/FileDescriptor.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <syslog.h>
+#include <unistd.h>
 
 namespace corvel {
 
@@ -75,6 +81,9 @@ std::optional<Defaults::Value> decode(const Json& json)
     if (json.is_boolean()) {
         return Defaults::Value(json.get<bool>());
     }
+    if (json.is_number_unsigned() && json.get<std::uint64_t>() > std::uint64_t{INT64_MAX}) {
+        return std::nullopt;
+    }
     if (json.is_number_integer()) {
         return Defaults::Value(json.get<std::int64_t>());
     }
@@ -87,6 +96,29 @@ std::optional<Defaults::Value> decode(const Json& json)
     return std::nullopt;
 }
 
+std::optional<std::string> regularFileText(int descriptor)
+{
+    struct stat info { };
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
 } // namespace
 
 FileDefaults::FileDefaults(std::filesystem::path file) : m_file(std::move(file))
@@ -96,32 +128,39 @@ FileDefaults::FileDefaults(std::filesystem::path file) : m_file(std::move(file))
 
 void FileDefaults::load()
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(m_file, ec)) {
+    // A pipe or a device in the file's place must not block start-up: it is opened without
+    // waiting and then refused.
+    const FileDescriptor file(::open(m_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen()) {
+        if (errno != ENOENT) {
+            moveAside();
+        }
         return;
     }
-    std::ifstream in(m_file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in) {
+    const std::optional<std::string> text = regularFileText(file.get());
+    if (!text) {
         moveAside();
         return;
     }
-    const Json json = Json::parse(buffer.str(), nullptr, false);
+    loadObject(*text);
+}
+
+void FileDefaults::loadObject(const std::string& text)
+{
+    const Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         moveAside();
         return;
     }
-    std::map<std::string, Value, std::less<>> values;
     for (const auto& [key, entry] : json.items()) {
         auto value = decode(entry);
         if (!value) {
-            moveAside();
-            return;
+            ::syslog(LOG_WARNING, "defaults: ignored the unreadable value of \"%s\"", key.c_str());
+            m_droppedKeys.push_back(key);
+            continue;
         }
-        values.emplace(key, std::move(*value));
+        m_values.emplace(key, std::move(*value));
     }
-    m_values = std::move(values);
 }
 
 void FileDefaults::moveAside()
@@ -198,12 +237,11 @@ void FileDefaults::save() const
     }
     std::string text;
     try {
-        text = json.dump(2);
-    } catch (const Json::exception&) {
-        // The file format is UTF-8 JSON: a key or text that is not UTF-8 cannot be kept.
-        throw DefaultsError(DefaultsError::Cause::cannotWrite, m_file.string(), "a key or text is not valid UTF-8");
+        text = json.dump(2) + "\n";
+    } catch (const Json::type_error&) {
+        throw DefaultsError(DefaultsError::Cause::invalidText, m_file.string(), "a text is not valid UTF-8");
     }
-    AtomicFile::write(m_file, text + "\n");
+    AtomicFile::write(m_file, text);
 }
 
 std::vector<std::string> FileDefaults::keys() const

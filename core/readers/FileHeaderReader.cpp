@@ -10,6 +10,7 @@
 
 #include "readers/ImageMetadataReader.h"
 #include "readers/ImageTypes.h"
+#include "readers/ValueRanges.h"
 
 namespace corvel::FileHeaderReader {
 
@@ -126,6 +127,25 @@ std::optional<std::string> firstText(
     return std::nullopt;
 }
 
+// The sign a GPS reference gives: 1 for the positive letter or no reference at all, -1 for the
+// negative letter; absent for any other reference, which no camera writes.
+std::optional<double> signOf(
+    const PropertyDictionary& gps, std::string_view key, std::string_view positive, std::string_view negative)
+{
+    const PropertyValue* value = find(gps, key);
+    if (value == nullptr) {
+        return 1.0;
+    }
+    const auto reference = text(gps, key);
+    if (reference == positive) {
+        return 1.0;
+    }
+    if (reference == negative) {
+        return -1.0;
+    }
+    return std::nullopt;
+}
+
 void readPosition(const PropertyDictionary& gps, MediaItem& item)
 {
     auto latitude = number(gps, "Latitude");
@@ -133,11 +153,15 @@ void readPosition(const PropertyDictionary& gps, MediaItem& item)
     if (!latitude || !longitude) {
         return;
     }
-    if (text(gps, "LatitudeRef") == "S") {
-        *latitude = -*latitude;
+    const auto latitudeSign = signOf(gps, "LatitudeRef", "N", "S");
+    const auto longitudeSign = signOf(gps, "LongitudeRef", "E", "W");
+    if (!latitudeSign || !longitudeSign) {
+        return;
     }
-    if (text(gps, "LongitudeRef") == "W") {
-        *longitude = -*longitude;
+    latitude = ValueRanges::latitude(*latitudeSign * *latitude);
+    longitude = ValueRanges::longitude(*longitudeSign * *longitude);
+    if (!latitude || !longitude) {
+        return;
     }
     item.latitude = latitude;
     item.longitude = longitude;
@@ -181,6 +205,33 @@ void readAttributes(const ImageProperties& properties, MediaItem& item)
     }
 }
 
+// The decimal number written by `count` characters from `first`, each one ASCII digit.
+std::optional<int> digitsAt(const std::vector<std::string_view>& characters, std::size_t first, std::size_t count)
+{
+    int value = 0;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (characters[i].size() != 1 || characters[i][0] < '0' || characters[i][0] > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (characters[i][0] - '0');
+    }
+    return value;
+}
+
+// Cameras without a clock write zeros or blanks, and damaged files anything at all; only a real
+// date and time is a capture date.
+bool isDateTime(const std::vector<std::string_view>& characters)
+{
+    const auto year = digitsAt(characters, 0, 4);
+    const auto month = digitsAt(characters, 5, 2);
+    const auto day = digitsAt(characters, 8, 2);
+    const auto hour = digitsAt(characters, 11, 2);
+    const auto minute = digitsAt(characters, 14, 2);
+    const auto second = digitsAt(characters, 17, 2);
+    return year && month && day && hour && minute && second
+           && ValueRanges::isDateTime(*year, *month, *day, *hour, *minute, *second);
+}
+
 std::optional<std::int64_t> firstIso(const PropertyDictionary& exif)
 {
     const PropertyValue* value = find(exif, "ISOSpeedRatings");
@@ -188,32 +239,21 @@ std::optional<std::int64_t> firstIso(const PropertyDictionary& exif)
         return std::nullopt;
     }
     const auto& values = std::get<std::vector<double>>(*value);
-    return values.empty() ? std::nullopt : integerValue(values.front());
+    return values.empty() ? std::nullopt : ValueRanges::iso(integerValue(values.front()));
 }
 
 // Many cameras write only the APEX aperture value; its f-number is 2^(value / 2), given to one
 // decimal as the camera prints it (4.97 is f/5.6).
 std::optional<double> aperture(const PropertyDictionary& exif)
 {
-    if (number(exif, "FNumber")) {
-        return positiveNumber(exif, "FNumber");
+    if (const auto fNumber = number(exif, "FNumber")) {
+        return ValueRanges::aperture(fNumber);
     }
     const auto apex = number(exif, "ApertureValue");
     if (!apex) {
         return std::nullopt;
     }
-    const double fNumber = std::round(std::exp2(*apex / 2) * 10) / 10;
-    return std::isfinite(fNumber) && fNumber > 0 ? std::optional(fNumber) : std::nullopt;
-}
-
-std::optional<std::int64_t> fileSizeOf(const std::filesystem::path& file)
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(size);
+    return ValueRanges::aperture(std::round(std::exp2(*apex / 2) * 10) / 10);
 }
 
 } // namespace
@@ -236,14 +276,28 @@ std::optional<MediaItem> readFile(const std::filesystem::path& file, std::string
 
 std::optional<FileHeader> readFileHeader(const std::filesystem::path& file, std::string sourceItemId)
 {
-    const auto metadata = ImageMetadataReader::readFile(file);
+    return readOpened(ConfinedFile::openPath(file), file.filename(), std::move(sourceItemId));
+}
+
+std::optional<FileHeader> readFileHeader(int folder, const std::filesystem::path& relative, std::string sourceItemId)
+{
+    return readOpened(ConfinedFile::open(folder, relative), relative.filename(), std::move(sourceItemId));
+}
+
+std::optional<FileHeader> readOpened(
+    const ConfinedFile& file, const std::filesystem::path& name, std::string sourceItemId)
+{
+    if (!file.isOpen()) {
+        return std::nullopt;
+    }
+    const auto metadata = ImageMetadataReader::readDescriptor(file.descriptor(), file.size(), name.string());
     if (!metadata) {
         return std::nullopt;
     }
     FileHeader header{mediaItem(metadata->properties, std::move(sourceItemId)), metadata->droppedTexts};
-    header.item.fileName = file.filename().string();
-    header.item.fileFormat = ImageTypes::fileFormat(file);
-    header.item.fileSize = fileSizeOf(file);
+    header.item.fileName = name.filename().string();
+    header.item.fileFormat = ImageTypes::fileFormat(name);
+    header.item.fileSize = file.size();
     return header;
 }
 
@@ -269,10 +323,10 @@ MediaItem mediaItem(const ImageProperties& properties, std::string sourceItemId)
     const auto date = firstText({{&exif, "DateTimeOriginal"}, {&exif, "DateTimeDigitized"}, {&tiff, "DateTime"}});
     item.captureDate = date ? captureDateText(*date) : std::nullopt;
     item.orientation = numberAsText(top, "Orientation");
-    item.focalLength = positiveNumber(exif, "FocalLength");
-    item.focalLength35 = positiveNumber(exif, "FocalLenIn35mmFilm");
+    item.focalLength = ValueRanges::focalLength(number(exif, "FocalLength"));
+    item.focalLength35 = ValueRanges::focalLength(number(exif, "FocalLenIn35mmFilm"));
     item.aperture = aperture(exif);
-    item.exposureTime = positiveNumber(exif, "ExposureTime");
+    item.exposureTime = ValueRanges::exposureTime(number(exif, "ExposureTime"));
     item.iso = firstIso(exif);
     if (const auto flash = integer(exif, "Flash")) {
         item.flashFired = (*flash & 1) != 0;
@@ -300,6 +354,9 @@ std::optional<std::string> captureDateText(std::string_view text)
         return std::nullopt;
     }
     if ((characters[4] != ":" && characters[4] != "-") || (characters[10] != " " && characters[10] != "T")) {
+        return std::nullopt;
+    }
+    if (!isDateTime(characters)) {
         return std::nullopt;
     }
     characters[4] = "-";

@@ -13,11 +13,11 @@ FolderFileReaders FolderFileReaders::standard()
     readers.isSupportedImage
         = [](const std::filesystem::path& file) { return FileHeaderReader::isSupportedImage(file); };
     readers.isRaw = [](const std::filesystem::path& file) { return FileHeaderReader::isRaw(file); };
-    readers.readImage = [](const std::filesystem::path& file, const std::string& id) {
-        return FileHeaderReader::readFileHeader(file, id);
+    readers.readImage = [](int folder, const std::string& relative, const std::string& id) {
+        return FileHeaderReader::readFileHeader(folder, relative, id);
     };
-    readers.readVideo = [](const std::filesystem::path& file, const std::string& id) {
-        return VideoDetailsReader::videoItem(file, id);
+    readers.readVideo = [](int folder, const std::string& relative, const std::string& id) {
+        return VideoDetailsReader::readVideo(folder, relative, id);
     };
     readers.fillCountry = [](MediaItem& item) { CountryLookup::shared().fillCountry(item); };
     readers.readThreads = machineReadThreads();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "readers/FileHeaderReader.h"
+#include "readers/VideoDetailsReader.h"
 #include "store/MediaItem.h"
 
 namespace corvel {
@@ -18,13 +19,20 @@ struct FolderFileReaders {
     std::function<bool(const std::filesystem::path&)> isSupportedImage;
     /// Whether the file's name extension names a camera RAW type.
     std::function<bool(const std::filesystem::path&)> isRaw;
-    /// The header of the file as an item with the given source item id; absent when unreadable.
-    std::function<std::optional<FileHeaderReader::FileHeader>(const std::filesystem::path&, const std::string&)>
+    /// The header of the file `relative` below the folder descriptor as an item with the given
+    /// source item id; absent when unreadable. Called from several threads at once.
+    std::function<std::optional<FileHeaderReader::FileHeader>(
+        int folder, const std::string& relative, const std::string& id)>
         readImage;
-    /// The item of a video file; never fails, leaving absent what cannot be loaded.
-    std::function<MediaItem(const std::filesystem::path&, const std::string&)> readVideo;
+    /// The item of the video file `relative` below the folder descriptor; never fails, leaving
+    /// absent what cannot be loaded and saying whether the container could be read. Called from
+    /// several threads at once.
+    std::function<VideoRead(int folder, const std::string& relative, const std::string& id)> readVideo;
     /// Fills the item's country from its position when it has a position and no country.
     std::function<void(MediaItem&)> fillCountry;
+    /// Called once the whole folder is listed and before any file is read; empty outside tests,
+    /// which swap files for links or pipes here.
+    std::function<void()> afterListing;
     /// How many files a scan may read at once. Above 1, the three readers above are called from
     /// that many threads together and must be safe for it.
     std::size_t readThreads = 1;

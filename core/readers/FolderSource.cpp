@@ -230,7 +230,8 @@ FolderSource::ScanSummary FolderSource::scan(const ItemSink& sink)
 // can run ahead on worker threads while the items still go to the sink one by one, in group order.
 FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const ItemSink& sink, const KeepCallback* keep)
 {
-    FolderWalker::Result walked = FolderWalker::walk(m_folder, classifier());
+    FolderWalker::Result walked = FolderWalker::walk(m_folder, classifier(), m_readers.afterListing);
+    const int folder = walked.folder.get();
     const std::vector<Group> groups = FolderGrouping::groups(std::move(walked.entries));
     ScanSummary summary;
     summary.unreadable = walked.passedOver;
@@ -250,8 +251,8 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
     if (total != nullptr) {
         (*total)(static_cast<std::int64_t>(groups.size()));
     }
-    OrderedReads<std::optional<FileHeaderReader::FileHeader>> reads(toRead.size(), m_readers.readThreads,
-        [&](std::size_t n) { return readGroup(groups[toRead[n]], stamps[toRead[n]]); });
+    OrderedReads<GroupRead> reads(toRead.size(), m_readers.readThreads,
+        [&](std::size_t n) { return readGroup(folder, groups[toRead[n]], stamps[toRead[n]]); });
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const Group& group = groups[i];
         if (reuse[i] != nullptr && handOn(*reuse[i], sink, keep)) {
@@ -261,14 +262,13 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
             continue;
         }
         summary.filesRead += group.fileCount();
-        std::optional<FileHeaderReader::FileHeader> header
-            = reuse[i] != nullptr ? readGroup(group, stamps[i]) : reads.next();
-        if (!header) {
-            ++summary.unreadable;
+        GroupRead read = reuse[i] != nullptr ? readGroup(folder, group, stamps[i]) : reads.next();
+        summary.unreadable += read.unreadable ? 1 : 0;
+        if (!read.header) {
             continue;
         }
-        summary.droppedTexts += header->droppedTexts;
-        MediaItem& item = header->item;
+        summary.droppedTexts += read.header->droppedTexts;
+        MediaItem& item = read.header->item;
         summary.videos += group.isVideo ? 1 : 0;
         summary.rawJPEGPairs += group.twin ? 1 : 0;
         sink(std::move(item));
@@ -318,31 +318,34 @@ bool FolderSource::handOn(Stored& stored, const ItemSink& sink, const KeepCallba
     return true;
 }
 
-// Reads a group's file, or its twin's when the file gives nothing, and finishes the item with the
-// group's attributes and its country. Runs on the read threads.
-std::optional<FileHeaderReader::FileHeader> FolderSource::readGroup(
-    const Group& group, const std::string& groupStamp) const
+// Reads a group's file, or its twin's when the file gives nothing, below the listed folder's
+// descriptor, and finishes the item with the group's attributes and its country. Runs on the read
+// threads.
+FolderSource::GroupRead FolderSource::readGroup(int folder, const Group& group, const std::string& groupStamp) const
 {
     const std::string& id = group.primary.relativePath;
-    std::optional<FileHeaderReader::FileHeader> header;
+    GroupRead read;
     if (group.isVideo) {
-        header = FileHeaderReader::FileHeader{m_readers.readVideo(m_folder / id, id)};
+        VideoRead video = m_readers.readVideo(folder, id, id);
+        read.header = FileHeaderReader::FileHeader{std::move(video.item)};
+        read.unreadable = !video.readable;
     } else {
-        header = m_readers.readImage(m_folder / id, id);
-        if (!header && group.twin) {
-            header = m_readers.readImage(m_folder / group.twin->relativePath, id);
+        read.header = m_readers.readImage(folder, id, id);
+        if (!read.header && group.twin) {
+            read.header = m_readers.readImage(folder, group.twin->relativePath, id);
         }
+        read.unreadable = !read.header;
     }
-    if (!header) {
-        return header;
+    if (!read.header) {
+        return read;
     }
-    MediaItem& item = header->item;
+    MediaItem& item = read.header->item;
     if (group.twin) {
         item.attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
     }
     item.attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
     m_readers.fillCountry(item);
-    return header;
+    return read;
 }
 
 } // namespace corvel

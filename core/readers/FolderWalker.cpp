@@ -98,6 +98,12 @@ public:
             throw FolderSourceError(FolderSourceError::Cause::unreadable, m_folder.string(), error);
         }
         m_realFolder = real.get();
+        m_result.folder = FileDescriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        if (!m_result.folder.isOpen()) {
+            const int error = errno;
+            ::close(fd);
+            throw FolderSourceError(FolderSourceError::Cause::unreadable, m_folder.string(), error);
+        }
         directory(fd, std::string(), true);
         return std::move(m_result);
     }
@@ -258,9 +264,14 @@ private:
 
 } // namespace
 
-FolderWalker::Result FolderWalker::walk(const std::filesystem::path& folder, const Classifier& classify)
+FolderWalker::Result FolderWalker::walk(
+    const std::filesystem::path& folder, const Classifier& classify, const std::function<void()>& afterListing)
 {
-    return Walk(folder, classify).run();
+    Result result = Walk(folder, classify).run();
+    if (afterListing) {
+        afterListing();
+    }
+    return result;
 }
 
 bool FolderWalker::isPackageName(std::string_view name)

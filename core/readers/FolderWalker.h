@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
 #include "readers/FolderFile.h"
 
 namespace corvel {
@@ -33,11 +34,16 @@ public:
         /// folders that cannot be opened, files that vanished during the walk, and symbolic links
         /// that lead out of the folder or nowhere.
         std::int64_t passedOver = 0;
+        /// The listed folder, kept open: its files are opened below it (`ConfinedFile::open`),
+        /// never again by path, so a folder swapped for a link after the listing leads nowhere.
+        FileDescriptor folder;
     };
 
     /// Throws `FolderSourceError` when the folder itself is missing, not a folder or cannot be
     /// listed; anything below it that cannot be read is counted in `passedOver` and skipped.
-    static Result walk(const std::filesystem::path& folder, const Classifier& classify);
+    /// `afterListing`, when given, runs once everything is listed (tests change the tree there).
+    static Result walk(const std::filesystem::path& folder, const Classifier& classify,
+        const std::function<void()>& afterListing = {});
 
     /// Whether a folder of this name is a package, presented as one document and not entered.
     static bool isPackageName(std::string_view name);

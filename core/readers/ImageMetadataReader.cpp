@@ -1,5 +1,7 @@
 #include "readers/ImageMetadataReader.h"
 
+#include "readers/DescriptorIo.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -346,15 +348,14 @@ std::optional<ImageMetadata> read(Exiv2::BasicIo::AutoPtr io)
 
 } // namespace
 
-std::optional<ImageMetadata> readFile(const std::filesystem::path& path)
+std::optional<ImageMetadata> readDescriptor(int descriptor, std::int64_t size, const std::string& name)
 {
-    // Opening a pipe or a device would block or never end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    if (size <= 0 || size > std::numeric_limits<long>::max()) {
         return std::nullopt;
     }
-    // A FileIo of our own, so that a path is only ever a local file and never a URL to fetch.
-    return read(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(path.string())));
+    // The library reads only through the descriptor: it never opens a path, so nothing can be
+    // swapped in under the name, and a path is never taken for a URL to fetch.
+    return read(Exiv2::BasicIo::AutoPtr(new DescriptorIo(descriptor, size, name)));
 }
 
 std::optional<ImageMetadata> readData(std::span<const std::uint8_t> bytes)

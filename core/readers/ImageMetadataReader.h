@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,7 +29,9 @@ namespace ImageMetadataReader {
 /// Sets exiv2 up for this process, once; every reader calls it before its first use of exiv2.
 void setUpExiv2();
 
-std::optional<ImageMetadata> readFile(const std::filesystem::path& path);
+/// Reads an open regular file through its descriptor alone; `size` is its size when opened and
+/// `name` only labels the library's messages.
+std::optional<ImageMetadata> readDescriptor(int descriptor, std::int64_t size, const std::string& name);
 std::optional<ImageMetadata> readData(std::span<const std::uint8_t> bytes);
 
 } // namespace ImageMetadataReader

@@ -15,6 +15,8 @@ std::string describe(LightroomError::Cause cause, const std::string& version)
         return "not a Lightroom catalogue";
     case LightroomError::Cause::catalogChangedDuringCopy:
         return "the catalogue changed during every copy attempt";
+    case LightroomError::Cause::catalogNotAFile:
+        return "the catalogue is not a regular file inside the library";
     }
     return "Lightroom error";
 }

@@ -13,6 +13,7 @@ public:
         noAccountFolder, // the package holds no account folder with a catalogue
         notACatalog, // the database has no usable `schemaVersion`
         catalogChangedDuringCopy, // the catalogue's files kept changing on every copy attempt
+        catalogNotAFile, // the catalogue or a companion file is a folder, a pipe, a link or lies outside the library
     };
 
     explicit LightroomError(Cause cause, std::string version = {});

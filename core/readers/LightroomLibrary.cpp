@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
+#include "platform/FileDescriptor.h"
+#include "readers/ConfinedFile.h"
 #include "readers/MessagePackDecoder.h"
 #include "readers/WorkFolder.h"
 #include "store/ScanPhases.h"
@@ -114,7 +118,7 @@ struct FileStamp {
 std::optional<FileStamp> stampOf(const fs::path& path)
 {
     struct stat info { };
-    if (::stat(path.c_str(), &info) != 0) {
+    if (::lstat(path.c_str(), &info) != 0) {
         return std::nullopt;
     }
     return FileStamp{info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
@@ -129,6 +133,24 @@ std::vector<std::optional<FileStamp>> stampsOf(const fs::path& source)
     return stamps;
 }
 
+// A stand-in copy by path: false when the file vanished between the look and the copy.
+bool copyThrough(const CopyFile& copyFile, const fs::path& from, const fs::path& to)
+{
+    std::error_code ec;
+    if (!fs::exists(from, ec)) {
+        return true;
+    }
+    try {
+        copyFile(from, to);
+    } catch (const fs::filesystem_error& error) {
+        if (error.code() == std::errc::no_such_file_or_directory && !fs::exists(from, ec)) {
+            return false;
+        }
+        throw;
+    }
+    return true;
+}
+
 void makeFreshFolder(const fs::path& folder)
 {
     removeWorkFolder(folder);
@@ -141,24 +163,75 @@ void makeFreshFolder(const fs::path& folder)
     }
 }
 
-// Copies the files that exist; false when one vanished between the look and the copy, which is a
-// change like any other.
-bool copyCompanions(const fs::path& source, const fs::path& copy, const CopyFile& copyFile)
+void writeAll(int descriptor, const std::uint8_t* bytes, std::size_t count, const fs::path& to)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(descriptor, bytes, count);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            throw fs::filesystem_error("cannot write the copy", to, std::error_code(errno, std::generic_category()));
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+// Copies through the descriptor opened below the package, so that the bytes copied are those of
+// the file that was checked. A file that is missing now is left out, which the stamps taken after
+// the copy notice as a change.
+void copyConfined(int root, const fs::path& relative, const fs::path& to)
+{
+    const ConfinedFile source = ConfinedFile::open(root, relative);
+    if (source.problem() == ConfinedFile::Problem::missing) {
+        return;
+    }
+    if (source.problem() == ConfinedFile::Problem::cannotOpen) {
+        throw fs::filesystem_error(
+            "cannot open the catalogue", relative, std::error_code(source.error(), std::generic_category()));
+    }
+    if (!source.isOpen()) {
+        throw LightroomError(Cause::catalogNotAFile);
+    }
+    const FileDescriptor copy(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!copy.isOpen()) {
+        throw fs::filesystem_error("cannot create the copy", to, std::error_code(errno, std::generic_category()));
+    }
+    std::vector<std::uint8_t> buffer(1 << 20);
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(source.descriptor(), buffer.data(), buffer.size(), offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw fs::filesystem_error(
+                "cannot read the catalogue", relative, std::error_code(errno, std::generic_category()));
+        }
+        if (got == 0) {
+            return;
+        }
+        writeAll(copy.get(), buffer.data(), static_cast<std::size_t>(got), to);
+        offset += got;
+    }
+}
+
+// Copies the files that exist; false when one vanished between the look and a stand-in copy,
+// which is a change like any other.
+bool copyCompanions(
+    int root, const fs::path& source, const fs::path& relative, const fs::path& copy, const CopyFile& copyFile)
 {
     for (const char* suffix : companionSuffixes) {
         const fs::path from = source.string() + suffix;
         const fs::path to = copy.string() + suffix;
-        std::error_code ec;
-        if (!fs::exists(from, ec)) {
-            continue;
+        if (!copyFile) {
+            copyConfined(root, relative.string() + suffix, to);
+        } else if (!copyThrough(copyFile, from, to)) {
+            return false;
         }
-        try {
-            copyFile ? copyFile(from, to) : static_cast<void>(fs::copy_file(from, to));
-        } catch (const fs::filesystem_error& error) {
-            if (error.code() == std::errc::no_such_file_or_directory && !fs::exists(from, ec)) {
-                return false;
-            }
-            throw;
+        std::error_code ec;
+        if (!fs::exists(to, ec)) {
+            continue;
         }
         const bool sharedMemory = std::string_view(suffix) == "-shm";
         fs::permissions(to, sharedMemory ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::owner_read);
@@ -226,8 +299,10 @@ void decodeDocuments(DatabaseConnection& db, LightroomReadSummary& summary, cons
                        "WHERE d.type = 'asset' AND d.subtype IN ('image', 'video') AND d.deleted = 0");
     ResetOnExit guard{stmt};
     while (stmt.executeStep()) {
+        // A damaged row says nothing about the documents around it.
         if (stmt.getColumn(0).isNull() || stmt.getColumn(1).isNull()) {
-            throwMalformed("a live document of the catalogue has no id");
+            ++summary.documentsWithoutIdSkipped;
+            continue;
         }
         std::string fullDocId = stmt.getColumn(1).getString();
         const auto subtype = lightroomAssetSubtype(stmt.getColumn(2).getString());
@@ -292,14 +367,19 @@ Location locate(const fs::path& library)
     return location;
 }
 
-fs::path copyStable(
-    const fs::path& source, const fs::path& workFolder, const std::string& name, int attempts, const CopyFile& copyFile)
+fs::path copyStable(const fs::path& root, const fs::path& relative, const fs::path& workFolder, const std::string& name,
+    int attempts, const CopyFile& copyFile)
 {
+    const FileDescriptor rootFolder = ConfinedFile::openFolder(root);
+    if (!rootFolder.isOpen()) {
+        throw fs::filesystem_error("cannot open the library", root, std::error_code(errno, std::generic_category()));
+    }
+    const fs::path source = root / relative;
     const fs::path copy = workFolder / name;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         makeFreshFolder(workFolder);
         const auto before = stampsOf(source);
-        const bool copied = copyCompanions(source, copy, copyFile);
+        const bool copied = copyCompanions(rootFolder.get(), source, relative, copy, copyFile);
         if (copied && stampsOf(source) == before) {
             return copy;
         }
@@ -319,7 +399,8 @@ LightroomReadSummary read(const fs::path& library, const fs::path& workingDirect
     const Location location = ScanPhases::measure("find catalog", [&] { return locate(library); });
     const WorkFolder folder(workingDirectory, workFolderPrefix);
     const fs::path copy = ScanPhases::measure("copy catalog", [&] {
-        return copyStable(location.accountFolder / catalogFileName, folder.path(), catalogFileName, copyAttempts);
+        return copyStable(
+            library, location.accountFolder.filename() / catalogFileName, folder.path(), catalogFileName, copyAttempts);
     });
     // A catalogue that vanished after locating leaves nothing to open; opening would create an empty
     // database, which reads as no catalogue all the same.

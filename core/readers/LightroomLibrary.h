@@ -55,15 +55,18 @@ Location locate(const std::filesystem::path& library);
 LightroomReadSummary read(const std::filesystem::path& library, const std::filesystem::path& workingDirectory,
     const TotalCallback& total, const DocumentCallback& document);
 
-/// Copies an SQLite database file and its "-wal" and "-shm" companions into `workFolder` under
-/// `name` (and the same suffixes), retrying while another program changes them: an attempt counts
-/// only when sizes and modification dates are the same before and after it. The work folder is
-/// made afresh (mode 0700) for every attempt; the copies are owner-read-only, except the "-shm"
-/// file that SQLite must be able to write. Returns `workFolder / name`, a path that need not exist
-/// when the source did not. Throws the file system's errors, and `catalogChangedDuringCopy` when
-/// no attempt found the files at rest. `copyFile` lets a caller observe or stand in for each copy.
-std::filesystem::path copyStable(const std::filesystem::path& source, const std::filesystem::path& workFolder,
-    const std::string& name, int attempts, const CopyFile& copyFile = {});
+/// Copies the SQLite database file `relative` below the folder `root` (a library package) and its
+/// "-wal" and "-shm" companions into `workFolder` under `name` (and the same suffixes), retrying
+/// while another program changes them: an attempt counts only when sizes and modification dates
+/// are the same before and after it. Each file is opened below `root` without following a link
+/// out of it or a link as its last component, and must be a regular file. The work folder is made
+/// afresh (mode 0700) for every attempt; the copies are owner-read-only, except the "-shm" file
+/// that SQLite must be able to write. Returns `workFolder / name`, a path that need not exist when
+/// the source did not. Throws the file system's errors, `catalogNotAFile` for a file that is not
+/// a regular file inside `root`, and `catalogChangedDuringCopy` when no attempt found the files
+/// at rest. `copyFile` lets a caller observe or stand in for each copy.
+std::filesystem::path copyStable(const std::filesystem::path& root, const std::filesystem::path& relative,
+    const std::filesystem::path& workFolder, const std::string& name, int attempts, const CopyFile& copyFile = {});
 
 /// Removes the folder and everything inside it; errors are ignored.
 void removeWorkFolder(const std::filesystem::path& folder) noexcept;

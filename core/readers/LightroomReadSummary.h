@@ -28,6 +28,7 @@ struct LightroomReadSummary {
     std::int64_t otherAssetsSkipped = 0; // subtype neither image nor video, or NULL
     std::int64_t nonAssetDocsSkipped = 0;
     std::vector<DecodeFailure> decodeFailures; // in reading order
+    std::int64_t documentsWithoutIdSkipped = 0; // live photos and videos whose row lacks an id
 
     friend bool operator==(const LightroomReadSummary&, const LightroomReadSummary&) = default;
 };

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "readers/LightroomLibrary.h"
+#include "readers/ValueRanges.h"
 #include "store/ScanPhases.h"
 #include "vocabulary/UnicodeText.h"
 
@@ -83,14 +84,14 @@ void fillFields(MediaItem& item, const MessagePackValue& content)
     item.modelRaw = text(tiff.member("Model"));
     item.lens = trimmedText(xmp.member("aux").member("Lens"));
     item.orientation = text(tiff.member("Orientation"));
-    item.focalLength = exif.member("FocalLength").numberOrRatio();
-    item.focalLength35 = exif.member("FocalLengthIn35mmFilm").numberOrRatio();
-    item.aperture = exif.member("FNumber").numberOrRatio();
-    item.exposureTime = exif.member("ExposureTime").numberOrRatio();
-    item.iso = exif.member("ISOSpeedRatings").intValue();
+    item.focalLength = ValueRanges::focalLength(exif.member("FocalLength").numberOrRatio());
+    item.focalLength35 = ValueRanges::focalLength(exif.member("FocalLengthIn35mmFilm").numberOrRatio());
+    item.aperture = ValueRanges::aperture(exif.member("FNumber").numberOrRatio());
+    item.exposureTime = ValueRanges::exposureTime(exif.member("ExposureTime").numberOrRatio());
+    item.iso = ValueRanges::iso(exif.member("ISOSpeedRatings").intValue());
     item.flashFired = exif.member("FlashFired").boolValue();
-    item.latitude = location.member("latitude").doubleValue();
-    item.longitude = location.member("longitude").doubleValue();
+    item.latitude = ValueRanges::latitude(location.member("latitude").doubleValue());
+    item.longitude = ValueRanges::longitude(location.member("longitude").doubleValue());
     if (auto code = trimmedText(location.member("isoCountryCode"))) {
         item.countryCode = upperCased(*code);
     }

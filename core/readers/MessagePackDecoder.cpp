@@ -1,8 +1,10 @@
 #include "readers/MessagePackDecoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,8 @@ namespace corvel::MessagePackDecoder {
 namespace {
 
 using Cause = MessagePackError::Cause;
+
+constexpr std::size_t reservationLimit = 256;
 
 constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 
@@ -135,6 +139,16 @@ public:
 
     MessagePackValue document()
     {
+        try {
+            return wholeValue();
+        } catch (const std::bad_alloc&) {
+            fail(Cause::outOfMemory, m_position);
+        }
+    }
+
+private:
+    MessagePackValue wholeValue()
+    {
         MessagePackValue value = readValue(0);
         if (m_position != m_size) {
             fail(Cause::trailingBytes, m_position);
@@ -142,13 +156,17 @@ public:
         return value;
     }
 
-private:
     [[noreturn]] static void fail(Cause cause, std::size_t offset)
     {
         throw MessagePackError(cause, static_cast<std::int64_t>(offset));
     }
 
     std::size_t remaining() const { return m_size - m_position; }
+
+    // A count is checked against the bytes left, but each element takes far more memory than its
+    // one byte, and nested containers would each reserve for the same bytes: beyond a small first
+    // reservation, storage grows only with the elements actually read.
+    static std::size_t reservation(std::size_t count) { return std::min(count, reservationLimit); }
 
     void require(std::size_t count) const
     {
@@ -205,7 +223,7 @@ private:
         }
         require(count);
         MessagePackValue::Array elements;
-        elements.reserve(count);
+        elements.reserve(reservation(count));
         for (std::size_t i = 0; i < count; ++i) {
             elements.push_back(readValue(depth + 1));
         }
@@ -221,7 +239,7 @@ private:
             fail(Cause::truncated, m_position);
         }
         std::vector<MessagePackMap::Entry> entries;
-        entries.reserve(count);
+        entries.reserve(reservation(count));
         for (std::size_t i = 0; i < count; ++i) {
             std::string key = keyText(readValue(depth + 1));
             entries.emplace_back(std::move(key), readValue(depth + 1));

@@ -22,6 +22,9 @@ std::string describe(MessagePackError::Cause cause, std::int64_t offset)
     case MessagePackError::Cause::tooDeep:
         what = "MessagePack nested too deeply";
         break;
+    case MessagePackError::Cause::outOfMemory:
+        what = "MessagePack too large for memory";
+        break;
     }
     return std::string(what) + " at offset " + std::to_string(offset);
 }

@@ -14,6 +14,7 @@ public:
         reservedByte, // the never-used format byte 0xc1
         trailingBytes, // a complete document is followed by more bytes
         tooDeep, // a container lies deeper than the nesting limit
+        outOfMemory, // the decoded document does not fit in memory
     };
 
     MessagePackError(Cause cause, std::int64_t offset);

@@ -14,7 +14,9 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "readers/DescriptorAvio.h"
 #include "readers/ImageTypes.h"
+#include "readers/ValueRanges.h"
 
 namespace corvel::VideoDetailsReader {
 
@@ -143,6 +145,31 @@ std::string formatted(int year, int month, int day, int hour, int minute, int se
     return text;
 }
 
+// The one file a video is read from is the descriptor it was opened as; references to other files
+// (a QuickTime reference movie, a playlist) are never followed.
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+// The file name, format and size come from the listing and the open descriptor, even when the
+// container cannot be read.
+VideoRead readOpened(const ConfinedFile& file, const std::filesystem::path& name, std::string sourceItemId,
+    std::chrono::milliseconds timeLimit)
+{
+    VideoRead read{MediaItem(std::move(sourceItemId), MediaKind::video), false};
+    read.item.fileName = name.filename().string();
+    read.item.fileFormat = ImageTypes::fileFormat(name);
+    if (file.isOpen()) {
+        read.item.fileSize = file.size();
+    }
+    VideoDetails details = load(file, timeLimit);
+    read.item.captureDate = std::move(details.creationDate);
+    read.item.duration = details.duration;
+    read.readable = details.readable;
+    return read;
+}
+
 } // namespace
 
 std::optional<std::string> localDateText(std::string_view text)
@@ -157,8 +184,8 @@ std::optional<std::string> localDateText(std::string_view text)
     const auto hour = fixedNumber(text, 11, 2);
     const auto minute = fixedNumber(text, 14, 2);
     const auto second = fixedNumber(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 || *day < 1 || *day > 31
-        || *hour > 23 || *minute > 59 || *second > 59) {
+    if (!year || !month || !day || !hour || !minute || !second
+        || !ValueRanges::isDateTime(*year, *month, *day, *hour, *minute, *second)) {
         return std::nullopt;
     }
     std::string_view rest = text.substr(19);
@@ -187,49 +214,50 @@ std::optional<std::string> localDateText(std::string_view text)
 
 VideoDetails load(const std::filesystem::path& file, std::chrono::milliseconds timeLimit)
 {
+    return load(ConfinedFile::openPath(file), timeLimit);
+}
+
+VideoDetails load(const ConfinedFile& file, std::chrono::milliseconds timeLimit)
+{
     // Damaged files are common in photo folders; libavformat's complaints about them are not news.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-    // Anything but a regular file (a pipe, a device) could block a read that no deadline reaches.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        return {};
-    }
-    AVFormatContext* raw = avformat_alloc_context();
-    if (raw == nullptr) {
+    if (!file.isOpen()) {
         return {};
     }
     Clock::time_point deadline = Clock::now() + timeLimit;
+    const DescriptorAvio input(file.descriptor(), file.size(), deadline);
+    AVFormatContext* raw = input.context() != nullptr ? avformat_alloc_context() : nullptr;
+    if (raw == nullptr) {
+        return {};
+    }
+    raw->pb = input.context();
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
     raw->interrupt_callback = AVIOInterruptCB{deadlinePassed, &deadline};
+    raw->io_open = refuseNestedOpen;
     raw->probesize = 1 << 20;
     raw->max_analyze_duration = AV_TIME_BASE;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpeg,mpegts,asf,flv,mxf", 0);
     // On failure avformat_open_input frees the context itself; it leaves unused options behind.
-    const int opened = avformat_open_input(&raw, file.c_str(), nullptr, &options);
+    const int opened = avformat_open_input(&raw, "", nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) {
         return {};
     }
     const std::unique_ptr<AVFormatContext, InputCloser> context(raw);
-    return VideoDetails{durationOf(*context), creationDateOf(*context)};
+    return VideoDetails{durationOf(*context), creationDateOf(*context), true};
 }
 
 MediaItem videoItem(const std::filesystem::path& file, std::string sourceItemId, std::chrono::milliseconds timeLimit)
 {
-    MediaItem item(std::move(sourceItemId), MediaKind::video);
-    item.fileName = file.filename().string();
-    item.fileFormat = ImageTypes::fileFormat(file);
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (!error) {
-        item.fileSize = static_cast<std::int64_t>(size);
-    }
-    VideoDetails details = load(file, timeLimit);
-    item.captureDate = std::move(details.creationDate);
-    item.duration = details.duration;
-    return item;
+    return readOpened(ConfinedFile::openPath(file), file.filename(), std::move(sourceItemId), timeLimit).item;
+}
+
+VideoRead readVideo(
+    int folder, const std::filesystem::path& relative, std::string sourceItemId, std::chrono::milliseconds timeLimit)
+{
+    return readOpened(ConfinedFile::open(folder, relative), relative.filename(), std::move(sourceItemId), timeLimit);
 }
 
 } // namespace corvel::VideoDetailsReader

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "readers/ConfinedFile.h"
 #include "store/MediaItem.h"
 
 namespace corvel {
@@ -14,6 +15,14 @@ namespace corvel {
 struct VideoDetails {
     std::optional<double> duration; ///< seconds, present only when greater than 0
     std::optional<std::string> creationDate; ///< local time, "2024-05-01T14:03:09"
+    bool readable = false; ///< whether the container could be opened at all
+};
+
+/// A video's item, and whether its container could be opened at all. An unreadable video still
+/// gives an item, so that nothing is lost; the caller counts it.
+struct VideoRead {
+    MediaItem item;
+    bool readable = false;
 };
 
 /// Reads a video's duration and creation date through libavformat, synchronously. A video is never
@@ -23,12 +32,21 @@ namespace VideoDetailsReader {
 
 inline constexpr std::chrono::milliseconds kDefaultTimeLimit{5000};
 
-/// The details of the file; reading stops when the time limit has passed.
+/// The details of the file, which must be a regular file and not a link; reading stops when the
+/// time limit has passed.
 VideoDetails load(const std::filesystem::path& file, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+
+/// The details of a file already opened, read through its descriptor alone.
+VideoDetails load(const ConfinedFile& file, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
 
 /// The video item of the file: file name, upper-case extension as format, file size, and the
 /// duration and creation date as capture date.
 MediaItem videoItem(const std::filesystem::path& file, std::string sourceItemId,
+    std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+
+/// The same for the file `relative` below the folder descriptor `folder`, opened with
+/// `ConfinedFile::open`: nothing outside the folder is ever read. Safe from several threads.
+VideoRead readVideo(int folder, const std::filesystem::path& relative, std::string sourceItemId,
     std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
 
 /// An ISO 8601 date and time ("2024-05-01T12:03:09.000000Z", "2024-05-01T14:03:09+0200") written

@@ -61,6 +61,11 @@ StoreError::Cause causeOf(const SQLite::Exception& error, StoreError::Cause fall
     case SQLITE_PERM:
     case SQLITE_READONLY:
         return StoreError::Cause::cannotOpen;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StoreError::Cause::busy;
+    case SQLITE_FULL:
+        return StoreError::Cause::diskFull;
     default:
         return fallback;
     }
@@ -89,6 +94,31 @@ void probeExistingFile(const std::string& path)
     }
 }
 
+std::unique_ptr<MediaStore> openProbed(const std::string& path)
+{
+    std::unique_ptr<DatabaseWriter> pool;
+    try {
+        pool = std::make_unique<DatabasePool>(path, storeConfiguration());
+    } catch (const SQLite::Exception& error) {
+        throw StoreError(causeOf(error, StoreError::Cause::cannotOpen), path, error.what());
+    }
+    try {
+        return std::make_unique<MediaStore>(std::move(pool));
+    } catch (const SQLite::Exception& error) {
+        throw StoreError(causeOf(error, StoreError::Cause::migrationFailed), path, error.what());
+    }
+}
+
+// A store that could not be made must not be left behind half made: an empty file would later
+// open as a store without tables.
+void removeCreatedFiles(const std::string& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ignored;
+        std::filesystem::remove(path + suffix, ignored);
+    }
+}
+
 } // namespace
 
 MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer) : m_writer(std::move(writer))
@@ -104,17 +134,16 @@ MediaStore::~MediaStore() = default;
 
 std::unique_ptr<MediaStore> MediaStore::open(const std::string& path)
 {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
     probeExistingFile(path);
-    std::unique_ptr<DatabaseWriter> pool;
     try {
-        pool = std::make_unique<DatabasePool>(path, storeConfiguration());
-    } catch (const SQLite::Exception& error) {
-        throw StoreError(causeOf(error, StoreError::Cause::cannotOpen), path, error.what());
-    }
-    try {
-        return std::make_unique<MediaStore>(std::move(pool));
-    } catch (const SQLite::Exception& error) {
-        throw StoreError(causeOf(error, StoreError::Cause::migrationFailed), path, error.what());
+        return openProbed(path);
+    } catch (const StoreError&) {
+        if (!existed) {
+            removeCreatedFiles(path);
+        }
+        throw;
     }
 }
 

@@ -2,9 +2,7 @@
 
 namespace corvel {
 
-namespace {
-
-const char* causeText(StoreError::Cause cause)
+const char* StoreError::describe(Cause cause) noexcept
 {
     switch (cause) {
     case StoreError::Cause::cannotOpen:
@@ -17,14 +15,16 @@ const char* causeText(StoreError::Cause cause)
         return "the store was written by a newer version";
     case StoreError::Cause::migrationFailed:
         return "the store could not be upgraded";
+    case StoreError::Cause::busy:
+        return "another copy of Corvel is writing the store";
+    case StoreError::Cause::diskFull:
+        return "the disk is full";
     }
     return "store error";
 }
 
-} // namespace
-
 StoreError::StoreError(Cause cause, std::string path, std::string detail)
-    : std::runtime_error(std::string(causeText(cause)) + ": " + path + ": " + detail)
+    : std::runtime_error(std::string(describe(cause)) + ": " + path + ": " + detail)
     , m_cause(cause)
     , m_path(std::move(path))
     , m_detail(std::move(detail))

@@ -32,11 +32,11 @@ std::string placeholders(std::size_t count)
 
 // A private read-only copy of one database, open for the life of the value; absent when the file
 // is missing.
-std::unique_ptr<DatabaseQueue> openCopy(const fs::path& source, const fs::path& workFolder, const std::string& name,
-    const LightroomLibrary::CopyFile& copyFile)
+std::unique_ptr<DatabaseQueue> openCopy(const fs::path& accountFolder, const std::string& fileName,
+    const fs::path& workFolder, const std::string& name, const LightroomLibrary::CopyFile& copyFile)
 {
-    const fs::path copy
-        = LightroomLibrary::copyStable(source, workFolder, name, LightroomLibrary::copyAttempts, copyFile);
+    const fs::path copy = LightroomLibrary::copyStable(
+        accountFolder, fileName, workFolder, name, LightroomLibrary::copyAttempts, copyFile);
     std::error_code ec;
     if (!fs::exists(copy, ec)) {
         return nullptr;
@@ -162,7 +162,7 @@ std::unordered_map<std::string, fs::path> LightroomPreviews::readPreviews(const 
     }
     try {
         const WorkFolder work(m_workingDirectory, workFolderPrefix);
-        const auto catalog = openCopy(m_accountFolder / LightroomLibrary::catalogFileName, work.path() / "catalog",
+        const auto catalog = openCopy(m_accountFolder, LightroomLibrary::catalogFileName, work.path() / "catalog",
             LightroomLibrary::catalogFileName, m_copyFile);
         if (!catalog) {
             return {};
@@ -172,7 +172,7 @@ std::unordered_map<std::string, fs::path> LightroomPreviews::readPreviews(const 
             return {};
         }
         const auto previews
-            = openCopy(m_accountFolder / previewsFileName, work.path() / "previews", previewsFileName, m_copyFile);
+            = openCopy(m_accountFolder, previewsFileName, work.path() / "previews", previewsFileName, m_copyFile);
         if (!previews) {
             return {};
         }

@@ -6,9 +6,9 @@ namespace corvel {
 
 DatabaseCopy stableDatabaseCopy()
 {
-    return [](const std::filesystem::path& source, const std::filesystem::path& folder, const std::string& name) {
-        return LightroomLibrary::copyStable(source, folder, name, 3);
-    };
+    return [](const std::filesystem::path& root, const std::filesystem::path& relative,
+               const std::filesystem::path& folder,
+               const std::string& name) { return LightroomLibrary::copyStable(root, relative, folder, name, 3); };
 }
 
 } // namespace corvel

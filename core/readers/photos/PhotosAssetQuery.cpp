@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/DatabaseConnection.h"
+#include "readers/ValueRanges.h"
 #include "readers/photos/PhotoLibraryError.h"
 
 namespace corvel::PhotosAssetQuery {
@@ -170,8 +171,8 @@ PhotosAssetRecord recordOf(SQLite::Statement& row)
     asset.kind = isPhoto ? MediaKind::photo : MediaKind::video;
     asset.creationDate = unixTime(row.getColumn(1));
     asset.modificationDate = unixTime(row.getColumn(2));
-    const std::optional<double> latitude = optionalDouble(row.getColumn(5));
-    const std::optional<double> longitude = optionalDouble(row.getColumn(6));
+    const std::optional<double> latitude = ValueRanges::latitude(optionalDouble(row.getColumn(5)));
+    const std::optional<double> longitude = ValueRanges::longitude(optionalDouble(row.getColumn(6)));
     if (latitude && longitude && !(*latitude == noPosition && *longitude == noPosition)) {
         asset.latitude = latitude;
         asset.longitude = longitude;

@@ -7,14 +7,15 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
+#include "platform/FileDescriptor.h"
+#include "readers/ConfinedFile.h"
 #include "readers/LightroomError.h"
+#include "readers/ValueRanges.h"
 #include "readers/photos/ApplePhotosSource.h"
 #include "readers/photos/MediaStorePhotoItems.h"
 #include "readers/photos/PhotosAssetQuery.h"
@@ -94,12 +95,9 @@ std::optional<std::string> trimmed(const std::string& text)
     return result.empty() ? std::nullopt : std::optional<std::string>(std::move(result));
 }
 
-std::optional<double> positiveDouble(const SQLite::Column& column)
+std::optional<double> optionalDouble(const SQLite::Column& column)
 {
-    if (column.isNull() || !(column.getDouble() > 0)) {
-        return std::nullopt;
-    }
-    return column.getDouble();
+    return column.isNull() ? std::nullopt : std::optional<double>(column.getDouble());
 }
 
 MediaItem detailsOf(SQLite::Statement& row)
@@ -114,13 +112,13 @@ MediaItem detailsOf(SQLite::Statement& row)
     if (!row.getColumn(3).isNull()) {
         item.lens = trimmed(row.getColumn(3).getString());
     }
-    item.focalLength = positiveDouble(row.getColumn(4));
-    item.focalLength35 = positiveDouble(row.getColumn(5));
-    item.aperture = positiveDouble(row.getColumn(6));
-    if (!row.getColumn(7).isNull() && row.getColumn(7).getInt64() > 0) {
-        item.iso = row.getColumn(7).getInt64();
+    item.focalLength = ValueRanges::focalLength(optionalDouble(row.getColumn(4)));
+    item.focalLength35 = ValueRanges::focalLength(optionalDouble(row.getColumn(5)));
+    item.aperture = ValueRanges::aperture(optionalDouble(row.getColumn(6)));
+    if (!row.getColumn(7).isNull()) {
+        item.iso = ValueRanges::iso(row.getColumn(7).getInt64());
     }
-    item.exposureTime = positiveDouble(row.getColumn(8));
+    item.exposureTime = ValueRanges::exposureTime(optionalDouble(row.getColumn(8)));
     if (!row.getColumn(9).isNull()) {
         item.flashFired = row.getColumn(9).getInt64() != 0;
     }
@@ -138,17 +136,16 @@ MediaItem detailsOf(SQLite::Statement& row)
     return item;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& file)
+// A version file is a few hundred bytes; anything near this size is not one.
+constexpr std::size_t versionFileLimit = 1 << 20;
+
+std::optional<std::vector<std::uint8_t>> readVersionFile(const fs::path& package)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const FileDescriptor folder = ConfinedFile::openFolder(package);
+    if (!folder.isOpen()) {
         return std::nullopt;
     }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return ConfinedFile::open(folder.get(), fs::path("database") / "DataModelVersion.plist").readAll(versionFileLimit);
 }
 
 std::optional<std::string> plainText(plist_t node)
@@ -201,22 +198,26 @@ private:
 
 Result readCopy(const fs::path& package, const fs::path& workingDirectory, const DatabaseCopy& copyDatabase)
 {
-    const fs::path source = package / "database" / "Photos.sqlite";
+    const fs::path relative = fs::path("database") / "Photos.sqlite";
     std::error_code error;
-    if (!fs::exists(source, error)) {
+    if (!fs::exists(package / relative, error)) {
         if (error) {
-            throw PhotosDatabaseError(
-                PhotosDatabaseError::Cause::unreadable, "cannot read " + source.string() + ": " + error.message());
+            throw PhotosDatabaseError(PhotosDatabaseError::Cause::unreadable,
+                "cannot read " + (package / relative).string() + ": " + error.message());
         }
         throw PhotosDatabaseError(PhotosDatabaseError::Cause::notAPhotosLibrary);
     }
     const WorkFolder folder(workingDirectory, "photos-");
     fs::path copy;
     try {
-        copy = copyDatabase(source, folder.path(), "Photos.sqlite");
+        copy = copyDatabase(package, relative, folder.path(), "Photos.sqlite");
     } catch (const LightroomError& error) {
         if (error.cause() == LightroomError::Cause::catalogChangedDuringCopy) {
             throw PhotosDatabaseError(PhotosDatabaseError::Cause::changedDuringCopy);
+        }
+        if (error.cause() == LightroomError::Cause::catalogNotAFile) {
+            throw PhotosDatabaseError(PhotosDatabaseError::Cause::notAPhotosLibrary,
+                "database/Photos.sqlite is not a regular file inside the package");
         }
         throw;
     }
@@ -276,12 +277,12 @@ std::unordered_map<std::string, MediaItem> queryDetails(DatabaseConnection& db)
 
 std::optional<std::string> schemaVersion(const fs::path& package)
 {
-    const std::optional<std::string> bytes = readWholeFile(package / "database" / "DataModelVersion.plist");
-    if (!bytes || bytes->empty() || bytes->size() > UINT32_MAX) {
+    const std::optional<std::vector<std::uint8_t>> bytes = readVersionFile(package);
+    if (!bytes || bytes->empty()) {
         return std::nullopt;
     }
     plist_t root = nullptr;
-    plist_from_memory(bytes->data(), static_cast<std::uint32_t>(bytes->size()), &root);
+    plist_from_memory(reinterpret_cast<const char*>(bytes->data()), static_cast<std::uint32_t>(bytes->size()), &root);
     std::unique_ptr<void, decltype(&plist_free)> owned(root, &plist_free);
     if (root == nullptr || plist_get_node_type(root) != PLIST_DICT) {
         return std::nullopt;

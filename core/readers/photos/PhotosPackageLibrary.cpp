@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <SQLiteCpp/Exception.h>
@@ -31,31 +29,14 @@ bool isPlainName(const std::string& name)
            && name.find('\0') == std::string::npos;
 }
 
-bool isWithin(const fs::path& path, const fs::path& folder)
-{
-    const auto [folderEnd, pathEnd] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return folderEnd == folder.end();
-}
-
-std::optional<std::vector<std::uint8_t>> readBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 } // namespace
 
 PhotosPackageLibrary::Services PhotosPackageLibrary::standardServices()
 {
-    return {stableDatabaseCopy(),
-        [](const fs::path& file, const std::string& id) { return FileHeaderReader::readFile(file, id); }};
+    return {stableDatabaseCopy(), [](const ConfinedFile& file, const fs::path& name, const std::string& id) {
+                auto header = FileHeaderReader::readOpened(file, name, id);
+                return header ? std::optional<MediaItem>(std::move(header->item)) : std::nullopt;
+            }};
 }
 
 PhotosPackageLibrary::PhotosPackageLibrary(std::optional<fs::path> package, fs::path workRoot, Services services)
@@ -112,7 +93,7 @@ std::vector<PhotoAsset> PhotosPackageLibrary::fetchAssets()
 std::shared_ptr<const PhotosPackageLibrary::Listing> PhotosPackageLibrary::readListing() const
 {
     const WorkFolder folder(m_workRoot, "photos-");
-    const fs::path copy = m_services.copyDatabase(*m_package / databaseFile, folder.path(), "Photos.sqlite");
+    const fs::path copy = m_services.copyDatabase(*m_package, databaseFile, folder.path(), "Photos.sqlite");
     auto listing = std::make_shared<Listing>();
     {
         DatabaseQueue queue(copy.string(), DatabaseConfiguration{});
@@ -168,16 +149,15 @@ PhotoLibrary::HeaderResult PhotosPackageLibrary::headerOf(const PhotosAssetRecor
         return HeaderResult::failed();
     }
     const fs::path relative = fs::path("originals") / record.directory / record.fileName;
-    std::error_code error;
-    if (!fs::exists(*m_package / relative, error)) {
+    const ConfinedFile original = openInside(relative);
+    if (original.problem() == ConfinedFile::Problem::missing) {
         // Only a file that is surely missing is in iCloud; one that cannot be looked at is a failure.
-        return error ? HeaderResult::failed() : HeaderResult::notLocal();
+        return HeaderResult::notLocal();
     }
-    const std::optional<fs::path> original = resolveInside("originals", relative);
-    if (!original || !m_services.readOriginal) {
+    if (!original.isOpen() || !m_services.readOriginal) {
         return HeaderResult::failed();
     }
-    std::optional<MediaItem> item = m_services.readOriginal(*original, record.asset.id);
+    std::optional<MediaItem> item = m_services.readOriginal(original, record.fileName, record.asset.id);
     if (!item) {
         return HeaderResult::failed();
     }
@@ -185,18 +165,12 @@ PhotoLibrary::HeaderResult PhotosPackageLibrary::headerOf(const PhotosAssetRecor
     return HeaderResult::header(std::move(*item));
 }
 
-std::optional<fs::path> PhotosPackageLibrary::resolveInside(const fs::path& folder, const fs::path& relative) const
+// The package's own folder is the boundary: a subfolder such as "originals" that is itself a link
+// leading out is refused like any other link out.
+ConfinedFile PhotosPackageLibrary::openInside(const fs::path& relative) const
 {
-    std::error_code error;
-    const fs::path root = fs::weakly_canonical(*m_package / folder, error);
-    if (error) {
-        return std::nullopt;
-    }
-    const fs::path resolved = fs::canonical(*m_package / relative, error);
-    if (error || !isWithin(resolved, root) || !fs::is_regular_file(resolved, error)) {
-        return std::nullopt;
-    }
-    return resolved;
+    const FileDescriptor package = ConfinedFile::openFolder(*m_package);
+    return ConfinedFile::open(package.get(), relative);
 }
 
 std::optional<std::vector<std::uint8_t>> PhotosPackageLibrary::tileImageData(const std::string& id, int)
@@ -215,10 +189,8 @@ std::optional<std::vector<std::uint8_t>> PhotosPackageLibrary::tileImageData(con
     // The large preview first, then the small thumbnail; either may be missing.
     for (const fs::path& relative : {derivatives / record.directory / (id + "_1_105_c.jpeg"),
              derivatives / "masters" / record.directory / (id + "_4_5005_c.jpeg")}) {
-        if (const std::optional<fs::path> file = resolveInside(derivatives, relative)) {
-            if (auto bytes = readBytes(*file)) {
-                return bytes;
-            }
+        if (auto bytes = openInside(relative).readAll(tileDataLimit)) {
+            return bytes;
         }
     }
     return std::nullopt;

@@ -9,15 +9,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "readers/ConfinedFile.h"
 #include "readers/photos/DatabaseCopy.h"
 #include "readers/photos/PhotoLibrary.h"
 #include "readers/photos/PhotosAssetQuery.h"
 
 namespace corvel {
 
-/// Reads the header of one image file; absent when the file yields none.
-using OriginalReader
-    = std::function<std::optional<MediaItem>(const std::filesystem::path& file, const std::string& sourceItemId)>;
+/// Reads the header of one opened image file named `name`; absent when the file yields none.
+using OriginalReader = std::function<std::optional<MediaItem>(
+    const ConfinedFile& file, const std::filesystem::path& name, const std::string& sourceItemId)>;
 
 /// The photo library of this computer: an Apple Photos library package that the user chose. Access
 /// is granted once a package with a readable database is chosen. The database is read from a
@@ -26,6 +27,9 @@ using OriginalReader
 /// references outside the package: neither is ever looked for elsewhere.
 class PhotosPackageLibrary final : public PhotoLibrary {
 public:
+    /// The most a tile image may weigh; a larger file gives no tile.
+    static constexpr std::size_t tileDataLimit = 64 * 1024 * 1024;
+
     struct Services {
         DatabaseCopy copyDatabase;
         OriginalReader readOriginal;
@@ -61,10 +65,9 @@ private:
     /// The last listing; read once when none was made yet. Absent when it cannot be read.
     std::shared_ptr<const Listing> currentListing();
     HeaderResult headerOf(const PhotosAssetRecord& record) const;
-    /// The existing regular file `relative` of the package, when it lies inside `folder` of the
-    /// package once links are resolved.
-    std::optional<std::filesystem::path> resolveInside(
-        const std::filesystem::path& folder, const std::filesystem::path& relative) const;
+    /// The file `relative` below the package, opened without following a link out of the
+    /// package or a link as its last component.
+    ConfinedFile openInside(const std::filesystem::path& relative) const;
 
     std::optional<std::filesystem::path> m_package;
     std::filesystem::path m_workRoot;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <sys/stat.h>
 
 namespace corvel {
@@ -86,7 +88,7 @@ TEST(Defaults, ReplaceIsAtomicAndLeavesNoTemporaryFiles)
 
 TEST(Defaults, UnreadableFilesAreMovedAsideAndStartEmpty)
 {
-    const std::string contents[] = {"{not json", "[1, 2]", R"({"k": 1.5})", R"({"k": {"data": "%%%"}})"};
+    const std::string contents[] = {"{not json", "[1, 2]", "\"text\""};
     for (const std::string& content : contents) {
         TemporaryFolder folder;
         const auto file = folder / "defaults.json";
@@ -99,6 +101,54 @@ TEST(Defaults, UnreadableFilesAreMovedAsideAndStartEmpty)
         defaults.set("k", true);
         EXPECT_EQ(FileDefaults(file).boolean("k"), true);
     }
+}
+
+// One damaged value costs that key alone; numbers beyond 64 bits are damage, not wrapped around.
+TEST(Defaults, AnUnreadableValueDropsOnlyItsKey)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "defaults.json";
+    const std::string content = R"({"a": 1.5, "b": {"data": "%%%"}, "c": 18446744073709551615,)"
+                                R"( "d": -9223372036854775809, "e": 9223372036854775807, "f": "kept", "g": [1]})";
+    test::writeFile(file, content);
+    FileDefaults defaults(file);
+    EXPECT_FALSE(defaults.movedAside());
+    EXPECT_EQ(defaults.droppedKeys(), (std::vector<std::string>{"a", "b", "c", "d", "g"}));
+    EXPECT_EQ(defaults.keys(), (std::vector<std::string>{"e", "f"}));
+    EXPECT_EQ(defaults.integer("e"), INT64_MAX);
+    EXPECT_EQ(defaults.text("f"), "kept");
+    EXPECT_EQ(test::readFile(file), content);
+}
+
+// A pipe at the file's place must not hold start-up: it is moved aside like any unreadable file.
+TEST(Defaults, APipeInPlaceOfTheFileIsMovedAsideWithoutBlocking)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "defaults.json";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    FileDefaults defaults(file);
+    EXPECT_TRUE(defaults.keys().empty());
+    ASSERT_TRUE(defaults.movedAside());
+    defaults.set("k", true);
+    EXPECT_EQ(FileDefaults(file).boolean("k"), true);
+}
+
+TEST(Defaults, TextsThatAreNotUtf8AreRefusedWithADefaultsError)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "defaults.json";
+    FileDefaults defaults(file);
+    defaults.set("k", std::string("fine"));
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"k", "bad \xff"}, {"bad \xc3", "fine"}}) {
+        try {
+            defaults.set(key, value);
+            ADD_FAILURE() << "stored invalid UTF-8";
+        } catch (const DefaultsError& error) {
+            EXPECT_EQ(error.cause(), DefaultsError::Cause::invalidText);
+        }
+    }
+    EXPECT_EQ(defaults.keys(), std::vector<std::string>{"k"});
+    EXPECT_EQ(FileDefaults(file).text("k"), "fine");
 }
 
 TEST(Defaults, AFailedWriteThrowsAndKeepsTheOldValue)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -229,6 +230,20 @@ TEST(FileHeaderReaderTest, captureDateText)
         {"2019/06/01 12:34:56", std::nullopt},
         {"2019:06:01_12:34:56", std::nullopt},
         {"                   ", std::nullopt},
+        {"0001:01:01 00:00:00", "0001-01-01T00:00:00"},
+        {"2019:06:31 23:59:59", "2019-06-31T23:59:59"},
+        {"0000:00:00 00:00:00", std::nullopt},
+        {"0000:06:01 12:34:56", std::nullopt},
+        {"9999:99:99 99:99:99", std::nullopt},
+        {"2019:13:45 25:61:61", std::nullopt},
+        {"2019:00:01 12:34:56", std::nullopt},
+        {"2019:06:00 12:34:56", std::nullopt},
+        {"2019:06:01 24:00:00", std::nullopt},
+        {"2019:06:01 12:60:00", std::nullopt},
+        {"2019:06:01 12:34:60", std::nullopt},
+        {"abcd:ef:gh ij:kl:mn", std::nullopt},
+        {"2019:06:01 12:3\xC3\xA9:56", std::nullopt},
+        {"2019:  :   12:34:56", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
@@ -281,6 +296,62 @@ TEST(FileHeaderReaderTest, numbersAreTakenOnlyAsNumbersAndSomeOnlyWhenPositive)
     EXPECT_FALSE(texts.lens.has_value());
 }
 
+TEST(FileHeaderReaderTest, impossibleCameraValuesAreAbsent)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* key;
+        double value;
+        std::optional<double> MediaItem::*field;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"FocalLength", 10000, &MediaItem::focalLength, true},
+        {"FocalLength", 10000.5, &MediaItem::focalLength, false},
+        {"FocalLength", -50, &MediaItem::focalLength, false},
+        {"FocalLength", 1e308, &MediaItem::focalLength, false},
+        {"FocalLength", inf, &MediaItem::focalLength, false},
+        {"FocalLenIn35mmFilm", 24, &MediaItem::focalLength35, true},
+        {"FocalLenIn35mmFilm", 1e6, &MediaItem::focalLength35, false},
+        {"FNumber", 1000, &MediaItem::aperture, true},
+        {"FNumber", 1001, &MediaItem::aperture, false},
+        {"FNumber", inf, &MediaItem::aperture, false},
+        {"FNumber", nan, &MediaItem::aperture, false},
+        {"ExposureTime", 1e-6, &MediaItem::exposureTime, true},
+        {"ExposureTime", inf, &MediaItem::exposureTime, false},
+        {"ExposureTime", -0.5, &MediaItem::exposureTime, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        const MediaItem item = FileHeaderReader::mediaItem(withExif({{c.key, c.value}}), "a");
+        EXPECT_EQ((item.*c.field).has_value(), c.kept);
+    }
+    for (const double iso : {0.0, -100.0}) {
+        EXPECT_FALSE(FileHeaderReader::mediaItem(withExif({{"ISOSpeedRatings", std::vector{iso}}}), "a").iso);
+    }
+
+    // The same damage as a camera's header carries it.
+    TemporaryFolder folder;
+    test::writeImage(folder / "forged.jpg", Exiv2::ImageType::jpeg,
+        {{"Exif.GPSInfo.GPSLatitudeRef", "N"}, {"Exif.GPSInfo.GPSLatitude", "1000/1 0/1 0/1"},
+            {"Exif.GPSInfo.GPSLongitudeRef", "E"}, {"Exif.GPSInfo.GPSLongitude", "2/1 0/1 0/1"},
+            {"Exif.Photo.DateTimeOriginal", "0000:00:00 00:00:00"}, {"Exif.Photo.FocalLength", "100000/1"}});
+    test::writeImage(folder / "garbled.jpg", Exiv2::ImageType::jpeg,
+        {{"Exif.GPSInfo.GPSLatitudeRef", "X"}, {"Exif.GPSInfo.GPSLatitude", "48/1 51/1 0/1"},
+            {"Exif.GPSInfo.GPSLongitudeRef", "E"}, {"Exif.GPSInfo.GPSLongitude", "2/1 21/1 0/1"},
+            {"Exif.Photo.DateTimeOriginal", "2019:13:45 25:61:61"}});
+    for (const char* name : {"forged.jpg", "garbled.jpg"}) {
+        SCOPED_TRACE(name);
+        const auto item = FileHeaderReader::readFile(folder / name, name);
+        ASSERT_TRUE(item.has_value());
+        EXPECT_FALSE(item->latitude);
+        EXPECT_FALSE(item->longitude);
+        EXPECT_FALSE(item->captureDate);
+        EXPECT_FALSE(item->focalLength);
+    }
+}
+
 TEST(FileHeaderReaderTest, isoIsTheFirstOfAList)
 {
     const std::pair<PropertyValue, std::optional<std::int64_t>> cases[] = {
@@ -318,9 +389,19 @@ TEST(FileHeaderReaderTest, gpsReferencesSignThePosition)
              {"LongitudeRef", std::string("W")}},
             -48.85, -2.35},
         {{{"Latitude", -48.85}, {"LatitudeRef", std::string("S")}, {"Longitude", 2.35}}, 48.85, 2.35},
+        // A reference that is no compass letter is damage, not north or east.
         {{{"Latitude", 48.85}, {"LatitudeRef", std::string("s")}, {"Longitude", 2.35},
              {"LongitudeRef", std::string("West")}},
-            48.85, 2.35},
+            std::nullopt, std::nullopt},
+        {{{"Latitude", 48.85}, {"LatitudeRef", std::string("E")}, {"Longitude", 2.35}}, std::nullopt, std::nullopt},
+        {{{"Latitude", 48.85}, {"LatitudeRef", 1.0}, {"Longitude", 2.35}}, std::nullopt, std::nullopt},
+        {{{"Latitude", 90.0}, {"LatitudeRef", std::string("S")}, {"Longitude", 180.0},
+             {"LongitudeRef", std::string("W")}},
+            -90.0, -180.0},
+        {{{"Latitude", 1000.0}, {"Longitude", 2.35}}, std::nullopt, std::nullopt},
+        {{{"Latitude", 48.85}, {"Longitude", 180.5}}, std::nullopt, std::nullopt},
+        {{{"Latitude", std::numeric_limits<double>::infinity()}, {"Longitude", 2.35}}, std::nullopt, std::nullopt},
+        {{{"Latitude", 48.85}, {"Longitude", std::numeric_limits<double>::quiet_NaN()}}, std::nullopt, std::nullopt},
         {{{"Latitude", 48.85}}, std::nullopt, std::nullopt},
         {{{"Longitude", 2.35}}, std::nullopt, std::nullopt},
     };

@@ -71,14 +71,16 @@ struct OpenedFiles {
     FolderFileReaders readers() const
     {
         FolderFileReaders readers = FolderFileReaders::standard();
-        readers.readImage = [*this, read = readers.readImage](const fs::path& path, const std::string& id) {
-            note(path);
-            return read(path, id);
-        };
-        readers.readVideo = [*this, read = readers.readVideo](const fs::path& path, const std::string& id) {
-            note(path);
-            return read(path, id);
-        };
+        readers.readImage
+            = [*this, read = readers.readImage](int folder, const std::string& relative, const std::string& id) {
+                  note(relative);
+                  return read(folder, relative, id);
+              };
+        readers.readVideo
+            = [*this, read = readers.readVideo](int folder, const std::string& relative, const std::string& id) {
+                  note(relative);
+                  return read(folder, relative, id);
+              };
         return readers;
     }
 

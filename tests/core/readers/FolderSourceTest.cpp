@@ -1,4 +1,5 @@
 #include "readers/FolderSource.h"
+#include "readers/ConfinedFile.h"
 #include "readers/FolderGrouping.h"
 #include "readers/FolderSourceError.h"
 #include "support/FileAccessOverride.h"
@@ -52,14 +53,15 @@ struct FakeReaders {
             static const std::set<std::string> raws{".cr2", ".dng", ".nef"};
             return raws.contains(lowerExtension(path));
         };
-        readers.readImage
-            = [this](const fs::path& path, const std::string& id) -> std::optional<FileHeaderReader::FileHeader> {
+        readers.readImage = [this](int folder, const std::string& relative,
+                                const std::string& id) -> std::optional<FileHeaderReader::FileHeader> {
             ++imageReads;
-            std::error_code error;
-            if (fs::file_size(path, error) == 0 || error) {
+            const fs::path path(relative);
+            const auto bytes = ConfinedFile::open(folder, path).readAll(1 << 20);
+            if (!bytes || bytes->empty()) {
                 return std::nullopt;
             }
-            const std::string content = readFile(path);
+            const std::string content(bytes->begin(), bytes->end());
             if (content == "broken") {
                 return std::nullopt;
             }
@@ -75,12 +77,12 @@ struct FakeReaders {
             }
             return FileHeaderReader::FileHeader{item};
         };
-        readers.readVideo = [this](const fs::path& path, const std::string& id) {
+        readers.readVideo = [this](int, const std::string& relative, const std::string& id) {
             ++videoReads;
             MediaItem item(id, MediaKind::video);
-            item.fileName = path.filename().string();
+            item.fileName = fs::path(relative).filename().string();
             item.duration = 12.5;
-            return item;
+            return VideoRead{std::move(item), true};
         };
         readers.fillCountry = [](MediaItem& item) {
             if (item.latitude && !item.countryName) {
@@ -408,14 +410,15 @@ TEST(FolderSource, FilesThatVanishOrChangeDuringTheScan)
     // that what each read finds is known.
     FolderFileReaders readers = FolderFileReaders::standard();
     readers.readThreads = 1;
-    readers.readImage = [read = readers.readImage, &folder](const fs::path& path, const std::string& id) {
-        if (id == "roll/1.jpg") {
-            fs::remove(folder / "roll/2.jpg");
-            test::writeImage(
-                folder / "roll/3.jpg", Exiv2::ImageType::jpeg, {{"Exif.Image.Model", "X-E4 with a longer name"}});
-        }
-        return read(path, id);
-    };
+    readers.readImage
+        = [read = readers.readImage, &folder](int at, const std::string& relative, const std::string& id) {
+              if (id == "roll/1.jpg") {
+                  fs::remove(folder / "roll/2.jpg");
+                  test::writeImage(
+                      folder / "roll/3.jpg", Exiv2::ImageType::jpeg, {{"Exif.Image.Model", "X-E4 with a longer name"}});
+              }
+              return read(at, relative, id);
+          };
     const ScanRun during = scanFolder(folder.path(), readers);
     EXPECT_EQ(during.ids(), (std::vector<std::string>{"roll/1.jpg", "roll/3.jpg"}));
     EXPECT_EQ(during.summary, summary(3, 3, 0, 0, 0, 1));
@@ -469,14 +472,15 @@ struct SharedReaders {
     {
         FolderFileReaders readers = fake.readers();
         readers.readThreads = readThreads;
-        readers.readImage = [this, read = readers.readImage](const fs::path& path, const std::string& id) {
-            if (std::hash<std::string>{}(id) % 7 == 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            const std::lock_guard lock(mutex);
-            threads.insert(std::this_thread::get_id());
-            return read(path, id);
-        };
+        readers.readImage
+            = [this, read = readers.readImage](int folder, const std::string& relative, const std::string& id) {
+                  if (std::hash<std::string>{}(id) % 7 == 0) {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                  }
+                  const std::lock_guard lock(mutex);
+                  threads.insert(std::this_thread::get_id());
+                  return read(folder, relative, id);
+              };
         return readers;
     }
 };
@@ -574,6 +578,51 @@ TEST(FolderSource, RealFilesAreReadAndTheTreeIsLeftUntouched)
     EXPECT_EQ(again.items, first.items);
     EXPECT_EQ(again.summary, summary(4, 0, 4, 1, 1, 0));
     EXPECT_EQ(snapshot(folder.path()), before);
+}
+
+// Files and subfolders swapped for links, or for pipes, once the folder is listed: the scan ends,
+// reads nothing outside the folder, and counts what it could not read.
+TEST(FolderSource, NothingSwappedInAfterTheListingIsFollowed)
+{
+    TemporaryFolder root;
+    const fs::path outside = root / "outside";
+    const fs::path folder = root / "chosen";
+    fs::create_directories(outside / "trip");
+    fs::create_directories(folder / "trip");
+    for (const fs::path& secret : {outside / "secret.jpg", outside / "trip" / "a.jpg"}) {
+        test::writeImage(secret, Exiv2::ImageType::jpeg, {{"Exif.Image.Model", "SENTINEL"}});
+    }
+    test::writeVideo(outside / "secret.mov", 25, {{"creation_time", "2001-01-01T00:00:00Z"}});
+    for (const char* name : {"keep.jpg", "link.jpg", "pipe.jpg", "trip/a.jpg"}) {
+        test::writeImage(folder / name, Exiv2::ImageType::jpeg, {{"Exif.Image.Model", "X-T3"}});
+    }
+    test::writeVideo(folder / "clip.mov", 25, {});
+    test::writeVideo(folder / "linked.mov", 25, {});
+    writeFile(folder / "broken.mov", "not a movie");
+
+    FolderFileReaders readers = FolderFileReaders::standard();
+    readers.afterListing = [&] {
+        fs::remove(folder / "link.jpg");
+        fs::create_symlink(outside / "secret.jpg", folder / "link.jpg");
+        fs::remove(folder / "pipe.jpg");
+        ASSERT_EQ(::mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
+        fs::remove_all(folder / "trip");
+        fs::create_directory_symlink(outside / "trip", folder / "trip");
+        fs::remove(folder / "clip.mov");
+        ASSERT_EQ(::mkfifo((folder / "clip.mov").c_str(), 0600), 0);
+        fs::remove(folder / "linked.mov");
+        fs::create_symlink(outside / "secret.mov", folder / "linked.mov");
+    };
+    const ScanRun run = scanFolder(folder, readers);
+
+    // Videos give an item even when unreadable; images that cannot be read give none.
+    EXPECT_EQ(run.ids(), (std::vector<std::string>{"broken.mov", "clip.mov", "keep.jpg", "linked.mov"}));
+    EXPECT_EQ(run.summary, summary(7, 7, 0, 0, 3, 6));
+    EXPECT_EQ(run.item("keep.jpg").modelRaw, "X-T3");
+    for (const MediaItem& item : run.items) {
+        EXPECT_NE(item.modelRaw, "SENTINEL") << item.sourceItemId;
+        EXPECT_FALSE(item.captureDate) << item.sourceItemId;
+    }
 }
 
 TEST(FolderSource, TextsLeftOutOfHeadersAreCountedInTheSummary)

@@ -132,7 +132,7 @@ TEST_F(LightroomLibraryTest, CopyStableCopiesWhatExistsReadOnlyAndLeavesTheSourc
     const auto before = snapshot(m_folder.path());
 
     const fs::path folder = work() / "copy";
-    const fs::path copy = LightroomLibrary::copyStable(source, folder, "Copy.sqlite", 3);
+    const fs::path copy = LightroomLibrary::copyStable(m_folder.path(), "db.sqlite", folder, "Copy.sqlite", 3);
 
     EXPECT_EQ(copy, folder / "Copy.sqlite");
     EXPECT_EQ(readFile(copy), "main");
@@ -165,7 +165,8 @@ TEST_F(LightroomLibraryTest, CopyStableRetriesWhileTheWriteAheadFileChanges)
             }
         };
         try {
-            const fs::path copy = LightroomLibrary::copyStable(source, work(), "c", c.attempts, copyFile);
+            const fs::path copy
+                = LightroomLibrary::copyStable(m_folder.path(), "db.sqlite", work(), "c", c.attempts, copyFile);
             EXPECT_TRUE(c.succeeds);
             EXPECT_EQ(readFile(copy.string() + "-wal"), readFile(m_folder / "db.sqlite-wal"));
         } catch (const LightroomError& error) {
@@ -190,7 +191,7 @@ TEST_F(LightroomLibraryTest, CopyStableTakesAVanishingWriteAheadFileAsAChange)
         fs::copy_file(from, to);
     };
 
-    const fs::path copy = LightroomLibrary::copyStable(source, work(), "c", 3, copyFile);
+    const fs::path copy = LightroomLibrary::copyStable(m_folder.path(), "db.sqlite", work(), "c", 3, copyFile);
 
     EXPECT_EQ(readFile(copy), "main");
     EXPECT_FALSE(fs::exists(copy.string() + "-wal"));
@@ -345,14 +346,67 @@ TEST_F(LightroomLibraryTest, ACallbackErrorEndsTheReadAndRemovesTheCopy)
     EXPECT_TRUE(workIsEmpty());
 }
 
-TEST_F(LightroomLibraryTest, ALiveDocumentWithoutAnIdFailsTheRead)
+TEST_F(LightroomLibraryTest, ALiveDocumentWithoutAnIdIsSkippedAndCounted)
 {
     fs::create_directory(account(1));
     CatalogFixture catalog(account(1) / LightroomLibrary::catalogFileName);
     catalog.add({.fullDocId = "a", .content = pack::nil().bytes});
-    catalog.database().exec("UPDATE docs SET fullDocId = NULL");
-    EXPECT_THROW(read(), SQLite::Exception);
+    catalog.add({.fullDocId = "b", .content = pack::nil().bytes});
+    catalog.database().exec("UPDATE docs SET fullDocId = NULL WHERE fullDocId = 'a'");
+    LightroomReadSummary summary;
+    const std::vector<LightroomDocument> documents = read(nullptr, &summary);
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].fullDocId, "b");
+    EXPECT_EQ(summary.images, 1);
+    EXPECT_EQ(summary.documentsWithoutIdSkipped, 1);
     EXPECT_TRUE(workIsEmpty());
+}
+
+// A catalogue that is a folder or a pipe, or whose write-ahead file is a link to a file outside the
+// library, is refused with an error of its own; the outside file is never copied.
+TEST_F(LightroomLibraryTest, CatalogFilesThatAreNotRegularFilesInsideTheLibraryAreRefused)
+{
+    const fs::path outside = m_folder / "outside";
+    fs::create_directories(outside);
+    {
+        CatalogFixture secret(outside / "secret.mcat", true);
+        secret.add({.fullDocId = "SENTINEL", .content = pack::nil().bytes});
+        fs::copy_file(outside / "secret.mcat-wal", outside / "kept-wal");
+    }
+    const fs::path catalog = account(1) / LightroomLibrary::catalogFileName;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        Cause expected;
+    };
+    const Case cases[] = {
+        {"folder", [&] { fs::create_directory(catalog); }, Cause::catalogNotAFile},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(catalog.c_str(), 0600), 0); }, Cause::catalogNotAFile},
+        {"write-ahead link",
+            [&] {
+                CatalogFixture(catalog).add({.fullDocId = "inside", .content = pack::nil().bytes});
+                fs::create_symlink(outside / "kept-wal", catalog.string() + "-wal");
+            },
+            Cause::catalogNotAFile},
+        {"catalogue link", [&] { fs::create_symlink(outside / "secret.mcat", catalog); }, Cause::noAccountFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(package());
+        fs::create_directories(account(1));
+        c.make();
+        std::vector<std::string> handed;
+        try {
+            LightroomLibrary::read(
+                package(), work(), [](std::int64_t) {},
+                [&](LightroomDocument document) { handed.push_back(document.fullDocId); });
+            ADD_FAILURE() << "read succeeded";
+        } catch (const LightroomError& error) {
+            EXPECT_EQ(error.cause(), c.expected) << error.what();
+        }
+        EXPECT_TRUE(handed.empty());
+        EXPECT_TRUE(workIsEmpty());
+    }
 }
 
 TEST_F(LightroomLibraryTest, RemovesWorkFoldersThatCrashedReadsLeftBehind)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "readers/LightroomLibrary.h"
 #include "readers/MessagePackDecoder.h"
@@ -179,6 +180,35 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, MapsDocument,
             pack::map({{"xmp", pack::map({{"tiff", pack::map({{"Model", pack::text("X\xff")}})}})}}),
             [](const MediaItem& item) { EXPECT_EQ(item.modelRaw, "X\xEF\xBF\xBD"); }}),
     [](const testing::TestParamInfo<MappingCase>& info) { return info.param.name; });
+
+// Values no camera can produce, as damaged or forged documents hold them, are left absent.
+TEST(LightroomSourceMapping, ImpossibleCameraValuesAreAbsent)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (const double focal : {-50.0, 0.0, 1e308, inf, 10000.5}) {
+        SCOPED_TRACE(focal);
+        const MediaItem item = mapped(pack::map(
+            {{"xmp", pack::map({{"exif",
+                         pack::map({{"FocalLength", pack::real(focal)}, {"FocalLengthIn35mmFilm", pack::real(focal)},
+                             {"FNumber", pack::real(focal)}, {"ExposureTime", pack::real(-focal)}})}})}}));
+        EXPECT_FALSE(item.focalLength);
+        EXPECT_FALSE(item.focalLength35);
+        EXPECT_FALSE(item.aperture);
+    }
+    EXPECT_FALSE(mapped(inExif("ExposureTime", pack::real(inf))).exposureTime);
+    EXPECT_FALSE(mapped(inExif("ISOSpeedRatings", pack::integer(-400))).iso);
+    EXPECT_FALSE(mapped(inExif("FNumber", ratio(2001, 2))).aperture);
+    EXPECT_EQ(mapped(inExif("FNumber", ratio(1999, 2))).aperture, 999.5);
+
+    const MediaItem position = mapped(
+        pack::map({{"location", pack::map({{"latitude", pack::real(1000)}, {"longitude", pack::real(-inf)}})}}));
+    EXPECT_FALSE(position.latitude);
+    EXPECT_FALSE(position.longitude);
+    const MediaItem edge
+        = mapped(pack::map({{"location", pack::map({{"latitude", pack::real(-90)}, {"longitude", pack::real(180)}})}}));
+    EXPECT_EQ(edge.latitude, -90);
+    EXPECT_EQ(edge.longitude, 180);
+}
 
 TEST(LightroomSourceMapping, VideoDocumentsBecomeVideos)
 {

@@ -165,6 +165,37 @@ TEST(MessagePackDecoder, EveryTruncationOfADocumentFailsWithoutCrashing)
     }
 }
 
+// Nested containers that each announce as many elements as bytes remain: every count passes the
+// check against the remaining bytes, yet reserving storage for each would ask for many gigabytes.
+// Storage follows what is read, so the document fails at its first bad byte like any other.
+Bytes nestedGreedyArrays(int levels, std::size_t filler)
+{
+    const std::size_t size = static_cast<std::size_t>(levels) * 5 + 1 + filler;
+    Bytes bytes;
+    bytes.reserve(size);
+    for (int level = 0; level < levels; ++level) {
+        const auto remaining = static_cast<std::uint32_t>(size - bytes.size() - 5);
+        bytes.push_back(0xdd);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<std::uint8_t>(remaining >> shift));
+        }
+    }
+    bytes.push_back(0xc1);
+    bytes.resize(size, 0xc0);
+    return bytes;
+}
+
+TEST(MessagePackDecoder, ForgedCountsOfNestedContainersReserveNoMoreThanIsRead)
+{
+    const Bytes document = nestedGreedyArrays(60, 4 << 20);
+    try {
+        MessagePackDecoder::decode(document);
+        ADD_FAILURE() << "decoded";
+    } catch (const MessagePackError& error) {
+        EXPECT_EQ(error, MessagePackError(Cause::reservedByte, 300));
+    }
+}
+
 TEST(MessagePackDecoder, DecodesASliceWithOffsetsFromItsStart)
 {
     const Bytes buffer{0xff, 0xff, 0x92, 0x01, 0xc1, 0xff};

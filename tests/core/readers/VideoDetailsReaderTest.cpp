@@ -104,7 +104,9 @@ TEST(VideoDetailsReaderTest, unreadableFilesStillGiveAnItemWithoutDetails)
         EXPECT_EQ(item.fileName, name);
         EXPECT_FALSE(item.captureDate.has_value());
         EXPECT_FALSE(item.duration.has_value());
+        EXPECT_FALSE(VideoDetailsReader::load(folder / name).readable);
     }
+    EXPECT_TRUE(VideoDetailsReader::load(folder / "good.mov").readable);
 }
 
 TEST(VideoDetailsReaderTest, stopsReadingWhenTheTimeLimitHasPassed)
@@ -134,6 +136,10 @@ TEST(VideoDetailsReaderTest, localDateText)
         {"2024-05-01T14:03:09 PST", std::nullopt},
         {"2024/05/01T14:03:09Z", std::nullopt},
         {"+024-05-01T14:03:09Z", std::nullopt},
+        {"0000-01-01T00:00:00", std::nullopt},
+        {"0000-00-00T00:00:00Z", std::nullopt},
+        {"2024-05-01T24:03:09", std::nullopt},
+        {"2024-05-32T14:03:09", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

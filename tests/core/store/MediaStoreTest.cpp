@@ -8,8 +8,12 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
+
+#include <sqlite3.h>
 
 namespace corvel {
 namespace {
@@ -192,6 +196,84 @@ TEST(MediaStore, UncreatableFolderIsCannotOpen)
     } catch (const StoreError& error) {
         EXPECT_EQ(error.cause(), StoreError::Cause::cannotOpen);
     }
+}
+
+// While alive, every database file opened is on a disk with no room left: SQLite's own file layer
+// is wrapped so that each write fails the way it fails when the system reports a full disk.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        s_real = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_real;
+        m_vfs.pNext = nullptr;
+        m_vfs.zName = "corvel-full-disk";
+        m_vfs.xOpen = &FullDisk::open;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    ~FullDisk() { sqlite3_vfs_unregister(&m_vfs); }
+
+private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        const int result = s_real->xOpen(s_real, name, file, flags, outFlags);
+        if (result == SQLITE_OK && file->pMethods != nullptr) {
+            s_methods = *file->pMethods;
+            s_methods.xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_FULL; };
+            file->pMethods = &s_methods;
+        }
+        return result;
+    }
+
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline sqlite3_io_methods s_methods{};
+    sqlite3_vfs m_vfs{};
+};
+
+// SQLite remembers the files that failed this way for the rest of the process, so the full disk
+// lives in a child process of its own.
+TEST(MediaStore, ANewStoreOnAFullDiskFailsAndLeavesNoFile)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "library.sqlite";
+    EXPECT_EXIT(
+        {
+            std::optional<StoreError::Cause> cause;
+            {
+                const FullDisk full;
+                try {
+                    MediaStore::open(path.string());
+                } catch (const StoreError& error) {
+                    cause = error.cause();
+                }
+            }
+            std::exit(cause == StoreError::Cause::diskFull && std::filesystem::is_empty(folder.path()) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_STREQ(StoreError::describe(StoreError::Cause::diskFull), "the disk is full");
+}
+
+// Another process in the middle of an import holds the write lock for longer than the store
+// waits for it.
+TEST(MediaStore, AStoreThatAnotherProcessIsWritingIsBusy)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "library.sqlite";
+    MediaStore::open(path.string()).reset();
+    SQLite::Database other(path.string(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN IMMEDIATE");
+    try {
+        MediaStore::open(path.string());
+        ADD_FAILURE() << "opened";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.cause(), StoreError::Cause::busy) << error.what();
+        EXPECT_STREQ(StoreError::describe(error.cause()), "another copy of Corvel is writing the store");
+    }
+    other.exec("ROLLBACK");
+    EXPECT_NO_THROW(MediaStore::open(path.string()));
 }
 
 } // namespace

@@ -219,14 +219,14 @@ TEST_P(PhotosDatabaseReadTest, FailuresLeaveNoWorkFolder)
     }
     EXPECT_FALSE(fs::exists(work)) << "nothing is made before the database is found";
 
-    const DatabaseCopy failing = [](const fs::path&, const fs::path&, const std::string&) -> fs::path {
+    const DatabaseCopy failing = [](const fs::path&, const fs::path&, const fs::path&, const std::string&) -> fs::path {
         throw fs::filesystem_error("cannot copy", std::make_error_code(std::errc::no_space_on_device));
     };
     EXPECT_EQ(readError(work, failing).cause(), PhotosDatabaseError::Cause::unreadable);
     EXPECT_NE(readError(work, failing).detail().find("No space left on device"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(work));
 
-    const DatabaseCopy garbled = [](const fs::path&, const fs::path& folder, const std::string& name) {
+    const DatabaseCopy garbled = [](const fs::path&, const fs::path&, const fs::path& folder, const std::string& name) {
         fs::create_directories(folder);
         test::writeFile(folder / name, std::string(4096, 'x'));
         return folder / name;
@@ -234,7 +234,8 @@ TEST_P(PhotosDatabaseReadTest, FailuresLeaveNoWorkFolder)
     EXPECT_EQ(readError(work, garbled).cause(), PhotosDatabaseError::Cause::databaseFailed);
     EXPECT_TRUE(fs::is_empty(work));
 
-    const DatabaseCopy restless = [](const fs::path&, const fs::path&, const std::string&) -> fs::path {
+    const DatabaseCopy restless
+        = [](const fs::path&, const fs::path&, const fs::path&, const std::string&) -> fs::path {
         throw LightroomError(LightroomError::Cause::catalogChangedDuringCopy);
     };
     try {

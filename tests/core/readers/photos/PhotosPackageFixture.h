@@ -204,9 +204,10 @@ private:
 };
 
 /// Copies a database with its write-ahead files, as the stable copy does when nothing changes.
-inline std::filesystem::path copyDatabaseFiles(
-    const std::filesystem::path& source, const std::filesystem::path& folder, const std::string& name)
+inline std::filesystem::path copyDatabaseFiles(const std::filesystem::path& root, const std::filesystem::path& relative,
+    const std::filesystem::path& folder, const std::string& name)
 {
+    const std::filesystem::path source = root / relative;
     std::filesystem::create_directories(folder);
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const std::filesystem::path from = source.string() + suffix;

@@ -22,15 +22,16 @@ using Outcome = PhotoLibrary::HeaderResult::Outcome;
 constexpr double unixOffset = 978307200;
 
 // Reads the fixtures' stand-in originals: "MODEL=<name>" is a header, anything else is not.
-std::optional<MediaItem> readStandInOriginal(const fs::path& file, const std::string& id)
+std::optional<MediaItem> readStandInOriginal(const ConfinedFile& file, const fs::path& name, const std::string& id)
 {
-    const std::string bytes = test::readFile(file);
+    const auto content = file.readAll(1 << 20);
+    const std::string bytes = content ? std::string(content->begin(), content->end()) : std::string();
     if (bytes.rfind("MODEL=", 0) != 0) {
         return std::nullopt;
     }
     MediaItem item(id, MediaKind::photo);
     item.modelRaw = bytes.substr(6);
-    item.fileName = file.filename().string();
+    item.fileName = name.filename().string();
     return item;
 }
 
@@ -216,6 +217,46 @@ TEST_P(PhotosPackageLibraryTest, OriginalsOutsideThePackageAreNeverRead)
 
     EXPECT_EQ(results.at("L1").outcome, Outcome::failed);
     EXPECT_EQ(results.at("P1").outcome, Outcome::failed);
+}
+
+// A folder of the package that is itself a link leading out, or a database that is a link, is
+// refused: the package's own folder is the boundary, and the outside copies are never read.
+TEST_P(PhotosPackageLibraryTest, FoldersAndDatabasesThatLeadOutOfThePackageAreRefused)
+{
+    m_fixture.add({.uuid = "O1", .originalBytes = "MODEL=inside", .previewBytes = "inside preview"});
+    const fs::path outside = m_folder / "outside";
+    fs::create_directories(outside);
+    for (const char* folder : {"originals", "resources"}) {
+        fs::rename(m_fixture.package() / folder, outside / folder);
+        fs::create_symlink(outside / folder, m_fixture.package() / folder);
+    }
+    PhotosPackageLibrary photos = library(m_fixture.package());
+    ASSERT_EQ(photos.fetchAssets().size(), 1u);
+
+    EXPECT_EQ(photos.headers({"O1"}).at("O1").outcome, Outcome::failed);
+    EXPECT_FALSE(photos.tileImageData("O1", 480));
+
+    const fs::path database = m_fixture.package() / "database" / "Photos.sqlite";
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path file = database.string() + suffix;
+        if (fs::exists(file)) {
+            fs::rename(file, outside / file.filename());
+            fs::create_symlink(outside / file.filename(), file);
+        }
+    }
+    PhotosPackageLibrary standard(m_fixture.package(), workRoot(), PhotosPackageLibrary::standardServices());
+    EXPECT_THROW(standard.fetchAssets(), PhotoLibraryError);
+}
+
+TEST_P(PhotosPackageLibraryTest, TilePicturesLargerThanTheLimitGiveNone)
+{
+    m_fixture.add({.uuid = "B1", .previewBytes = "small"});
+    const fs::path preview = m_fixture.package() / "resources" / "derivatives" / "B" / "B1_1_105_c.jpeg";
+    ASSERT_TRUE(fs::exists(preview));
+    fs::resize_file(preview, PhotosPackageLibrary::tileDataLimit + 1);
+    EXPECT_FALSE(library(m_fixture.package()).tileImageData("B1", 480));
+    fs::resize_file(preview, PhotosPackageLibrary::tileDataLimit);
+    EXPECT_EQ(library(m_fixture.package()).tileImageData("B1", 480)->size(), PhotosPackageLibrary::tileDataLimit);
 }
 
 TEST_P(PhotosPackageLibraryTest, TilePicturesAreThePreviewsOfPhotos)
