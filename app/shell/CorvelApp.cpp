@@ -2,12 +2,21 @@
 
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
+#include "shell/AppDelegate.h"
+#include "shell/InstanceChannel.h"
+#include "shell/Library.h"
 #include "shell/MainWindow.h"
+#include "shell/StartupFailure.h"
+#include "shell/StartupGuard.h"
+#include "shell/SystemLog.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace corvel {
 
@@ -20,6 +29,61 @@ bool hasDisplay()
         return value != nullptr && *value != '\0';
     };
     return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+/// The paths on the command line (after Qt has taken its own options), made absolute so that
+/// another copy can open them; their bytes are kept as given.
+std::vector<std::filesystem::path> openedItems(int argc, char* argv[])
+{
+    std::vector<std::filesystem::path> items;
+    for (int i = 1; i < argc; ++i) {
+        std::error_code ec;
+        std::filesystem::path item = std::filesystem::absolute(argv[i], ec);
+        items.push_back(ec ? std::filesystem::path(argv[i]) : item);
+    }
+    return items;
+}
+
+std::optional<std::filesystem::path> firstOf(const std::vector<std::filesystem::path>& items)
+{
+    return items.empty() ? std::nullopt : std::optional(items.front());
+}
+
+/// Shows why Corvel cannot start and ends the process with status 1 once it is read.
+int failToStart(const QString& message)
+{
+    SystemLog::errorLine("Corvel: " + message.toStdString());
+    auto* box = new QMessageBox(QMessageBox::Critical, StartupFailure::title(), message, QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("startupFailure"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, box, [] { QApplication::exit(1); });
+    box->open();
+    return QApplication::exec();
+}
+
+int showWindow(AppDelegate& delegate, const AppFolders& folders, const std::vector<std::filesystem::path>& items)
+{
+    Library* library = nullptr;
+    try {
+        library = &delegate.library();
+    } catch (const StoreError& error) {
+        return failToStart(StartupFailure::message(error));
+    }
+    MainWindow window(*library);
+    InstanceChannel channel;
+    if (!channel.listen(StartupGuard::instanceSocket(folders))) {
+        SystemLog::errorLine("Corvel: other copies cannot reach this one; they will quit without bringing it forward");
+    }
+    QObject::connect(&channel, &InstanceChannel::activated, &window, [&](const auto& item) {
+        window.bringForward();
+        delegate.openItems(item ? std::vector{*item} : std::vector<std::filesystem::path>{});
+    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, [&] { delegate.willTerminate(); });
+    window.show();
+    delegate.didFinishLaunching();
+    delegate.openItems(items);
+    return QApplication::exec();
 }
 
 } // namespace
@@ -35,11 +99,17 @@ int CorvelApp::run(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvel"));
     QApplication::setApplicationVersion(QStringLiteral(CORVEL_VERSION));
+    const AppFolders folders = AppFolders::fromEnvironment();
+    const std::vector<std::filesystem::path> items = openedItems(argc, argv);
+    try {
+        StartupGuard::run(folders, firstOf(items));
+    } catch (const StoreLockError& error) {
+        return failToStart(StartupFailure::message(error));
+    }
     DarkTheme::apply(application);
     Fonts::registerFonts();
-    MainWindow window;
-    window.show();
-    return QApplication::exec();
+    AppDelegate delegate(folders);
+    return showWindow(delegate, folders, items);
 }
 
 } // namespace corvel

@@ -2,7 +2,8 @@
 
 namespace corvel {
 
-/// The process entry: checks that there is a display, sets up the application and its one window.
+/// The process entry: checks that there is a display, makes sure this is the only copy, then
+/// opens the library and its one window.
 class CorvelApp {
 public:
     static int run(int argc, char* argv[]);

@@ -5,7 +5,10 @@
 
 namespace corvel {
 
-/// The one window of the application.
+class ContentView;
+class Library;
+
+/// The one window of the application: the root view and the menu bar.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -13,7 +16,17 @@ public:
     static constexpr QSize defaultWindowSize{1280, 820};
     static constexpr QSize minimumWindowSize{1240, 720};
 
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(Library& library, QWidget* parent = nullptr);
+
+    ContentView& content() const { return *m_content; }
+
+    /// Shows the window above the others, as when another copy hands over to this one.
+    void bringForward();
+
+private:
+    void addHelpMenu();
+
+    ContentView* m_content;
 };
 
 } // namespace corvel

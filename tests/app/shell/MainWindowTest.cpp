@@ -1,12 +1,42 @@
-#include "shell/MainWindow.h"
-#include "appearance/DarkTheme.h"
-
 #include <QApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPalette>
 #include <QStyle>
 #include <QTest>
 
+#include "appearance/DarkTheme.h"
+#include "shell/ContentView.h"
+#include "shell/MainWindow.h"
+#include "support/LibraryHarness.h"
+
 namespace corvel {
+
+using namespace test;
+
+namespace {
+
+/// Drops `paths` on the content as a file manager would.
+void drop(ContentView& content, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint centre = content.rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&content, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&content, &dropped);
+    QVERIFY(dropped.isAccepted());
+}
+
+QUrl fileUrl(const std::filesystem::path& path)
+{
+    return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+}
+
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -14,24 +44,55 @@ class MainWindowTest : public QObject {
 private slots:
     void initTestCase() { DarkTheme::apply(*qApp); }
 
-    void opensWithTitleAndSizes()
+    void opensDarkWithTitleSizesAndAnEmptyPagePerScreen()
     {
-        MainWindow window;
+        LibraryHarness harness;
+        auto library = harness.make();
+        MainWindow window(*library);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvel"));
         QCOMPARE(window.size(), QSize(1280, 820));
-        QCOMPARE(window.minimumSize(), QSize(1240, 720));
         window.resize(800, 600);
         QCOMPARE(window.size(), QSize(1240, 720));
+        QCOMPARE(qApp->style()->name().toLower(), QStringLiteral("fusion"));
+        QCOMPARE(window.palette().color(QPalette::Window), QColor(0x11, 0x11, 0x11));
+
+        ContentView& content = window.content();
+        QCOMPARE(content.page(ContentView::Screen::Kind::sources)->objectName(), QStringLiteral("sources"));
+        QVERIFY(content.page(ContentView::Screen::Kind::sources)->isVisible());
+        content.setScreen({ContentView::Screen::Kind::settings, std::nullopt});
+        QVERIFY(content.page(ContentView::Screen::Kind::settings)->isVisible());
+        QCOMPARE(content.page(ContentView::Screen::Kind::statistics)->objectName(), QStringLiteral("statistics"));
+
+        auto* update = window.findChild<QAction*>(QStringLiteral("command.checkForUpdates"));
+        QVERIFY(update != nullptr);
+        QCOMPARE(update->text(), QStringLiteral("Check for Updates…"));
+        QVERIFY(!update->isEnabled());
+
+        window.resize(1280, 820);
+        QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
+        QVERIFY(window.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/shell/window.png")));
     }
 
-    void isAlwaysDark()
+    void theFirstDroppedItemIsOpened()
     {
-        QCOMPARE(qApp->style()->name().toLower(), QStringLiteral("fusion"));
-        MainWindow window;
-        QCOMPARE(window.palette().color(QPalette::Window), QColor(0x11, 0x11, 0x11));
-        QCOMPARE(window.palette().color(QPalette::WindowText), QColor(0xF3, 0xF1, 0xEC));
+        LibraryHarness harness;
+        const auto first = harness.jpegFolder("First", 1);
+        const auto second = harness.jpegFolder("Second", 1);
+        auto library = harness.make();
+        MainWindow window(*library);
+        drop(window.content(), {fileUrl(first), fileUrl(second)});
+        QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }));
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        QCOMPARE(library->folders().size(), 1U);
+        QCOMPARE(library->folders()[0].displayName(), QStringLiteral("First"));
+
+        writeFile(harness.photos() / "notes.txt", "x");
+        drop(window.content(), {fileUrl(harness.photos() / "notes.txt")});
+        QVERIFY(QTest::qWaitFor([&] { return !library->notices().empty(); }));
+        QCOMPARE(library->notices()[0].title, QStringLiteral("Not a library or folder"));
+        QCOMPARE(library->notices()[0].message, QStringLiteral("Drop a Lightroom library or a folder of photos."));
     }
 };
 

@@ -165,5 +165,16 @@ TEST(Defaults, AFailedWriteThrowsAndKeepsTheOldValue)
     EXPECT_TRUE(std::filesystem::is_directory(file / "in-the-way"));
 }
 
+TEST(Defaults, TextThatIsNotUtf8IsRefusedLikeAFailedWrite)
+{
+    TemporaryFolder folder;
+    FileDefaults defaults(folder / "defaults.json");
+    defaults.set("k", std::int64_t{1});
+    EXPECT_THROW(defaults.set("scanRunning./photos/caf\xe9", true), DefaultsError);
+    EXPECT_THROW(defaults.set("name", std::string("caf\xe9")), DefaultsError);
+    EXPECT_EQ(defaults.keys(), std::vector<std::string>{"k"});
+    EXPECT_EQ(FileDefaults(folder / "defaults.json").integer("k"), 1);
+}
+
 } // namespace
 } // namespace corvel

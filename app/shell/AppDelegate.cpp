@@ -1,0 +1,44 @@
+#include "shell/AppDelegate.h"
+
+#include "shell/Library.h"
+
+namespace corvel {
+
+AppDelegate::AppDelegate(AppFolders folders, QObject* parent) : QObject(parent), m_folders(std::move(folders))
+{ }
+
+AppDelegate::~AppDelegate() = default;
+
+Library& AppDelegate::library()
+{
+    if (!m_library) {
+        m_library = Library::live(m_folders);
+    }
+    return *m_library;
+}
+
+void AppDelegate::didFinishLaunching()
+{
+    removeShareImageFolder();
+}
+
+void AppDelegate::willTerminate()
+{
+    removeShareImageFolder();
+}
+
+void AppDelegate::openItems(const std::vector<std::filesystem::path>& items)
+{
+    if (items.empty()) {
+        return;
+    }
+    library().openItem(items.front());
+}
+
+void AppDelegate::removeShareImageFolder() const
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folders.temporary / "Share image", ignored);
+}
+
+} // namespace corvel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QObject>
+
+#include "platform/AppFolders.h"
+
+namespace corvel {
+
+class Library;
+
+/// Owns the one `Library` for the life of the process and answers the application's events:
+/// launch, items opened with the application, termination.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(AppFolders folders, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    /// The coordinator, made on first use. Throws `StoreError` when the store cannot be opened.
+    Library& library();
+
+    /// Launch and termination: the temporary share-image folder goes.
+    void didFinishLaunching();
+    void willTerminate();
+
+    /// Items opened with the application: only the first counts; an empty list does nothing.
+    void openItems(const std::vector<std::filesystem::path>& items);
+
+private:
+    void removeShareImageFolder() const;
+
+    AppFolders m_folders;
+    std::unique_ptr<Library> m_library;
+};
+
+} // namespace corvel

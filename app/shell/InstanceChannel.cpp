@@ -1,0 +1,98 @@
+#include "shell/InstanceChannel.h"
+
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include "platform/AppFolders.h"
+
+namespace corvel {
+
+namespace {
+
+const QByteArray activateWord = QByteArrayLiteral("activate");
+const QByteArray answerWord = QByteArrayLiteral("ok");
+
+QString socketName(const std::filesystem::path& socket)
+{
+    return QString::fromLocal8Bit(QByteArray::fromStdString(socket.native()));
+}
+
+} // namespace
+
+InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent), m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
+        }
+    });
+}
+
+bool InstanceChannel::listen(const std::filesystem::path& socket)
+{
+    try {
+        ensurePrivateFolder(socket.parent_path());
+    } catch (const FolderError&) {
+        return false;
+    }
+    QLocalServer::removeServer(socketName(socket));
+    return m_server->listen(socketName(socket));
+}
+
+void InstanceChannel::receive(QLocalSocket* socket)
+{
+    if (socket->bytesAvailable() > maximumMessage) {
+        socket->abort();
+        return;
+    }
+    QDataStream stream(socket);
+    stream.startTransaction();
+    QByteArray word;
+    QByteArray item;
+    stream >> word >> item;
+    if (!stream.commitTransaction()) {
+        return;
+    }
+    if (word != activateWord || item.size() > maximumMessage) {
+        socket->abort();
+        return;
+    }
+    socket->write(answerWord);
+    socket->flush();
+    socket->disconnectFromServer();
+    std::optional<std::filesystem::path> path;
+    if (!item.isEmpty()) {
+        path = std::filesystem::path(item.toStdString());
+    }
+    emit activated(path);
+}
+
+bool InstanceChannel::activate(const std::filesystem::path& socket, const std::optional<std::filesystem::path>& item,
+    std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    QLocalSocket connection;
+    connection.connectToServer(socketName(socket));
+    if (!connection.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+        return false;
+    }
+    QByteArray message;
+    QDataStream stream(&message, QIODevice::WriteOnly);
+    stream << activateWord << QByteArray::fromStdString(item ? item->native() : std::string());
+    connection.write(message);
+    if (!connection.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+        return false;
+    }
+    while (connection.bytesAvailable() < answerWord.size()) {
+        if (!connection.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            return false;
+        }
+    }
+    return connection.read(answerWord.size()) == answerWord;
+}
+
+} // namespace corvel

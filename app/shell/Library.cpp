@@ -1,0 +1,328 @@
+#include "shell/Library.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/AppFolders.h"
+#include "platform/DefaultsError.h"
+#include "platform/FileDefaults.h"
+#include "shell/LibraryBackground.h"
+#include "shell/SystemLog.h"
+#include "stats/DateRangeMemory.h"
+
+namespace corvel {
+
+Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths,
+    SourceImporters importers, QObject* parent)
+    : QObject(parent)
+    , m_store(std::move(store))
+    , m_defaults(std::move(defaults))
+    , m_paths(std::move(paths))
+    , m_importers(std::move(importers))
+    , m_tilePhotoFiles(m_paths.tilePhotos)
+    , m_tilePhotos(std::make_unique<TilePhotos>(m_tilePhotoFiles, *m_defaults, m_utilityPool, m_paths.workFolder))
+{
+    restoreLightroom();
+    restoreFolders();
+    m_hasPhotosLibraryFile = m_defaults->data("photosLibrary.bookmark").has_value();
+    checkInterruptedScans();
+    // Rows of first imports that never completed go before the first read of the list.
+    const std::uint64_t serial = ++m_reloadSerial;
+    runInBackground(
+        [store = m_store] {
+            try {
+                store->removeUnfinishedSources();
+            } catch (const std::exception& error) {
+                SystemLog::write("scan", std::string("unfinished sources not removed: ") + error.what());
+            }
+            return StoreSnapshot::read(*store);
+        },
+        [this, serial](const StoreSnapshot& snapshot) {
+            if (serial == m_reloadSerial) {
+                applySnapshot(snapshot);
+                for (const SourceState& state : realSources()) {
+                    scheduleTilePick(state);
+                }
+                publish();
+            }
+        });
+    m_changes = 0;
+}
+
+Library::~Library()
+{
+    for (auto& [id, task] : m_scanTasks) {
+        task.cancelled->store(true);
+    }
+    m_pool.waitForDone();
+    m_tilePhotos.reset();
+    m_utilityPool.waitForDone();
+}
+
+std::unique_ptr<Library> Library::live(const AppFolders& folders)
+{
+    try {
+        ensureFolder(folders.data);
+    } catch (const FolderError&) {
+        // Opening the store reports the folder.
+    }
+    std::shared_ptr<MediaStore> store = MediaStore::open(folders.storeFile().string());
+    try {
+        ensureFolder(folders.config);
+    } catch (const FolderError& error) {
+        SystemLog::errorLine(std::string("Corvel: ") + error.what());
+    }
+    auto defaults = std::make_shared<FileDefaults>(folders.defaultsFile());
+    if (defaults->movedAside()) {
+        SystemLog::errorLine(
+            "Corvel: the settings file could not be read and was moved to " + defaults->movedAside()->string());
+    }
+    return std::make_unique<Library>(
+        std::move(store), std::move(defaults), Paths{folders.tilePhotosFolder(), folders.workFolder()});
+}
+
+// Lookups -----------------------------------------------------------------------------------------
+
+std::vector<SourceState> Library::allSources() const
+{
+    std::vector<SourceState> sources{m_lightroom, m_applePhotos};
+    sources.insert(sources.end(), m_folders.begin(), m_folders.end());
+    sources.push_back(m_sample);
+    return sources;
+}
+
+std::vector<SourceState> Library::scannedSources() const
+{
+    std::vector<SourceState> sources = allSources();
+    std::erase_if(sources, [](const SourceState& state) { return !state.record; });
+    return sources;
+}
+
+std::vector<SourceState> Library::realSources() const
+{
+    std::vector<SourceState> sources = scannedSources();
+    std::erase_if(sources, [](const SourceState& state) { return state.kind == SourceKind::sample; });
+    return sources;
+}
+
+bool Library::isScanning() const
+{
+    const std::vector<SourceState> sources = allSources();
+    return std::any_of(
+        sources.begin(), sources.end(), [](const SourceState& state) { return state.phase.isScanning(); });
+}
+
+std::optional<SourceState> Library::source(const std::string& id) const
+{
+    for (SourceState& state : allSources()) {
+        if (state.id == id) {
+            return std::move(state);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<ScanActivity> Library::activities(std::optional<std::int64_t> selection) const
+{
+    return activitiesFor({allSources(), m_firstScans, m_headerPass, m_photosAccess == PhotoLibrary::Access::limited,
+                             m_readingICloudDetails},
+        selection);
+}
+
+// Notices -----------------------------------------------------------------------------------------
+
+void Library::post(Notice notice)
+{
+    NoticeList::post(m_notices, std::move(notice));
+    mark(noticesChange);
+    publish();
+}
+
+void Library::dismissNotice(const Notice& notice)
+{
+    if (NoticeList::dismiss(m_notices, notice.id)) {
+        mark(noticesChange);
+    }
+    publish();
+}
+
+void Library::clearNotices(const std::string& sourceId)
+{
+    if (NoticeList::clearFor(m_notices, sourceId)) {
+        mark(noticesChange);
+    }
+    publish();
+}
+
+void Library::dismissWrongPick()
+{
+    if (NoticeList::dismiss(m_notices, QStringLiteral("wrong-pick"))) {
+        mark(noticesChange);
+    }
+    publish();
+}
+
+// State changes -----------------------------------------------------------------------------------
+
+SourceState* Library::find(const std::string& id)
+{
+    for (SourceState* fixed : {&m_lightroom, &m_applePhotos, &m_sample}) {
+        if (fixed->id == id) {
+            return fixed;
+        }
+    }
+    const auto found
+        = std::find_if(m_folders.begin(), m_folders.end(), [&](const SourceState& s) { return s.id == id; });
+    return found == m_folders.end() ? nullptr : &*found;
+}
+
+void Library::replaceState(SourceState& state, SourceState value)
+{
+    if (state == value) {
+        return;
+    }
+    state = std::move(value);
+    mark(sourcesChange);
+}
+
+void Library::setPhase(const std::string& id, const Phase& phase)
+{
+    if (SourceState* state = find(id)) {
+        SourceState changed = *state;
+        changed.phase = phase;
+        replaceState(*state, std::move(changed));
+    }
+}
+
+void Library::markScanning(const std::string& id)
+{
+    setPhase(id, Phase::scanning());
+}
+
+void Library::setProgress(const std::string& id, const ImportProgress& progress)
+{
+    const SourceState* state = find(id);
+    if (state != nullptr && state->phase.isScanning()) {
+        setPhase(id, Phase::scanning(progress));
+    }
+}
+
+void Library::raiseScanGeneration()
+{
+    ++m_scanGeneration;
+    mark(scanGenerationChange);
+}
+
+void Library::raiseLiveGeneration()
+{
+    ++m_liveGeneration;
+    mark(liveChange);
+}
+
+void Library::publish()
+{
+    const unsigned changes = std::exchange(m_changes, 0);
+    const bool scanning = isScanning();
+    const bool scanningChange = scanning != m_wasScanning;
+    m_wasScanning = scanning;
+    // The counters go last: whoever reacts to them finds everything else in place.
+    if (changes & sourcesChange) {
+        emit sourcesChanged();
+    }
+    if (changes & firstScansChange) {
+        emit firstScansChanged();
+    }
+    if (changes & noticesChange) {
+        emit noticesChanged();
+    }
+    if (changes & headerPassChange) {
+        emit headerPassChanged();
+    }
+    if (changes & photosFileChange) {
+        emit hasPhotosLibraryFileChanged(m_hasPhotosLibraryFile);
+    }
+    if (changes & resettingChange) {
+        emit resettingChanged(isResetting());
+    }
+    if (scanningChange) {
+        emit scanningChanged(scanning);
+    }
+    if (changes & completedFirstChange) {
+        emit completedFirstScanChanged();
+    }
+    if (changes & completedRescanChange) {
+        emit completedTileRescanChanged();
+    }
+    if (changes & liveChange) {
+        emit liveGenerationChanged(m_liveGeneration);
+    }
+    if (changes & scanGenerationChange) {
+        emit scanGenerationChanged(m_scanGeneration);
+    }
+}
+
+void Library::storeDefault(const std::string& key, Defaults::Value value)
+{
+    try {
+        m_defaults->set(key, std::move(value));
+    } catch (const DefaultsError& error) {
+        SystemLog::errorLine(std::string("Corvel: ") + error.what());
+    }
+}
+
+std::string Library::runningMarkKey(const std::string& id)
+{
+    std::string key = "scanRunning.";
+    const QByteArray bytes = QByteArray::fromStdString(id);
+    if (QString::fromUtf8(bytes).toUtf8() == bytes) {
+        return key + id;
+    }
+    for (const unsigned char byte : id) {
+        if (byte < 0x80) {
+            key += static_cast<char>(byte);
+            continue;
+        }
+        static constexpr char digits[] = "0123456789ABCDEF";
+        key += '%';
+        key += digits[byte >> 4U];
+        key += digits[byte & 0x0FU];
+    }
+    return key;
+}
+
+void Library::setFlag(const std::string& key, bool value)
+{
+    storeDefault(key, value);
+}
+
+void Library::forgetSourceData(std::int64_t sourceId)
+{
+    try {
+        DateRangeMemory(*m_defaults).save(std::nullopt, sourceId);
+    } catch (const DefaultsError& error) {
+        SystemLog::errorLine(std::string("Corvel: ") + error.what());
+    }
+    m_tilePhotos->forget(sourceId);
+}
+
+void Library::scheduleTilePick(const SourceState& state)
+{
+    static constexpr TilePhotos::Kind kinds[] = {
+        TilePhotos::Kind::lightroom, TilePhotos::Kind::folder, TilePhotos::Kind::applePhotos, TilePhotos::Kind::sample};
+    const std::optional<std::int64_t> recordId = state.record ? std::optional(state.record->id) : std::nullopt;
+    m_tilePhotos->schedulePick({kinds[static_cast<int>(state.kind)], recordId, state.url}, m_store);
+}
+
+void Library::reload()
+{
+    const std::uint64_t serial = ++m_reloadSerial;
+    runInBackground([store = m_store] { return StoreSnapshot::read(*store); },
+        [this, serial](const StoreSnapshot& snapshot) {
+            if (serial == m_reloadSerial) {
+                applySnapshot(snapshot);
+                publish();
+            }
+        });
+}
+
+} // namespace corvel

@@ -1,0 +1,275 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QThreadPool>
+
+#include "platform/Defaults.h"
+#include "readers/photos/PhotoLibrary.h"
+#include "shell/Notice.h"
+#include "shell/ScanActivity.h"
+#include "shell/ScanJob.h"
+#include "shell/SourceState.h"
+#include "store/FirstScanCompletion.h"
+#include "store/MediaStore.h"
+#include "store/RescanCompletion.h"
+#include "tiles/TilePhotoFiles.h"
+#include "tiles/TilePhotos.h"
+
+namespace corvel {
+
+struct AppFolders;
+
+/// The coordinator of the user's photo sources: their states, saved permissions, scans, notices
+/// and the two counters that tell the statistics side when to refresh. Lives on the interface
+/// thread and changes only there; store work runs on its own thread pool and reports back queued.
+///
+/// Observers connect to the change signals. Each public operation changes the state first and
+/// then signals what really changed, with the two counters last, so that a slot that reads the
+/// coordinator never sees a half-made change.
+class Library : public QObject {
+    Q_OBJECT
+
+public:
+    struct Paths {
+        /// Root of the tile-photo folders.
+        std::filesystem::path tilePhotos;
+        /// Where foreign databases are copied while they are read.
+        std::filesystem::path workFolder;
+    };
+
+    /// Restores the sources from the defaults, reports interrupted scans and starts loading the
+    /// store's rows and counts in the background.
+    Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths,
+        SourceImporters importers = SourceImporters::standard(), QObject* parent = nullptr);
+    /// Stops the running work and waits for it: only at the end of the process or of a test.
+    ~Library() override;
+
+    /// The coordinator of this user: opens "library.sqlite" in the data folder and the defaults
+    /// file. Throws `StoreError` when the store cannot be opened or migrated.
+    static std::unique_ptr<Library> live(const AppFolders& folders);
+
+    MediaStore& store() const noexcept { return *m_store; }
+    const std::shared_ptr<MediaStore>& sharedStore() const noexcept { return m_store; }
+    Defaults& defaults() const noexcept { return *m_defaults; }
+    const TilePhotoFiles& tilePhotoFiles() const noexcept { return m_tilePhotoFiles; }
+    /// The photos shown on the source tiles.
+    TilePhotos& tilePhotos() const noexcept { return *m_tilePhotos; }
+
+    // State ---------------------------------------------------------------------------------------
+
+    const SourceState& lightroom() const noexcept { return m_lightroom; }
+    const SourceState& applePhotos() const noexcept { return m_applePhotos; }
+    const std::vector<SourceState>& folders() const noexcept { return m_folders; }
+    const SourceState& sample() const noexcept { return m_sample; }
+    const HeaderPass& headerPass() const noexcept { return m_headerPass; }
+    PhotoLibrary::Access photosAccess() const noexcept { return m_photosAccess; }
+    const std::set<std::string>& firstScans() const noexcept { return m_firstScans; }
+    const std::optional<CompletedScan>& completedFirstScan() const noexcept { return m_completedFirstScan; }
+    const std::optional<CompletedScan>& completedTileRescan() const noexcept { return m_completedTileRescan; }
+    /// Newest first.
+    const std::vector<Notice>& notices() const noexcept { return m_notices; }
+    bool hasPhotosLibraryFile() const noexcept { return m_hasPhotosLibraryFile; }
+    bool readingICloudDetails() const noexcept { return m_readingICloudDetails; }
+    /// Rises whenever stored data changed.
+    std::int64_t scanGeneration() const noexcept { return m_scanGeneration; }
+    /// Rises with each progress report of a first scan, and once at the end of a reset.
+    std::int64_t liveGeneration() const noexcept { return m_liveGeneration; }
+    /// A reset is running: no scan can start until it has ended.
+    bool isResetting() const noexcept { return m_resetStep != ResetStep::none; }
+
+    // Lookups -------------------------------------------------------------------------------------
+
+    /// Lightroom, Apple Photos, the folders in their order, the sample library.
+    std::vector<SourceState> allSources() const;
+    /// The sources with a store row.
+    std::vector<SourceState> scannedSources() const;
+    /// The scanned sources but the sample library.
+    std::vector<SourceState> realSources() const;
+    bool isScanning() const;
+    std::optional<SourceState> source(const std::string& id) const;
+    /// The running jobs of one source row, or of all sources when absent.
+    std::vector<ScanActivity> activities(std::optional<std::int64_t> selection) const;
+
+    // Notices -------------------------------------------------------------------------------------
+
+    void post(Notice notice);
+    void dismissNotice(const Notice& notice);
+    /// Drops the notices that belong to the source.
+    void clearNotices(const std::string& sourceId);
+    void dismissWrongPick();
+
+    // Scans ---------------------------------------------------------------------------------------
+
+    /// Starts a scan of the source when it can: not while it scans, a reset runs or it is being
+    /// removed; never the sample library; a Lightroom source without a library opens its chooser.
+    void scan(const std::string& id);
+    /// A scan started from the source's tile; its successful end sets `completedTileRescan`.
+    void rescan(const std::string& id);
+    /// Cancels the source's scan (the Lightroom source's when absent). Silent: the scan ends idle.
+    void cancelScan(const std::optional<std::string>& id = std::nullopt);
+    /// Whether the statistics of `id` must wait for work on another source.
+    bool isBusyElsewhere(const std::string& id) const;
+    void resetRescanCompletion();
+
+    /// The short title of a failed scan, in the user's words.
+    static QString failedTitle(const std::exception_ptr& error, SourceKind kind);
+
+    // Pickers and sources -------------------------------------------------------------------------
+
+    void chooseLightroomLibrary();
+    void choosePhotosLibrary(std::function<void()> completion = {});
+    void addFolder();
+    /// Validates and adopts a Lightroom library, then scans it. The rows of a previously adopted
+    /// different library go only once the new library's scan has committed.
+    void pickLightroomLibrary(const std::filesystem::path& library);
+    /// Validates and adopts the Photos library file.
+    void pickPhotosLibrary(const std::filesystem::path& library, std::function<void()> completion = {});
+    /// Adds a folder source and scans it, or rescans a folder already listed.
+    void addFolderSource(const std::filesystem::path& folder);
+    /// Removes a folder source with its stored data; the deletion runs in the background and the
+    /// folder leaves the list when it has finished. Nothing happens while it scans.
+    void removeFolder(const std::string& id);
+    /// An item dropped on the window or opened with the application: a Photos library, a
+    /// Lightroom library, a folder, else the "wrong-pick" notice. Links are followed first.
+    void openItem(const std::filesystem::path& item);
+
+    // Sample library ------------------------------------------------------------------------------
+
+    void addSample();
+    void removeSample();
+
+    // Reset ---------------------------------------------------------------------------------------
+
+    /// Stops every scan and waits for it, then clears the store (in the background), every stored
+    /// choice and the tile photos, and returns to the state of a first launch. Ends with
+    /// `resetFinished`; a store that could not be cleared is reported there as a failure and keeps
+    /// its tile photos.
+    void reset();
+
+    /// Re-reads the source rows and counts in the background and applies them when they arrive.
+    void reload();
+
+signals:
+    void sourcesChanged();
+    void noticesChanged();
+    void firstScansChanged();
+    void headerPassChanged();
+    void hasPhotosLibraryFileChanged(bool has);
+    void scanningChanged(bool scanning);
+    void resettingChanged(bool resetting);
+    void completedFirstScanChanged();
+    void completedTileRescanChanged();
+    void liveGenerationChanged(qint64 generation);
+    void scanGenerationChanged(qint64 generation);
+    void resetFinished(bool succeeded);
+
+private:
+    enum Change : unsigned {
+        sourcesChange = 1U << 0U,
+        noticesChange = 1U << 1U,
+        firstScansChange = 1U << 2U,
+        headerPassChange = 1U << 3U,
+        photosFileChange = 1U << 4U,
+        resettingChange = 1U << 5U,
+        completedFirstChange = 1U << 6U,
+        completedRescanChange = 1U << 7U,
+        liveChange = 1U << 8U,
+        scanGenerationChange = 1U << 9U,
+    };
+
+    struct ScanTask {
+        std::shared_ptr<std::atomic<bool>> cancelled;
+    };
+
+    // Start-up (LibraryStartup.cpp)
+    void restoreLightroom();
+    void restoreFolders();
+    std::vector<Defaults::Data> folderBookmarks() const;
+    void checkInterruptedScans();
+    void applySnapshot(const StoreSnapshot& snapshot);
+    void applyRecord(SourceState& state, const std::optional<SourceRecord>& record, const StoreSnapshot& snapshot);
+
+    // State changes (Library.cpp)
+    SourceState* find(const std::string& id);
+    void setPhase(const std::string& id, const Phase& phase);
+    void markScanning(const std::string& id);
+    void setProgress(const std::string& id, const ImportProgress& progress);
+    void replaceState(SourceState& state, SourceState value);
+    void raiseScanGeneration();
+    void raiseLiveGeneration();
+    void mark(Change change) { m_changes |= change; }
+    void publish();
+    void setFlag(const std::string& key, bool value);
+    /// "scanRunning." + the source id; bytes of a folder path that are not UTF-8 are written as
+    /// "%XX", since the defaults file holds UTF-8 only.
+    static std::string runningMarkKey(const std::string& id);
+    void storeDefault(const std::string& key, Defaults::Value value);
+    void forgetSourceData(std::int64_t sourceId);
+    void scheduleTilePick(const SourceState& state);
+
+    // Scans (LibraryScans.cpp)
+    void startScan(const SourceState& state, bool setsRunningMark);
+    void applyProgress(const std::string& id, const ImportProgress& progress);
+    void finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started);
+    void reportScanEnd(const std::string& id, const ScanOutcome& outcome, const Phase& phase);
+    bool canStartWork(const std::string& id) const;
+
+    // Reset (LibraryReset.cpp)
+    void continueResetWhenIdle();
+    void finishReset(const std::optional<std::string>& failure, bool storeCleared);
+    static bool keepsFolderBookmark(const Defaults::Data& bookmark, const std::string& id);
+    void finishRemoval(const std::string& id, std::optional<std::int64_t> recordId);
+
+    // Background work
+    template <typename Work, typename Then> void runInBackground(Work work, Then then);
+
+    std::shared_ptr<MediaStore> m_store;
+    std::shared_ptr<Defaults> m_defaults;
+    Paths m_paths;
+    SourceImporters m_importers;
+    TilePhotoFiles m_tilePhotoFiles;
+    QThreadPool m_pool;
+    /// Tile-photo picks, at a lower priority than scans.
+    QThreadPool m_utilityPool;
+    std::unique_ptr<TilePhotos> m_tilePhotos;
+
+    SourceState m_lightroom = SourceState::fresh(SourceKind::lightroom);
+    std::vector<SourceState> m_folders;
+    SourceState m_applePhotos = SourceState::fresh(SourceKind::applePhotos);
+    SourceState m_sample = SourceState::fresh(SourceKind::sample);
+    HeaderPass m_headerPass;
+    PhotoLibrary::Access m_photosAccess = PhotoLibrary::Access::notDetermined;
+    std::int64_t m_liveGeneration = 0;
+    std::set<std::string> m_firstScans;
+    FirstScanCompletion m_completion;
+    std::optional<CompletedScan> m_completedFirstScan;
+    RescanCompletion m_rescanCompletion;
+    std::optional<CompletedScan> m_completedTileRescan;
+    std::vector<Notice> m_notices;
+    std::map<std::string, ScanTask> m_scanTasks;
+    std::int64_t m_scanGeneration = 0;
+    bool m_hasPhotosLibraryFile = false;
+    bool m_readingICloudDetails = false;
+
+    enum class ResetStep { none, stopping, clearing };
+
+    /// Sources whose stored data is being deleted in the background.
+    std::set<std::string> m_removing;
+    ResetStep m_resetStep = ResetStep::none;
+    std::uint64_t m_reloadSerial = 0;
+    unsigned m_changes = 0;
+    bool m_wasScanning = false;
+};
+
+} // namespace corvel

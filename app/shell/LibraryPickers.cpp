@@ -1,0 +1,200 @@
+#include "shell/Library.h"
+
+#include <QApplication>
+
+#include "readers/FolderSource.h"
+#include "readers/LibraryPick.h"
+#include "shell/Bookmark.h"
+#include "shell/LibraryBackground.h"
+#include "shell/LibraryPanel.h"
+#include "shell/SystemLog.h"
+
+namespace corvel {
+
+namespace {
+
+constexpr const char* folderBookmarksKey = "folder.bookmarks";
+
+std::filesystem::path followLinks(const std::filesystem::path& item)
+{
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(item, ec);
+    if (ec) {
+        return item;
+    }
+    std::filesystem::path resolved = std::filesystem::canonical(absolute, ec);
+    return ec ? absolute : resolved;
+}
+
+bool isDirectory(const std::filesystem::path& item)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(item, ec);
+}
+
+} // namespace
+
+void Library::chooseLightroomLibrary()
+{
+    LibraryPanel* panel = LibraryPanel::lightroom(QApplication::activeWindow());
+    connect(
+        panel, &LibraryPanel::picked, this, [this](const std::filesystem::path& item) { pickLightroomLibrary(item); });
+    panel->open();
+}
+
+void Library::choosePhotosLibrary(std::function<void()> completion)
+{
+    LibraryPanel* panel = LibraryPanel::photos(QApplication::activeWindow());
+    auto shared = std::make_shared<std::function<void()>>(std::move(completion));
+    connect(panel, &LibraryPanel::picked, this,
+        [this, shared](const std::filesystem::path& item) { pickPhotosLibrary(item, std::exchange(*shared, {})); });
+    connect(panel, &QDialog::rejected, this, [shared] {
+        if (auto done = std::exchange(*shared, {})) {
+            done();
+        }
+    });
+    panel->open();
+}
+
+void Library::addFolder()
+{
+    LibraryPanel* panel = LibraryPanel::folder(QApplication::activeWindow());
+    connect(panel, &LibraryPanel::picked, this, [this](const std::filesystem::path& item) { openItem(item); });
+    panel->open();
+}
+
+void Library::openItem(const std::filesystem::path& item)
+{
+    const std::filesystem::path resolved = followLinks(item);
+    if (LibraryPick::isPhotosLibrary(resolved)) {
+        pickPhotosLibrary(resolved);
+    } else if (LibraryPick::isLightroomLibrary(resolved)) {
+        pickLightroomLibrary(resolved);
+    } else if (isDirectory(resolved)) {
+        addFolderSource(resolved);
+    } else {
+        post(Notice::notALibraryOrFolder());
+    }
+}
+
+void Library::pickLightroomLibrary(const std::filesystem::path& library)
+{
+    if (isResetting()) {
+        return;
+    }
+    if (const auto problem = LibraryPick::validateLightroomPick(library)) {
+        post(Notice::wrongPick(*problem));
+        return;
+    }
+    if (NoticeList::dismiss(m_notices, QStringLiteral("wrong-pick"))) {
+        mark(noticesChange);
+    }
+    storeDefault("lightroom.bookmark", Bookmark::make(library));
+    // The stored data of another library stays until this one's scan has committed.
+    SourceState changed = m_lightroom;
+    changed.url = library;
+    replaceState(m_lightroom, std::move(changed));
+    publish();
+    scan(m_lightroom.id);
+}
+
+void Library::pickPhotosLibrary(const std::filesystem::path& library, std::function<void()> completion)
+{
+    const auto done = [&] {
+        if (completion) {
+            completion();
+        }
+    };
+    if (isResetting()) {
+        done();
+        return;
+    }
+    if (const auto problem = LibraryPick::validatePhotosPick(library)) {
+        post(Notice::wrongPick(*problem));
+        done();
+        return;
+    }
+    if (NoticeList::dismiss(m_notices, QStringLiteral("wrong-pick"))) {
+        mark(noticesChange);
+    }
+    storeDefault("photosLibrary.bookmark", Bookmark::make(library));
+    if (!m_hasPhotosLibraryFile) {
+        m_hasPhotosLibraryFile = true;
+        mark(photosFileChange);
+    }
+    publish();
+    done();
+}
+
+void Library::addFolderSource(const std::filesystem::path& folder)
+{
+    if (isResetting()) {
+        return;
+    }
+    const std::string id = FolderSource::locationOf(folder);
+    if (find(id) != nullptr) {
+        scan(id);
+        return;
+    }
+    std::vector<Defaults::Data> bookmarks = folderBookmarks();
+    bookmarks.push_back(Bookmark::make(folder));
+    storeDefault(folderBookmarksKey, std::move(bookmarks));
+    m_folders.push_back(SourceState::folder(folder));
+    mark(sourcesChange);
+    reload();
+    publish();
+    scan(id);
+}
+
+bool Library::keepsFolderBookmark(const Defaults::Data& bookmark, const std::string& id)
+{
+    std::optional<std::filesystem::path> folder = Bookmark::resolve(bookmark);
+    if (!folder) {
+        folder = Bookmark::storedPath(bookmark);
+    }
+    return !folder || FolderSource::locationOf(*folder) != id;
+}
+
+void Library::removeFolder(const std::string& id)
+{
+    const SourceState* state = find(id);
+    if (state == nullptr || state->kind != SourceKind::folder || state->phase.isScanning() || !canStartWork(id)) {
+        return;
+    }
+    const std::optional<std::int64_t> recordId
+        = state->record ? std::optional<std::int64_t>(state->record->id) : std::nullopt;
+    m_removing.insert(id);
+    // Deleting waits for the writer that a running import holds, so it never runs here.
+    runInBackground(
+        [store = m_store, recordId] {
+            if (!recordId) {
+                return;
+            }
+            try {
+                store->deleteSource(*recordId);
+            } catch (const std::exception& error) {
+                SystemLog::errorLine(
+                    std::string("Corvel: a folder's stored data could not be deleted: ") + error.what());
+            }
+        },
+        [this, id, recordId] { finishRemoval(id, recordId); });
+}
+
+void Library::finishRemoval(const std::string& id, std::optional<std::int64_t> recordId)
+{
+    m_removing.erase(id);
+    if (recordId) {
+        forgetSourceData(*recordId);
+    }
+    std::vector<Defaults::Data> bookmarks = folderBookmarks();
+    std::erase_if(bookmarks, [&](const Defaults::Data& bookmark) { return !keepsFolderBookmark(bookmark, id); });
+    storeDefault(folderBookmarksKey, std::move(bookmarks));
+    std::erase_if(m_folders, [&](const SourceState& folder) { return folder.id == id; });
+    mark(sourcesChange);
+    m_rescanCompletion.cancel(id);
+    raiseScanGeneration();
+    publish();
+    continueResetWhenIdle();
+}
+
+} // namespace corvel

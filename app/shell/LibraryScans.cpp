@@ -1,0 +1,265 @@
+#include "shell/Library.h"
+
+#include <charconv>
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "platform/ContinuousClock.h"
+#include "readers/LightroomError.h"
+#include "shell/SystemLog.h"
+
+namespace corvel {
+
+namespace {
+
+std::string secondsText(std::chrono::nanoseconds elapsed)
+{
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr;
+    return std::string(buffer, end) + " seconds";
+}
+
+std::string phaseText(const Phase& phase)
+{
+    if (const auto title = phase.failedTitle()) {
+        return "failed (\"" + title->toStdString() + "\")";
+    }
+    return "idle";
+}
+
+void logScanPhases(ScanPhases::Recorder& recorder, ContinuousClock::time_point start, const QString& sourceName)
+{
+    recorder.add("scan, total", ContinuousClock::now() - start);
+    const std::string report = recorder.report();
+    const std::string name = sourceName.toStdString();
+    SystemLog::write("scan", "Scan phases of " + name + ":\n" + report);
+    SystemLog::errorLine("Corvel: scan phases of " + name + "\n" + report);
+}
+
+std::optional<Notice> failureNotice(const std::exception_ptr& error, const SourceState& state)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const LightroomError& lightroom) {
+        if (lightroom.cause() == LightroomError::Cause::catalogChangedDuringCopy) {
+            return Notice::lightroomBusy(state.id);
+        }
+        if (lightroom.cause() == LightroomError::Cause::unsupportedSchemaVersion) {
+            return Notice::lightroomFormat(lightroom.version());
+        }
+    } catch (...) { }
+    return Notice::readFailed(state.displayName(), state.id, state.kind == SourceKind::folder);
+}
+
+} // namespace
+
+QString Library::failedTitle(const std::exception_ptr& error, SourceKind kind)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const LightroomError& lightroom) {
+        if (lightroom.cause() == LightroomError::Cause::catalogChangedDuringCopy) {
+            return QStringLiteral("Lightroom was busy · scan again");
+        }
+        if (lightroom.cause() == LightroomError::Cause::unsupportedSchemaVersion) {
+            return QStringLiteral("Unknown Lightroom format · nothing imported");
+        }
+    } catch (...) { }
+    return kind == SourceKind::folder ? QStringLiteral("Folder could not be read")
+                                      : QStringLiteral("Library could not be opened");
+}
+
+bool Library::canStartWork(const std::string& id) const
+{
+    return !isResetting() && !m_removing.contains(id);
+}
+
+void Library::scan(const std::string& id)
+{
+    const SourceState* state = find(id);
+    if (state == nullptr || state->phase.isScanning() || !canStartWork(id)) {
+        return;
+    }
+    switch (state->kind) {
+    case SourceKind::sample:
+    case SourceKind::applePhotos:
+        return;
+    case SourceKind::lightroom:
+        if (!state->url) {
+            chooseLightroomLibrary();
+            return;
+        }
+        break;
+    case SourceKind::folder:
+        if (!state->url) {
+            return;
+        }
+        break;
+    }
+    startScan(*state, true);
+    publish();
+}
+
+void Library::startScan(const SourceState& state, bool setsRunningMark)
+{
+    const SourceState started = state;
+    const std::string& id = started.id;
+    markScanning(id);
+    if (!started.record) {
+        m_firstScans.insert(id);
+        mark(firstScansChange);
+    }
+    if (setsRunningMark) {
+        setFlag(runningMarkKey(id), true);
+    }
+    if (NoticeList::clearFor(m_notices, id)) {
+        mark(noticesChange);
+    }
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_scanTasks[id] = {cancelled};
+    auto job = std::make_shared<ScanJob>(m_store, ScanInput{id, started.kind, started.url, m_paths.workFolder},
+        m_importers.forKind(started.kind), cancelled);
+    const bool reportsPhases = started.kind != SourceKind::sample;
+    QPointer<Library> self(this);
+    m_pool.start([this, self, job, started, reportsPhases] {
+        const auto start = ContinuousClock::now();
+        ScanPhases::Recorder recorder;
+        const std::string id = started.id;
+        const ScanOutcome outcome = job->run(
+            [this, self, id](const ImportProgress& progress) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [self, id, progress] {
+                        if (self) {
+                            self->applyProgress(id, progress);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            },
+            started.kind == SourceKind::lightroom ? &recorder : nullptr);
+        QMetaObject::invokeMethod(
+            this,
+            [self, outcome, started] {
+                if (self) {
+                    self->finishScan(started.id, outcome, started);
+                }
+            },
+            Qt::QueuedConnection);
+        if (reportsPhases) {
+            logScanPhases(recorder, start, started.displayName());
+        }
+    });
+}
+
+void Library::applyProgress(const std::string& id, const ImportProgress& progress)
+{
+    setProgress(id, progress);
+    const SourceState* state = find(id);
+    if (m_firstScans.contains(id) && state != nullptr && state->phase.isScanning()) {
+        if (!state->record) {
+            reload();
+        }
+        raiseLiveGeneration();
+    }
+    publish();
+}
+
+void Library::finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started)
+{
+    setFlag(runningMarkKey(id), false);
+    m_scanTasks.erase(id);
+    const bool wasFirstScan = m_firstScans.erase(id) > 0;
+    if (wasFirstScan) {
+        mark(firstScansChange);
+    }
+    Phase phase = Phase::idle();
+    if (outcome.end == ScanOutcome::End::failed) {
+        if (started.kind == SourceKind::sample) {
+            phase = Phase::failed(QStringLiteral("The sample library could not be made"));
+        } else {
+            phase = Phase::failed(failedTitle(outcome.error, started.kind));
+            NoticeList::post(m_notices, *failureNotice(outcome.error, started));
+            mark(noticesChange);
+        }
+    }
+    ++m_reloadSerial;
+    applySnapshot(outcome.snapshot);
+    setPhase(id, phase);
+    for (const std::int64_t replaced : outcome.replacedSources) {
+        forgetSourceData(replaced);
+    }
+    const SourceState* state = find(id);
+    const bool succeeded = outcome.end == ScanOutcome::End::succeeded && state != nullptr && state->record;
+    if (succeeded) {
+        scheduleTilePick(*state);
+    }
+    const bool isApplePhotos = id == SourceState::applePhotosId;
+    if (const auto done = m_completion.scanFinished(id, wasFirstScan, succeeded, isApplePhotos)) {
+        m_completedFirstScan = CompletedScan{*done, (m_completedFirstScan ? m_completedFirstScan->serial : 0) + 1};
+        mark(completedFirstChange);
+    }
+    if (const auto done = m_rescanCompletion.scanFinished(id, succeeded && !wasFirstScan, isApplePhotos)) {
+        m_completedTileRescan = CompletedScan{*done, (m_completedTileRescan ? m_completedTileRescan->serial : 0) + 1};
+        mark(completedRescanChange);
+    }
+    // A cancelled rescan rolled back: nothing stored changed. A cancelled first scan removed what
+    // it had committed.
+    if (outcome.end != ScanOutcome::End::cancelled || (wasFirstScan && outcome.storedItems)) {
+        raiseScanGeneration();
+    }
+    reportScanEnd(id, outcome, phase);
+    publish();
+    continueResetWhenIdle();
+}
+
+void Library::reportScanEnd(const std::string& id, const ScanOutcome& outcome, const Phase& phase)
+{
+    SystemLog::errorLine("Corvel: tile counts refreshed in " + secondsText(outcome.snapshotTime));
+    const SourceState* state = find(id);
+    const std::string name = state != nullptr ? state->displayName().toStdString() : id;
+    const std::int64_t photos = state != nullptr ? state->photoCount : 0;
+    const std::int64_t videos = state != nullptr ? state->videoCount : 0;
+    const std::string summary = outcome.end == ScanOutcome::End::succeeded ? outcome.summaryText : std::string();
+    SystemLog::errorLine("Corvel: scan ended: " + name + ": " + phaseText(phase) + ", " + std::to_string(photos)
+                         + " photos, " + std::to_string(videos) + " videos" + summary);
+}
+
+void Library::rescan(const std::string& id)
+{
+    scan(id);
+    const SourceState* state = find(id);
+    if (state != nullptr && state->phase.isScanning() && state->record) {
+        m_rescanCompletion.start(id);
+    }
+}
+
+void Library::cancelScan(const std::optional<std::string>& id)
+{
+    const std::string target = id.value_or(SourceState::lightroomId);
+    m_rescanCompletion.forget(target);
+    if (const auto task = m_scanTasks.find(target); task != m_scanTasks.end()) {
+        task->second.cancelled->store(true);
+    }
+}
+
+bool Library::isBusyElsewhere(const std::string& id) const
+{
+    for (const SourceState& state : allSources()) {
+        if (state.id != id && state.phase.isScanning()) {
+            return true;
+        }
+    }
+    if (id == SourceState::applePhotosId) {
+        return false;
+    }
+    return m_readingICloudDetails || m_headerPass.status == HeaderPass::Status::running;
+}
+
+void Library::resetRescanCompletion()
+{
+    m_rescanCompletion.reset();
+}
+
+} // namespace corvel

@@ -1,0 +1,79 @@
+#include "shell/StartupGuard.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "platform/SingleInstance.h"
+#include "platform/StoreLock.h"
+#include "shell/InstanceChannel.h"
+#include "shell/SystemLog.h"
+
+namespace corvel::StartupGuard {
+
+namespace {
+
+constexpr std::chrono::seconds lockTimeout{3};
+constexpr std::chrono::milliseconds lockPollInterval{25};
+constexpr std::chrono::seconds handOverTimeout{3};
+
+/// Held until the process exits; the kernel drops the lock with the descriptor.
+std::unique_ptr<StoreLock> heldStoreLock;
+
+[[noreturn]] void quitBecauseAlreadyRunning(
+    std::optional<std::int32_t> pid, const AppFolders& folders, const std::optional<std::filesystem::path>& item)
+{
+    if (pid) {
+        InstanceChannel::activate(instanceSocket(folders), item, handOverTimeout);
+    }
+    std::string line = "Corvel: already running";
+    if (pid) {
+        line += " as process " + std::to_string(*pid);
+    }
+    SystemLog::errorLine(line + "; quitting");
+    std::exit(0);
+}
+
+std::optional<std::int32_t> yieldsTo()
+{
+    const SingleInstance::Decision decision
+        = SingleInstance::decide(SingleInstance::currentProcess(), SingleInstance::otherRunningCopies());
+    if (const auto* yield = std::get_if<SingleInstance::Yield>(&decision)) {
+        return yield->to;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::filesystem::path instanceSocket(const AppFolders& folders)
+{
+    return folders.temporary / "instance";
+}
+
+void run(const AppFolders& folders, const std::optional<std::filesystem::path>& item)
+{
+    if (const auto older = yieldsTo()) {
+        quitBecauseAlreadyRunning(older, folders, item);
+    }
+    try {
+        ensureFolder(folders.data);
+    } catch (const FolderError&) {
+        // The lock cannot be taken then, and the copy gives way below.
+    }
+    std::unique_ptr<StoreLock> lock = StoreLock::acquire(folders.storeLockFile(), lockTimeout, lockPollInterval);
+    if (!lock) {
+        const std::vector<SingleInstance::Process> others = SingleInstance::otherRunningCopies();
+        quitBecauseAlreadyRunning(
+            others.empty() ? std::nullopt : std::optional<std::int32_t>(others.front().pid), folders, item);
+    }
+    if (const auto older = yieldsTo()) {
+        lock->release();
+        quitBecauseAlreadyRunning(older, folders, item);
+    }
+    heldStoreLock = std::move(lock);
+}
+
+} // namespace corvel::StartupGuard

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "store/SourceRecord.h"
+
+namespace corvel {
+
+class MediaStore;
+
+/// The source rows and their photo and video counts, read together off the interface thread so
+/// that the coordinator can apply them in one step.
+struct StoreSnapshot {
+    struct Counts {
+        std::int64_t photos = 0;
+        std::int64_t videos = 0;
+    };
+
+    /// Absent when the rows could not be read.
+    std::optional<std::vector<SourceRecord>> rows;
+    std::map<std::int64_t, Counts> counts;
+
+    /// Reads every row and its counts; a failed count reads as 0, a failed row read as no rows.
+    static StoreSnapshot read(const MediaStore& store);
+
+    /// The first row of `kind`.
+    std::optional<SourceRecord> firstOfKind(const std::string& kind) const;
+    /// The row of `kind` at `location`.
+    std::optional<SourceRecord> find(const std::string& kind, const std::string& location) const;
+    Counts countsOf(std::int64_t sourceId) const;
+};
+
+} // namespace corvel

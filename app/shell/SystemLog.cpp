@@ -1,0 +1,27 @@
+#include "shell/SystemLog.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include <syslog.h>
+
+namespace corvel::SystemLog {
+
+void write(std::string_view category, std::string_view message)
+{
+    static std::once_flag opened;
+    std::call_once(opened, [] { ::openlog("Corvel", LOG_PID, LOG_USER); });
+    const std::string line = "[" + std::string(category) + "] " + std::string(message);
+    ::syslog(LOG_NOTICE, "%s", line.c_str());
+}
+
+void errorLine(std::string_view line)
+{
+    std::string text(line);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace corvel::SystemLog

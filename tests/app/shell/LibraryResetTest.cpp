@@ -1,0 +1,96 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "readers/FolderSource.h"
+#include "support/LibraryHarness.h"
+#include "support/SyntheticImporter.h"
+
+namespace corvel {
+
+using namespace test;
+
+class LibraryResetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void resetStopsTheScansAndReturnsToAFirstLaunch()
+    {
+        LibraryHarness harness;
+        auto count = std::make_shared<std::atomic<std::int64_t>>(1000);
+        auto library = harness.make(syntheticFolders(count));
+        const auto small = harness.photos() / "Small";
+        const auto big = harness.photos() / "Big";
+        std::filesystem::create_directories(small);
+        std::filesystem::create_directories(big);
+        library->addFolderSource(small);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        library->post(Notice::notALibraryOrFolder());
+        harness.defaults()->set("accent", std::string("orange"));
+        std::filesystem::create_directories(harness.tiles() / "1");
+
+        count->store(2'000'000);
+        library->addFolderSource(big);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto progress = library->source(big.string())->phase.progress();
+                return progress && progress->itemsRead > 0;
+            },
+            20000));
+        const std::int64_t generation = library->scanGeneration();
+        const std::int64_t live = library->liveGeneration();
+        QSignalSpy finished(library.get(), &Library::resetFinished);
+
+        library->reset();
+        QVERIFY(library->isResetting());
+        library->addSample();
+        library->scan(small.string());
+        QVERIFY(finished.wait(20000));
+
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+        QVERIFY(!library->isResetting());
+        QVERIFY(library->folders().empty());
+        QVERIFY(library->notices().empty());
+        QCOMPARE(library->lightroom(), SourceState::fresh(SourceKind::lightroom));
+        QCOMPARE(library->sample(), SourceState::fresh(SourceKind::sample));
+        QVERIFY(!library->isScanning());
+        QVERIFY(harness.store()->sources().empty());
+        QVERIFY(harness.defaults()->keys().empty());
+        QVERIFY(!std::filesystem::exists(harness.tiles()));
+        // The cancelled first scan had shown items: its end raised the generation once, the reset once more.
+        QCOMPARE(library->scanGeneration(), generation + 2);
+        QCOMPARE(library->liveGeneration(), live + 1);
+        QVERIFY(library->completedFirstScan().has_value());
+    }
+
+    void aStoreThatCannotBeClearedIsReportedAndKeepsItsTilePhotos()
+    {
+        LibraryHarness harness;
+        const auto trip = harness.jpegFolder("Trip", 1);
+        std::int64_t tripId = 0;
+        {
+            auto library = harness.make();
+            library->addFolderSource(trip);
+            QVERIFY(LibraryHarness::waitIdle(*library));
+            tripId = library->folders()[0].record->id;
+        }
+        harness.defaults()->set("accent", std::string("orange"));
+        const auto tiles = harness.tiles() / std::to_string(tripId);
+        std::filesystem::create_directories(tiles);
+        std::shared_ptr<MediaStore> readOnly = MediaStore::openReadOnly(harness.storeFile().string());
+        Library library(readOnly, harness.defaults(), Library::Paths{harness.tiles(), harness.root() / "work"});
+        QSignalSpy finished(&library, &Library::resetFinished);
+
+        library.reset();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY(std::filesystem::exists(tiles));
+        QCOMPARE(harness.store()->sources().size(), 1U);
+        QCOMPARE(harness.defaults()->text("accent"), std::optional<std::string>("orange"));
+        QVERIFY(!library.isResetting());
+    }
+};
+
+} // namespace corvel
+
+QTEST_MAIN(corvel::LibraryResetTest)
+#include "LibraryResetTest.moc"

@@ -1,0 +1,42 @@
+// A coordinator in a process of its own: scans one folder over the store and defaults in a given
+// folder, writes "progress" on standard output at its first progress report and then runs until
+// it is killed.
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/FileDefaults.h"
+#include "readers/FolderSource.h"
+#include "shell/Library.h"
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc != 3) {
+        std::fputs("usage: corvel_library_child ROOT FOLDER\n", stderr);
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    const std::filesystem::path folder = argv[2];
+    auto library = std::make_unique<corvel::Library>(corvel::MediaStore::open((root / "library.sqlite").string()),
+        std::make_shared<corvel::FileDefaults>(root / "defaults.json"),
+        corvel::Library::Paths{root / "Tile Photos", root / "work"});
+    const std::string id = corvel::FolderSource::locationOf(folder);
+    QObject::connect(library.get(), &corvel::Library::sourcesChanged, &application, [&library, id] {
+        const auto state = library->source(id);
+        if (state && state->phase.progress() && state->phase.progress()->itemsRead > 0) {
+            std::puts("progress");
+            std::fflush(stdout);
+        }
+    });
+    QObject::connect(library.get(), &corvel::Library::scanningChanged, &application, [](bool scanning) {
+        if (!scanning) {
+            std::puts("ended");
+            std::fflush(stdout);
+        }
+    });
+    library->addFolderSource(folder);
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/FileDefaults.h"
+#include "readers/LightroomLibrary.h"
+#include "shell/Library.h"
+#include "support/ImageFixture.h"
+#include "support/LightroomPackage.h"
+#include "support/MessagePackWriter.h"
+#include "support/TemporaryFolder.h"
+
+namespace corvel::test {
+
+/// A library over a store, defaults and tile photos of its own, in a temporary folder.
+class LibraryHarness {
+public:
+    LibraryHarness() { std::filesystem::create_directories(root() / "photos"); }
+
+    std::filesystem::path root() const { return m_folder.path(); }
+    std::filesystem::path storeFile() const { return root() / "library.sqlite"; }
+    std::filesystem::path tiles() const { return root() / "Tile Photos"; }
+    std::filesystem::path photos() const { return root() / "photos"; }
+
+    std::shared_ptr<MediaStore> store()
+    {
+        if (!m_store) {
+            m_store = MediaStore::open(storeFile().string());
+        }
+        return m_store;
+    }
+    std::shared_ptr<Defaults> defaults()
+    {
+        if (!m_defaults) {
+            m_defaults = std::make_shared<FileDefaults>(root() / "defaults.json");
+        }
+        return m_defaults;
+    }
+
+    /// A new coordinator, once its first read of the store has arrived.
+    std::unique_ptr<Library> make(SourceImporters importers = SourceImporters::standard())
+    {
+        auto library = std::make_unique<Library>(
+            store(), defaults(), Library::Paths{tiles(), root() / "work"}, std::move(importers));
+        settle();
+        return library;
+    }
+
+    /// Lets queued work arrive.
+    static void settle() { QTest::qWait(50); }
+
+    /// Waits until no source scans.
+    static bool waitIdle(const Library& library)
+    {
+        return QTest::qWaitFor([&] { return !library.isScanning(); }, 20000);
+    }
+
+    /// A folder holding `count` JPEGs with full camera details.
+    std::filesystem::path jpegFolder(const std::string& name, int count)
+    {
+        const std::filesystem::path folder = photos() / name;
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < count; ++i) {
+            writeImage(folder / ("IMG_" + std::to_string(i) + ".jpg"), Exiv2::ImageType::jpeg, fullExif());
+        }
+        return folder;
+    }
+
+    /// A Lightroom library package holding `photos` photo documents, with a catalogue of `version`.
+    std::filesystem::path lightroomLibrary(const std::string& name, int photos, const char* version = "1.2")
+    {
+        const std::filesystem::path library = this->photos() / name;
+        const std::filesystem::path account = library / accountName(1);
+        std::filesystem::create_directories(account);
+        CatalogFixture catalog(account / LightroomLibrary::catalogFileName, false, version);
+        for (int i = 0; i < photos; ++i) {
+            catalog.add({.fullDocId = "doc" + std::to_string(i), .content = pack::map({}).bytes});
+        }
+        return library;
+    }
+
+    /// Forgets the store and the defaults, as a new launch would.
+    void relaunch()
+    {
+        m_store.reset();
+        m_defaults.reset();
+    }
+
+private:
+    TemporaryFolder m_folder;
+    std::shared_ptr<MediaStore> m_store;
+    std::shared_ptr<Defaults> m_defaults;
+};
+
+} // namespace corvel::test
