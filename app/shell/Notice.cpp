@@ -34,6 +34,12 @@ Notice Notice::wrongPick(const LibraryPick::Problem& problem)
                 + QStringLiteral(" has no Lightroom catalog inside, so there is nothing to read. Open it once in "
                                  "Lightroom, then choose it again. Nothing was changed."),
             ChooseLightroom{}};
+    case LibraryPick::Problem::Cause::lightroomCatalogUnreadable:
+        return {wrongPickId, QStringLiteral("This Lightroom library cannot be read"),
+            name
+                + QStringLiteral(" holds a catalog Corvel is not allowed to read. Check the library's permissions, "
+                                 "then choose it again. Nothing was changed."),
+            ChooseLightroom{}};
     case LibraryPick::Problem::Cause::notAPhotosLibrary:
         return {wrongPickId, QStringLiteral("Not a Photos library"),
             name + QStringLiteral(" is not a Photos library. Pick ") + photosName

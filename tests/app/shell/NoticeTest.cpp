@@ -92,6 +92,13 @@ private slots:
         QCOMPARE(photos.title, QStringLiteral("This Photos library cannot be read"));
         QCOMPARE(photos.action, std::optional<Notice::Action>(Notice::ChoosePhotosLibrary{}));
 
+        // A catalogue that exists but may not be read is not reported as a missing one.
+        const Notice unreadable
+            = Notice::wrongPick({LibraryPick::Problem::Cause::lightroomCatalogUnreadable, "Trips.lrlibrary"});
+        QCOMPARE(unreadable.title, QStringLiteral("This Lightroom library cannot be read"));
+        QVERIFY(unreadable.message.contains(QStringLiteral("permissions")));
+        QCOMPARE(unreadable.action, std::optional<Notice::Action>(Notice::ChooseLightroom{}));
+
         const Notice interrupted = Notice::interrupted(QStringLiteral("Trip"), "/photos/Trip");
         QCOMPARE(interrupted.id, QStringLiteral("interrupted-/photos/Trip"));
         QCOMPARE(interrupted.title, QStringLiteral("Scan interrupted"));
