@@ -12,8 +12,8 @@
 
 #include <stdlib.h>
 
+#include "MillionItems.h"
 #include "ScratchStore.h"
-#include "SyntheticSource.h"
 #include "platform/DatabaseConnection.h"
 #include "stats/Statistic.h"
 #include "stats/Statistics.h"
@@ -23,19 +23,9 @@
 namespace corvel {
 namespace {
 
-// Three synthetic libraries of a million items together.
-void fillLibraries(MediaStore& store)
-{
-    const std::pair<std::uint64_t, std::int64_t> libraries[] = {{11, 450'000}, {12, 350'000}, {13, 200'000}};
-    for (const auto& [seed, count] : libraries) {
-        SyntheticSource source(seed, count, "synthetic-" + std::to_string(seed));
-        store.importSource(source);
-    }
-}
-
 MediaStore& benchStore()
 {
-    static ScratchStore store(fillLibraries);
+    static ScratchStore store(fillMillionItems);
     return *store;
 }
 

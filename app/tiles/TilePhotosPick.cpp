@@ -39,21 +39,6 @@ const char* nameOf(TilePhotos::Kind kind)
     return "";
 }
 
-const char* nameOf(PhotoLibrary::Access access)
-{
-    switch (access) {
-    case PhotoLibrary::Access::notDetermined:
-        return "notDetermined";
-    case PhotoLibrary::Access::denied:
-        return "denied";
-    case PhotoLibrary::Access::limited:
-        return "limited";
-    case PhotoLibrary::Access::full:
-        return "full";
-    }
-    return "";
-}
-
 // Plain decimal digits, never an exponent, whatever the C locale says.
 std::string decimal(double value)
 {
@@ -195,7 +180,7 @@ TilePhotos::Outcome TilePhotos::chooseAndRead(std::int64_t recordId, Kind kind, 
         const PhotoLibrary::Access access
             = services.photos ? services.photos->access() : PhotoLibrary::Access::notDetermined;
         if (access != PhotoLibrary::Access::limited && access != PhotoLibrary::Access::full) {
-            note(std::string("no Photos access for this copy of the app (") + nameOf(access)
+            note(std::string("no Photos access for this copy of the app (") + accessName(access)
                  + "); nothing asks for it, and the saved set stays");
             return {};
         }

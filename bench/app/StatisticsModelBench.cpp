@@ -12,29 +12,20 @@
 #include <chrono>
 #include <memory>
 
+#include "MillionItems.h"
 #include "ScratchStore.h"
-#include "SyntheticSource.h"
 #include "platform/MemoryDefaults.h"
 #include "statistics/StatisticsModel.h"
 
 namespace corvel {
 namespace {
 
-void fillLibraries(MediaStore& store)
-{
-    const std::pair<std::uint64_t, std::int64_t> libraries[] = {{11, 450'000}, {12, 350'000}, {13, 200'000}};
-    for (const auto& [seed, count] : libraries) {
-        SyntheticSource source(seed, count, "synthetic-" + std::to_string(seed));
-        store.importSource(source);
-    }
-}
-
 struct Bench {
     int argc = 1;
     char name[8] = "bench";
     char* argv[1] = {name};
     QCoreApplication app{argc, argv};
-    ScratchStore store{fillLibraries};
+    ScratchStore store{fillMillionItems};
     MemoryDefaults defaults;
     QThreadPool counting;
     QThreadPool ahead;

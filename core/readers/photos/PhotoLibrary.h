@@ -59,4 +59,20 @@ using HeadersFunction = std::function<PhotoLibrary::HeaderResults(const std::vec
 /// Whether work is to stop before its next step.
 using IsCancelled = std::function<bool()>;
 
+/// The access state as the log lines write it ("notDetermined", "denied", "limited", "full").
+inline const char* accessName(PhotoLibrary::Access access)
+{
+    switch (access) {
+    case PhotoLibrary::Access::notDetermined:
+        return "notDetermined";
+    case PhotoLibrary::Access::denied:
+        return "denied";
+    case PhotoLibrary::Access::limited:
+        return "limited";
+    case PhotoLibrary::Access::full:
+        return "full";
+    }
+    return "";
+}
+
 } // namespace corvel

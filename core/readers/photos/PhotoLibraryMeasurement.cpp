@@ -26,21 +26,6 @@ double seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
-std::string accessName(PhotoLibrary::Access access)
-{
-    switch (access) {
-    case PhotoLibrary::Access::notDetermined:
-        return "notDetermined";
-    case PhotoLibrary::Access::denied:
-        return "denied";
-    case PhotoLibrary::Access::limited:
-        return "limited";
-    case PhotoLibrary::Access::full:
-        return "full";
-    }
-    return "denied";
-}
-
 std::vector<std::string> sampleOf(const std::vector<std::string>& photos, std::int64_t sampleSize)
 {
     const auto n = static_cast<std::int64_t>(photos.size());
@@ -131,7 +116,7 @@ std::string report(PhotoLibrary& library, std::int64_t sampleSize, const Country
     const auto count = static_cast<std::int64_t>(sample.size());
     const auto photoCount = static_cast<std::int64_t>(photos.size());
     const double perPhoto = headerSeconds / static_cast<double>(std::max<std::int64_t>(count, 1)) * 1000.0;
-    std::string text = "access: " + accessName(library.access()) + "\n";
+    std::string text = "access: " + std::string(accessName(library.access())) + "\n";
     text += "assets: " + std::to_string(assets.size()) + " (photos " + std::to_string(photoCount) + ", screenshots "
             + std::to_string(screenshots) + ", videos " + std::to_string(videos) + ")\n";
     text += "with location: " + std::to_string(withLatitude)
