@@ -55,7 +55,8 @@ private slots:
         QCOMPARE(harness.store()->itemCount(recordId, MediaKind::photo), 3);
         const auto lines = [&] { return content.statisticsPlaceholder().text().split(QLatin1Char('\n')); };
         QVERIFY(QTest::qWaitFor([&] { return lines().contains(QStringLiteral("Canon: 3")); }));
-        QCOMPARE(lines().mid(0, 3), (QStringList{"Trip", "3 photos", "Brands"}));
+        QCOMPARE(lines().mid(0, 3),
+            (QStringList{QStringLiteral("Trip"), QStringLiteral("3 photos"), QStringLiteral("Brands")}));
         QVERIFY(enabled(window, "statistics.menu.back"));
         QVERIFY(enabled(window, "statistics.menu.rescan"));
 
