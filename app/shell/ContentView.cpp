@@ -10,6 +10,9 @@
 #include <QVBoxLayout>
 
 #include "shell/Library.h"
+#include "shell/StatisticsFeed.h"
+#include "statistics/StatisticsModels.h"
+#include "statistics/StatisticsPlaceholder.h"
 
 namespace corvel {
 
@@ -20,6 +23,19 @@ QWidget* emptyPage(const QString& name, QWidget* parent)
     auto* page = new QWidget(parent);
     page->setObjectName(name);
     return page;
+}
+
+StatisticsModels::Screen modelsScreen(ContentView::Screen::Kind kind)
+{
+    switch (kind) {
+    case ContentView::Screen::Kind::statistics:
+        return StatisticsModels::Screen::statistics;
+    case ContentView::Screen::Kind::settings:
+        return StatisticsModels::Screen::settings;
+    case ContentView::Screen::Kind::sources:
+        break;
+    }
+    return StatisticsModels::Screen::sources;
 }
 
 std::optional<QUrl> firstFileUrl(const QMimeData* data)
@@ -33,20 +49,65 @@ std::optional<QUrl> firstFileUrl(const QMimeData* data)
 
 } // namespace
 
-ContentView::ContentView(Library& library, QWidget* parent)
+ContentView::ContentView(Library& library, StatisticsModel::Environment environment, QWidget* parent)
     : QWidget(parent)
     , m_library(library)
     , m_pages(new QStackedWidget(this))
+    , m_statistics(new StatisticsModels(library.store(), library.defaults(), std::move(environment), this))
+    , m_placeholder(new StatisticsPlaceholder)
 {
     setObjectName(QStringLiteral("content"));
     setAutoFillBackground(true);
     setAcceptDrops(true);
     m_pages->addWidget(emptyPage(QStringLiteral("sources"), m_pages));
-    m_pages->addWidget(emptyPage(QStringLiteral("statistics"), m_pages));
+    QWidget* statisticsPage = emptyPage(QStringLiteral("statistics"), m_pages);
+    (new QVBoxLayout(statisticsPage))->addWidget(m_placeholder);
+    m_pages->addWidget(statisticsPage);
     m_pages->addWidget(emptyPage(QStringLiteral("settings"), m_pages));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
+    connectLibrary();
+}
+
+void ContentView::connectLibrary()
+{
+    connect(m_statistics, &StatisticsModels::statisticsRequested, this, &ContentView::showStatistics);
+    connect(m_statistics, &StatisticsModels::sourcesRequested, this, [this] { present({}); });
+    connect(m_statistics, &StatisticsModels::rescanCompletionsHandled, &m_library, &Library::resetRescanCompletion);
+    connect(&m_library, &Library::scanGenerationChanged, this, &ContentView::updateSources);
+    connect(&m_library, &Library::liveGenerationChanged, m_statistics, &StatisticsModels::liveCounterRose);
+    connect(&m_library, &Library::scanningChanged, this,
+        [this] { m_statistics->setScanning(StatisticsFeed::isScanning(m_library)); });
+    for (auto signal : {&Library::sourcesChanged, &Library::firstScansChanged, &Library::headerPassChanged}) {
+        connect(&m_library, signal, this, [this] {
+            m_statistics->setScanning(StatisticsFeed::isScanning(m_library));
+            m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library));
+        });
+    }
+    connect(&m_library, &Library::completedFirstScanChanged, this,
+        [this] { scanCompleted(m_library.completedFirstScan()); });
+    connect(&m_library, &Library::completedTileRescanChanged, this,
+        [this] { scanCompleted(m_library.completedTileRescan()); });
+    m_statistics->setScanning(StatisticsFeed::isScanning(m_library));
+    m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library));
+    updateSources();
+}
+
+void ContentView::updateSources()
+{
+    m_statistics->setSources(StatisticsFeed::sources(m_library));
+    m_statistics->setScanGeneration(static_cast<int>(m_library.scanGeneration()));
+}
+
+void ContentView::scanCompleted(const std::optional<CompletedScan>& completed)
+{
+    if (!completed) {
+        return;
+    }
+    // The completion is published before the counters: the models learn the new sources first.
+    updateSources();
+    m_statistics->scanCompleted(QString::fromStdString(completed->id), m_library.isBusyElsewhere(completed->id));
 }
 
 QWidget* ContentView::page(Screen::Kind kind) const
@@ -59,9 +120,86 @@ void ContentView::setScreen(const Screen& screen)
     if (screen == m_screen) {
         return;
     }
+    if (screen.kind == Screen::Kind::statistics) {
+        m_statistics->openStatistics(screen.sourceId, statisticsTitle(screen.sourceId));
+        return;
+    }
+    present(screen);
+}
+
+void ContentView::showStatistics(StatisticsModel* model)
+{
+    m_placeholder->setModel(model);
+    present({Screen::Kind::statistics, model->sourceId()});
+}
+
+void ContentView::present(const Screen& screen)
+{
+    if (screen.kind != Screen::Kind::statistics) {
+        m_placeholder->setModel(nullptr);
+    }
+    if (screen == m_screen) {
+        return;
+    }
     m_screen = screen;
     m_pages->setCurrentIndex(static_cast<int>(screen.kind));
+    m_statistics->setScreen(modelsScreen(screen.kind));
     emit screenChanged();
+}
+
+QString ContentView::statisticsTitle(std::optional<std::int64_t> sourceId) const
+{
+    if (!sourceId) {
+        return StatisticsModels::allSourcesTitle();
+    }
+    for (const StatisticsModels::Source& source : StatisticsFeed::sources(m_library)) {
+        if (source.recordId == *sourceId) {
+            return StatisticsModels::title(source);
+        }
+    }
+    return {};
+}
+
+void ContentView::setModalShowing(bool showing)
+{
+    if (showing == m_modalShowing) {
+        return;
+    }
+    m_modalShowing = showing;
+    m_statistics->setModalShowing(showing);
+    emit modalShowingChanged(showing);
+}
+
+std::optional<StatisticsCommands> ContentView::statisticsCommands()
+{
+    StatisticsModel* shown = m_statistics->shown();
+    if (m_screen.kind != Screen::Kind::statistics || m_modalShowing || shown == nullptr) {
+        return std::nullopt;
+    }
+    StatisticsCommands commands;
+    commands.model = shown;
+    // Queued: the menu item runs inside the commands that leaving the screen replaces.
+    commands.back = [this] { QTimer::singleShot(0, this, [this] { setScreen({}); }); };
+    const std::optional<std::string> id
+        = m_screen.sourceId ? StatisticsFeed::sourceId(m_library, *m_screen.sourceId) : std::nullopt;
+    if (id && !shown->isSample()) {
+        commands.rescan = [this, id = *id] { m_library.rescan(id); };
+    }
+    // The placeholder screen has no share image and no sheets yet: those items do nothing.
+    commands.copyShareImage = [] {};
+    commands.openShareSheet = [] {};
+    commands.openSaveSheet = [] {};
+    return commands;
+}
+
+void ContentView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_prepared) {
+        return;
+    }
+    m_prepared = true;
+    m_statistics->prepare();
 }
 
 void ContentView::dragEnterEvent(QDragEnterEvent* event)

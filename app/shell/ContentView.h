@@ -5,14 +5,22 @@
 
 #include <QWidget>
 
+#include "shell/SourceState.h"
+#include "statistics/StatisticsCommands.h"
+#include "statistics/StatisticsModel.h"
+
 class QStackedWidget;
 
 namespace corvel {
 
 class Library;
+class StatisticsModels;
+class StatisticsPlaceholder;
 
 /// The root view of the window: shows one screen at a time (the sources first, the statistics of
-/// one source or of all sources, the settings) and takes libraries and folders dropped on it.
+/// one source or of all sources, the settings) and takes libraries and folders dropped on it. Keeps
+/// the statistics models told about the library, and opens a source's statistics by themselves
+/// after its first scan.
 class ContentView : public QWidget {
     Q_OBJECT
 
@@ -25,7 +33,8 @@ public:
         friend bool operator==(const Screen&, const Screen&) = default;
     };
 
-    explicit ContentView(Library& library, QWidget* parent = nullptr);
+    /// The statistics models count on the threads of `environment`, which must outlive this view.
+    ContentView(Library& library, StatisticsModel::Environment environment, QWidget* parent = nullptr);
 
     const Screen& screen() const noexcept { return m_screen; }
     void setScreen(const Screen& screen);
@@ -33,17 +42,40 @@ public:
     /// The page shown for a screen kind; its object name is the screen's name.
     QWidget* page(Screen::Kind kind) const;
 
+    StatisticsModels& statistics() const { return *m_statistics; }
+    StatisticsPlaceholder& statisticsPlaceholder() const { return *m_placeholder; }
+
+    /// A sheet or dialog of the window is up: nothing opens by itself and the menu waits.
+    bool isModalShowing() const noexcept { return m_modalShowing; }
+    void setModalShowing(bool showing);
+
+    /// The commands of the statistics screen while it is shown and no sheet is up; none otherwise.
+    std::optional<StatisticsCommands> statisticsCommands();
+
 signals:
     void screenChanged();
+    void modalShowingChanged(bool showing);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void connectLibrary();
+    void present(const Screen& screen);
+    void showStatistics(StatisticsModel* model);
+    void updateSources();
+    void scanCompleted(const std::optional<CompletedScan>& completed);
+    QString statisticsTitle(std::optional<std::int64_t> sourceId) const;
+
     Library& m_library;
     Screen m_screen;
     QStackedWidget* m_pages;
+    StatisticsModels* m_statistics;
+    StatisticsPlaceholder* m_placeholder;
+    bool m_modalShowing = false;
+    bool m_prepared = false;
 };
 
 } // namespace corvel

@@ -9,6 +9,7 @@
 #include "shell/StartupFailure.h"
 #include "shell/StartupGuard.h"
 #include "shell/SystemLog.h"
+#include "statistics/CountingPools.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -62,7 +63,8 @@ int failToStart(const QString& message)
     return QApplication::exec();
 }
 
-int showWindow(AppDelegate& delegate, const AppFolders& folders, const std::vector<std::filesystem::path>& items)
+int showWindow(AppDelegate& delegate, CountingPools& pools, const AppFolders& folders,
+    const std::vector<std::filesystem::path>& items)
 {
     Library* library = nullptr;
     try {
@@ -70,7 +72,7 @@ int showWindow(AppDelegate& delegate, const AppFolders& folders, const std::vect
     } catch (const StoreError& error) {
         return failToStart(StartupFailure::message(error));
     }
-    MainWindow window(*library);
+    MainWindow window(*library, pools.environment());
     InstanceChannel channel;
     if (!channel.listen(StartupGuard::instanceSocket(folders))) {
         SystemLog::errorLine("Corvel: other copies cannot reach this one; they will quit without bringing it forward");
@@ -109,7 +111,10 @@ int CorvelApp::run(int argc, char* argv[])
     DarkTheme::apply(application);
     Fonts::registerFonts();
     AppDelegate delegate(folders);
-    return showWindow(delegate, folders, items);
+    // Made after the library and gone before it: counts still running use its store; the window's
+    // statistics models go first.
+    CountingPools pools;
+    return showWindow(delegate, pools, folders, items);
 }
 
 } // namespace corvel

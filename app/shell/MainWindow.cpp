@@ -5,18 +5,33 @@
 
 #include "shell/ContentView.h"
 #include "shell/UpdatePage.h"
+#include "statistics/StatisticsMenu.h"
 
 namespace corvel {
 
-MainWindow::MainWindow(Library& library, QWidget* parent)
+MainWindow::MainWindow(Library& library, StatisticsModel::Environment environment, QWidget* parent)
     : QMainWindow(parent)
-    , m_content(new ContentView(library, this))
+    , m_content(new ContentView(library, std::move(environment), this))
 {
     setWindowTitle(QStringLiteral("Corvel"));
     setMinimumSize(minimumWindowSize);
     resize(defaultWindowSize);
     setCentralWidget(m_content);
+    addViewMenu();
     addHelpMenu();
+}
+
+void MainWindow::addViewMenu()
+{
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("menu.view"));
+    // No saved views are stored yet.
+    m_statisticsMenu = new StatisticsMenu(
+        *view, [] { return SavedViews{}; }, this);
+    auto follow = [this] { m_statisticsMenu->setCommands(m_content->statisticsCommands()); };
+    connect(m_content, &ContentView::screenChanged, this, follow);
+    connect(m_content, &ContentView::modalShowingChanged, this, follow);
+    follow();
 }
 
 void MainWindow::addHelpMenu()

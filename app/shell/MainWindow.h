@@ -3,12 +3,16 @@
 #include <QMainWindow>
 #include <QSize>
 
+#include "statistics/StatisticsModel.h"
+
 namespace corvel {
 
 class ContentView;
 class Library;
+class StatisticsMenu;
 
-/// The one window of the application: the root view and the menu bar.
+/// The one window of the application: the root view and the menu bar, whose statistics items
+/// work while a statistics screen is shown and no sheet is up.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -16,17 +20,21 @@ public:
     static constexpr QSize defaultWindowSize{1280, 820};
     static constexpr QSize minimumWindowSize{1240, 720};
 
-    explicit MainWindow(Library& library, QWidget* parent = nullptr);
+    /// The statistics count on the threads of `environment`, which must outlive the window.
+    MainWindow(Library& library, StatisticsModel::Environment environment, QWidget* parent = nullptr);
 
     ContentView& content() const { return *m_content; }
+    StatisticsMenu& statisticsMenu() const { return *m_statisticsMenu; }
 
     /// Shows the window above the others, as when another copy hands over to this one.
     void bringForward();
 
 private:
+    void addViewMenu();
     void addHelpMenu();
 
     ContentView* m_content;
+    StatisticsMenu* m_statisticsMenu = nullptr;
 };
 
 } // namespace corvel

@@ -9,6 +9,7 @@
 #include "appearance/DarkTheme.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
+#include "statistics/CountingPools.h"
 #include "support/LibraryHarness.h"
 
 namespace corvel {
@@ -48,7 +49,8 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        MainWindow window(*library);
+        CountingPools pools;
+        MainWindow window(*library, pools.environment());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvel"));
@@ -81,7 +83,8 @@ private slots:
         const auto first = harness.jpegFolder("First", 1);
         const auto second = harness.jpegFolder("Second", 1);
         auto library = harness.make();
-        MainWindow window(*library);
+        CountingPools pools;
+        MainWindow window(*library, pools.environment());
         drop(window.content(), {fileUrl(first), fileUrl(second)});
         QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }));
         QVERIFY(LibraryHarness::waitIdle(*library));
