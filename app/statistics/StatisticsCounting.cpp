@@ -160,6 +160,24 @@ OverTimeRead readOverTime(
     return OverTimeRead{std::move(counted), std::move(table)};
 }
 
+// The selected statistic's own counts, over time or as groups, and its split when one is chosen;
+// `Counts` is any result with `counted`, `overTime` and `split`.
+template <typename Counts>
+void countSelected(Counts& counts, const Statistic& statistic, const std::optional<Split>& split, bool overTime,
+    const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store)
+{
+    if (overTime) {
+        OverTimeRead read = readOverTime(statistic, filters, histogram, store);
+        counts.counted = std::move(read.counted);
+        counts.overTime = std::move(read.overTime);
+    } else {
+        counts.counted = countGroups(statistic, filters, histogram, store);
+    }
+    if (split) {
+        counts.split = readSplit(statistic, *split, filters, histogram, store);
+    }
+}
+
 OverTimeCounted throwingOverTime(
     const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store)
 {
@@ -232,16 +250,8 @@ QuickCounts quickCount(const LoadRequest& request)
     FilterSet pass = request.filters;
     pass.dateRange = quick.range;
     quick.photoCount = countPhotos(store, pass.sourceIds);
-    if (request.overTime.contains(request.selected.id)) {
-        OverTimeRead read = readOverTime(request.selected, pass, quick.histogram, store);
-        quick.counted = std::move(read.counted);
-        quick.overTime = std::move(read.overTime);
-    } else {
-        quick.counted = countGroups(request.selected, pass, quick.histogram, store);
-    }
-    if (request.split) {
-        quick.split = readSplit(request.selected, *request.split, pass, quick.histogram, store);
-    }
+    countSelected(quick, request.selected, request.split, request.overTime.contains(request.selected.id), pass,
+        quick.histogram, store);
     quick.rangeCount = rangeCount(store, pass, quick.photoCount);
     if (brandOrder.valid()) {
         quick.brandOrder = orEmpty([&] { return brandOrder.get(); });
@@ -316,16 +326,7 @@ RefreshedCounts liveCount(const SelectedRequest& request)
     refreshed.range = fitted(request.chosenRange, refreshed.histogram);
     FilterSet filters = request.filters;
     filters.dateRange = refreshed.range;
-    if (request.overTime) {
-        OverTimeRead read = readOverTime(request.statistic, filters, refreshed.histogram, store);
-        refreshed.counted = std::move(read.counted);
-        refreshed.overTime = std::move(read.overTime);
-    } else {
-        refreshed.counted = countGroups(request.statistic, filters, refreshed.histogram, store);
-    }
-    if (request.split) {
-        refreshed.split = readSplit(request.statistic, *request.split, filters, refreshed.histogram, store);
-    }
+    countSelected(refreshed, request.statistic, request.split, request.overTime, filters, refreshed.histogram, store);
     refreshed.photoCount = countPhotos(store, filters.sourceIds);
     refreshed.rangeCount = rangeCount(store, filters, refreshed.photoCount);
     refreshed.coverage = readHeaderCoverage(store, request.sourceId);

@@ -168,7 +168,7 @@ private slots:
 
     void contactSheet()
     {
-        const int cell = 96;
+        const int cell = 112;
         const int columns = 8;
         QImage sheet(columns * cell, 10 * cell, QImage::Format_ARGB32_Premultiplied);
         sheet.fill(Palette::background);
