@@ -241,6 +241,18 @@ void Library::publish()
     if (changes & photosFileChange) {
         emit hasPhotosLibraryFileChanged(m_hasPhotosLibraryFile);
     }
+    if (changes & photosAccessChange) {
+        emit photosAccessChanged(m_photosAccess);
+    }
+    if (changes & readingDetailsChange) {
+        emit readingICloudDetailsChanged(m_readingICloudDetails);
+    }
+    if (changes & iCloudOfferChange) {
+        emit iCloudOfferChanged();
+    }
+    if (changes & databaseMessageChange) {
+        emit photosDatabaseMessageChanged();
+    }
     if (changes & resettingChange) {
         emit resettingChanged(isResetting());
     }
