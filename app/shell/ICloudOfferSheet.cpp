@@ -75,10 +75,9 @@ ICloudOfferSheet::ICloudOfferSheet(const Library::ICloudOffer& offer, const Acce
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Camera details from iCloud"));
 
+    // The accent bar is painted; the content starts 20 after it.
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 24, 0);
-    row->setSpacing(20);
-    row->addSpacing(accentBarWidth);
+    row->setContentsMargins(accentBarWidth + 20, 0, 24, 0);
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 22, 0, 22);
@@ -121,7 +120,7 @@ ICloudOfferSheet::ICloudOfferSheet(const Library::ICloudOffer& offer, const Acce
     connect(notNow, &QPushButton::clicked, this, &ICloudOfferSheet::notNowRequested);
     connect(choose, &QPushButton::clicked, this, &ICloudOfferSheet::chooseRequested);
     // The width is fixed; a longer text makes the sheet taller.
-    setFixedSize(width, heightForWidth(width));
+    setFixedSize(sheetWidth, heightForWidth(sheetWidth));
     choose->setFocus();
 }
 

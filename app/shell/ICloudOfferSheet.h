@@ -16,7 +16,7 @@ class ICloudOfferSheet : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int width = 500;
+    static constexpr int sheetWidth = 500;
 
     ICloudOfferSheet(const Library::ICloudOffer& offer, const AccentColors& accent, QWidget* parent = nullptr);
 
