@@ -138,6 +138,49 @@ private slots:
         QVERIFY(isEmptyFolder(harness.root() / "work"));
     }
 
+    void withoutAChosenLibraryTheScanAsksForOneFirst()
+    {
+        LibraryHarness harness;
+        auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 2, 0);
+        auto library = harness.make();
+
+        library->scanApplePhotos();
+        QVERIFY(!library->isScanning());
+        LibraryPanel* panel = openPanel();
+        QVERIFY(panel != nullptr);
+        emit panel->picked(package->package());
+        panel->reject();
+        QVERIFY(completedFirst(*library));
+        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::full);
+        QCOMPARE(library->applePhotos().photoCount, 2);
+    }
+
+    void theAccessFollowsThePackageOnEachRefresh()
+    {
+        LibraryHarness harness;
+        auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 1, 0);
+        auto library = harness.make();
+        library->pickPhotosLibrary(package->package());
+        library->scanApplePhotos();
+        QVERIFY(completedFirst(*library));
+        QSignalSpy access(library.get(), &Library::photosAccessChanged);
+        const std::filesystem::path away = harness.root() / "away.photoslibrary";
+
+        std::filesystem::rename(package->package(), away);
+        library->refreshPhotosAccess();
+        library->refreshPhotosAccess();
+        QCOMPARE(access.count(), 1);
+        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::denied);
+        QVERIFY(library->applePhotosLacksAccess());
+
+        std::filesystem::rename(away, package->package());
+        library->requestPhotosAccess();
+        QCOMPARE(access.count(), 2);
+        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::full);
+        QVERIFY(!library->applePhotosLacksAccess());
+        QVERIFY(openPanel() == nullptr);
+    }
+
     void aRescanKeepsWhatTheDatabasePassFilled()
     {
         LibraryHarness harness;
