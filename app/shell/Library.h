@@ -188,8 +188,9 @@ public:
     /// Acts on the answer once the sheet has gone.
     void finishICloudOffer();
     /// Reads camera details from the chosen Photos library's database; `completion` runs when the
-    /// pass ends, or at once when none starts. Refused while another pass, the header pass or a
-    /// scan of Apple Photos runs: the completion then runs at once.
+    /// pass ends, or at once when none starts. Refused while another pass or a scan of Apple Photos
+    /// runs (the completion then runs at once); a running header pass steps aside and starts
+    /// again after it.
     void readPhotosDatabase(std::function<void()> completion = {});
     /// Cancels the Photos-database pass.
     void cancelICloudDetails();
