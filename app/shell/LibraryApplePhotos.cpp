@@ -68,7 +68,11 @@ std::optional<std::filesystem::path> bookmarkedPath(const Defaults::Data& data)
 
 void Library::restorePhotosPackage()
 {
-    const std::optional<Defaults::Data> data = m_defaults->data(photosPackageKey);
+    // A library file chosen before the package had a key of its own is the package.
+    std::optional<Defaults::Data> data = m_defaults->data(photosPackageKey);
+    if (!data) {
+        data = m_defaults->data(photosLibraryFileKey);
+    }
     // A package that moved keeps its place: it then reads as chosen but unreadable.
     usePhotosPackage(data ? bookmarkedPath(*data) : std::nullopt);
 }
