@@ -79,6 +79,13 @@ Tile::Tile(TileEnvironment& environment, Content content, QWidget* actions, QWid
     setActions(actions);
 }
 
+Tile::~Tile()
+{
+    // Destroying a widget hides it, and the interaction would report the lost hover to this tile,
+    // which is no longer whole by then.
+    delete m_interaction;
+}
+
 void Tile::setContent(Content content)
 {
     m_content = std::move(content);
@@ -235,18 +242,18 @@ void Tile::placeChildren()
 {
     const TileLayout::Geometry parts = geometry();
     if (parts.remove) {
-        m_remove->setGeometry(parts.remove->toAlignedRect());
+        m_remove->setGeometry(parts.remove->toRect());
     }
     if (m_progressBar != nullptr && parts.progress) {
-        m_progressBar->setGeometry(parts.progress->toAlignedRect());
+        m_progressBar->setGeometry(parts.progress->toRect());
     }
     if (m_photoStack != nullptr) {
-        const QRect frame = parts.figure.toAlignedRect();
+        const QRect frame = parts.figure.toRect();
         const int overflow = PhotoStack::overflow;
         m_photoStack->setGeometry(frame.adjusted(-overflow, -overflow, overflow, overflow));
     }
     if (m_actions != nullptr && parts.actions) {
-        m_actions->setGeometry(parts.actions->toAlignedRect());
+        m_actions->setGeometry(parts.actions->toRect());
     }
 }
 
