@@ -95,7 +95,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// What painting needs at one size, worked out once.
+    struct Drawn {
+        QSize size;
+        TileLayout::Geometry parts;
+        TextFit::Line name;
+        QStringList status;
+    };
+
     TileLayout::Measures measures(int width) const;
+    const Drawn& drawn() const;
+    void relayout();
     void applyContent();
     void applyAccent();
     void applySpread();
@@ -109,6 +119,7 @@ private:
     ProgressBar* m_progressBar = nullptr;
     PhotoStack* m_photoStack = nullptr;
     QPointer<QWidget> m_actions;
+    mutable std::optional<Drawn> m_drawn;
 };
 
 } // namespace corvel

@@ -5,7 +5,9 @@
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
@@ -379,6 +381,15 @@ private slots:
         QVERIFY(QFontMetricsF(line.font).horizontalAdvance(line.text) <= shown.tile.geometry().name.width() + 0.5);
         QCOMPARE(shown.tile.accessibleName(), name);
         QVERIFY(!shown.tile.grab().isNull());
+        if (name.isEmpty()) {
+            return;
+        }
+        const QPoint centre = shown.tile.geometry().name.center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, centre, shown.tile.mapToGlobal(centre));
+        QApplication::sendEvent(&shown.tile, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), TextFit::plainToolTip(name));
+        QToolTip::hideText();
     }
 
     void drawsEveryFace()
