@@ -75,13 +75,6 @@ Tile::Tile(TileEnvironment& environment, Content content, QWidget* actions, QWid
     setActions(actions);
 }
 
-Tile::~Tile()
-{
-    // Destroying a widget hides it, and the interaction would report the lost hover to this tile,
-    // which is no longer whole by then.
-    delete m_interaction;
-}
-
 void Tile::setContent(Content content)
 {
     m_content = std::move(content);

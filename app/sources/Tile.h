@@ -57,7 +57,6 @@ public:
     /// `actions` is the button row at the foot; the tile takes it over. `environment` must outlive
     /// the tile.
     Tile(TileEnvironment& environment, Content content, QWidget* actions = nullptr, QWidget* parent = nullptr);
-    ~Tile() override;
 
     const Content& content() const { return m_content; }
     /// Shows new content; a new photo stack cross-fades in.
