@@ -15,11 +15,13 @@
 #include <QThreadPool>
 
 #include "platform/Defaults.h"
+#include "readers/photos/ICloudEstimate.h"
 #include "readers/photos/PhotoLibrary.h"
 #include "shell/Notice.h"
 #include "shell/ScanActivity.h"
 #include "shell/ScanJob.h"
 #include "shell/SourceState.h"
+#include "shell/StoreSnapshot.h"
 #include "store/FirstScanCompletion.h"
 #include "store/MediaStore.h"
 #include "store/RescanCompletion.h"
@@ -41,6 +43,13 @@ class Library : public QObject {
     Q_OBJECT
 
 public:
+    /// The pending offer to read camera details of iCloud-only photos from the Photos library.
+    struct ICloudOffer {
+        ICloudEstimate estimate;
+        friend bool operator==(const ICloudOffer&, const ICloudOffer&) = default;
+    };
+    enum class ICloudOfferAnswer { choose, notNow };
+
     struct Paths {
         /// Root of the tile-photo folders.
         std::filesystem::path tilePhotos;
@@ -81,6 +90,10 @@ public:
     const std::vector<Notice>& notices() const noexcept { return m_notices; }
     bool hasPhotosLibraryFile() const noexcept { return m_hasPhotosLibraryFile; }
     bool readingICloudDetails() const noexcept { return m_readingICloudDetails; }
+    /// While present, the offer sheet shows.
+    const std::optional<ICloudOffer>& iCloudOffer() const noexcept { return m_iCloudOffer; }
+    /// The user's words about the last Photos-database pass; absent after a success or a cancel.
+    const std::optional<QString>& photosDatabaseMessage() const noexcept { return m_photosDatabaseMessage; }
     /// Rises whenever stored data changed.
     std::int64_t scanGeneration() const noexcept { return m_scanGeneration; }
     /// Rises with each progress report of a first scan, and once at the end of a reset.
@@ -144,6 +157,44 @@ public:
     /// Lightroom library, a folder, else the "wrong-pick" notice. Links are followed first.
     void openItem(const std::filesystem::path& item);
 
+    // Apple Photos --------------------------------------------------------------------------------
+
+    /// Starts the Apple Photos scan unless one runs. Without a chosen Photos library it opens the
+    /// chooser first, which is how this platform asks for access, and scans after a pick.
+    void scanApplePhotos();
+    /// Asks for access: opens the Photos library chooser when none is chosen, and applies the
+    /// access of the chosen library.
+    void requestPhotosAccess();
+    /// Re-reads the access without asking and applies it when it changed.
+    void refreshPhotosAccess();
+    /// Apple Photos was scanned before and cannot be read now.
+    bool applePhotosLacksAccess() const;
+    /// Records a completed first scan or tile rescan of Apple Photos once its scan, the
+    /// Photos-database pass and the header pass have all stopped.
+    void completeApplePhotosWork();
+
+    /// Starts the header pass when none runs and nothing stops it; `resume` first clears the
+    /// user's pause.
+    void startHeaderPass(bool resume);
+    /// Pauses the header pass for good, until the user resumes it.
+    void pauseHeaderPass();
+    /// Whether to offer reading camera details of iCloud-only photos from the Photos library.
+    bool canAddICloudDetails() const;
+
+    /// Shows the offer when the estimate calls for it, else goes on with the Photos-database pass.
+    void offerICloudDetails(const std::optional<ICloudEstimate>& estimate);
+    /// Records the first answer to the offer and closes it.
+    void answerICloudOffer(ICloudOfferAnswer answer);
+    /// Acts on the answer once the sheet has gone.
+    void finishICloudOffer();
+    /// Reads camera details from the chosen Photos library's database; `completion` runs when the
+    /// pass ends, or at once when none starts. Refused while another pass or a scan of Apple Photos
+    /// runs (the completion then runs at once); a running header pass steps aside and starts
+    /// again after it.
+    void readPhotosDatabase(std::function<void()> completion = {});
+    /// Cancels the Photos-database pass.
+    void cancelICloudDetails();
+
     // Sample library ------------------------------------------------------------------------------
 
     void addSample();
@@ -166,6 +217,10 @@ signals:
     void firstScansChanged();
     void headerPassChanged();
     void hasPhotosLibraryFileChanged(bool has);
+    void photosAccessChanged(PhotoLibrary::Access access);
+    void readingICloudDetailsChanged(bool reading);
+    void iCloudOfferChanged();
+    void photosDatabaseMessageChanged();
     void scanningChanged(bool scanning);
     void resettingChanged(bool resetting);
     void completedFirstScanChanged();
@@ -186,10 +241,39 @@ private:
         completedRescanChange = 1U << 7U,
         liveChange = 1U << 8U,
         scanGenerationChange = 1U << 9U,
+        photosAccessChange = 1U << 10U,
+        readingDetailsChange = 1U << 11U,
+        iCloudOfferChange = 1U << 12U,
+        databaseMessageChange = 1U << 13U,
     };
 
     struct ScanTask {
         std::shared_ptr<std::atomic<bool>> cancelled;
+    };
+
+    /// The header pass or the Photos-database pass; the completion runs when it has ended.
+    struct PassTask {
+        std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+        std::function<void()> completion;
+    };
+
+    /// An Apple Photos scan that waits for the header pass to stop.
+    struct WaitingScan {
+        SourceState started;
+        bool takesEstimate = false;
+    };
+
+    /// A Photos-database pass that waits for the header pass to stop.
+    struct WaitingDatabasePass {
+        std::filesystem::path package;
+        std::int64_t sourceId = 0;
+    };
+
+    /// How a Photos-database pass ended, with the store as it is afterwards.
+    struct DatabaseOutcome {
+        bool cancelled = false;
+        std::optional<QString> message;
+        StoreSnapshot snapshot;
     };
 
     // Start-up (LibraryStartup.cpp)
@@ -224,6 +308,28 @@ private:
     void finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started);
     void reportScanEnd(const std::string& id, const ScanOutcome& outcome, const Phase& phase);
     bool canStartWork(const std::string& id) const;
+
+    // Apple Photos (LibraryApplePhotos.cpp)
+    void restorePhotosPackage();
+    /// Reads Apple Photos through `package` from now on.
+    void usePhotosPackage(const std::optional<std::filesystem::path>& package);
+    void applyPhotosAccess(PhotoLibrary::Access access);
+    /// The follow-up work after a new access state.
+    void afterPhotosAccessChange();
+    void resumeHeaderPassIfDue();
+    void startWaitingApplePhotosWork();
+    void startApplePhotosScanJob(const SourceState& started, bool takesEstimate);
+    void finishRefusedApplePhotosScan(
+        PhotoLibrary::Access access, const ScanOutcome& outcome, const SourceState& started);
+    void applyScannedAccess(PhotoLibrary::Access access);
+    std::function<void()> applePhotosFollowUp();
+    void finishHeaderPass(
+        std::optional<std::int64_t> tried, std::chrono::nanoseconds elapsed, const StoreSnapshot& snapshot);
+    void applyHeaderProgress(const std::optional<HeaderPass::Coverage>& coverage);
+    void startDatabasePass(const std::filesystem::path& package, std::int64_t sourceId);
+    void finishDatabasePass(const DatabaseOutcome& outcome);
+    void forgetPhotosLibraryFile();
+    void setHeaderStatus(HeaderPass::Status status);
 
     // Reset (LibraryReset.cpp)
     void continueResetWhenIdle();
@@ -261,6 +367,21 @@ private:
     std::int64_t m_scanGeneration = 0;
     bool m_hasPhotosLibraryFile = false;
     bool m_readingICloudDetails = false;
+    std::optional<ICloudOffer> m_iCloudOffer;
+    std::optional<ICloudOfferAnswer> m_iCloudOfferAnswer;
+    std::optional<QString> m_photosDatabaseMessage;
+    /// The access the coordinator last acted on.
+    PhotoLibrary::Access m_observedPhotosAccess = PhotoLibrary::Access::notDetermined;
+    /// The library over the chosen package; replaced when another package is chosen.
+    std::shared_ptr<PhotoLibrary> m_photoLibrary;
+    std::optional<PassTask> m_headerTask;
+    std::optional<PassTask> m_databaseTask;
+    std::optional<WaitingScan> m_waitingScan;
+    std::optional<WaitingDatabasePass> m_waitingDatabasePass;
+    /// The header pass stepped aside for a Photos-database pass and starts again after it.
+    bool m_restartHeaderPass = false;
+    /// An offer was made and its answer is not acted on yet.
+    bool m_offerOpen = false;
 
     enum class ResetStep { none, stopping, clearing };
 

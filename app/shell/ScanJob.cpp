@@ -4,6 +4,7 @@
 #include "readers/FolderSource.h"
 #include "readers/LightroomSource.h"
 #include "readers/SampleSource.h"
+#include "readers/photos/PhotosPackageLibrary.h"
 
 namespace corvel {
 
@@ -39,11 +40,20 @@ std::string importSample(MediaStore& store, const ScanInput&, const MediaStore::
     return {};
 }
 
+std::shared_ptr<PhotoLibrary> packageLibrary(
+    const std::optional<std::filesystem::path>& package, const std::filesystem::path& workFolder)
+{
+    return std::make_shared<PhotosPackageLibrary>(package, workFolder, PhotosPackageLibrary::standardServices());
+}
+
 } // namespace
 
 SourceImporters SourceImporters::standard()
 {
-    return {importLightroom, importFolder, importSample};
+    return {importLightroom, importFolder, importSample, packageLibrary,
+        [](const std::filesystem::path& package, const std::filesystem::path& workFolder) {
+            return PhotosDatabase::read(package, workFolder);
+        }};
 }
 
 const ImportFunction& SourceImporters::forKind(SourceKind kind) const

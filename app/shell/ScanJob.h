@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "readers/photos/PhotoLibrary.h"
+#include "readers/photos/PhotosDatabase.h"
 #include "shell/SourceState.h"
 #include "shell/StoreSnapshot.h"
 #include "store/MediaStore.h"
@@ -29,11 +31,23 @@ struct ScanInput {
 /// ends the scan's log line (empty, or a folder's summary).
 using ImportFunction = std::function<std::string(MediaStore&, const ScanInput&, const MediaStore::ProgressCallback&)>;
 
-/// The importer of each kind of source the coordinator scans itself.
+/// The photo library over the chosen Photos library package (absent before one was chosen), with
+/// `workFolder` for the private copies of its database.
+using PhotoLibraryFactory = std::function<std::shared_ptr<PhotoLibrary>(
+    const std::optional<std::filesystem::path>& package, const std::filesystem::path& workFolder)>;
+
+/// Reads the camera details of the Photos library `package`, copying its database below `workFolder`.
+using PhotosDatabaseReader = std::function<PhotosDatabase::Result(
+    const std::filesystem::path& package, const std::filesystem::path& workFolder)>;
+
+/// The importer of each kind of source the coordinator scans itself, and the photo library it reads
+/// Apple Photos through.
 struct SourceImporters {
     ImportFunction lightroom;
     ImportFunction folder;
     ImportFunction sample;
+    PhotoLibraryFactory photoLibrary;
+    PhotosDatabaseReader photosDatabase;
 
     /// The real readers.
     static SourceImporters standard();
