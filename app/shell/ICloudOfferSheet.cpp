@@ -1,14 +1,15 @@
 #include "shell/ICloudOfferSheet.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "appearance/Fonts.h"
 #include "appearance/GlyphView.h"
 #include "appearance/Palette.h"
+#include "widgets/TileButton.h"
 
 namespace corvel {
 
@@ -25,21 +26,6 @@ QLabel* paragraph(const QString& text, QWidget* parent)
     label->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::text.name()));
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return label;
-}
-
-QPushButton* button(const QString& text, bool accent, const QColor& accentColor, QWidget* parent)
-{
-    auto* result = new QPushButton(text, parent);
-    result->setFont(Fonts::interfaceFont(13, QFont::DemiBold));
-    result->setCursor(Qt::PointingHandCursor);
-    const QString style = accent ? QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1;"
-                                                  " border-radius: 4px; padding: 7px 14px; }")
-                                       .arg(accentColor.name(), Palette::darkText.name())
-                                 : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid "
-                                                  "%1; border-radius: 4px; padding: 7px 14px; }")
-                                       .arg(Palette::text.name());
-    result->setStyleSheet(style);
-    return result;
 }
 
 } // namespace
@@ -107,21 +93,30 @@ ICloudOfferSheet::ICloudOfferSheet(const Library::ICloudOffer& offer, const Acce
     buttons->setContentsMargins(0, 4, 0, 0);
     buttons->setSpacing(10);
     buttons->addStretch(1);
-    QPushButton* notNow = button(tr("Not now"), false, m_accent.color(), this);
+    auto* notNow = new TileButton(
+        tr("Not now"), TileButton::Style::outline, false, [this] { emit notNowRequested(); }, this);
     notNow->setObjectName(QStringLiteral("iCloudOffer.notNow"));
-    notNow->setAutoDefault(false);
-    QPushButton* choose = button(tr("Choose Photos Library"), true, m_accent.color(), this);
+    notNow->setAccent(m_accent);
+    auto* choose = new TileButton(
+        tr("Choose Photos Library"), TileButton::Style::accent, false, [this] { emit chooseRequested(); }, this);
     choose->setObjectName(QStringLiteral("iCloudOffer.choose"));
-    choose->setDefault(true);
+    choose->setAccent(m_accent);
     buttons->addWidget(notNow);
     buttons->addWidget(choose);
     column->addLayout(buttons);
 
-    connect(notNow, &QPushButton::clicked, this, &ICloudOfferSheet::notNowRequested);
-    connect(choose, &QPushButton::clicked, this, &ICloudOfferSheet::chooseRequested);
     // The width is fixed; a longer text makes the sheet taller.
     setFixedSize(sheetWidth, heightForWidth(sheetWidth));
-    choose->setFocus();
+}
+
+void ICloudOfferSheet::keyPressEvent(QKeyEvent* event)
+{
+    // The tile buttons take no focus, so the dialog's default-button handling never sees them.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit chooseRequested();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ICloudOfferSheet::reject()

@@ -30,6 +30,7 @@ signals:
     void notNowRequested();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void reject() override;
 

@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,6 +13,7 @@
 #include "statistics/CountingPools.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
+#include "widgets/TileButton.h"
 
 namespace corvel {
 
@@ -89,8 +89,8 @@ private slots:
         QVERIFY(labelTexts(sheet).contains(QStringLiteral("Pick your Photos library file and Corvel reads their camera "
                                                           "details from it, without changing anything.")));
         QCOMPARE(
-            sheet.findChild<QPushButton*>(QStringLiteral("iCloudOffer.notNow"))->text(), QStringLiteral("Not now"));
-        QCOMPARE(sheet.findChild<QPushButton*>(QStringLiteral("iCloudOffer.choose"))->text(),
+            sheet.findChild<TileButton*>(QStringLiteral("iCloudOffer.notNow"))->title(), QStringLiteral("Not now"));
+        QCOMPARE(sheet.findChild<TileButton*>(QStringLiteral("iCloudOffer.choose"))->title(),
             QStringLiteral("Choose Photos Library"));
 
         QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
@@ -102,6 +102,9 @@ private slots:
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(notNow.count(), 0);
         QTest::keyClick(&sheet, Qt::Key_Escape);
+        QCOMPARE(notNow.count(), 1);
+        QTest::mouseClick(sheet.findChild<TileButton*>(QStringLiteral("iCloudOffer.choose")), Qt::LeftButton);
+        QCOMPARE(chosen.count(), 2);
         QCOMPARE(notNow.count(), 1);
         // Only the library closes the sheet, by taking its offer away.
         QVERIFY(sheet.isVisible());
