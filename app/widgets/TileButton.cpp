@@ -1,0 +1,128 @@
+#include "widgets/TileButton.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+#include "appearance/Fonts.h"
+#include "appearance/Palette.h"
+#include "widgets/TextFit.h"
+#include "widgets/TilePressStyle.h"
+
+namespace corvel {
+
+namespace {
+
+constexpr double borderWidth = 1.5;
+constexpr double arrowSpacing = 6;
+constexpr double minimumTitleScale = 0.8;
+const QString arrowText = QStringLiteral("→");
+
+QFont titleFont()
+{
+    QFont font = Fonts::interfaceFont(13, QFont::DemiBold);
+    font.setCapitalization(QFont::AllUppercase);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.04);
+    return font;
+}
+
+QFont arrowFont()
+{
+    return Fonts::interfaceFont(13, QFont::DemiBold);
+}
+
+double arrowRoom(bool arrow)
+{
+    return arrow ? arrowSpacing + QFontMetricsF(arrowFont()).horizontalAdvance(arrowText) : 0;
+}
+
+} // namespace
+
+TileButton::Look TileButton::look(Style style, const AccentColors& accent)
+{
+    switch (style) {
+    case Style::accent:
+        return {accent.color(), Palette::textOn(accent.rgb), std::nullopt};
+    case Style::ground:
+        return {Palette::background, Palette::text, std::nullopt};
+    case Style::paper:
+        return {Palette::lightFill, Palette::darkText, std::nullopt};
+    case Style::outline:
+        return {std::nullopt, Palette::text, Palette::text};
+    case Style::outlineDark:
+        return {std::nullopt, Palette::darkText, Palette::darkText};
+    }
+    return {};
+}
+
+TileButton::TileButton(const QString& title, Style style, bool arrow, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_title(title)
+    , m_style(style)
+    , m_arrow(arrow)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(title);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (action) {
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    }
+}
+
+void TileButton::setAccent(const AccentColors& accent)
+{
+    if (accent == m_accent) {
+        return;
+    }
+    m_accent = accent;
+    update();
+}
+
+QSize TileButton::sizeHint() const
+{
+    const double title = QFontMetricsF(titleFont()).horizontalAdvance(m_title);
+    const double width = 2 * horizontalPadding + title + arrowRoom(m_arrow);
+    return {static_cast<int>(std::ceil(width)), minimumHeight};
+}
+
+QSize TileButton::minimumSizeHint() const
+{
+    const double ellipsis = QFontMetricsF(titleFont()).horizontalAdvance(QStringLiteral("…"));
+    const double width = 2 * horizontalPadding + ellipsis + arrowRoom(m_arrow);
+    return {static_cast<int>(std::ceil(width)), minimumHeight};
+}
+
+void TileButton::paintEvent(QPaintEvent*)
+{
+    const Look colours = look(m_style, m_accent);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isDown()) {
+        painter.setOpacity(TilePressStyle::pressedOpacity);
+    }
+    const QRectF bounds = rect();
+    if (colours.fill) {
+        painter.fillRect(bounds, *colours.fill);
+    }
+    if (colours.border) {
+        painter.setPen(QPen(*colours.border, borderWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(bounds.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2));
+    }
+    const QRectF content = bounds.adjusted(horizontalPadding, 0, -horizontalPadding, 0);
+    const double titleWidth = content.width() - arrowRoom(m_arrow);
+    const TextFit::Line line
+        = TextFit::shrinkToFit(m_title, titleFont(), titleWidth, minimumTitleScale, Qt::ElideRight);
+    painter.setPen(colours.ink);
+    painter.setFont(line.font);
+    if (!m_arrow) {
+        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, line.text);
+        return;
+    }
+    painter.drawText(QRectF(content.left(), content.top(), titleWidth, content.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line.text);
+    painter.setFont(arrowFont());
+    painter.drawText(content, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, arrowText);
+}
+
+} // namespace corvel

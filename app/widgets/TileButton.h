@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <functional>
+#include <optional>
+
+#include "appearance/AccentColors.h"
+
+namespace corvel {
+
+/// The flat, square-cornered button of the tiles' button rows and of the notice banners: its title
+/// in small tracked capitals, at least 44 px tall, as wide as it is offered (or, at its ideal size,
+/// as its content), and for buttons that lead somewhere an arrow at the right end. Never takes the
+/// keyboard focus; its accessible name is the title as written.
+class TileButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    enum class Style { accent, ground, paper, outline, outlineDark };
+
+    /// The colours of a style: a fill (none: whatever lies behind shows), the ink of title and
+    /// arrow, and a 1.5 px border for the outline styles.
+    struct Look {
+        std::optional<QColor> fill;
+        QColor ink;
+        std::optional<QColor> border;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+
+    static constexpr int minimumHeight = 44;
+    static constexpr int horizontalPadding = 10;
+
+    static Look look(Style style, const AccentColors& accent);
+
+    /// `action` runs on each click; the accent, until set, is the default one.
+    TileButton(const QString& title, Style style, bool arrow, std::function<void()> action, QWidget* parent = nullptr);
+
+    const QString& title() const { return m_title; }
+    Style style() const { return m_style; }
+    bool hasArrow() const { return m_arrow; }
+
+    const AccentColors& accent() const { return m_accent; }
+    void setAccent(const AccentColors& accent);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_title;
+    Style m_style;
+    bool m_arrow;
+    AccentColors m_accent;
+};
+
+} // namespace corvel
