@@ -16,7 +16,7 @@ TileFace allSourcesTileFace(const std::vector<SourceState>& realSources, const Q
     face.filled = true;
     face.showsPhotos = true;
     face.primary = TileCommand::openStatistics;
-    face.buttons = {{{QStringLiteral("Open"), TileButtonLook::ground, true, TileCommand::openStatistics}}};
+    face.buttons = {{{QStringLiteral("Open"), TileButton::Style::ground, true, TileCommand::openStatistics}}};
     return face;
 }
 

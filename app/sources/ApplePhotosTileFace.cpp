@@ -16,26 +16,33 @@ ApplePhotosHeaderPass::Coverage coreCoverage(const HeaderPass::Coverage& c)
     return {c.read, c.pending, c.notLocal, c.failed, c.fromLibrary};
 }
 
+/// The photos no longer pending, out of all.
+ScanFraction doneFraction(const HeaderPass::Coverage& coverage)
+{
+    const std::int64_t total = coreCoverage(coverage).total();
+    return {total - coverage.pending, total};
+}
+
 QString prefix(const ApplePhotosTileInput& input)
 {
     return input.access == Access::limited ? QStringLiteral("Selected photos only · ") : QString();
 }
 
-TileFaceButton button(const QString& title, TileButtonLook look, TileCommand command, bool arrow = false)
+TileFaceButton button(const QString& title, TileButton::Style style, TileCommand command, bool arrow = false)
 {
-    return {title, look, arrow, command};
+    return {title, style, arrow, command};
 }
 
-TileFaceButton openButton(TileButtonLook look, bool arrow)
+TileFaceButton openButton(TileButton::Style style, bool arrow)
 {
-    return button(QStringLiteral("Open"), look, TileCommand::openStatistics, arrow);
+    return button(QStringLiteral("Open"), style, TileCommand::openStatistics, arrow);
 }
 
 // On this system Corvel reads the Photos library the user chose: access is given by choosing it,
 // so the settings of the other system become that choice.
 TileFaceButton chooseLibraryButton()
 {
-    return button(QStringLiteral("Choose library"), TileButtonLook::accent, TileCommand::choosePhotosLibrary);
+    return button(QStringLiteral("Choose library"), TileButton::Style::accent, TileCommand::choosePhotosLibrary);
 }
 
 TileFace scanningFace(const ApplePhotosTileInput& input)
@@ -62,12 +69,12 @@ TileFace notConnectedFace(const ApplePhotosTileInput& input)
         face.status = QStringLiteral("Not connected · access is off. Choose the Photos library, then try again.");
         face.primary = TileCommand::choosePhotosLibrary;
         face.buttons = {{chooseLibraryButton(),
-            button(QStringLiteral("Try again"), TileButtonLook::outline, TileCommand::scanApplePhotos)}};
+            button(QStringLiteral("Try again"), TileButton::Style::outline, TileCommand::scanApplePhotos)}};
         return face;
     }
     face.status = QStringLiteral("Not connected · your computer asks before Corvel reads it");
     face.primary = TileCommand::scanApplePhotos;
-    face.buttons = {{button(QStringLiteral("Allow access"), TileButtonLook::accent, TileCommand::scanApplePhotos)}};
+    face.buttons = {{button(QStringLiteral("Allow access"), TileButton::Style::accent, TileCommand::scanApplePhotos)}};
     return face;
 }
 
@@ -88,10 +95,10 @@ TileFace lacksAccessFace(const ApplePhotosTileInput& input, const QLocale& local
                                      + (denied ? QStringLiteral("access is off, choose the Photos library")
                                                : QStringLiteral("allow access to show photos here")),
         true);
-    face.buttons
-        = {{denied ? chooseLibraryButton()
-                   : button(QStringLiteral("Allow access"), TileButtonLook::accent, TileCommand::requestPhotosAccess)},
-            {openButton(TileButtonLook::ground, true)}};
+    face.buttons = {
+        {denied ? chooseLibraryButton()
+                : button(QStringLiteral("Allow access"), TileButton::Style::accent, TileCommand::requestPhotosAccess)},
+        {openButton(TileButton::Style::ground, true)}};
     return face;
 }
 
@@ -101,9 +108,9 @@ TileFace passFace(const ApplePhotosTileInput& input, const QLocale& locale)
     if (input.headerPass.status == HeaderPass::Status::running) {
         TileFace face
             = openableFace(prefix(input) + QStringLiteral("Years and countries ready · reading cameras"), false);
-        face.progress = std::optional<double>(coverage.doneFraction());
-        face.buttons = {{button(QStringLiteral("Pause"), TileButtonLook::outline, TileCommand::pauseHeaderPass),
-            openButton(TileButtonLook::paper, false)}};
+        face.progress = std::optional(doneFraction(coverage));
+        face.buttons = {{button(QStringLiteral("Pause"), TileButton::Style::outline, TileCommand::pauseHeaderPass),
+            openButton(TileButton::Style::paper, false)}};
         return face;
     }
     const ApplePhotosHeaderPass::Coverage counts = coreCoverage(coverage);
@@ -111,9 +118,9 @@ TileFace passFace(const ApplePhotosTileInput& input, const QLocale& locale)
         = openableFace(prefix(input) + QStringLiteral("Cameras paused · ") + countText(coverage.read, locale)
                            + QStringLiteral(" of ") + countText(counts.total(), locale) + QStringLiteral(" read"),
             false);
-    face.progress = std::optional<double>(coverage.doneFraction());
-    face.buttons = {{button(QStringLiteral("Resume"), TileButtonLook::accent, TileCommand::resumeHeaderPass),
-        openButton(TileButtonLook::paper, false)}};
+    face.progress = std::optional(doneFraction(coverage));
+    face.buttons = {{button(QStringLiteral("Resume"), TileButton::Style::accent, TileCommand::resumeHeaderPass),
+        openButton(TileButton::Style::paper, false)}};
     return face;
 }
 
@@ -121,8 +128,8 @@ TileFace restingFace(const ApplePhotosTileInput& input, const QLocale& locale)
 {
     const ApplePhotosHeaderPass::Coverage counts = coreCoverage(input.headerPass.coverage);
     const std::vector<TileFaceButton> rescanAndOpen{
-        button(QStringLiteral("Rescan"), TileButtonLook::outlineDark, TileCommand::rescan),
-        openButton(TileButtonLook::ground, true)};
+        button(QStringLiteral("Rescan"), TileButton::Style::outlineDark, TileCommand::rescan),
+        openButton(TileButton::Style::ground, true)};
     if (input.canAddICloudDetails && counts.isLow()) {
         TileFace face
             = openableFace(prefix(input) + QStringLiteral("Camera details for ") + QString::number(counts.percent())
@@ -155,7 +162,7 @@ ApplePhotosTileInput ApplePhotosTileInput::of(const Library& library)
 
 TileFaceButton addICloudDetailsButton()
 {
-    return {QStringLiteral("Add iCloud details"), TileButtonLook::accent, false, TileCommand::choosePhotosLibrary,
+    return {QStringLiteral("Add iCloud details"), TileButton::Style::accent, false, TileCommand::choosePhotosLibrary,
         QStringLiteral("addICloudDetails"),
         QStringLiteral("Reads camera details for photos stored in iCloud from your Photos library’s own database. "
                        "Nothing is downloaded.")};
@@ -173,7 +180,7 @@ TileFace applePhotosTileFace(const ApplePhotosTileInput& input, const QLocale& l
             face.status = *failure;
             face.primary = TileCommand::scanApplePhotos;
             face.buttons
-                = {{button(QStringLiteral("Scan again"), TileButtonLook::accent, TileCommand::scanApplePhotos)}};
+                = {{button(QStringLiteral("Scan again"), TileButton::Style::accent, TileCommand::scanApplePhotos)}};
             return face;
         }
         return notConnectedFace(input);

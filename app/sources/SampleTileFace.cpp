@@ -22,7 +22,7 @@ TileFace sampleTileFace(const SourceState& sample, const QLocale& locale)
                   + QStringLiteral(" invented photos");
     face.filled = true;
     face.remove = TileCommand::removeSample;
-    face.buttons = {{{QStringLiteral("Open"), TileButtonLook::ground, true, TileCommand::openStatistics}}};
+    face.buttons = {{{QStringLiteral("Open"), TileButton::Style::ground, true, TileCommand::openStatistics}}};
     return face;
 }
 

@@ -86,13 +86,14 @@ QString sourceStatusLine(const SourceState& state, const QDateTime& now, const Q
     return parts.join(separator);
 }
 
-std::optional<std::optional<double>> scanProgress(const Phase& phase)
+std::optional<std::optional<ScanFraction>> scanProgress(const Phase& phase)
 {
     if (!phase.isScanning()) {
         return std::nullopt;
     }
     const std::optional<ImportProgress> progress = phase.progress();
-    return std::optional<std::optional<double>>(progress ? progress->fraction() : std::nullopt);
+    return std::optional<std::optional<ScanFraction>>(
+        progress ? ScanFraction::of(progress->itemsRead, progress->expectedTotal) : std::nullopt);
 }
 
 } // namespace corvel

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "shell/SourceState.h"
+#include "sources/ScanFraction.h"
 
 namespace corvel {
 
@@ -27,6 +28,6 @@ QString sourceStatusLine(
 
 /// The progress bar of a scanning source: present while it scans, with a fraction once the reader
 /// announced a total of at least 1 (capped at 1).
-std::optional<std::optional<double>> scanProgress(const Phase& phase);
+std::optional<std::optional<ScanFraction>> scanProgress(const Phase& phase);
 
 } // namespace corvel

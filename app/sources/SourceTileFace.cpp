@@ -29,7 +29,7 @@ TileFace failedFirstScanFace(const SourceState& state, const QString& title)
     face.status = title;
     face.primary = retry;
     face.buttons = {{{hasLocation ? QStringLiteral("Scan again") : QStringLiteral("Choose library"),
-        TileButtonLook::accent, false, retry}}};
+        TileButton::Style::accent, false, retry}}};
     return face;
 }
 
@@ -40,13 +40,13 @@ TileFace unscannedFace(const SourceState& state)
         face.status = QStringLiteral("Not connected · pick your Lightroom library");
         face.primary = TileCommand::chooseLightroom;
         face.buttons
-            = {{{QStringLiteral("Choose library"), TileButtonLook::accent, false, TileCommand::chooseLightroom}}};
+            = {{{QStringLiteral("Choose library"), TileButton::Style::accent, false, TileCommand::chooseLightroom}}};
         return face;
     }
     face.status = QStringLiteral("Folder · not scanned yet");
     face.remove = TileCommand::removeFolder;
     face.primary = TileCommand::scan;
-    face.buttons = {{{QStringLiteral("Scan"), TileButtonLook::accent, false, TileCommand::scan}}};
+    face.buttons = {{{QStringLiteral("Scan"), TileButton::Style::accent, false, TileCommand::scan}}};
     return face;
 }
 
@@ -60,8 +60,8 @@ TileFace scannedFace(const SourceState& state, const QDateTime& now, const QLoca
     }
     face.showsPhotos = true;
     face.primary = TileCommand::openStatistics;
-    face.buttons = {{{QStringLiteral("Rescan"), TileButtonLook::outlineDark, false, TileCommand::rescan},
-        {QStringLiteral("Open"), TileButtonLook::ground, true, TileCommand::openStatistics}}};
+    face.buttons = {{{QStringLiteral("Rescan"), TileButton::Style::outlineDark, false, TileCommand::rescan},
+        {QStringLiteral("Open"), TileButton::Style::ground, true, TileCommand::openStatistics}}};
     return face;
 }
 
@@ -69,9 +69,9 @@ TileFace scannedFace(const SourceState& state, const QDateTime& now, const QLoca
 
 std::vector<TileFaceButton> scanningButtons(TileCommand cancel, bool canOpen)
 {
-    std::vector<TileFaceButton> buttons{{QStringLiteral("Cancel"), TileButtonLook::outline, false, cancel}};
+    std::vector<TileFaceButton> buttons{{QStringLiteral("Cancel"), TileButton::Style::outline, false, cancel}};
     if (canOpen) {
-        buttons.push_back({QStringLiteral("Open"), TileButtonLook::paper, false, TileCommand::openStatistics});
+        buttons.push_back({QStringLiteral("Open"), TileButton::Style::paper, false, TileCommand::openStatistics});
     }
     return buttons;
 }

@@ -5,6 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "sources/ScanFraction.h"
+#include "widgets/TileButton.h"
+
 namespace corvel {
 
 /// What a source tile runs when its body or one of its buttons is activated; the tile widget
@@ -25,13 +28,10 @@ enum class TileCommand {
     cancelICloudDetails,
 };
 
-/// The five looks of a tile button.
-enum class TileButtonLook { accent, ground, paper, outline, outlineDark };
-
 /// One button of a tile's button row.
 struct TileFaceButton {
     QString title;
-    TileButtonLook look = TileButtonLook::accent;
+    TileButton::Style style = TileButton::Style::accent;
     bool arrow = false;
     TileCommand command = TileCommand::openStatistics;
     /// The accessibility identifier, where the button has one of its own.
@@ -45,7 +45,7 @@ struct TileFaceButton {
 struct TileFace {
     QString status;
     /// Absent: no bar; present but empty: a bar without a fraction yet.
-    std::optional<std::optional<double>> progress;
+    std::optional<std::optional<ScanFraction>> progress;
     /// The light variant: light ground, dark ink.
     bool filled = false;
     /// The small "Remove" button and what it runs.

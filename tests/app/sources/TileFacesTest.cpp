@@ -52,7 +52,14 @@ QString buttonsOf(const TileFace& face)
     return rows.join(QStringLiteral(" | "));
 }
 
-using Progress = std::optional<std::optional<double>>;
+/// The bar's fraction: -2 without a bar, -1 for a bar without a fraction yet.
+double barOf(const TileFace& face)
+{
+    if (!face.progress) {
+        return -2;
+    }
+    return *face.progress ? (*face.progress)->value() : -1;
+}
 
 struct ApplePhotosCase {
     const char* name;
@@ -216,7 +223,7 @@ private slots:
         const TileFace scanned = sourceTileFace(scannedLightroom, now, english);
         QVERIFY(scanned.filled && scanned.showsPhotos && !scanned.remove);
         QCOMPARE(buttonsOf(scanned), QStringLiteral("Rescan Open→"));
-        QCOMPARE(scanned.buttons.at(0).at(0).look, TileButtonLook::outlineDark);
+        QCOMPARE(scanned.buttons.at(0).at(0).style, TileButton::Style::outlineDark);
         QCOMPARE(scanned.primary, std::optional(TileCommand::openStatistics));
         QCOMPARE(sourceTileFace(folder(Phase::idle(), record()), now, english).remove,
             std::optional(TileCommand::removeFolder));
@@ -274,7 +281,7 @@ private slots:
         const TileFace face
             = sourceTileFace(folder(Phase::scanning(progress), stored ? std::optional(record()) : std::nullopt), now);
         QCOMPARE(face.status, status);
-        QCOMPARE(face.progress, Progress(fraction < 0 ? std::nullopt : std::optional(fraction)));
+        QCOMPARE(barOf(face), fraction);
         QCOMPARE(buttonsOf(face), buttons);
         QCOMPARE(face.primary, stored ? std::optional(TileCommand::openStatistics) : std::nullopt);
         QVERIFY(!face.filled && !face.remove);
@@ -304,8 +311,8 @@ private slots:
     {
         const TileFace reading = applePhotosTileFace(
             withPass(applePhotos(Phase::idle(), true), HeaderPass::Status::running, {10, 30, 0, 0, 0}), english);
-        QCOMPARE(reading.progress, Progress(std::optional(0.25)));
-        QCOMPARE(applePhotosTileFace(readingICloud(), english).progress, Progress(std::optional<double>()));
+        QCOMPARE(barOf(reading), 0.25);
+        QCOMPARE(barOf(applePhotosTileFace(readingICloud(), english)), -1.0);
         QCOMPARE(
             applePhotosTileFace(applePhotos(Phase::failed(QStringLiteral("x")), false), english).showsPhotos, false);
 
@@ -323,7 +330,7 @@ private slots:
         sample.phase = Phase::scanning();
         const TileFace making = sampleTileFace(sample, english);
         QCOMPARE(making.status, QStringLiteral("Making the sample library…"));
-        QCOMPARE(making.progress, Progress(std::optional<double>()));
+        QCOMPARE(barOf(making), -1.0);
         QCOMPARE(buttonsOf(making), QStringLiteral("Cancel"));
         QVERIFY(!making.primary);
 
