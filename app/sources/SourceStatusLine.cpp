@@ -7,6 +7,8 @@
 #include <QTimeZone>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace corvel {
 
@@ -19,18 +21,40 @@ QString fromUnicode(const icu::UnicodeString& text)
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
+/// The locale's pattern for a day, an abbreviated month and a year, kept for the last locale asked:
+/// every scanned tile asks for it each time the library changes.
+const icu::UnicodeString* abbreviatedPattern(const icu::Locale& locale)
+{
+    static std::string cachedLocale;
+    static std::optional<icu::UnicodeString> cachedPattern;
+    if (cachedPattern && cachedLocale == locale.getName()) {
+        return &*cachedPattern;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) {
+        return nullptr;
+    }
+    icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("yMMMd"), status);
+    if (U_FAILURE(status)) {
+        return nullptr;
+    }
+    cachedLocale = locale.getName();
+    cachedPattern = pattern;
+    return &*cachedPattern;
+}
+
 /// The abbreviated date of the locale; the ISO form if ICU has no pattern for it.
 QString abbreviatedDate(const QDate& date, const QLocale& locale)
 {
-    UErrorCode status = U_ZERO_ERROR;
     const icu::Locale icuLocale(locale.name().toStdString().c_str());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-    if (U_FAILURE(status)) {
+    const icu::UnicodeString* pattern = abbreviatedPattern(icuLocale);
+    UErrorCode status = U_ZERO_ERROR;
+    if (pattern == nullptr) {
         return date.toString(Qt::ISODate);
     }
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("yMMMd"), status);
-    icu::SimpleDateFormat format(pattern, icuLocale, status);
+    icu::SimpleDateFormat format(*pattern, icuLocale, status);
     if (U_FAILURE(status)) {
         return date.toString(Qt::ISODate);
     }

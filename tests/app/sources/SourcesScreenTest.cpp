@@ -98,6 +98,7 @@ private slots:
         auto* view = window.findChild<SourcesView*>(QStringLiteral("sources"));
         QVERIFY(view != nullptr);
         QVERIFY(view->isVisible());
+        QVERIFY(view->hasFocus());
 
         QStringList identifiers;
         for (QWidget* tile : view->tiles()) {

@@ -1,5 +1,7 @@
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include "sources/NoticeBanner.h"
 #include "sources/SourcesHeader.h"
 #include "sources/SourcesView.h"
+#include "sources/Tile.h"
 #include "sources/TileEnvironment.h"
 #include "sources/TileGrid.h"
 #include "sources/TileInteraction.h"
@@ -229,6 +232,67 @@ private slots:
         }
         QCOMPARE(view.selection(), std::optional<int>(63));
         QTRY_VERIFY(view.tile(63)->visibleRegion().boundingRect().height() == view.tile(63)->height());
+    }
+
+    void folderTilesRunTheirFaceAndKeepNamesPlain()
+    {
+        LibraryHarness harness;
+        const std::string longName(200, 'x');
+        std::vector<Defaults::Data> bookmarks;
+        for (const std::string& name : {std::string("<b>Trips &amp; more"), longName, std::string("رحلات الصيف")}) {
+            const auto folder = harness.photos() / name;
+            std::filesystem::create_directories(folder);
+            bookmarks.push_back(Bookmark::make(folder));
+        }
+        harness.defaults()->set("folder.bookmarks", bookmarks);
+        auto library = harness.make();
+        Screen screen(*library);
+        SourcesView& view = screen.view;
+        view.resize(1240, 720);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        auto* html = qobject_cast<Tile*>(view.tile(2));
+        auto* long_ = qobject_cast<Tile*>(view.tile(3));
+        auto* rtl = qobject_cast<Tile*>(view.tile(4));
+        QVERIFY(html != nullptr && long_ != nullptr && rtl != nullptr);
+        QCOMPARE(html->content().name, QStringLiteral("<b>Trips &amp; more"));
+        QCOMPARE(rtl->content().name, QString::fromUtf8("رحلات الصيف"));
+        QCOMPARE(long_->content().number, QStringLiteral("04"));
+        QVERIFY(long_->nameLine().text.size() < 200);
+        QVERIFY(long_->nameLine().text.contains(QChar(0x2026)));
+        QCOMPARE(html->content().status, QStringLiteral("Folder · not scanned yet"));
+
+        // "Remove" removes that folder and the others move up; the body of a folder not scanned yet
+        // starts its scan.
+        QAbstractButton* remove = long_->removeButton();
+        QVERIFY(remove != nullptr);
+        remove->click();
+        QTRY_COMPARE(view.tileCount(), 6);
+        QCOMPARE(view.tile(3)->objectName(), QStringLiteral("tile.folder.2"));
+        QCOMPARE(qobject_cast<Tile*>(view.tile(3))->content().number, QStringLiteral("04"));
+        QCOMPARE(qobject_cast<Tile*>(view.tile(3))->content().name, QString::fromUtf8("رحلات الصيف"));
+        QTest::mouseClick(html, Qt::LeftButton, {}, QPoint(html->width() / 2, 120));
+        QVERIFY(library->folders()[0].phase.isScanning());
+        QVERIFY(LibraryHarness::waitIdle(*library));
+    }
+
+    void theSampleTileGoesWithItsOwnRemoveButton()
+    {
+        LibraryHarness harness;
+        auto library = harness.make();
+        library->addSample();
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        Screen screen(*library);
+        SourcesView& view = screen.view;
+        auto* sample = view.findChild<Tile*>(QStringLiteral("tile.sample"));
+        QVERIFY(sample != nullptr && sample->removeButton() != nullptr);
+        QCOMPARE(sample->content().number, QStringLiteral("03"));
+        QPointer<Tile> watched(sample);
+        sample->removeButton()->click();
+        QTRY_VERIFY(!library->sample().record);
+        QCOMPARE(identifiers(view), QStringLiteral("tile.lightroom tile.applePhotos tile.addFolder tile.trySample"));
+        QTRY_VERIFY(watched.isNull());
     }
 
     void aShrinkingTileCountPullsTheSelectionBack()
