@@ -18,8 +18,6 @@ struct AttributeValue {
     static AttributeValue real(double d) { return {d}; }
 
     bool isText() const { return std::holds_alternative<std::string>(value); }
-    bool isInt() const { return std::holds_alternative<std::int64_t>(value); }
-    bool isDouble() const { return std::holds_alternative<double>(value); }
 
     const std::string* asText() const { return std::get_if<std::string>(&value); }
     const std::int64_t* asInt() const { return std::get_if<std::int64_t>(&value); }
