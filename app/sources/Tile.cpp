@@ -70,13 +70,16 @@ Tile::Tile(TileEnvironment& environment, Content content, QWidget* actions, QWid
     connect(m_interaction, &TileInteraction::hoveringChanged, this, &Tile::applySpread);
     connect(&environment, &TileEnvironment::tilesHoveredChanged, this, &Tile::applySpread);
     connect(&environment, &TileEnvironment::accentChanged, this, &Tile::applyAccent);
-    connect(&environment, &TileEnvironment::reservesStackChanged, this, [this] {
-        updateGeometry();
-        placeChildren();
-        update();
-    });
+    connect(&environment, &TileEnvironment::reservesStackChanged, this, &Tile::relayout);
     applyContent();
     setActions(actions);
+}
+
+Tile::~Tile()
+{
+    // Destroying a widget hides it, and the interaction would report the lost hover to this tile,
+    // which is no longer whole by then.
+    delete m_interaction;
 }
 
 void Tile::setContent(Content content)
@@ -117,6 +120,12 @@ void Tile::applyContent()
         m_photoStack = nullptr;
     }
 
+    relayout();
+}
+
+void Tile::relayout()
+{
+    m_drawn.reset();
     updateGeometry();
     placeChildren();
     update();
@@ -137,8 +146,7 @@ void Tile::setActions(QWidget* actions)
         actions->show();
     }
     applyAccent();
-    updateGeometry();
-    placeChildren();
+    relayout();
 }
 
 void Tile::setSelected(bool selected)
@@ -182,19 +190,33 @@ TileLayout::Measures Tile::measures(int width) const
     return measures;
 }
 
+const Tile::Drawn& Tile::drawn() const
+{
+    if (!m_drawn || m_drawn->size != size()) {
+        Drawn fresh;
+        fresh.size = size();
+        fresh.parts = TileLayout::layout(measures(width()), QSizeF(size()));
+        fresh.name = TextFit::shrinkToFit(
+            m_content.name, nameFont(), fresh.parts.name.width(), nameMinimumScale, Qt::ElideMiddle);
+        fresh.status = TextFit::wrap(m_content.status, statusFont(), fresh.parts.status.width(), statusLineCount);
+        m_drawn = std::move(fresh);
+    }
+    return *m_drawn;
+}
+
 TileLayout::Geometry Tile::geometry() const
 {
-    return TileLayout::layout(measures(width()), QSizeF(size()));
+    return drawn().parts;
 }
 
 TextFit::Line Tile::nameLine() const
 {
-    return TextFit::shrinkToFit(m_content.name, nameFont(), geometry().name.width(), nameMinimumScale, Qt::ElideMiddle);
+    return drawn().name;
 }
 
 QStringList Tile::statusLines() const
 {
-    return TextFit::wrap(m_content.status, statusFont(), geometry().status.width(), statusLineCount);
+    return drawn().status;
 }
 
 int Tile::heightForWidth(int width) const
@@ -235,18 +257,18 @@ void Tile::placeChildren()
 {
     const TileLayout::Geometry parts = geometry();
     if (parts.remove) {
-        m_remove->setGeometry(parts.remove->toAlignedRect());
+        m_remove->setGeometry(parts.remove->toRect());
     }
     if (m_progressBar != nullptr && parts.progress) {
-        m_progressBar->setGeometry(parts.progress->toAlignedRect());
+        m_progressBar->setGeometry(parts.progress->toRect());
     }
     if (m_photoStack != nullptr) {
-        const QRect frame = parts.figure.toAlignedRect();
+        const QRect frame = parts.figure.toRect();
         const int overflow = PhotoStack::overflow;
         m_photoStack->setGeometry(frame.adjusted(-overflow, -overflow, overflow, overflow));
     }
     if (m_actions != nullptr && parts.actions) {
-        m_actions->setGeometry(parts.actions->toAlignedRect());
+        m_actions->setGeometry(parts.actions->toRect());
     }
 }
 
@@ -287,7 +309,8 @@ void Tile::paintEvent(QPaintEvent*)
         painter.drawRect(bounds.adjusted(half, half, -half, -half));
     }
 
-    const TileLayout::Geometry parts = geometry();
+    const Drawn& drawing = drawn();
+    const TileLayout::Geometry& parts = drawing.parts;
     painter.setPen(ink());
     painter.setFont(numberFont());
     painter.drawText(parts.number, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_content.number);
@@ -297,17 +320,15 @@ void Tile::paintEvent(QPaintEvent*)
         GlyphPainter::stroke(painter, m_content.glyph, glyph, glyphLineWidth, ink());
     }
 
-    const TextFit::Line name
-        = TextFit::shrinkToFit(m_content.name, nameFont(), parts.name.width(), nameMinimumScale, Qt::ElideMiddle);
     painter.setPen(ink());
-    painter.setFont(name.font);
-    painter.drawText(parts.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name.text);
+    painter.setFont(drawing.name.font);
+    painter.drawText(parts.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, drawing.name.text);
 
     painter.setPen(m_content.filled ? Palette::dimText : Palette::secondaryText);
     painter.setFont(statusFont());
     const QFontMetricsF statusMetrics(statusFont());
     double top = parts.status.top();
-    for (const QString& line : TextFit::wrap(m_content.status, statusFont(), parts.status.width(), statusLineCount)) {
+    for (const QString& line : drawing.status) {
         painter.drawText(QRectF(parts.status.left(), top, parts.status.width(), statusMetrics.height()),
             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
         top += statusMetrics.lineSpacing();

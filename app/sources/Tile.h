@@ -54,8 +54,10 @@ public:
 
     static constexpr int padding = 20;
 
-    /// `actions` is the button row at the foot; the tile takes it over.
+    /// `actions` is the button row at the foot; the tile takes it over. `environment` must outlive
+    /// the tile.
     Tile(TileEnvironment& environment, Content content, QWidget* actions = nullptr, QWidget* parent = nullptr);
+    ~Tile() override;
 
     const Content& content() const { return m_content; }
     /// Shows new content; a new photo stack cross-fades in.
@@ -93,7 +95,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// What painting needs at one size, worked out once.
+    struct Drawn {
+        QSize size;
+        TileLayout::Geometry parts;
+        TextFit::Line name;
+        QStringList status;
+    };
+
     TileLayout::Measures measures(int width) const;
+    const Drawn& drawn() const;
+    void relayout();
     void applyContent();
     void applyAccent();
     void applySpread();
@@ -107,6 +119,7 @@ private:
     ProgressBar* m_progressBar = nullptr;
     PhotoStack* m_photoStack = nullptr;
     QPointer<QWidget> m_actions;
+    mutable std::optional<Drawn> m_drawn;
 };
 
 } // namespace corvel

@@ -19,12 +19,17 @@ class TileInteractionOverlay;
 /// selection ring while selected, 0.8 opacity while pressed, and the primary action on a click
 /// released inside, on Return while selected (the environment's activation) and on the
 /// accessibility default action. It is the tile's one path to its primary action: a tile that is
-/// one big button uses it in place of a button's click, so each activation runs the action once.
+/// one big button (the add tiles) is a plain widget with an interaction, not a button, and gets its
+/// pressed look (`TilePressStyle`) from here too, so each activation runs the action exactly once.
+/// Mouse events on the tile's body go to the interaction, which keeps a button's own click from
+/// running as well.
 /// Without a primary action the tile ignores clicks on its body, Return and the accessibility
 /// action, and draws neither outline nor dimming; its selection ring still shows and the buttons
 /// on it keep working.
 ///
 /// The primary action may remove the tile: a caller that does so deletes it with `deleteLater`.
+/// A tile is hidden while it is destroyed, which ends its hover: a tile that connects the signals
+/// below to its own members deletes its interaction first in its destructor.
 class TileInteraction : public QObject {
     Q_OBJECT
 

@@ -93,6 +93,14 @@ QSize TileButton::minimumSizeHint() const
     return {static_cast<int>(std::ceil(width)), minimumHeight};
 }
 
+const TextFit::Line& TileButton::fittedTitle(double width) const
+{
+    if (!m_fitted || m_fitted->first != width) {
+        m_fitted.emplace(width, TextFit::shrinkToFit(m_title, titleFont(), width, minimumTitleScale, Qt::ElideRight));
+    }
+    return m_fitted->second;
+}
+
 void TileButton::paintEvent(QPaintEvent*)
 {
     const Look colours = look(m_style, m_accent);
@@ -111,8 +119,7 @@ void TileButton::paintEvent(QPaintEvent*)
     }
     const QRectF content = bounds.adjusted(horizontalPadding, 0, -horizontalPadding, 0);
     const double titleWidth = content.width() - arrowRoom(m_arrow);
-    const TextFit::Line line
-        = TextFit::shrinkToFit(m_title, titleFont(), titleWidth, minimumTitleScale, Qt::ElideRight);
+    const TextFit::Line& line = fittedTitle(titleWidth);
     painter.setPen(colours.ink);
     painter.setFont(line.font);
     if (!m_arrow) {

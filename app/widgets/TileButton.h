@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "appearance/AccentColors.h"
+#include "widgets/TextFit.h"
 
 namespace corvel {
 
@@ -51,10 +52,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// The title as it fits into `width`, worked out again only when the width changes.
+    const TextFit::Line& fittedTitle(double width) const;
+
     QString m_title;
     Style m_style;
     bool m_arrow;
     AccentColors m_accent;
+    mutable std::optional<std::pair<double, TextFit::Line>> m_fitted;
 };
 
 } // namespace corvel

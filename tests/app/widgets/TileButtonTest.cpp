@@ -180,7 +180,7 @@ private slots:
         QPalette ground = screen.palette();
         ground.setColor(QPalette::Window, QColor(0x88, 0x88, 0x88));
         screen.setPalette(ground);
-        screen.resize(212, 0);
+        screen.setFixedWidth(212);
         screen.adjustSize();
         QVERIFY(test::saveScreen(screen, QStringLiteral("widgets"), QStringLiteral("tile-buttons")));
     }
