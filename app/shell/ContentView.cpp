@@ -3,12 +3,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "shell/ICloudOfferSheet.h"
 #include "shell/Library.h"
 #include "shell/StatisticsFeed.h"
 #include "sources/SourcesView.h"
@@ -101,6 +103,45 @@ void ContentView::connectLibrary()
     m_statistics->setScanning(StatisticsFeed::isScanning(m_library));
     m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library));
     updateSources();
+    connect(&m_library, &Library::iCloudOfferChanged, this, &ContentView::followICloudOffer);
+    // Access to Photos can change outside the application, so it is read again on every return.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) {
+            m_library.refreshPhotosAccess();
+        }
+    });
+}
+
+ICloudOfferSheet* ContentView::iCloudOfferSheet() const
+{
+    return m_offerSheet;
+}
+
+void ContentView::followICloudOffer()
+{
+    const std::optional<Library::ICloudOffer>& offer = m_library.iCloudOffer();
+    if (!offer) {
+        if (m_offerSheet) {
+            m_offerSheet->done(QDialog::Accepted);
+        }
+        return;
+    }
+    if (m_offerSheet) {
+        return;
+    }
+    m_offerSheet = new ICloudOfferSheet(*offer, AccentColors{}, window());
+    m_offerSheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_offerSheet, &ICloudOfferSheet::chooseRequested, &m_library,
+        [this] { m_library.answerICloudOffer(Library::ICloudOfferAnswer::choose); });
+    connect(m_offerSheet, &ICloudOfferSheet::notNowRequested, &m_library,
+        [this] { m_library.answerICloudOffer(Library::ICloudOfferAnswer::notNow); });
+    connect(m_offerSheet, &QDialog::finished, this, [this] {
+        setModalShowing(false);
+        // Acted on once the sheet has gone.
+        QTimer::singleShot(0, &m_library, [library = &m_library] { library->finishICloudOffer(); });
+    });
+    setModalShowing(true);
+    m_offerSheet->open();
 }
 
 void ContentView::updateSources()

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "shell/SourceState.h"
@@ -13,6 +14,7 @@ class QStackedWidget;
 
 namespace corvel {
 
+class ICloudOfferSheet;
 class Library;
 class StatisticsModels;
 class StatisticsPlaceholder;
@@ -49,6 +51,9 @@ public:
     bool isModalShowing() const noexcept { return m_modalShowing; }
     void setModalShowing(bool showing);
 
+    /// The iCloud offer sheet while it is up.
+    ICloudOfferSheet* iCloudOfferSheet() const;
+
     /// The commands of the statistics screen while it is shown and no sheet is up; none otherwise.
     std::optional<StatisticsCommands> statisticsCommands();
 
@@ -67,6 +72,7 @@ private:
     void showStatistics(StatisticsModel* model);
     void updateSources();
     void scanCompleted(const std::optional<CompletedScan>& completed);
+    void followICloudOffer();
     QString statisticsTitle(std::optional<std::int64_t> sourceId) const;
 
     Library& m_library;
@@ -74,6 +80,7 @@ private:
     QStackedWidget* m_pages;
     StatisticsModels* m_statistics;
     StatisticsPlaceholder* m_placeholder;
+    QPointer<ICloudOfferSheet> m_offerSheet;
     bool m_modalShowing = false;
     bool m_prepared = false;
 };

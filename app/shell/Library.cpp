@@ -25,6 +25,9 @@ Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> de
     restoreLightroom();
     restoreFolders();
     m_hasPhotosLibraryFile = m_defaults->data("photosLibrary.bookmark").has_value();
+    restorePhotosPackage();
+    m_photosAccess = m_photoLibrary->access();
+    m_observedPhotosAccess = m_photosAccess;
     checkInterruptedScans();
     // Rows of first imports that never completed go before the first read of the list.
     const std::uint64_t serial = ++m_reloadSerial;
@@ -44,6 +47,7 @@ Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> de
                     scheduleTilePick(state);
                 }
                 publish();
+                resumeHeaderPassIfDue();
             }
         });
     m_changes = 0;
@@ -53,6 +57,11 @@ Library::~Library()
 {
     for (auto& [id, task] : m_scanTasks) {
         task.cancelled->store(true);
+    }
+    for (const auto* pass : {&m_headerTask, &m_databaseTask}) {
+        if (*pass) {
+            (*pass)->cancelled->store(true);
+        }
     }
     m_pool.waitForDone();
     m_tilePhotos.reset();

@@ -21,6 +21,7 @@
 #include "shell/ScanActivity.h"
 #include "shell/ScanJob.h"
 #include "shell/SourceState.h"
+#include "shell/StoreSnapshot.h"
 #include "store/FirstScanCompletion.h"
 #include "store/MediaStore.h"
 #include "store/RescanCompletion.h"
@@ -187,8 +188,9 @@ public:
     /// Acts on the answer once the sheet has gone.
     void finishICloudOffer();
     /// Reads camera details from the chosen Photos library's database; `completion` runs when the
-    /// pass ends, or at once when none starts. Refused while another pass, the header pass or a
-    /// scan of Apple Photos runs: the completion then runs at once.
+    /// pass ends, or at once when none starts. Refused while another pass or a scan of Apple Photos
+    /// runs (the completion then runs at once); a running header pass steps aside and starts
+    /// again after it.
     void readPhotosDatabase(std::function<void()> completion = {});
     /// Cancels the Photos-database pass.
     void cancelICloudDetails();
@@ -249,6 +251,31 @@ private:
         std::shared_ptr<std::atomic<bool>> cancelled;
     };
 
+    /// The header pass or the Photos-database pass; the completion runs when it has ended.
+    struct PassTask {
+        std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+        std::function<void()> completion;
+    };
+
+    /// An Apple Photos scan that waits for the header pass to stop.
+    struct WaitingScan {
+        SourceState started;
+        bool takesEstimate = false;
+    };
+
+    /// A Photos-database pass that waits for the header pass to stop.
+    struct WaitingDatabasePass {
+        std::filesystem::path package;
+        std::int64_t sourceId = 0;
+    };
+
+    /// How a Photos-database pass ended, with the store as it is afterwards.
+    struct DatabaseOutcome {
+        bool cancelled = false;
+        std::optional<QString> message;
+        StoreSnapshot snapshot;
+    };
+
     // Start-up (LibraryStartup.cpp)
     void restoreLightroom();
     void restoreFolders();
@@ -281,6 +308,28 @@ private:
     void finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started);
     void reportScanEnd(const std::string& id, const ScanOutcome& outcome, const Phase& phase);
     bool canStartWork(const std::string& id) const;
+
+    // Apple Photos (LibraryApplePhotos.cpp)
+    void restorePhotosPackage();
+    /// Reads Apple Photos through `package` from now on.
+    void usePhotosPackage(const std::optional<std::filesystem::path>& package);
+    void applyPhotosAccess(PhotoLibrary::Access access);
+    /// The follow-up work after a new access state.
+    void afterPhotosAccessChange();
+    void resumeHeaderPassIfDue();
+    void startWaitingApplePhotosWork();
+    void startApplePhotosScanJob(const SourceState& started, bool takesEstimate);
+    void finishRefusedApplePhotosScan(
+        PhotoLibrary::Access access, const ScanOutcome& outcome, const SourceState& started);
+    void applyScannedAccess(PhotoLibrary::Access access);
+    std::function<void()> applePhotosFollowUp();
+    void finishHeaderPass(
+        std::optional<std::int64_t> tried, std::chrono::nanoseconds elapsed, const StoreSnapshot& snapshot);
+    void applyHeaderProgress(const std::optional<HeaderPass::Coverage>& coverage);
+    void startDatabasePass(const std::filesystem::path& package, std::int64_t sourceId);
+    void finishDatabasePass(const DatabaseOutcome& outcome);
+    void forgetPhotosLibraryFile();
+    void setHeaderStatus(HeaderPass::Status status);
 
     // Reset (LibraryReset.cpp)
     void continueResetWhenIdle();
@@ -325,6 +374,14 @@ private:
     PhotoLibrary::Access m_observedPhotosAccess = PhotoLibrary::Access::notDetermined;
     /// The library over the chosen package; replaced when another package is chosen.
     std::shared_ptr<PhotoLibrary> m_photoLibrary;
+    std::optional<PassTask> m_headerTask;
+    std::optional<PassTask> m_databaseTask;
+    std::optional<WaitingScan> m_waitingScan;
+    std::optional<WaitingDatabasePass> m_waitingDatabasePass;
+    /// The header pass stepped aside for a Photos-database pass and starts again after it.
+    bool m_restartHeaderPass = false;
+    /// An offer was made and its answer is not acted on yet.
+    bool m_offerOpen = false;
 
     enum class ResetStep { none, stopping, clearing };
 

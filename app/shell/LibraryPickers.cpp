@@ -117,13 +117,17 @@ void Library::pickPhotosLibrary(const std::filesystem::path& library, std::funct
     if (NoticeList::dismiss(m_notices, QStringLiteral("wrong-pick"))) {
         mark(noticesChange);
     }
-    storeDefault("photosLibrary.bookmark", Bookmark::make(library));
+    // The package is both the library Apple Photos is read from and the file its database pass reads.
+    const Defaults::Data bookmark = Bookmark::make(library);
+    storeDefault("applePhotos.package", bookmark);
+    storeDefault("photosLibrary.bookmark", bookmark);
     if (!m_hasPhotosLibraryFile) {
         m_hasPhotosLibraryFile = true;
         mark(photosFileChange);
     }
-    publish();
-    done();
+    usePhotosPackage(library);
+    applyPhotosAccess(m_photoLibrary->requestAccess());
+    readPhotosDatabase(std::move(completion));
 }
 
 void Library::addFolderSource(const std::filesystem::path& folder)

@@ -17,13 +17,20 @@ void Library::reset()
     for (auto& [id, task] : m_scanTasks) {
         task.cancelled->store(true);
     }
+    for (const auto* pass : {&m_headerTask, &m_databaseTask}) {
+        if (*pass) {
+            (*pass)->cancelled->store(true);
+        }
+    }
+    m_restartHeaderPass = false;
     publish();
     continueResetWhenIdle();
 }
 
 void Library::continueResetWhenIdle()
 {
-    if (m_resetStep != ResetStep::stopping || !m_scanTasks.empty() || !m_removing.empty()) {
+    if (m_resetStep != ResetStep::stopping || !m_scanTasks.empty() || !m_removing.empty() || m_headerTask
+        || m_databaseTask) {
         return;
     }
     m_resetStep = ResetStep::clearing;
@@ -73,7 +80,21 @@ void Library::finishReset(const std::optional<std::string>& failure, bool storeC
     }
     m_completion.cancel();
     m_rescanCompletion.cancel();
-    m_readingICloudDetails = false;
+    if (m_iCloudOffer) {
+        m_iCloudOffer.reset();
+        mark(iCloudOfferChange);
+    }
+    m_iCloudOfferAnswer.reset();
+    m_offerOpen = false;
+    m_restartHeaderPass = false;
+    if (m_readingICloudDetails) {
+        m_readingICloudDetails = false;
+        mark(readingDetailsChange);
+    }
+    if (m_photosDatabaseMessage) {
+        m_photosDatabaseMessage.reset();
+        mark(databaseMessageChange);
+    }
     if (!m_notices.empty()) {
         m_notices.clear();
         mark(noticesChange);
@@ -81,6 +102,12 @@ void Library::finishReset(const std::optional<std::string>& failure, bool storeC
     if (m_hasPhotosLibraryFile) {
         m_hasPhotosLibraryFile = false;
         mark(photosFileChange);
+    }
+    // The chosen package went with the other stored choices.
+    restorePhotosPackage();
+    if (m_photosAccess != m_photoLibrary->access()) {
+        m_photosAccess = m_photoLibrary->access();
+        mark(photosAccessChange);
     }
     m_resetStep = ResetStep::none;
     mark(resettingChange);

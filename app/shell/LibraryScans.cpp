@@ -1,7 +1,5 @@
 #include "shell/Library.h"
 
-#include <charconv>
-
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -12,14 +10,6 @@
 namespace corvel {
 
 namespace {
-
-std::string secondsText(std::chrono::nanoseconds elapsed)
-{
-    const double seconds = std::chrono::duration<double>(elapsed).count();
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr;
-    return std::string(buffer, end) + " seconds";
-}
 
 std::string phaseText(const Phase& phase)
 {
@@ -67,6 +57,9 @@ QString Library::failedTitle(const std::exception_ptr& error, SourceKind kind)
             return QStringLiteral("Unknown Lightroom format · nothing imported");
         }
     } catch (...) { }
+    if (kind == SourceKind::applePhotos) {
+        return QStringLiteral("Scan failed");
+    }
     return kind == SourceKind::folder ? QStringLiteral("Folder could not be read")
                                       : QStringLiteral("Library could not be opened");
 }
@@ -84,7 +77,9 @@ void Library::scan(const std::string& id)
     }
     switch (state->kind) {
     case SourceKind::sample:
+        return;
     case SourceKind::applePhotos:
+        scanApplePhotos();
         return;
     case SourceKind::lightroom:
         if (!state->url) {
@@ -216,7 +211,7 @@ void Library::finishScan(const std::string& id, const ScanOutcome& outcome, cons
 
 void Library::reportScanEnd(const std::string& id, const ScanOutcome& outcome, const Phase& phase)
 {
-    SystemLog::errorLine("Corvel: tile counts refreshed in " + secondsText(outcome.snapshotTime));
+    SystemLog::errorLine("Corvel: tile counts refreshed in " + SystemLog::secondsText(outcome.snapshotTime));
     const SourceState* state = find(id);
     const std::string name = state != nullptr ? state->displayName().toStdString() : id;
     const std::int64_t photos = state != nullptr ? state->photoCount : 0;
@@ -228,7 +223,11 @@ void Library::reportScanEnd(const std::string& id, const ScanOutcome& outcome, c
 
 void Library::rescan(const std::string& id)
 {
-    scan(id);
+    if (id == SourceState::applePhotosId) {
+        scanApplePhotos();
+    } else {
+        scan(id);
+    }
     const SourceState* state = find(id);
     if (state != nullptr && state->phase.isScanning() && state->record) {
         m_rescanCompletion.start(id);

@@ -97,6 +97,10 @@ void Library::applySnapshot(const StoreSnapshot& snapshot)
             SystemLog::errorLine(std::string("Corvel: ") + error.what());
         }
         m_tilePhotos->prune(withTiles);
+        if (snapshot.applePhotosCoverage && m_headerPass.coverage != *snapshot.applePhotosCoverage) {
+            m_headerPass.coverage = *snapshot.applePhotosCoverage;
+            mark(headerPassChange);
+        }
     }
     std::optional<SourceRecord> lightroomRow;
     if (m_lightroom.url) {

@@ -110,6 +110,29 @@ Notice Notice::lightroomFormat(const std::string& version)
         std::nullopt};
 }
 
+// Access to Photos is the chosen library package here, so the way back to it is the chooser.
+Notice Notice::photosNoAccess()
+{
+    return {QStringLiteral("photos-access"), QStringLiteral("No access to Photos"),
+        QStringLiteral("Corvel needs your permission to read the photo library. Choose the Photos library, then scan "
+                       "again."),
+        ChoosePhotosLibrary{}};
+}
+
+Notice Notice::photosLimitedAccess()
+{
+    return {QStringLiteral("photos-access"), QStringLiteral("Limited access to Photos"),
+        QStringLiteral(
+            "You let Corvel see only the photos you selected, so the Apple Photos numbers cover those photos "
+            "only. To include every photo, choose the whole Photos library."),
+        ChoosePhotosLibrary{}};
+}
+
+Notice Notice::photosDatabase(const QString& message)
+{
+    return {QStringLiteral("photos-database"), QStringLiteral("Camera details not added"), message, std::nullopt};
+}
+
 std::optional<std::string> Notice::actionSourceId() const
 {
     if (!action) {

@@ -52,6 +52,12 @@ struct Notice {
     static Notice lightroomBusy(const std::string& sourceId);
     /// A catalogue format this version does not read.
     static Notice lightroomFormat(const std::string& version);
+    /// The chosen Photos library cannot be read, or none is chosen.
+    static Notice photosNoAccess();
+    /// Only some photos of the Photos library can be seen.
+    static Notice photosLimitedAccess();
+    /// The Photos-database pass ended with `message`.
+    static Notice photosDatabase(const QString& message);
 
     /// The source whose scan the action starts, if any.
     std::optional<std::string> actionSourceId() const;

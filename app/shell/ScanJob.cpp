@@ -50,7 +50,10 @@ std::shared_ptr<PhotoLibrary> packageLibrary(
 
 SourceImporters SourceImporters::standard()
 {
-    return {importLightroom, importFolder, importSample, packageLibrary};
+    return {importLightroom, importFolder, importSample, packageLibrary,
+        [](const std::filesystem::path& package, const std::filesystem::path& workFolder) {
+            return PhotosDatabase::read(package, workFolder);
+        }};
 }
 
 const ImportFunction& SourceImporters::forKind(SourceKind kind) const

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "readers/photos/PhotoLibrary.h"
+#include "readers/photos/PhotosDatabase.h"
 #include "shell/SourceState.h"
 #include "shell/StoreSnapshot.h"
 #include "store/MediaStore.h"
@@ -35,6 +36,10 @@ using ImportFunction = std::function<std::string(MediaStore&, const ScanInput&, 
 using PhotoLibraryFactory = std::function<std::shared_ptr<PhotoLibrary>(
     const std::optional<std::filesystem::path>& package, const std::filesystem::path& workFolder)>;
 
+/// Reads the camera details of the Photos library `package`, copying its database below `workFolder`.
+using PhotosDatabaseReader = std::function<PhotosDatabase::Result(
+    const std::filesystem::path& package, const std::filesystem::path& workFolder)>;
+
 /// The importer of each kind of source the coordinator scans itself, and the photo library it reads
 /// Apple Photos through.
 struct SourceImporters {
@@ -42,6 +47,7 @@ struct SourceImporters {
     ImportFunction folder;
     ImportFunction sample;
     PhotoLibraryFactory photoLibrary;
+    PhotosDatabaseReader photosDatabase;
 
     /// The real readers.
     static SourceImporters standard();

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "readers/photos/ApplePhotosHeaderPass.h"
+#include "readers/photos/ApplePhotosSource.h"
 #include "store/MediaStore.h"
 
 namespace corvel {
@@ -17,9 +19,23 @@ std::int64_t countOrZero(const MediaStore& store, std::int64_t sourceId, MediaKi
     }
 }
 
+HeaderPass::Coverage toCoverage(const ApplePhotosHeaderPass::Coverage& coverage)
+{
+    return {coverage.read, coverage.pending, coverage.notLocal, coverage.failed, coverage.fromLibrary};
+}
+
 } // namespace
 
-StoreSnapshot StoreSnapshot::read(const MediaStore& store)
+std::optional<HeaderPass::Coverage> StoreSnapshot::coverageOf(MediaStore& store, std::int64_t sourceId)
+{
+    try {
+        return toCoverage(ApplePhotosHeaderPass::coverage(store, sourceId));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+StoreSnapshot StoreSnapshot::read(MediaStore& store)
 {
     StoreSnapshot snapshot;
     try {
@@ -30,6 +46,11 @@ StoreSnapshot StoreSnapshot::read(const MediaStore& store)
     for (const SourceRecord& row : *snapshot.rows) {
         snapshot.counts[row.id]
             = {countOrZero(store, row.id, MediaKind::photo), countOrZero(store, row.id, MediaKind::video)};
+    }
+    if (const auto applePhotos = snapshot.firstOfKind(ApplePhotosSource::kind)) {
+        snapshot.applePhotosCoverage = coverageOf(store, applePhotos->id);
+    } else {
+        snapshot.applePhotosCoverage = HeaderPass::Coverage{};
     }
     return snapshot;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "shell/SourceState.h"
 #include "store/SourceRecord.h"
 
 namespace corvel {
@@ -22,9 +23,14 @@ struct StoreSnapshot {
     /// Absent when the rows could not be read.
     std::optional<std::vector<SourceRecord>> rows;
     std::map<std::int64_t, Counts> counts;
+    /// The Apple Photos photos by header state; absent when they could not be counted.
+    std::optional<HeaderPass::Coverage> applePhotosCoverage;
 
     /// Reads every row and its counts; a failed count reads as 0, a failed row read as no rows.
-    static StoreSnapshot read(const MediaStore& store);
+    static StoreSnapshot read(MediaStore& store);
+
+    /// The Apple Photos coverage of `sourceId`; absent when the store could not be read.
+    static std::optional<HeaderPass::Coverage> coverageOf(MediaStore& store, std::int64_t sourceId);
 
     /// The first row of `kind`.
     std::optional<SourceRecord> firstOfKind(const std::string& kind) const;

@@ -1,5 +1,6 @@
 #include "shell/SystemLog.h"
 
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -22,6 +23,14 @@ void errorLine(std::string_view line)
     text += '\n';
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
+}
+
+std::string secondsText(std::chrono::nanoseconds elapsed)
+{
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr;
+    return std::string(buffer, end) + " seconds";
 }
 
 } // namespace corvel::SystemLog

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <string>
 #include <string_view>
 
 namespace corvel {
@@ -13,6 +15,9 @@ void write(std::string_view category, std::string_view message);
 /// One line on standard error, written as given: the caller's text begins "Corvel: ". A line feed
 /// is added.
 void errorLine(std::string_view line);
+
+/// An elapsed time as the log lines write it: seconds as a decimal number, a blank and "seconds".
+std::string secondsText(std::chrono::nanoseconds elapsed);
 
 } // namespace SystemLog
 

@@ -8,7 +8,7 @@
 #include "readers/photos/ApplePhotosSource.h"
 #include "readers/photos/MemoryPhotoItemStore.h"
 #include "readers/photos/PhotosDatabaseError.h"
-#include "readers/photos/PhotosPackageFixture.h"
+#include "support/PhotosPackageFixture.h"
 #include "support/FileAccessOverride.h"
 #include "support/TemporaryFolder.h"
 

@@ -7,7 +7,7 @@
 #include "readers/photos/ApplePhotosSource.h"
 #include "readers/photos/ICloudSheet.h"
 #include "readers/photos/PhotosDatabase.h"
-#include "readers/photos/PhotosPackageFixture.h"
+#include "support/PhotosPackageFixture.h"
 #include "readers/photos/PhotosPackageLibrary.h"
 #include "store/MediaStore.h"
 #include "support/ImageFixture.h"

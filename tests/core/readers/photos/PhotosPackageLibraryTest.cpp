@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "readers/photos/PhotoLibraryError.h"
-#include "readers/photos/PhotosPackageFixture.h"
+#include "support/PhotosPackageFixture.h"
 #include "support/FileAccessOverride.h"
 #include "support/TemporaryFolder.h"
 

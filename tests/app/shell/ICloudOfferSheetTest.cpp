@@ -1,0 +1,143 @@
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "appearance/DarkTheme.h"
+#include "appearance/Fonts.h"
+#include "shell/Bookmark.h"
+#include "shell/ContentView.h"
+#include "shell/ICloudOfferSheet.h"
+#include "shell/MainWindow.h"
+#include "statistics/CountingPools.h"
+#include "support/ApplePhotosPackages.h"
+#include "support/LibraryHarness.h"
+
+namespace corvel {
+
+using namespace test;
+
+namespace {
+
+ICloudEstimate estimateOf(int notLocal, int total)
+{
+    return {total - notLocal, notLocal, 0};
+}
+
+QStringList labelTexts(const QWidget& sheet)
+{
+    QStringList texts;
+    for (const QLabel* label : sheet.findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+class ICloudOfferSheetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(Fonts::registerFonts().isEmpty());
+        DarkTheme::apply(*qApp);
+    }
+
+    void theShareIsShownInStepsOfFiveBelowNinety_data()
+    {
+        QTest::addColumn<int>("notLocal");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("sentence");
+        const QString tail = QStringLiteral(" are in iCloud, not on this computer, and Corvel never downloads them.");
+        QTest::newRow("23 %") << 23 << 100 << QStringLiteral("About 25% of your originals") + tail;
+        QTest::newRow("12.6 %") << 126 << 1000 << QStringLiteral("About 15% of your originals") + tail;
+        QTest::newRow("47.5 %") << 19 << 40 << QStringLiteral("Most of your originals, about 50%,") + tail;
+        QTest::newRow("57.5 %, a half in whole numbers")
+            << 23 << 40 << QStringLiteral("Most of your originals, about 60%,") + tail;
+        QTest::newRow("62 %") << 62 << 100 << QStringLiteral("Most of your originals, about 60%,") + tail;
+        QTest::newRow("87.5 %") << 875 << 1000 << QStringLiteral("Most of your originals, about 90%,") + tail;
+        QTest::newRow("90 %") << 90 << 100 << QStringLiteral("Most of your originals, about 90%,") + tail;
+        QTest::newRow("92.9 %") << 929 << 1000 << QStringLiteral("Most of your originals, about 92%,") + tail;
+        QTest::newRow("97.6 %") << 976 << 1000 << QStringLiteral("Most of your originals, about 97%,") + tail;
+        QTest::newRow("nothing sampled") << 0 << 0 << QStringLiteral("About 0% of your originals") + tail;
+    }
+    void theShareIsShownInStepsOfFiveBelowNinety()
+    {
+        QFETCH(int, notLocal);
+        QFETCH(int, total);
+        QFETCH(QString, sentence);
+        QCOMPARE(ICloudOfferSheet::shareSentence(estimateOf(notLocal, total)), sentence);
+    }
+
+    void theSheetSaysWhatItOffersAndAnswersWithItsKeys()
+    {
+        ICloudOfferSheet sheet({estimateOf(4, 20)}, AccentColors{});
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QCOMPARE(sheet.objectName(), QStringLiteral("iCloudOffer"));
+        QCOMPARE(sheet.width(), ICloudOfferSheet::sheetWidth);
+        auto* title = sheet.findChild<QLabel*>(QStringLiteral("iCloudOffer.title"));
+        QVERIFY(title != nullptr);
+        QCOMPARE(title->text(), QStringLiteral("CAMERA DETAILS FROM ICLOUD"));
+        QCOMPARE(title->font().family(), QStringLiteral("Anton"));
+        QVERIFY(labelTexts(sheet).contains(QStringLiteral(
+            "About 20% of your originals are in iCloud, not on this computer, and Corvel never downloads them.")));
+        QVERIFY(labelTexts(sheet).contains(QStringLiteral("Pick your Photos library file and Corvel reads their camera "
+                                                          "details from it, without changing anything.")));
+        QCOMPARE(
+            sheet.findChild<QPushButton*>(QStringLiteral("iCloudOffer.notNow"))->text(), QStringLiteral("Not now"));
+        QCOMPARE(sheet.findChild<QPushButton*>(QStringLiteral("iCloudOffer.choose"))->text(),
+            QStringLiteral("Choose Photos Library"));
+
+        QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
+        QVERIFY(sheet.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/shell/icloud-offer.png")));
+
+        QSignalSpy chosen(&sheet, &ICloudOfferSheet::chooseRequested);
+        QSignalSpy notNow(&sheet, &ICloudOfferSheet::notNowRequested);
+        QTest::keyClick(&sheet, Qt::Key_Return);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(notNow.count(), 0);
+        QTest::keyClick(&sheet, Qt::Key_Escape);
+        QCOMPARE(notNow.count(), 1);
+        // Only the library closes the sheet, by taking its offer away.
+        QVERIFY(sheet.isVisible());
+    }
+
+    void theWindowShowsTheOfferUntilItIsAnswered()
+    {
+        LibraryHarness harness;
+        auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 16, 4);
+        harness.defaults()->set("applePhotos.package", Bookmark::make(package->package()));
+        auto library = harness.make();
+        CountingPools pools;
+        MainWindow window(*library, pools.environment());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        library->scanApplePhotos();
+        QVERIFY(QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() != nullptr; }, 30000));
+        ICloudOfferSheet* sheet = window.content().iCloudOfferSheet();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QVERIFY(window.content().isModalShowing());
+
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(!library->iCloudOffer());
+        QVERIFY(QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() == nullptr; }));
+        QVERIFY(!window.content().isModalShowing());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return harness.defaults()->boolean("applePhotos.iCloudOfferDeclined") == std::optional(true); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return library->completedFirstScan() == std::optional(CompletedScan{"applePhotos", 1});
+            },
+            30000));
+    }
+};
+
+} // namespace corvel
+
+QTEST_MAIN(corvel::ICloudOfferSheetTest)
+#include "ICloudOfferSheetTest.moc"

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "shell/ScanJob.h"
+#include "support/ImageFixture.h"
+#include "support/PhotosPackageFixture.h"
+
+namespace corvel::test {
+
+/// An asset identifier whose first hex digit names its originals folder.
+inline std::string assetUuid(int index)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "A%07X-0000-4000-8000-%012d", index, index);
+    return text;
+}
+
+/// A Photos library package under `root` with `local` photos whose originals carry full camera
+/// details and `iCloudOnly` photos whose originals are not in the package; the database knows the
+/// camera of the latter.
+inline std::unique_ptr<PhotosPackageFixture> photosPackage(
+    const std::filesystem::path& root, PhotosNaming naming, int local, int iCloudOnly)
+{
+    std::filesystem::create_directories(root);
+    auto fixture = std::make_unique<PhotosPackageFixture>(root, naming);
+    const std::filesystem::path image = root / "camera.jpg";
+    writeImage(image, Exiv2::ImageType::jpeg, fullExif());
+    for (int i = 0; i < local + iCloudOnly; ++i) {
+        FixtureAsset asset{.uuid = assetUuid(i), .created = 600000000.0 + i};
+        if (i >= local) {
+            asset.availability = -1;
+            asset.model = "iPhone 15 Pro";
+            asset.lens = "iPhone 15 Pro back camera";
+            asset.focalLength = 6.86;
+        }
+        fixture->add(asset);
+        if (i < local) {
+            std::filesystem::copy_file(image, fixture->originalPath(asset));
+        }
+    }
+    std::filesystem::remove(image);
+    return fixture;
+}
+
+/// Holds back whoever waits on it while it is closed.
+class Gate {
+public:
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_open = false;
+    }
+    void open()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_waiting;
+        m_changed.wait(lock, [&] { return m_open; });
+        --m_waiting;
+    }
+    /// Someone is held back.
+    bool holds() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_waiting > 0;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = true;
+    int m_waiting = 0;
+};
+
+/// Opens the gate when the test leaves, so that a failed check never leaves a worker waiting.
+struct OpenOnExit {
+    Gate& gate;
+    ~OpenOnExit() { gate.open(); }
+};
+
+/// The package library, whose header reads wait at `gate`.
+class GatedPhotoLibrary final : public PhotoLibrary {
+public:
+    GatedPhotoLibrary(std::shared_ptr<PhotoLibrary> library, std::shared_ptr<Gate> gate)
+        : m_library(std::move(library))
+        , m_gate(std::move(gate))
+    { }
+
+    Access access() const override { return m_library->access(); }
+    Access requestAccess() override { return m_library->requestAccess(); }
+    std::vector<PhotoAsset> fetchAssets() override { return m_library->fetchAssets(); }
+    HeaderResults headers(const std::vector<std::string>& ids) override
+    {
+        m_gate->pass();
+        return m_library->headers(ids);
+    }
+    std::optional<std::vector<std::uint8_t>> tileImageData(const std::string& id, int side) override
+    {
+        return m_library->tileImageData(id, side);
+    }
+
+private:
+    std::shared_ptr<PhotoLibrary> m_library;
+    std::shared_ptr<Gate> m_gate;
+};
+
+/// The real readers, with header reads waiting at `headers` and database reads at `database`.
+inline SourceImporters gatedImporters(std::shared_ptr<Gate> headers, std::shared_ptr<Gate> database)
+{
+    SourceImporters importers = SourceImporters::standard();
+    importers.photoLibrary
+        = [headers, make = importers.photoLibrary](const std::optional<std::filesystem::path>& package,
+              const std::filesystem::path& work) -> std::shared_ptr<PhotoLibrary> {
+        return std::make_shared<GatedPhotoLibrary>(make(package, work), headers);
+    };
+    importers.photosDatabase = [database, read = importers.photosDatabase](
+                                   const std::filesystem::path& package, const std::filesystem::path& work) {
+        database->pass();
+        return read(package, work);
+    };
+    return importers;
+}
+
+/// Whether `folder` holds nothing (or does not exist).
+inline bool isEmptyFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    return !std::filesystem::exists(folder, error) || std::filesystem::is_empty(folder, error);
+}
+
+} // namespace corvel::test
