@@ -17,6 +17,7 @@
 #include "sources/TileEnvironment.h"
 #include "sources/TileGrid.h"
 #include "sources/TileInteraction.h"
+#include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
 #include "widgets/TileButton.h"
 
@@ -293,6 +294,37 @@ private slots:
         QTRY_VERIFY(!library->sample().record);
         QCOMPARE(identifiers(view), QStringLiteral("tile.lightroom tile.applePhotos tile.addFolder tile.trySample"));
         QTRY_VERIFY(watched.isNull());
+    }
+
+    void theApplePhotosTileFollowsItsLibrary()
+    {
+        LibraryHarness harness;
+        auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 3, 2);
+        auto library = harness.make();
+        Screen screen(*library);
+        auto* tile = screen.view.findChild<Tile*>(QStringLiteral("tile.applePhotos"));
+        QVERIFY(tile != nullptr);
+        QCOMPARE(tile->content().number, QStringLiteral("02"));
+        QCOMPARE(tile->content().status, QStringLiteral("Not connected · your computer asks before Corvel reads it"));
+
+        library->pickPhotosLibrary(package->package());
+        library->scanApplePhotos();
+        QVERIFY(tile->content().progress.has_value());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return library->applePhotos().record && !library->isScanning() && !library->readingICloudDetails()
+                       && library->headerPass().status != HeaderPass::Status::running;
+            },
+            20000));
+        QCOMPARE(tile->content().status, QStringLiteral("5 photos · 5 with camera details"));
+        QVERIFY(tile->content().filled);
+        const QList<TileButton*> buttons = tile->findChildren<TileButton*>();
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons.at(1)->title(), QStringLiteral("Open"));
+        buttons.at(1)->click();
+        QCOMPARE(screen.opened.size(), std::size_t{1});
+        QCOMPARE(screen.opened[0].id, std::optional(library->applePhotos().record->id));
+        QCOMPARE(screen.opened[0].title, QStringLiteral("Apple Photos"));
     }
 
     void aShrinkingTileCountPullsTheSelectionBack()
