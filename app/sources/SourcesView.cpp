@@ -115,7 +115,12 @@ SourcesView::SourcesView(Library& library, OpenStatistics openStatistics, std::f
     showNotices();
 }
 
-SourcesView::~SourcesView() = default;
+SourcesView::~SourcesView()
+{
+    // The tiles and banners hold the environment: they go first.
+    m_scrollAnimation->stop();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 QString SourcesView::keyOf(const SourceTileOrder::Entry& entry) const
 {
