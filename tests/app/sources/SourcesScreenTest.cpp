@@ -120,6 +120,12 @@ private slots:
         QCOMPARE(view->columns(), 5);
         save(window, QStringLiteral("window.png"));
 
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(view->selection(), std::optional<int>(5));
+        QTRY_VERIFY(view->tile(5)->visibleRegion().boundingRect().height() == view->tile(5)->height());
+        save(window, QStringLiteral("window-selected.png"));
+
         window.resize(MainWindow::minimumWindowSize);
         QTest::qWait(50);
         save(window, QStringLiteral("window-minimum.png"));
