@@ -96,6 +96,9 @@ void ContentView::connectLibrary()
             m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library));
         });
     }
+    // While the Photos database is read, the header pass no longer fills the statistics in live.
+    connect(&m_library, &Library::readingICloudDetailsChanged, this,
+        [this] { m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library)); });
     connect(&m_library, &Library::completedFirstScanChanged, this,
         [this] { scanCompleted(m_library.completedFirstScan()); });
     connect(&m_library, &Library::completedTileRescanChanged, this,

@@ -29,8 +29,9 @@ bool canRead(PhotoLibrary::Access access)
     return access == PhotoLibrary::Access::full || access == PhotoLibrary::Access::limited;
 }
 
-/// A probe of the pending photos of a first scan: how many originals are only in iCloud.
-ICloudEstimate takeEstimate(
+/// A probe of the pending photos of a first scan: how many originals are only in iCloud. Absent
+/// when the scan was cancelled meanwhile: what was imported stays, and no offer follows.
+std::optional<ICloudEstimate> takeEstimate(
     MediaStore& store, std::int64_t sourceId, PhotoLibrary& photos, const std::atomic<bool>& cancelled)
 {
     const auto start = ContinuousClock::now();
@@ -45,7 +46,7 @@ ICloudEstimate takeEstimate(
         pending, [&](const std::vector<std::string>& ids) { return photos.headers(ids); }, ICloudSheet::probeBudget,
         clock, [&] { return cancelled.load(); });
     if (cancelled.load()) {
-        throw ScanCancelled();
+        return std::nullopt;
     }
     SystemLog::errorLine("Corvel: iCloud estimate in " + SystemLog::secondsText(ContinuousClock::now() - start) + ": "
                          + std::to_string(estimate.notLocal) + " of " + std::to_string(estimate.probed())
@@ -67,7 +68,11 @@ std::optional<std::filesystem::path> bookmarkedPath(const Defaults::Data& data)
 
 void Library::restorePhotosPackage()
 {
-    const std::optional<Defaults::Data> data = m_defaults->data(photosPackageKey);
+    // A library file chosen before the package had a key of its own is the package.
+    std::optional<Defaults::Data> data = m_defaults->data(photosPackageKey);
+    if (!data) {
+        data = m_defaults->data(photosLibraryFileKey);
+    }
     // A package that moved keeps its place: it then reads as chosen but unreadable.
     usePhotosPackage(data ? bookmarkedPath(*data) : std::nullopt);
 }

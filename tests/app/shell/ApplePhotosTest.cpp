@@ -251,6 +251,33 @@ private slots:
         QVERIFY(library->canAddICloudDetails());
     }
 
+    void aScanCancelledDuringTheEstimateKeepsWhatItImported()
+    {
+        LibraryHarness harness;
+        auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 16, 4);
+        const auto before = package->contents();
+        choosePackageOnly(harness, package->package());
+        auto gate = std::make_shared<Gate>();
+        auto library = harness.make(gatedImporters(gate, std::make_shared<Gate>()));
+        const OpenOnExit opener{*gate};
+        QSignalSpy offers(library.get(), &Library::iCloudOfferChanged);
+        StandardErrorCapture log;
+        gate->close();
+        library->scanApplePhotos();
+        QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
+
+        library->cancelScan(applePhotos);
+        gate->open();
+        QVERIFY(completedFirst(*library));
+        QCOMPARE(offers.count(), 0);
+        QVERIFY(log.text().find("iCloud estimate") == std::string::npos);
+        QVERIFY(library->notices().empty());
+        QCOMPARE(library->applePhotos().photoCount, 20);
+        QCOMPARE(library->headerPass().coverage, (HeaderPass::Coverage{16, 0, 4, 0, 0}));
+        QCOMPARE(package->contents(), before);
+        QVERIFY(isEmptyFolder(harness.root() / "work"));
+    }
+
     void aDeclinedOfferIsNotMadeAgain()
     {
         LibraryHarness harness;
