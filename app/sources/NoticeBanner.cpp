@@ -145,14 +145,16 @@ int NoticeBanner::heightForWidth(int width) const
 
 QSize NoticeBanner::sizeHint() const
 {
-    const int width = 900;
+    const double texts = std::max(widestLine(m_notice.title, titleFont()), widestLine(m_notice.message, messageFont()));
+    const int width = static_cast<int>(
+        std::ceil(accentBarWidth + 3 * spacing + texts + minimumGap + buttonsWidth() + trailingPadding));
     return {width, heightForWidth(width)};
 }
 
 QSize NoticeBanner::minimumSizeHint() const
 {
-    const int width = static_cast<int>(
-        std::ceil(accentBarWidth + 3 * spacing + minimumGap + buttonsWidth() + trailingPadding + spacing));
+    const int width
+        = static_cast<int>(std::ceil(accentBarWidth + 3 * spacing + minimumGap + buttonsWidth() + trailingPadding));
     return {width, TileButton::minimumHeight};
 }
 

@@ -75,13 +75,6 @@ Tile::Tile(TileEnvironment& environment, Content content, QWidget* actions, QWid
     setActions(actions);
 }
 
-Tile::~Tile()
-{
-    // Destroying a widget hides it, and the interaction would report the lost hover to this tile,
-    // which is no longer whole by then.
-    delete m_interaction;
-}
-
 void Tile::setContent(Content content)
 {
     m_content = std::move(content);
@@ -97,30 +90,38 @@ void Tile::applyContent()
     m_remove->setFilled(m_content.filled);
     m_remove->setHelp(m_content.removeHelp);
 
-    if (m_content.progress) {
-        if (m_progressBar == nullptr) {
-            m_progressBar = new ProgressBar(*m_content.progress, m_environment, this);
-            m_progressBar->show();
-        }
-        m_progressBar->setFraction(*m_content.progress);
-    } else if (m_progressBar != nullptr) {
+    applyProgress();
+    applyStack();
+    relayout();
+}
+
+void Tile::applyProgress()
+{
+    if (!m_content.progress) {
         delete m_progressBar;
         m_progressBar = nullptr;
+        return;
     }
+    if (m_progressBar == nullptr) {
+        m_progressBar = new ProgressBar(*m_content.progress, m_environment, this);
+        m_progressBar->show();
+    }
+    m_progressBar->setFraction(*m_content.progress);
+}
 
-    if (m_content.stack) {
-        if (m_photoStack == nullptr) {
-            m_photoStack = new PhotoStack(*m_content.stack, m_content.glyph, m_interaction->showsHovered(), this);
-            m_photoStack->show();
-        }
-        m_photoStack->setStack(*m_content.stack);
-        m_photoStack->setGlyph(m_content.glyph);
-    } else if (m_photoStack != nullptr) {
+void Tile::applyStack()
+{
+    if (!m_content.stack) {
         delete m_photoStack;
         m_photoStack = nullptr;
+        return;
     }
-
-    relayout();
+    if (m_photoStack == nullptr) {
+        m_photoStack = new PhotoStack(*m_content.stack, m_content.glyph, m_interaction->showsHovered(), this);
+        m_photoStack->show();
+    }
+    m_photoStack->setStack(*m_content.stack);
+    m_photoStack->setGlyph(m_content.glyph);
 }
 
 void Tile::relayout()

@@ -26,7 +26,8 @@ class TileRemoveButton;
 /// A numbered source tile: the number, the source's glyph or a fan of its photos, the name in large
 /// capitals, a status line, an optional progress bar and a row of buttons at the foot. It draws
 /// only what it is given; the tiles of each kind of source decide what that is. Hover, press,
-/// selection and activation come from the `TileInteraction` it carries.
+/// selection and activation come from the `TileInteraction` it carries. Its actions may take the
+/// tile away: whoever removes it deletes it with `deleteLater`.
 class Tile : public QWidget {
     Q_OBJECT
 
@@ -57,7 +58,6 @@ public:
     /// `actions` is the button row at the foot; the tile takes it over. `environment` must outlive
     /// the tile.
     Tile(TileEnvironment& environment, Content content, QWidget* actions = nullptr, QWidget* parent = nullptr);
-    ~Tile() override;
 
     const Content& content() const { return m_content; }
     /// Shows new content; a new photo stack cross-fades in.
@@ -107,6 +107,8 @@ private:
     const Drawn& drawn() const;
     void relayout();
     void applyContent();
+    void applyProgress();
+    void applyStack();
     void applyAccent();
     void applySpread();
     void placeChildren();

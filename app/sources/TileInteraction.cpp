@@ -78,9 +78,16 @@ bool TileInteraction::eventFilter(QObject* watched, QEvent* event)
         setHovering(false);
         return false;
     case QEvent::Hide:
+        // A tile is also hidden while it is destroyed, when nothing may call back into it: the
+        // press and hover end from the event loop, which drops the call once this is gone.
         m_tracking = false;
-        setPressed(false);
-        setHovering(false);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setPressed(false);
+                setHovering(false);
+            },
+            Qt::QueuedConnection);
         return false;
     case QEvent::Resize:
         m_size = m_tile.size();

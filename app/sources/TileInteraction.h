@@ -28,8 +28,6 @@ class TileInteractionOverlay;
 /// on it keep working.
 ///
 /// The primary action may remove the tile: a caller that does so deletes it with `deleteLater`.
-/// A tile is hidden while it is destroyed, which ends its hover: a tile that connects the signals
-/// below to its own members deletes its interaction first in its destructor.
 class TileInteraction : public QObject {
     Q_OBJECT
 

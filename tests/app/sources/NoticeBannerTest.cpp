@@ -128,6 +128,13 @@ private slots:
 
         ShownBanner without(notice(std::nullopt));
         QCOMPARE(without.banner.dismissButton().geometry().right() + 1, 1208 - 16);
+
+        // At its ideal width the texts meet the buttons after the smallest gap, 12 between two 20s.
+        const int ideal = withAction.banner.sizeHint().width();
+        withAction.banner.resize(ideal, withAction.banner.heightForWidth(ideal));
+        QCOMPARE(withAction.banner.messageLines().size(), 1);
+        withAction.banner.resize(ideal - 60, withAction.banner.heightForWidth(ideal - 60));
+        QVERIFY(withAction.banner.messageLines().size() > 1);
     }
 
     void aLongMessageWrapsAndTheBannerGrows()

@@ -66,6 +66,20 @@ struct AddTile {
     int runs = 0;
 };
 
+// A tile that follows its hover in a member of its own.
+class HoverTile : public QWidget {
+public:
+    explicit HoverTile(TileEnvironment& environment) : interaction(new TileInteraction(*this, environment, [] {}))
+    {
+        connect(interaction, &TileInteraction::hoveringChanged, this, &HoverTile::hoverChanged);
+    }
+
+    void hoverChanged(bool hovering) { lastHover = hovering; }
+
+    TileInteraction* interaction;
+    bool lastHover = false;
+};
+
 } // namespace
 
 class TileInteractionTest : public QObject {
@@ -144,6 +158,30 @@ private slots:
         QCOMPARE(tile.runs, 1);
         QVERIFY(!tile.interaction->isPressed());
         QCOMPARE(drawnOpacity(widget), 1.0);
+    }
+
+    void hidingEndsHoverAndPressAndDestroyingCallsNothingBack()
+    {
+        TileEnvironment environment;
+        auto tile = std::make_unique<HoverTile>(environment);
+        tile->resize(220, 280);
+        tile->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tile.get()));
+        QEnterEvent enter(QPointF(50, 50), QPointF(50, 50), QPointF(50, 50));
+        QApplication::sendEvent(tile.get(), &enter);
+        press(*tile, QPoint(50, 50));
+        QVERIFY(tile->lastHover);
+        QVERIFY(tile->interaction->isPressed());
+        tile->hide();
+        QTRY_VERIFY(!tile->lastHover);
+        QVERIFY(!tile->interaction->isPressed());
+        QCOMPARE(drawnOpacity(*tile), 1.0);
+
+        tile->show();
+        QApplication::sendEvent(tile.get(), &enter);
+        QVERIFY(tile->lastHover);
+        tile.reset(); // the sanitizers object to any call into the half-destroyed tile
+        QCoreApplication::processEvents();
     }
 
     void returnRunsOnlyTheSelectedTile()

@@ -233,6 +233,32 @@ private slots:
         QCOMPARE(opened, 2);
     }
 
+    void scanningButtonsOfferOpenOnlyWhenThereIsSomethingToOpen()
+    {
+        int cancelled = 0;
+        int opened = 0;
+        const ScanningButtons cancelOnly([&cancelled] { ++cancelled; });
+        QCOMPARE(cancelOnly.openButton(), nullptr);
+        QCOMPARE(cancelOnly.cancelButton().title(), QStringLiteral("Cancel"));
+        QCOMPARE(cancelOnly.cancelButton().style(), TileButton::Style::outline);
+        QVERIFY(!cancelOnly.cancelButton().hasArrow());
+
+        ScanningButtons both([&cancelled] { ++cancelled; }, [&opened] { ++opened; });
+        QVERIFY(both.openButton() != nullptr);
+        QCOMPARE(both.openButton()->title(), QStringLiteral("Open"));
+        QCOMPARE(both.openButton()->style(), TileButton::Style::paper);
+        QVERIFY(!both.openButton()->hasArrow());
+        both.resize(196, 44);
+        both.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&both));
+        QCOMPARE(both.cancelButton().width(), both.openButton()->width());
+        QCOMPARE(both.openButton()->x() - both.cancelButton().geometry().right() - 1, 8);
+        QTest::mouseClick(both.openButton(), Qt::LeftButton);
+        QTest::mouseClick(&both.cancelButton(), Qt::LeftButton);
+        QCOMPARE(opened, 1);
+        QCOMPARE(cancelled, 1);
+    }
+
     void aLongNameShrinksThenLosesItsMiddle()
     {
         Tile::Content content = folder(QStringLiteral("Holidays"));

@@ -118,6 +118,18 @@ private slots:
         QCOMPARE(TextFit::wrap(text, font, width, maximumLines), lines);
     }
 
+    void wrapsCapitalsAsDrawn()
+    {
+        const QFont font = antonCapitals(28);
+        const QString title = QStringLiteral("Try the sample library");
+        const QFontMetricsF metrics(Fonts::antonFont(28));
+        // Room for the whole title in lower case, not in capitals.
+        const double width = metrics.horizontalAdvance(QStringLiteral("TRY THE SAMPLE LIBRARY")) - 1;
+        QVERIFY(metrics.horizontalAdvance(title) < width);
+        const QStringList lines = TextFit::wrap(title, font, width);
+        QCOMPARE(lines, (QStringList{QStringLiteral("Try the sample"), QStringLiteral("library")}));
+    }
+
     void cutsAtTheEndOfTheLastLineAllowed()
     {
         const QFont font = Fonts::interfaceFont(13);
