@@ -78,6 +78,27 @@ SourcesView::SourcesView(Library& library, OpenStatistics openStatistics, std::f
     m_layout->setContentsMargins(36, 28, 36, 24);
     m_layout->setSpacing(24);
     m_layout->addWidget(m_header);
+    placeGrid(scrolls);
+
+    m_scrollAnimation->setDuration(scrollMilliseconds);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (m_scroll != nullptr) {
+            m_scroll->verticalScrollBar()->setValue(value.toInt());
+        }
+    });
+
+    m_environment->setReservesStack(library.tilePhotos().isEnabled());
+    connect(&library.tilePhotos(), &TilePhotos::enabledChanged, this,
+        [this](bool enabled) { m_environment->setReservesStack(enabled); });
+    connect(&library, &Library::sourcesChanged, this, &SourcesView::buildTiles);
+    connect(&library, &Library::noticesChanged, this, &SourcesView::showNotices);
+    buildTiles();
+    showNotices();
+}
+
+void SourcesView::placeGrid(bool scrolls)
+{
     m_gridHost->setObjectName(QStringLiteral("sources.grid"));
     m_gridHost->installEventFilter(this);
     if (scrolls) {
@@ -97,22 +118,6 @@ SourcesView::SourcesView(Library& library, OpenStatistics openStatistics, std::f
         m_layout->addWidget(m_gridHost);
         m_layout->addStretch(1);
     }
-
-    m_scrollAnimation->setDuration(scrollMilliseconds);
-    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        if (m_scroll != nullptr) {
-            m_scroll->verticalScrollBar()->setValue(value.toInt());
-        }
-    });
-
-    m_environment->setReservesStack(library.tilePhotos().isEnabled());
-    connect(&library.tilePhotos(), &TilePhotos::enabledChanged, this,
-        [this](bool enabled) { m_environment->setReservesStack(enabled); });
-    connect(&library, &Library::sourcesChanged, this, &SourcesView::buildTiles);
-    connect(&library, &Library::noticesChanged, this, &SourcesView::showNotices);
-    buildTiles();
-    showNotices();
 }
 
 SourcesView::~SourcesView()

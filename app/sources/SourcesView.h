@@ -77,6 +77,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeGrid(bool scrolls);
     void buildTiles();
     QWidget* makeTile(const SourceTileOrder::Entry& entry);
     void renumber(QWidget* tile, const SourceTileOrder::Entry& entry);
