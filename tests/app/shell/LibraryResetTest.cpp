@@ -74,10 +74,15 @@ private slots:
             tripId = library->folders()[0].record->id;
         }
         harness.defaults()->set("accent", std::string("orange"));
-        const auto tiles = harness.tiles() / std::to_string(tripId);
-        std::filesystem::create_directories(tiles);
         std::shared_ptr<MediaStore> readOnly = MediaStore::openReadOnly(harness.storeFile().string());
         Library library(readOnly, harness.defaults(), Library::Paths{harness.tiles(), harness.root() / "work"});
+        // The start-up pick finds too few photos for a stack and removes the source's tile folder:
+        // let it end before the folder is put in place.
+        QSignalSpy picking(&library.tilePhotos(), &TilePhotos::pickingChanged);
+        QVERIFY(
+            QTest::qWaitFor([&] { return picking.count() >= 2 && !library.tilePhotos().isPicking(tripId); }, 20000));
+        const auto tiles = harness.tiles() / std::to_string(tripId);
+        std::filesystem::create_directories(tiles);
         QSignalSpy finished(&library, &Library::resetFinished);
 
         library.reset();
