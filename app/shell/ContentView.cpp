@@ -13,6 +13,7 @@
 #include "shell/ICloudOfferSheet.h"
 #include "shell/Library.h"
 #include "shell/StatisticsFeed.h"
+#include "sources/SourcesView.h"
 #include "statistics/StatisticsModels.h"
 #include "statistics/StatisticsPlaceholder.h"
 
@@ -61,7 +62,15 @@ ContentView::ContentView(Library& library, StatisticsModel::Environment environm
     setObjectName(QStringLiteral("content"));
     setAutoFillBackground(true);
     setAcceptDrops(true);
-    m_pages->addWidget(emptyPage(QStringLiteral("sources"), m_pages));
+    m_pages->addWidget(new SourcesView(
+        library,
+        [this](std::optional<std::int64_t> sourceId, const QString&) {
+            setScreen({Screen::Kind::statistics, sourceId});
+        },
+        [this] {
+            setScreen({Screen::Kind::settings, std::nullopt});
+        },
+        true, AccentColors{}, m_pages));
     QWidget* statisticsPage = emptyPage(QStringLiteral("statistics"), m_pages);
     (new QVBoxLayout(statisticsPage))->addWidget(m_placeholder);
     m_pages->addWidget(statisticsPage);

@@ -60,8 +60,8 @@ std::int64_t Coverage::percent() const
     if (all <= 0) {
         return 100;
     }
-    return static_cast<std::int64_t>(
-        std::floor(static_cast<double>(withCameraDetails()) / static_cast<double>(all) * 100.0));
+    // In whole numbers: a floating-point share times 100 can land just under the true percent.
+    return withCameraDetails() * 100 / all;
 }
 
 bool Coverage::isLow() const

@@ -222,5 +222,24 @@ TEST(HeaderPassCoverage, DerivedValuesOfEmptyAndThinLibraries)
     EXPECT_EQ((Coverage{2, 1, 0, 0, 0}).percent(), 66);
 }
 
+TEST(HeaderPassCoverage, PercentIsExactForSharesThatFloatingPointMisses)
+{
+    struct Case {
+        Coverage coverage;
+        std::int64_t percent;
+    };
+    // 0.29 * 100 and 0.57 * 100 fall just short of 29 and 57 in doubles.
+    const Case cases[] = {
+        {{29, 0, 71, 0, 0}, 29},
+        {{57, 0, 43, 0, 0}, 57},
+        {{20, 0, 71, 0, 9}, 29},
+        {{1, 0, 2, 0, 0}, 33},
+        {{99, 0, 0, 1, 0}, 99},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.coverage.percent(), c.percent) << c.coverage.read << " + " << c.coverage.fromLibrary;
+    }
+}
+
 } // namespace
 } // namespace corvel

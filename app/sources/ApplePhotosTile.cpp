@@ -1,0 +1,42 @@
+#include "sources/ApplePhotosTile.h"
+
+#include "shell/Library.h"
+#include "sources/ApplePhotosTileFace.h"
+#include "sources/TileCommands.h"
+
+namespace corvel {
+
+ApplePhotosTile::ApplePhotosTile(
+    Library& library, TileEnvironment& environment, OpenStatistics openStatistics, QWidget* parent)
+    : FacedTile(library, environment, parent)
+    , m_openStatistics(std::move(openStatistics))
+{
+    refresh();
+    followLibrary();
+}
+
+void ApplePhotosTile::refresh()
+{
+    const SourceState& source = library().applePhotos();
+    Tile::Content content;
+    content.number = QStringLiteral("02");
+    content.glyph = Glyph::applePhotos;
+    content.name = source.displayName();
+    if (source.record) {
+        content.stack = library().tilePhotos().stack(source.record->id);
+    }
+    show(applePhotosTileFace(ApplePhotosTileInput::of(library())), std::move(content));
+}
+
+void ApplePhotosTile::run(TileCommand command)
+{
+    const SourceState& source = library().applePhotos();
+    TileCommands::run(library(), command, source.id, [this] {
+        const SourceState& current = library().applePhotos();
+        if (current.record) {
+            m_openStatistics(current.record->id, QStringLiteral("Apple Photos"));
+        }
+    });
+}
+
+} // namespace corvel

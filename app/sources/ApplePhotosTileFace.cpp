@@ -1,0 +1,205 @@
+#include "sources/ApplePhotosTileFace.h"
+
+#include "readers/photos/ApplePhotosHeaderPass.h"
+#include "shell/Library.h"
+#include "sources/SourceStatusLine.h"
+#include "sources/SourceTileFace.h"
+
+namespace corvel {
+
+namespace {
+
+using Access = PhotoLibrary::Access;
+
+ApplePhotosHeaderPass::Coverage coreCoverage(const HeaderPass::Coverage& c)
+{
+    return {c.read, c.pending, c.notLocal, c.failed, c.fromLibrary};
+}
+
+/// The photos no longer pending, out of all.
+ScanFraction doneFraction(const HeaderPass::Coverage& coverage)
+{
+    const std::int64_t total = coreCoverage(coverage).total();
+    return {total - coverage.pending, total};
+}
+
+QString prefix(const ApplePhotosTileInput& input)
+{
+    return input.access == Access::limited ? QStringLiteral("Selected photos only · ") : QString();
+}
+
+TileFaceButton button(const QString& title, TileButton::Style style, TileCommand command, bool arrow = false)
+{
+    return {title, style, arrow, command};
+}
+
+TileFaceButton openButton(TileButton::Style style, bool arrow)
+{
+    return button(QStringLiteral("Open"), style, TileCommand::openStatistics, arrow);
+}
+
+// On this system Corvel reads the Photos library the user chose: access is given by choosing it,
+// so the settings of the other system become that choice.
+TileFaceButton chooseLibraryButton()
+{
+    return button(QStringLiteral("Choose library"), TileButton::Style::accent, TileCommand::choosePhotosLibrary);
+}
+
+TileFace scanningFace(const ApplePhotosTileInput& input)
+{
+    const SourceState& source = input.source;
+    const bool canOpen = source.record.has_value();
+    TileFace face;
+    face.status = prefix(input)
+                  + (source.phase.progress() ? QStringLiteral("Reading dates and places…")
+                                             : QStringLiteral("Asking for access, then reading the library…"));
+    face.progress = scanProgress(source.phase);
+    face.showsPhotos = true;
+    if (canOpen) {
+        face.primary = TileCommand::openStatistics;
+    }
+    face.buttons = {scanningButtons(TileCommand::cancelScan, canOpen)};
+    return face;
+}
+
+TileFace notConnectedFace(const ApplePhotosTileInput& input)
+{
+    TileFace face;
+    if (input.access == Access::denied) {
+        face.status = QStringLiteral("Not connected · access is off. Choose the Photos library, then try again.");
+        face.primary = TileCommand::choosePhotosLibrary;
+        face.buttons = {{chooseLibraryButton(),
+            button(QStringLiteral("Try again"), TileButton::Style::outline, TileCommand::scanApplePhotos)}};
+        return face;
+    }
+    face.status = QStringLiteral("Not connected · your computer asks before Corvel reads it");
+    face.primary = TileCommand::scanApplePhotos;
+    face.buttons = {{button(QStringLiteral("Allow access"), TileButton::Style::accent, TileCommand::scanApplePhotos)}};
+    return face;
+}
+
+TileFace openableFace(QString status, bool filled)
+{
+    TileFace face;
+    face.status = std::move(status);
+    face.filled = filled;
+    face.showsPhotos = true;
+    face.primary = TileCommand::openStatistics;
+    return face;
+}
+
+TileFace lacksAccessFace(const ApplePhotosTileInput& input, const QLocale& locale)
+{
+    const bool denied = input.access == Access::denied;
+    TileFace face = openableFace(countText(input.source.photoCount, locale) + QStringLiteral(" photos · ")
+                                     + (denied ? QStringLiteral("access is off, choose the Photos library")
+                                               : QStringLiteral("allow access to show photos here")),
+        true);
+    face.buttons = {
+        {denied ? chooseLibraryButton()
+                : button(QStringLiteral("Allow access"), TileButton::Style::accent, TileCommand::requestPhotosAccess)},
+        {openButton(TileButton::Style::ground, true)}};
+    return face;
+}
+
+TileFace passFace(const ApplePhotosTileInput& input, const QLocale& locale)
+{
+    const HeaderPass::Coverage& coverage = input.headerPass.coverage;
+    if (input.headerPass.status == HeaderPass::Status::running) {
+        TileFace face
+            = openableFace(prefix(input) + QStringLiteral("Years and countries ready · reading cameras"), false);
+        face.progress = std::optional(doneFraction(coverage));
+        face.buttons = {{button(QStringLiteral("Pause"), TileButton::Style::outline, TileCommand::pauseHeaderPass),
+            openButton(TileButton::Style::paper, false)}};
+        return face;
+    }
+    const ApplePhotosHeaderPass::Coverage counts = coreCoverage(coverage);
+    TileFace face
+        = openableFace(prefix(input) + QStringLiteral("Cameras paused · ") + countText(coverage.read, locale)
+                           + QStringLiteral(" of ") + countText(counts.total(), locale) + QStringLiteral(" read"),
+            false);
+    face.progress = std::optional(doneFraction(coverage));
+    face.buttons = {{button(QStringLiteral("Resume"), TileButton::Style::accent, TileCommand::resumeHeaderPass),
+        openButton(TileButton::Style::paper, false)}};
+    return face;
+}
+
+TileFace restingFace(const ApplePhotosTileInput& input, const QLocale& locale)
+{
+    const ApplePhotosHeaderPass::Coverage counts = coreCoverage(input.headerPass.coverage);
+    const std::vector<TileFaceButton> rescanAndOpen{
+        button(QStringLiteral("Rescan"), TileButton::Style::outlineDark, TileCommand::rescan),
+        openButton(TileButton::Style::ground, true)};
+    if (input.canAddICloudDetails && counts.isLow()) {
+        TileFace face
+            = openableFace(prefix(input) + QStringLiteral("Camera details for ") + QString::number(counts.percent())
+                               + QStringLiteral("% · the rest are in iCloud"),
+                true);
+        face.buttons = {{addICloudDetailsButton()}, rescanAndOpen};
+        return face;
+    }
+    TileFace face
+        = openableFace(prefix(input) + countText(input.source.photoCount, locale) + QStringLiteral(" photos · ")
+                           + countText(counts.withCameraDetails(), locale) + QStringLiteral(" with camera details"),
+            true);
+    face.buttons = {rescanAndOpen};
+    return face;
+}
+
+} // namespace
+
+ApplePhotosTileInput ApplePhotosTileInput::of(const Library& library)
+{
+    ApplePhotosTileInput input;
+    input.source = library.applePhotos();
+    input.headerPass = library.headerPass();
+    input.access = library.photosAccess();
+    input.readingICloudDetails = library.readingICloudDetails();
+    input.lacksAccess = library.applePhotosLacksAccess();
+    input.canAddICloudDetails = library.canAddICloudDetails();
+    return input;
+}
+
+TileFaceButton addICloudDetailsButton()
+{
+    return {QStringLiteral("Add iCloud details"), TileButton::Style::accent, false, TileCommand::choosePhotosLibrary,
+        QStringLiteral("addICloudDetails"),
+        QStringLiteral("Reads camera details for photos stored in iCloud from your Photos library’s own database. "
+                       "Nothing is downloaded.")};
+}
+
+TileFace applePhotosTileFace(const ApplePhotosTileInput& input, const QLocale& locale)
+{
+    const SourceState& source = input.source;
+    if (source.phase.isScanning()) {
+        return scanningFace(input);
+    }
+    if (!source.record) {
+        if (const std::optional<QString> failure = source.phase.failedTitle()) {
+            TileFace face;
+            face.status = *failure;
+            face.primary = TileCommand::scanApplePhotos;
+            face.buttons
+                = {{button(QStringLiteral("Scan again"), TileButton::Style::accent, TileCommand::scanApplePhotos)}};
+            return face;
+        }
+        return notConnectedFace(input);
+    }
+    if (input.lacksAccess) {
+        return lacksAccessFace(input, locale);
+    }
+    if (input.readingICloudDetails) {
+        TileFace face = openableFace(QStringLiteral("Reading camera details from the Photos library…"), false);
+        face.progress.emplace();
+        face.buttons = {scanningButtons(TileCommand::cancelICloudDetails, true)};
+        return face;
+    }
+    const HeaderPass& pass = input.headerPass;
+    if (pass.status == HeaderPass::Status::running
+        || (pass.status == HeaderPass::Status::paused && pass.coverage.pending >= 1)) {
+        return passFace(input, locale);
+    }
+    return restingFace(input, locale);
+}
+
+} // namespace corvel

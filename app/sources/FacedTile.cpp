@@ -1,0 +1,56 @@
+#include "sources/FacedTile.h"
+
+#include "shell/Library.h"
+#include "sources/TileButtonRows.h"
+
+namespace corvel {
+
+FacedTile::FacedTile(Library& library, TileEnvironment& environment, QWidget* parent)
+    : Tile(environment, {}, nullptr, parent)
+    , m_library(library)
+    , m_environment(environment)
+{ }
+
+QString FacedTile::numberText(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+void FacedTile::show(const TileFace& face, Tile::Content content)
+{
+    content.status = face.status;
+    content.progress = face.progress;
+    content.filled = face.filled;
+    if (face.remove) {
+        content.remove = [this, command = *face.remove] { run(command); };
+    }
+    if (face.primary) {
+        content.primary = [this, command = *face.primary] { run(command); };
+    }
+    if (!face.showsPhotos) {
+        content.stack.reset();
+    }
+    // The buttons stay while they are the same: a scan's progress must not replace a button that
+    // is being pressed.
+    const bool sameButtons = m_shown && face.buttons == m_face.buttons;
+    m_face = face;
+    m_shown = true;
+    setContent(std::move(content));
+    if (!sameButtons) {
+        setActions(face.buttons.empty() ? nullptr
+                                        : new TileButtonRows(face.buttons, m_environment,
+                                            [this](TileCommand command) { run(command); }));
+    }
+}
+
+void FacedTile::followLibrary()
+{
+    connect(&m_library, &Library::sourcesChanged, this, [this] { refresh(); });
+    connect(&m_library, &Library::headerPassChanged, this, [this] { refresh(); });
+    connect(&m_library, &Library::photosAccessChanged, this, [this] { refresh(); });
+    connect(&m_library, &Library::readingICloudDetailsChanged, this, [this] { refresh(); });
+    connect(&m_library, &Library::hasPhotosLibraryFileChanged, this, [this] { refresh(); });
+    connect(&m_library.tilePhotos(), &TilePhotos::stacksChanged, this, [this] { refresh(); });
+}
+
+} // namespace corvel

@@ -1,0 +1,48 @@
+#include "sources/SampleTile.h"
+
+#include "shell/Library.h"
+#include "sources/SampleTileFace.h"
+#include "sources/TileCommands.h"
+
+namespace corvel {
+
+SampleTile::SampleTile(
+    Library& library, TileEnvironment& environment, int number, OpenStatistics openStatistics, QWidget* parent)
+    : FacedTile(library, environment, parent)
+    , m_number(number)
+    , m_openStatistics(std::move(openStatistics))
+{
+    refresh();
+    followLibrary();
+}
+
+void SampleTile::setNumber(int number)
+{
+    if (number != m_number) {
+        m_number = number;
+        refresh();
+    }
+}
+
+void SampleTile::refresh()
+{
+    const SourceState& sample = library().sample();
+    Tile::Content content;
+    content.number = numberText(m_number);
+    content.glyph = Glyph::mirrorless;
+    content.name = sample.displayName();
+    content.removeHelp = sampleRemoveHelp;
+    show(sampleTileFace(sample), std::move(content));
+}
+
+void SampleTile::run(TileCommand command)
+{
+    TileCommands::run(library(), command, library().sample().id, [this] {
+        const SourceState& sample = library().sample();
+        if (sample.record) {
+            m_openStatistics(sample.record->id, sample.displayName());
+        }
+    });
+}
+
+} // namespace corvel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+#include "shell/SourceState.h"
+#include "sources/ScanFraction.h"
+
+namespace corvel {
+
+/// A count for people: a whole number in the locale's form, with grouping separators.
+QString countText(std::int64_t count, const QLocale& locale = QLocale());
+
+/// When a source was scanned: "today", "yesterday", else the day, the abbreviated month and the
+/// year in the locale's order ("Mar 3, 2026").
+QString scannedWhen(const QDate& date, const QDate& today, const QLocale& locale = QLocale());
+
+/// The status of a scanned source: its failure title when its last scan failed; else its photo
+/// count, a folder's video count when it has videos, and when it was scanned, joined with " · ".
+/// An import time that is missing or unreadable leaves the last part out.
+QString sourceStatusLine(
+    const SourceState& state, const QDateTime& now = QDateTime::currentDateTime(), const QLocale& locale = QLocale());
+
+/// The progress bar of a scanning source: present while it scans, with a fraction once the reader
+/// announced a total of at least 1 (capped at 1).
+std::optional<std::optional<ScanFraction>> scanProgress(const Phase& phase);
+
+} // namespace corvel

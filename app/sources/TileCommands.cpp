@@ -1,0 +1,54 @@
+#include "sources/TileCommands.h"
+
+#include "shell/Library.h"
+
+namespace corvel::TileCommands {
+
+void run(Library& library, TileCommand command, const std::string& sourceId, const std::function<void()>& open)
+{
+    switch (command) {
+    case TileCommand::openStatistics:
+        if (open) {
+            open();
+        }
+        return;
+    case TileCommand::scan:
+        library.scan(sourceId);
+        return;
+    case TileCommand::rescan:
+        library.rescan(sourceId);
+        return;
+    case TileCommand::cancelScan:
+        library.cancelScan(sourceId);
+        return;
+    case TileCommand::chooseLightroom:
+        library.chooseLightroomLibrary();
+        return;
+    case TileCommand::removeFolder:
+        library.removeFolder(sourceId);
+        return;
+    case TileCommand::removeSample:
+        library.removeSample();
+        return;
+    case TileCommand::scanApplePhotos:
+        library.scanApplePhotos();
+        return;
+    case TileCommand::requestPhotosAccess:
+        library.requestPhotosAccess();
+        return;
+    case TileCommand::choosePhotosLibrary:
+        library.choosePhotosLibrary();
+        return;
+    case TileCommand::pauseHeaderPass:
+        library.pauseHeaderPass();
+        return;
+    case TileCommand::resumeHeaderPass:
+        library.startHeaderPass(true);
+        return;
+    case TileCommand::cancelICloudDetails:
+        library.cancelICloudDetails();
+        return;
+    }
+}
+
+} // namespace corvel::TileCommands

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "sources/TileFace.h"
+
+namespace corvel {
+
+class Library;
+
+namespace TileCommands {
+
+/// Carries out a tile's command on the library for the source `sourceId`; `open` opens the
+/// source's statistics.
+void run(Library& library, TileCommand command, const std::string& sourceId, const std::function<void()>& open);
+
+} // namespace TileCommands
+
+} // namespace corvel

@@ -1,0 +1,133 @@
+// Painting the whole sources screen at 1280 × 820 with 30 tiles (all sources, Lightroom, Apple
+// Photos, 26 folders of which two are scanned, and the add-folder tile): the target is under 8 ms a
+// frame.
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "SyntheticSource.h"
+#include "appearance/DarkTheme.h"
+#include "appearance/Fonts.h"
+#include "platform/MemoryDefaults.h"
+#include "shell/Bookmark.h"
+#include "shell/Library.h"
+#include "sources/SourcesView.h"
+
+namespace corvel {
+namespace {
+
+constexpr int folderCount = 26;
+constexpr int scannedFolders = 2;
+
+/// A folder-kind reader of invented items.
+struct SyntheticFolder {
+    using ScanSummary = std::int64_t;
+    static constexpr const char* kind = "folder";
+
+    SyntheticSource items;
+    std::string where;
+
+    std::string name() const { return "Synthetic"; }
+    std::string location() const { return where; }
+    ScanSummary scan(const ItemSink& sink) const { return items.scan(sink); }
+    ScanSummary scanReportingTotal(const TotalCallback& total, const ItemSink& sink) const
+    {
+        return items.scanReportingTotal(total, sink);
+    }
+};
+
+SourceImporters syntheticFolders()
+{
+    SourceImporters importers = SourceImporters::standard();
+    importers.folder = [](MediaStore& store, const ScanInput& input, const MediaStore::ProgressCallback& progress) {
+        SyntheticFolder source{SyntheticSource(7, 5000, input.id), input.id};
+        store.importSource(source, std::chrono::seconds(1), progress);
+        return std::string();
+    };
+    return importers;
+}
+
+struct Screen {
+    std::filesystem::path folder;
+    std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
+    std::unique_ptr<Library> library;
+    std::unique_ptr<SourcesView> view;
+
+    Screen()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvel-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a scratch folder");
+        }
+        folder = pattern;
+        std::vector<Defaults::Data> bookmarks;
+        for (int i = 0; i < folderCount; ++i) {
+            const auto photos = folder / ("Photos of the year " + std::to_string(2000 + i));
+            std::filesystem::create_directories(photos);
+            bookmarks.push_back(Bookmark::make(photos));
+        }
+        defaults->set("folder.bookmarks", bookmarks);
+        library = std::make_unique<Library>(MediaStore::open((folder / "library.sqlite").string()), defaults,
+            Library::Paths{folder / "Tile Photos", folder / "work"}, syntheticFolders());
+        for (int i = 0; i < scannedFolders; ++i) {
+            library->scan(library->folders().at(static_cast<std::size_t>(i)).id);
+        }
+        while (library->isScanning() || library->realSources().size() < scannedFolders) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        view = std::make_unique<SourcesView>(
+            *library, [](auto, const auto&) {}, [] {});
+        view->resize(1280, 820);
+        view->show();
+        QApplication::processEvents();
+    }
+
+    ~Screen()
+    {
+        view.reset();
+        library.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+void paintTheSourcesScreen(benchmark::State& state)
+{
+    Screen screen;
+    if (screen.view->tileCount() != 30) {
+        state.SkipWithError("the screen does not hold 30 tiles");
+        return;
+    }
+    QImage frame(screen.view->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        screen.view->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(paintTheSourcesScreen)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace corvel
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    corvel::Fonts::registerFonts();
+    corvel::DarkTheme::apply(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

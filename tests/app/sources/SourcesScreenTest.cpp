@@ -1,0 +1,141 @@
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "appearance/DarkTheme.h"
+#include "appearance/Fonts.h"
+#include "shell/ContentView.h"
+#include "shell/MainWindow.h"
+#include "sources/AddTile.h"
+#include "sources/NoticeBanner.h"
+#include "sources/SourcesView.h"
+#include "sources/Tile.h"
+#include "statistics/CountingPools.h"
+#include "support/LibraryHarness.h"
+
+namespace corvel {
+
+using namespace test;
+
+namespace {
+
+/// Folder scans that hold a scan of a folder named "Scanning" at 250 of 1,000 items until it is
+/// cancelled, and fail on a folder named "Failing".
+SourceImporters stallingFolders()
+{
+    SourceImporters importers = SourceImporters::standard();
+    const ImportFunction real = importers.folder;
+    importers.folder = [real](MediaStore& store, const ScanInput& input, const MediaStore::ProgressCallback& progress) {
+        const std::string name = input.url ? input.url->filename().string() : std::string();
+        if (name == "Failing") {
+            throw std::runtime_error("the folder could not be read");
+        }
+        if (name == "Scanning") {
+            for (;;) {
+                progress(ImportProgress{250, 1000}); // throws once the scan is cancelled
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        return real(store, input, progress);
+    };
+    return importers;
+}
+
+QString statusOf(const SourcesView& view, const char* identifier)
+{
+    auto* tile = view.findChild<Tile*>(QString::fromLatin1(identifier));
+    return tile != nullptr ? tile->content().status : QString();
+}
+
+void save(QWidget& window, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/sources"));
+    QVERIFY(window.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/sources/") + name));
+}
+
+} // namespace
+
+class SourcesScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Fonts::registerFonts();
+        DarkTheme::apply(*qApp);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void theSampleTwoFoldersAndTwoNotices()
+    {
+        LibraryHarness harness;
+        auto library = harness.make(stallingFolders());
+        library->addSample();
+        QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, 60000));
+        for (const char* name : {"Failing", "Scanning"}) {
+            std::filesystem::create_directories(harness.photos() / name);
+            library->addFolderSource(harness.photos() / name);
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto& folders = library->folders();
+                return folders.size() == 2 && folders[0].phase.failedTitle() && folders[1].phase.progress();
+            },
+            20000));
+        library->post(Notice::notALibraryOrFolder());
+
+        CountingPools pools;
+        MainWindow window(*library, pools.environment());
+        window.resize(1280, 820);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* view = window.findChild<SourcesView*>(QStringLiteral("sources"));
+        QVERIFY(view != nullptr);
+        QVERIFY(view->isVisible());
+        QVERIFY(view->hasFocus());
+
+        QStringList identifiers;
+        for (QWidget* tile : view->tiles()) {
+            identifiers << tile->objectName();
+        }
+        QCOMPARE(identifiers.join(QLatin1Char(' ')),
+            QStringLiteral("tile.lightroom tile.applePhotos tile.folder.1 tile.folder.2 tile.sample tile.addFolder"));
+        QCOMPARE(statusOf(*view, "tile.lightroom"), QStringLiteral("Not connected · pick your Lightroom library"));
+        QCOMPARE(statusOf(*view, "tile.folder.1"), library->folders()[0].phase.failedTitle().value());
+        QCOMPARE(statusOf(*view, "tile.folder.2"), QStringLiteral("Reading · 250 of 1,000 items"));
+        QCOMPARE(
+            statusOf(*view, "tile.sample"), QStringLiteral("Sample data, not your photos · 1,950 invented photos"));
+        QCOMPARE(view->findChild<Tile*>(QStringLiteral("tile.sample"))->content().number, QStringLiteral("05"));
+        QCOMPARE(
+            view->findChild<AddTile*>(QStringLiteral("tile.addFolder"))->content().title, QStringLiteral("Add folder"));
+        QCOMPARE(view->banners().size(), 2);
+        QCOMPARE(view->banners().at(0)->notice(), library->notices().at(0));
+        QCOMPARE(view->banners().at(1)->notice(), library->notices().at(1));
+        QCOMPARE(view->columns(), 5);
+        save(window, QStringLiteral("window.png"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(view->selection(), std::optional<int>(5));
+        QTRY_VERIFY(view->tile(5)->visibleRegion().boundingRect().height() == view->tile(5)->height());
+        save(window, QStringLiteral("window-selected.png"));
+
+        window.resize(MainWindow::minimumWindowSize);
+        QTest::qWait(50);
+        save(window, QStringLiteral("window-minimum.png"));
+
+        library->cancelScan(library->folders()[1].id);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+    }
+};
+
+} // namespace corvel
+
+QTEST_MAIN(corvel::SourcesScreenTest)
+#include "SourcesScreenTest.moc"
