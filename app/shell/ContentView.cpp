@@ -10,10 +10,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "appearance/Appearance.h"
 #include "shell/ICloudOfferSheet.h"
 #include "shell/Library.h"
 #include "shell/StatisticsFeed.h"
 #include "sources/SourcesView.h"
+#include "sources/TileEnvironment.h"
 #include "statistics/StatisticsModels.h"
 #include "statistics/StatisticsPlaceholder.h"
 
@@ -55,6 +57,7 @@ std::optional<QUrl> firstFileUrl(const QMimeData* data)
 ContentView::ContentView(Library& library, StatisticsModel::Environment environment, QWidget* parent)
     : QWidget(parent)
     , m_library(library)
+    , m_appearance(new Appearance(library.defaults(), this))
     , m_pages(new QStackedWidget(this))
     , m_statistics(new StatisticsModels(library.store(), library.defaults(), std::move(environment), this))
     , m_placeholder(new StatisticsPlaceholder)
@@ -62,7 +65,7 @@ ContentView::ContentView(Library& library, StatisticsModel::Environment environm
     setObjectName(QStringLiteral("content"));
     setAutoFillBackground(true);
     setAcceptDrops(true);
-    m_pages->addWidget(new SourcesView(
+    auto* sources = new SourcesView(
         library,
         [this](std::optional<std::int64_t> sourceId, const QString&) {
             setScreen({Screen::Kind::statistics, sourceId});
@@ -70,7 +73,10 @@ ContentView::ContentView(Library& library, StatisticsModel::Environment environm
         [this] {
             setScreen({Screen::Kind::settings, std::nullopt});
         },
-        true, AccentColors{}, m_pages));
+        true, m_appearance->accentColors(), m_pages);
+    connect(m_appearance, &Appearance::accentChoiceChanged, sources,
+        [this, sources] { sources->environment().setAccent(m_appearance->accentColors()); });
+    m_pages->addWidget(sources);
     QWidget* statisticsPage = emptyPage(QStringLiteral("statistics"), m_pages);
     (new QVBoxLayout(statisticsPage))->addWidget(m_placeholder);
     m_pages->addWidget(statisticsPage);
@@ -132,7 +138,7 @@ void ContentView::followICloudOffer()
     if (m_offerSheet) {
         return;
     }
-    m_offerSheet = new ICloudOfferSheet(*offer, AccentColors{}, window());
+    m_offerSheet = new ICloudOfferSheet(*offer, m_appearance->accentColors(), window());
     m_offerSheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_offerSheet, &ICloudOfferSheet::chooseRequested, &m_library,
         [this] { m_library.answerICloudOffer(Library::ICloudOfferAnswer::choose); });

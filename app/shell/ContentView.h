@@ -14,6 +14,7 @@ class QStackedWidget;
 
 namespace corvel {
 
+class Appearance;
 class ICloudOfferSheet;
 class Library;
 class StatisticsModels;
@@ -44,6 +45,8 @@ public:
     /// The page shown for a screen kind; its object name is the screen's name.
     QWidget* page(Screen::Kind kind) const;
 
+    /// The user's accent, read once from the library's defaults and kept for the life of the window.
+    Appearance& appearance() const { return *m_appearance; }
     StatisticsModels& statistics() const { return *m_statistics; }
     StatisticsPlaceholder& statisticsPlaceholder() const { return *m_placeholder; }
 
@@ -76,6 +79,7 @@ private:
     QString statisticsTitle(std::optional<std::int64_t> sourceId) const;
 
     Library& m_library;
+    Appearance* m_appearance;
     Screen m_screen;
     QStackedWidget* m_pages;
     StatisticsModels* m_statistics;

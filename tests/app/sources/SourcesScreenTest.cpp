@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "appearance/Appearance.h"
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
 #include "shell/ContentView.h"
@@ -16,6 +17,7 @@
 #include "sources/NoticeBanner.h"
 #include "sources/SourcesView.h"
 #include "sources/Tile.h"
+#include "sources/TileEnvironment.h"
 #include "statistics/CountingPools.h"
 #include "support/LibraryHarness.h"
 
@@ -132,6 +134,22 @@ private slots:
 
         library->cancelScan(library->folders()[1].id);
         QVERIFY(LibraryHarness::waitIdle(*library));
+    }
+
+    void theTilesFollowTheUsersAccent()
+    {
+        LibraryHarness harness;
+        harness.defaults()->set(Appearance::key, AccentChoice::preset(AccentPreset::marigold).storedText());
+        auto library = harness.make();
+        CountingPools pools;
+        MainWindow window(*library, pools.environment());
+        auto* view = window.findChild<SourcesView*>(QStringLiteral("sources"));
+        QVERIFY(view != nullptr);
+        const auto colours = [](AccentPreset preset) { return AccentColors{AccentChoice::preset(preset).rgb()}; };
+        QCOMPARE(view->environment().accent(), colours(AccentPreset::marigold));
+
+        window.findChild<ContentView*>()->appearance().setAccentChoice(AccentChoice::preset(AccentPreset::crimson));
+        QCOMPARE(view->environment().accent(), colours(AccentPreset::crimson));
     }
 };
 
