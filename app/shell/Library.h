@@ -305,6 +305,8 @@ private:
     // Scans (LibraryScans.cpp)
     void startScan(const SourceState& state, bool setsRunningMark);
     void applyProgress(const std::string& id, const ImportProgress& progress);
+    /// A progress report for a scan running on the pool, applied to `id` on the interface thread.
+    ScanJob::Report queuedProgress(const std::string& id);
     void finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started);
     void reportScanEnd(const std::string& id, const ScanOutcome& outcome, const Phase& phase);
     bool canStartWork(const std::string& id) const;

@@ -236,18 +236,7 @@ void Library::startApplePhotosScanJob(const SourceState& started, bool takesEsti
             },
             Qt::QueuedConnection);
         const std::string id = started.id;
-        const ScanOutcome outcome = job->run(
-            [this, self, id](const ImportProgress& progress) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [self, id, progress] {
-                        if (self) {
-                            self->applyProgress(id, progress);
-                        }
-                    },
-                    Qt::QueuedConnection);
-            },
-            nullptr);
+        const ScanOutcome outcome = job->run(queuedProgress(id), nullptr);
         QMetaObject::invokeMethod(
             this,
             [self, outcome, started, estimate] {

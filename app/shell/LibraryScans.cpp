@@ -97,6 +97,21 @@ void Library::scan(const std::string& id)
     publish();
 }
 
+ScanJob::Report Library::queuedProgress(const std::string& id)
+{
+    // Reports come from the scan's thread; the state changes only on this one.
+    return [this, self = QPointer<Library>(this), id](const ImportProgress& progress) {
+        QMetaObject::invokeMethod(
+            this,
+            [self, id, progress] {
+                if (self) {
+                    self->applyProgress(id, progress);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+}
+
 void Library::startScan(const SourceState& state, bool setsRunningMark)
 {
     const SourceState started = state;
@@ -122,18 +137,8 @@ void Library::startScan(const SourceState& state, bool setsRunningMark)
         const auto start = ContinuousClock::now();
         ScanPhases::Recorder recorder;
         const std::string id = started.id;
-        const ScanOutcome outcome = job->run(
-            [this, self, id](const ImportProgress& progress) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [self, id, progress] {
-                        if (self) {
-                            self->applyProgress(id, progress);
-                        }
-                    },
-                    Qt::QueuedConnection);
-            },
-            started.kind == SourceKind::lightroom ? &recorder : nullptr);
+        const ScanOutcome outcome
+            = job->run(queuedProgress(id), started.kind == SourceKind::lightroom ? &recorder : nullptr);
         QMetaObject::invokeMethod(
             this,
             [self, outcome, started] {

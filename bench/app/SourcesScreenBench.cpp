@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -16,47 +18,19 @@
 
 #include <stdlib.h>
 
-#include "SyntheticSource.h"
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
 #include "platform/MemoryDefaults.h"
 #include "shell/Bookmark.h"
 #include "shell/Library.h"
 #include "sources/SourcesView.h"
+#include "support/SyntheticImporter.h"
 
 namespace corvel {
 namespace {
 
 constexpr int folderCount = 26;
 constexpr int scannedFolders = 2;
-
-/// A folder-kind reader of invented items.
-struct SyntheticFolder {
-    using ScanSummary = std::int64_t;
-    static constexpr const char* kind = "folder";
-
-    SyntheticSource items;
-    std::string where;
-
-    std::string name() const { return "Synthetic"; }
-    std::string location() const { return where; }
-    ScanSummary scan(const ItemSink& sink) const { return items.scan(sink); }
-    ScanSummary scanReportingTotal(const TotalCallback& total, const ItemSink& sink) const
-    {
-        return items.scanReportingTotal(total, sink);
-    }
-};
-
-SourceImporters syntheticFolders()
-{
-    SourceImporters importers = SourceImporters::standard();
-    importers.folder = [](MediaStore& store, const ScanInput& input, const MediaStore::ProgressCallback& progress) {
-        SyntheticFolder source{SyntheticSource(7, 5000, input.id), input.id};
-        store.importSource(source, std::chrono::seconds(1), progress);
-        return std::string();
-    };
-    return importers;
-}
 
 struct Screen {
     std::filesystem::path folder;
@@ -79,7 +53,8 @@ struct Screen {
         }
         defaults->set("folder.bookmarks", bookmarks);
         library = std::make_unique<Library>(MediaStore::open((folder / "library.sqlite").string()), defaults,
-            Library::Paths{folder / "Tile Photos", folder / "work"}, syntheticFolders());
+            Library::Paths{folder / "Tile Photos", folder / "work"},
+            test::syntheticFolders(std::make_shared<std::atomic<std::int64_t>>(5000)));
         for (int i = 0; i < scannedFolders; ++i) {
             library->scan(library->folders().at(static_cast<std::size_t>(i)).id);
         }
