@@ -70,4 +70,13 @@ QFont interfaceFont(int pixelSize, QFont::Weight weight)
     return font;
 }
 
+QFont capitals(QFont font, double tracking)
+{
+    font.setCapitalization(QFont::AllUppercase);
+    if (tracking != 0) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    }
+    return font;
+}
+
 } // namespace corvel::Fonts

@@ -27,6 +27,9 @@ QFont antonFont(int pixelSize);
 QFont playfairItalicFont(int pixelSize);
 /// The interface font; `QFont::DemiBold` for the semibold texts.
 QFont interfaceFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+/// `font` drawn in capitals, letters spaced by `tracking` pixels; the text itself keeps its case,
+/// so what assistive technology reads is unchanged.
+QFont capitals(QFont font, double tracking = 0);
 
 } // namespace Fonts
 

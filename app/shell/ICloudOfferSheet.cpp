@@ -73,9 +73,9 @@ ICloudOfferSheet::ICloudOfferSheet(const Library::ICloudOffer& offer, const Acce
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
     titleRow->addWidget(new GlyphView(Glyph::applePhotos, 26, 1.5, Palette::text, this));
-    auto* title = new QLabel(QStringLiteral("Camera details from iCloud").toUpper(), this);
+    auto* title = new QLabel(QStringLiteral("Camera details from iCloud"), this);
     title->setObjectName(QStringLiteral("iCloudOffer.title"));
-    title->setFont(Fonts::antonFont(24));
+    title->setFont(Fonts::capitals(Fonts::antonFont(24)));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(m_accent.color().name()));
     titleRow->addWidget(title);
     titleRow->addStretch(1);

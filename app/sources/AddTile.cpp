@@ -17,9 +17,7 @@ namespace {
 
 QFont titleFont()
 {
-    QFont font = Fonts::antonFont(28);
-    font.setCapitalization(QFont::AllUppercase);
-    return font;
+    return Fonts::capitals(Fonts::antonFont(28));
 }
 
 QFont subtitleFont()

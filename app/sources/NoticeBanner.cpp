@@ -22,9 +22,7 @@ constexpr double messageLineSpacing = 2;
 
 QFont titleFont()
 {
-    QFont font = Fonts::antonFont(22);
-    font.setCapitalization(QFont::AllUppercase);
-    return font;
+    return Fonts::capitals(Fonts::antonFont(22));
 }
 
 QFont messageFont()

@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -11,6 +10,7 @@
 #include "appearance/GlyphPainter.h"
 #include "appearance/Palette.h"
 #include "sources/TileEnvironment.h"
+#include "widgets/TextFit.h"
 
 namespace corvel {
 
@@ -32,50 +32,24 @@ constexpr double subtitleLineSpacing = 3;
 constexpr double crosshairSize = 44;
 constexpr double sourceTightening = 22.4;
 
-QFont trackedCaps(QFont font, double tracking)
-{
-    font.setCapitalization(QFont::AllUppercase);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    return font;
-}
-
 QFont nameFont()
 {
-    return trackedCaps(Fonts::antonFont(20), 0.8);
+    return Fonts::capitals(Fonts::antonFont(20), 0.8);
 }
 
 QFont smallCapsFont(QFont::Weight weight)
 {
-    return trackedCaps(Fonts::interfaceFont(12, weight), 1.44);
+    return Fonts::capitals(Fonts::interfaceFont(12, weight), 1.44);
 }
 
 QFont sourceFont()
 {
-    QFont font = Fonts::antonFont(112);
-    font.setCapitalization(QFont::AllUppercase);
-    return font;
+    return Fonts::capitals(Fonts::antonFont(112));
 }
 
 double textWidth(const QFont& font, const QString& text)
 {
     return QFontMetricsF(font).horizontalAdvance(text);
-}
-
-/// The lines of `text` wrapped at `width`.
-QStringList wrapped(const QString& text, const QFont& font, double width)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
 }
 
 } // namespace
@@ -161,7 +135,7 @@ SourcesHeader::Layout SourcesHeader::layoutAt(int width) const
     const double titleHeight = choose.height() + 8 + source.height() - 2 * sourceTightening;
 
     const QFont subtitleFont = Fonts::interfaceFont(13);
-    layout.subtitleLines = wrapped(subtitleText, subtitleFont, subtitleWidth);
+    layout.subtitleLines = TextFit::wrap(subtitleText, subtitleFont, subtitleWidth);
     const QFontMetricsF subtitle(subtitleFont);
     double linesWidth = 0;
     for (const QString& line : layout.subtitleLines) {

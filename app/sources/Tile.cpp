@@ -34,9 +34,7 @@ QFont numberFont()
 
 QFont nameFont()
 {
-    QFont font = Fonts::antonFont(34);
-    font.setCapitalization(QFont::AllUppercase);
-    return font;
+    return Fonts::capitals(Fonts::antonFont(34));
 }
 
 QFont statusFont()

@@ -20,10 +20,7 @@ const QString title = QStringLiteral("Remove");
 
 QFont titleFont()
 {
-    QFont font = Fonts::interfaceFont(11, QFont::DemiBold);
-    font.setCapitalization(QFont::AllUppercase);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
-    return font;
+    return Fonts::capitals(Fonts::interfaceFont(11, QFont::DemiBold), 1.1);
 }
 
 } // namespace

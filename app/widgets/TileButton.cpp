@@ -21,10 +21,7 @@ const QString arrowText = QStringLiteral("→");
 
 QFont titleFont()
 {
-    QFont font = Fonts::interfaceFont(13, QFont::DemiBold);
-    font.setCapitalization(QFont::AllUppercase);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.04);
-    return font;
+    return Fonts::capitals(Fonts::interfaceFont(13, QFont::DemiBold), 1.04);
 }
 
 QFont arrowFont()

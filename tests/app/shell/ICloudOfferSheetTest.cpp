@@ -82,7 +82,8 @@ private slots:
         QCOMPARE(sheet.width(), ICloudOfferSheet::sheetWidth);
         auto* title = sheet.findChild<QLabel*>(QStringLiteral("iCloudOffer.title"));
         QVERIFY(title != nullptr);
-        QCOMPARE(title->text(), QStringLiteral("CAMERA DETAILS FROM ICLOUD"));
+        QCOMPARE(title->text(), QStringLiteral("Camera details from iCloud"));
+        QCOMPARE(title->font().capitalization(), QFont::AllUppercase);
         QCOMPARE(title->font().family(), QStringLiteral("Anton"));
         QVERIFY(labelTexts(sheet).contains(QStringLiteral(
             "About 20% of your originals are in iCloud, not on this computer, and Corvel never downloads them.")));

@@ -79,7 +79,9 @@ private slots:
         LibraryHarness harness;
         auto library = harness.make(stallingFolders());
         library->addSample();
-        QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, 60000));
+        // The record appears with the first commit, before the sample library is whole.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return library->sample().record.has_value() && !library->sample().phase.isScanning(); }, 60000));
         for (const char* name : {"Failing", "Scanning"}) {
             std::filesystem::create_directories(harness.photos() / name);
             library->addFolderSource(harness.photos() / name);
