@@ -1,6 +1,6 @@
 #include "shell/AppDelegate.h"
 
-#include "shell/Library.h"
+#include "library/Library.h"
 
 namespace corvel {
 

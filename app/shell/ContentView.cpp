@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "appearance/Appearance.h"
+#include "library/Library.h"
 #include "shell/ICloudOfferSheet.h"
-#include "shell/Library.h"
 #include "shell/StatisticsFeed.h"
 #include "sources/SourcesView.h"
 #include "sources/TileEnvironment.h"

@@ -2,13 +2,13 @@
 
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
+#include "library/Library.h"
+#include "library/SystemLog.h"
 #include "shell/AppDelegate.h"
 #include "shell/InstanceChannel.h"
-#include "shell/Library.h"
 #include "shell/MainWindow.h"
 #include "shell/StartupFailure.h"
 #include "shell/StartupGuard.h"
-#include "shell/SystemLog.h"
 #include "statistics/CountingPools.h"
 
 #include <QApplication>

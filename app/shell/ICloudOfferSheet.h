@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "appearance/AccentColors.h"
-#include "shell/Library.h"
+#include "library/Library.h"
 
 namespace corvel {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <variant>
 
+#include "library/SystemLog.h"
 #include "platform/SingleInstance.h"
 #include "platform/StoreLock.h"
 #include "shell/InstanceChannel.h"
-#include "shell/SystemLog.h"
 
 namespace corvel::StartupGuard {
 

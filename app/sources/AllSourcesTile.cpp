@@ -1,6 +1,6 @@
 #include "sources/AllSourcesTile.h"
 
-#include "shell/Library.h"
+#include "library/Library.h"
 #include "sources/AllSourcesTileFace.h"
 
 namespace corvel {

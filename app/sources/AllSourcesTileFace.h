@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/SourceState.h"
+#include "library/SourceState.h"
 #include "sources/TileFace.h"
 
 namespace corvel {

@@ -1,6 +1,6 @@
 #include "sources/ApplePhotosTile.h"
 
-#include "shell/Library.h"
+#include "library/Library.h"
 #include "sources/ApplePhotosTileFace.h"
 #include "sources/TileCommands.h"
 

@@ -1,7 +1,7 @@
 #include "sources/ApplePhotosTileFace.h"
 
+#include "library/Library.h"
 #include "readers/photos/ApplePhotosHeaderPass.h"
-#include "shell/Library.h"
 #include "sources/SourceStatusLine.h"
 #include "sources/SourceTileFace.h"
 

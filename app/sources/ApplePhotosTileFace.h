@@ -3,8 +3,8 @@
 #include <QLocale>
 #include <QString>
 
+#include "library/SourceState.h"
 #include "readers/photos/PhotoLibrary.h"
-#include "shell/SourceState.h"
 #include "sources/TileFace.h"
 
 namespace corvel {

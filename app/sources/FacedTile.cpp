@@ -1,6 +1,6 @@
 #include "sources/FacedTile.h"
 
-#include "shell/Library.h"
+#include "library/Library.h"
 #include "sources/TileButtonRows.h"
 
 namespace corvel {

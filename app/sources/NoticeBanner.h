@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "shell/Notice.h"
+#include "library/Notice.h"
 
 namespace corvel {
 

@@ -1,6 +1,6 @@
 #include "sources/SampleTile.h"
 
-#include "shell/Library.h"
+#include "library/Library.h"
 #include "sources/SampleTileFace.h"
 #include "sources/TileCommands.h"
 

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "shell/SourceState.h"
+#include "library/SourceState.h"
 #include "sources/TileFace.h"
 
 namespace corvel {

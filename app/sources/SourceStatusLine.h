@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "shell/SourceState.h"
+#include "library/SourceState.h"
 #include "sources/ScanFraction.h"
 
 namespace corvel {

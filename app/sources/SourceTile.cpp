@@ -1,6 +1,6 @@
 #include "sources/SourceTile.h"
 
-#include "shell/Library.h"
+#include "library/Library.h"
 #include "sources/SourceTileFace.h"
 #include "sources/TileCommands.h"
 

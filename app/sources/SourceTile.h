@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/SourceState.h"
+#include "library/SourceState.h"
 #include "sources/FacedTile.h"
 
 namespace corvel {

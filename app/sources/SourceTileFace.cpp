@@ -1,6 +1,6 @@
 #include "sources/SourceTileFace.h"
 
-#include "shell/ScanActivity.h"
+#include "library/ScanActivity.h"
 #include "sources/SourceStatusLine.h"
 
 namespace corvel {

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include "shell/SourceState.h"
+#include "library/SourceState.h"
 #include "sources/TileFace.h"
 
 namespace corvel {

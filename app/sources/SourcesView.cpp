@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "appearance/Palette.h"
-#include "shell/Library.h"
+#include "library/Library.h"
 #include "sources/AddTile.h"
 #include "sources/AllSourcesTile.h"
 #include "sources/ApplePhotosTile.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "appearance/AccentColors.h"
-#include "shell/Notice.h"
+#include "library/Notice.h"
 #include "sources/SourceTileOrder.h"
 #include "sources/TileNavigation.h"
 

@@ -1,6 +1,6 @@
 #include "sources/TileCommands.h"
 
-#include "shell/Library.h"
+#include "library/Library.h"
 
 namespace corvel::TileCommands {
 

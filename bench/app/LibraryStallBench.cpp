@@ -14,8 +14,8 @@
 
 #include "../ScratchStore.h"
 #include "SyntheticSample.h"
+#include "library/Library.h"
 #include "platform/MemoryDefaults.h"
-#include "shell/Library.h"
 
 namespace corvel {
 namespace {

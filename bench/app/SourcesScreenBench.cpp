@@ -20,9 +20,9 @@
 
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
+#include "library/Bookmark.h"
+#include "library/Library.h"
 #include "platform/MemoryDefaults.h"
-#include "shell/Bookmark.h"
-#include "shell/Library.h"
 #include "sources/SourcesView.h"
 #include "support/SyntheticImporter.h"
 

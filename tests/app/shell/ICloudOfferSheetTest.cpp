@@ -6,7 +6,7 @@
 
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
-#include "shell/Bookmark.h"
+#include "library/Bookmark.h"
 #include "shell/ContentView.h"
 #include "shell/ICloudOfferSheet.h"
 #include "shell/MainWindow.h"

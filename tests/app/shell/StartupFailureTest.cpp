@@ -1,7 +1,7 @@
 #include <QTest>
 
+#include "library/Library.h"
 #include "platform/AppFolders.h"
-#include "shell/Library.h"
 #include "shell/StartupFailure.h"
 #include "support/TemporaryFolder.h"
 

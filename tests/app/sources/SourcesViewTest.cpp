@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "shell/Bookmark.h"
+#include "library/Bookmark.h"
 #include "sources/AddTile.h"
 #include "sources/NoticeBanner.h"
 #include "sources/SourcesHeader.h"

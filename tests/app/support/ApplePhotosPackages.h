@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "shell/ScanJob.h"
+#include "library/ScanJob.h"
 #include "support/ImageFixture.h"
 #include "support/PhotosPackageFixture.h"
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "library/Library.h"
 #include "platform/FileDefaults.h"
 #include "readers/FolderSource.h"
-#include "shell/Library.h"
 
 int main(int argc, char* argv[])
 {

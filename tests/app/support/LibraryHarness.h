@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "library/Library.h"
 #include "platform/FileDefaults.h"
 #include "readers/LightroomLibrary.h"
-#include "shell/Library.h"
 #include "support/ImageFixture.h"
 #include "support/LightroomPackage.h"
 #include "support/MessagePackWriter.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "SyntheticSource.h"
-#include "shell/ScanJob.h"
+#include "library/ScanJob.h"
 
 namespace corvel::test {
 

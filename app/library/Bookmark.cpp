@@ -1,4 +1,4 @@
-#include "shell/Bookmark.h"
+#include "library/Bookmark.h"
 
 #include <algorithm>
 

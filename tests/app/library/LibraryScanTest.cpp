@@ -1,10 +1,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "library/Bookmark.h"
 #include "readers/FolderSource.h"
 #include "readers/LightroomLibrary.h"
 #include "readers/LightroomSource.h"
-#include "shell/Bookmark.h"
 #include "support/LibraryHarness.h"
 #include "support/LightroomPackage.h"
 #include "support/MessagePackWriter.h"

@@ -1,4 +1,4 @@
-#include "shell/ScanJob.h"
+#include "library/ScanJob.h"
 
 #include "platform/ContinuousClock.h"
 #include "readers/FolderSource.h"

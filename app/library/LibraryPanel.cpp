@@ -1,4 +1,4 @@
-#include "shell/LibraryPanel.h"
+#include "library/LibraryPanel.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +10,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "library/Notice.h"
 #include "readers/LibraryPick.h"
-#include "shell/Notice.h"
 
 namespace corvel {
 

@@ -1,13 +1,13 @@
-#include "shell/Library.h"
+#include "library/Library.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "library/LibraryBackground.h"
+#include "library/SystemLog.h"
 #include "platform/AppFolders.h"
 #include "platform/DefaultsError.h"
 #include "platform/FileDefaults.h"
-#include "shell/LibraryBackground.h"
-#include "shell/SystemLog.h"
 #include "stats/DateRangeMemory.h"
 
 namespace corvel {

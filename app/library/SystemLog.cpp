@@ -1,4 +1,4 @@
-#include "shell/SystemLog.h"
+#include "library/SystemLog.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "shell/Library.h"
+#include "library/Library.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "library/SystemLog.h"
 #include "platform/ContinuousClock.h"
 #include "readers/LightroomError.h"
-#include "shell/SystemLog.h"
 
 namespace corvel {
 

@@ -1,8 +1,8 @@
-#include "shell/Notice.h"
+#include "library/Notice.h"
 
 #include <algorithm>
 
-#include "shell/SourceState.h"
+#include "library/SourceState.h"
 
 namespace corvel {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/SourceState.h"
+#include "library/SourceState.h"
 #include "store/SourceRecord.h"
 
 namespace corvel {

@@ -1,7 +1,7 @@
 #include <QLocale>
 #include <QTest>
 
-#include "shell/ScanActivity.h"
+#include "library/ScanActivity.h"
 
 namespace corvel {
 

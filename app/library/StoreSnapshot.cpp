@@ -1,4 +1,4 @@
-#include "shell/StoreSnapshot.h"
+#include "library/StoreSnapshot.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
-#include "shell/Library.h"
+#include "library/Library.h"
 
-#include "shell/LibraryBackground.h"
-#include "shell/SystemLog.h"
+#include "library/LibraryBackground.h"
+#include "library/SystemLog.h"
 
 namespace corvel {
 

@@ -1,8 +1,8 @@
 #include <QTest>
 
+#include "library/Bookmark.h"
 #include "platform/DatabaseConnection.h"
 #include "readers/FolderSource.h"
-#include "shell/Bookmark.h"
 #include "support/LibraryHarness.h"
 
 namespace corvel {

@@ -1,13 +1,13 @@
-#include "shell/Library.h"
+#include "library/Library.h"
 
 #include <QApplication>
 
+#include "library/Bookmark.h"
+#include "library/LibraryBackground.h"
+#include "library/LibraryPanel.h"
+#include "library/SystemLog.h"
 #include "readers/FolderSource.h"
 #include "readers/LibraryPick.h"
-#include "shell/Bookmark.h"
-#include "shell/LibraryBackground.h"
-#include "shell/LibraryPanel.h"
-#include "shell/SystemLog.h"
 
 namespace corvel {
 

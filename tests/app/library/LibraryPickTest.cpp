@@ -1,7 +1,7 @@
 #include <QTest>
 
+#include "library/Bookmark.h"
 #include "readers/FolderSource.h"
-#include "shell/Bookmark.h"
 #include "support/LibraryHarness.h"
 
 namespace corvel {

@@ -1,4 +1,4 @@
-#include "shell/SourceState.h"
+#include "library/SourceState.h"
 
 #include "readers/FolderSource.h"
 

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "shell/SourceState.h"
+#include "library/SourceState.h"
 
 namespace corvel {
 

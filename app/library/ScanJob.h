@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "library/SourceState.h"
+#include "library/StoreSnapshot.h"
 #include "readers/photos/PhotoLibrary.h"
 #include "readers/photos/PhotosDatabase.h"
-#include "shell/SourceState.h"
-#include "shell/StoreSnapshot.h"
 #include "store/MediaStore.h"
 #include "store/ScanPhases.h"
 

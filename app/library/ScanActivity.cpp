@@ -1,4 +1,4 @@
-#include "shell/ScanActivity.h"
+#include "library/ScanActivity.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "shell/Notice.h"
-#include "shell/SourceState.h"
+#include "library/Notice.h"
+#include "library/SourceState.h"
 
 namespace corvel {
 

@@ -5,7 +5,7 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "shell/Library.h"
+#include "library/Library.h"
 
 namespace corvel {
 

@@ -1,8 +1,8 @@
-#include "shell/Library.h"
+#include "library/Library.h"
 
+#include "library/LibraryBackground.h"
+#include "library/SystemLog.h"
 #include "platform/DefaultsError.h"
-#include "shell/LibraryBackground.h"
-#include "shell/SystemLog.h"
 #include "store/AppReset.h"
 
 namespace corvel {

@@ -1,15 +1,15 @@
-#include "shell/Library.h"
+#include "library/Library.h"
 
 #include <QPointer>
 
+#include "library/Bookmark.h"
+#include "library/SystemLog.h"
 #include "platform/ContinuousClock.h"
 #include "readers/photos/ApplePhotosHeader.h"
 #include "readers/photos/ApplePhotosHeaderPass.h"
 #include "readers/photos/ApplePhotosSource.h"
 #include "readers/photos/ICloudSheet.h"
 #include "readers/photos/PhotosDatabaseError.h"
-#include "shell/Bookmark.h"
-#include "shell/SystemLog.h"
 
 namespace corvel {
 

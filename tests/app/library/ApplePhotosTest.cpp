@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "library/Bookmark.h"
+#include "library/LibraryPanel.h"
 #include "readers/photos/PhotosDatabaseError.h"
-#include "shell/Bookmark.h"
-#include "shell/LibraryPanel.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
 #include "support/StandardErrorCapture.h"

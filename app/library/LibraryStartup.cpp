@@ -1,9 +1,9 @@
-#include "shell/Library.h"
+#include "library/Library.h"
 
+#include "library/Bookmark.h"
+#include "library/SystemLog.h"
 #include "platform/DefaultsError.h"
 #include "readers/LightroomSource.h"
-#include "shell/Bookmark.h"
-#include "shell/SystemLog.h"
 #include "stats/DateRangeMemory.h"
 
 namespace corvel {

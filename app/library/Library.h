@@ -14,14 +14,14 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include "library/Notice.h"
+#include "library/ScanActivity.h"
+#include "library/ScanJob.h"
+#include "library/SourceState.h"
+#include "library/StoreSnapshot.h"
 #include "platform/Defaults.h"
 #include "readers/photos/ICloudEstimate.h"
 #include "readers/photos/PhotoLibrary.h"
-#include "shell/Notice.h"
-#include "shell/ScanActivity.h"
-#include "shell/ScanJob.h"
-#include "shell/SourceState.h"
-#include "shell/StoreSnapshot.h"
 #include "store/FirstScanCompletion.h"
 #include "store/MediaStore.h"
 #include "store/RescanCompletion.h"
