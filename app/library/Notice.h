@@ -22,16 +22,13 @@ struct Notice {
         std::string sourceId;
         friend bool operator==(const Resume&, const Resume&) = default;
     };
-    struct OpenPhotosSettings {
-        friend bool operator==(const OpenPhotosSettings&, const OpenPhotosSettings&) = default;
-    };
     struct ChooseLightroom {
         friend bool operator==(const ChooseLightroom&, const ChooseLightroom&) = default;
     };
     struct ChoosePhotosLibrary {
         friend bool operator==(const ChoosePhotosLibrary&, const ChoosePhotosLibrary&) = default;
     };
-    using Action = std::variant<ScanAgain, Resume, OpenPhotosSettings, ChooseLightroom, ChoosePhotosLibrary>;
+    using Action = std::variant<ScanAgain, Resume, ChooseLightroom, ChoosePhotosLibrary>;
 
     QString id;
     QString title;

@@ -69,7 +69,6 @@ std::optional<QString> NoticeBanner::actionTitle(const std::optional<Notice::Act
     struct Title {
         QString operator()(const Notice::ScanAgain&) const { return QStringLiteral("Scan again"); }
         QString operator()(const Notice::Resume&) const { return QStringLiteral("Resume scan"); }
-        QString operator()(const Notice::OpenPhotosSettings&) const { return QStringLiteral("Open System Settings"); }
         QString operator()(const Notice::ChooseLightroom&) const { return QStringLiteral("Choose again"); }
         QString operator()(const Notice::ChoosePhotosLibrary&) const { return QStringLiteral("Choose again"); }
     };

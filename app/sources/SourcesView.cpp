@@ -265,7 +265,6 @@ void SourcesView::performNoticeAction(const Notice& notice)
             } else if constexpr (std::is_same_v<Action, Notice::ChooseLightroom>) {
                 m_library.chooseLightroomLibrary();
             } else {
-                // Opening the Photos privacy settings is choosing the Photos library here.
                 m_library.choosePhotosLibrary();
             }
         },

@@ -73,7 +73,7 @@ private slots:
         std::vector<Notice> notices{plain("lightroom-format"), plain("lightroom-read", Notice::ScanAgain{"lightroom"}),
             plain("interrupted-lightroom", Notice::Resume{"lightroom"}),
             plain("folder-read", Notice::ScanAgain{"/photos/Trip"}),
-            plain("photos-access", Notice::OpenPhotosSettings{}), plain("wrong-pick", Notice::ChooseLightroom{})};
+            plain("photos-access", Notice::ChoosePhotosLibrary{}), plain("wrong-pick", Notice::ChooseLightroom{})};
         NoticeList::clearFor(notices, source.toStdString());
         QCOMPARE(QString::fromStdString(joined(ids(notices))), kept);
     }

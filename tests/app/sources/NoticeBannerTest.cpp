@@ -28,10 +28,8 @@ std::optional<Notice::Action> actionAt(int index)
     case 1:
         return Notice::Resume{"lightroom"};
     case 2:
-        return Notice::OpenPhotosSettings{};
-    case 3:
         return Notice::ChooseLightroom{};
-    case 4:
+    case 3:
         return Notice::ChoosePhotosLibrary{};
     default:
         return std::nullopt;
@@ -83,10 +81,9 @@ private slots:
         QTest::addColumn<std::optional<QString>>("title");
         QTest::newRow("scan again") << 0 << std::optional(QStringLiteral("Scan again"));
         QTest::newRow("resume") << 1 << std::optional(QStringLiteral("Resume scan"));
-        QTest::newRow("photos settings") << 2 << std::optional(QStringLiteral("Open System Settings"));
-        QTest::newRow("choose Lightroom") << 3 << std::optional(QStringLiteral("Choose again"));
-        QTest::newRow("choose Photos library") << 4 << std::optional(QStringLiteral("Choose again"));
-        QTest::newRow("none") << 5 << std::optional<QString>();
+        QTest::newRow("choose Lightroom") << 2 << std::optional(QStringLiteral("Choose again"));
+        QTest::newRow("choose Photos library") << 3 << std::optional(QStringLiteral("Choose again"));
+        QTest::newRow("none") << 4 << std::optional<QString>();
     }
 
     void theActionNamesItsButton()
