@@ -14,7 +14,6 @@
 #include "appearance/Palette.h"
 #include "sources/PhotoStack.h"
 #include "sources/ProgressBar.h"
-#include "sources/ScanningButtons.h"
 #include "sources/TileEnvironment.h"
 #include "sources/TileInteraction.h"
 #include "support/ScreenGrab.h"
@@ -220,7 +219,8 @@ private slots:
         int cancelled = 0;
         Tile::Content content = folder(QStringLiteral("Holidays"));
         content.primary = [&opened] { ++opened; };
-        ShownTile shown(content, new ScanningButtons([&cancelled] { ++cancelled; }));
+        ShownTile shown(content,
+            new TileButton(QStringLiteral("Cancel"), TileButton::Style::outline, false, [&cancelled] { ++cancelled; }));
         QVERIFY(QTest::qWaitForWindowExposed(&shown.tile));
         shown.click(QPoint(118, 100));
         QCOMPARE(opened, 1);
@@ -231,32 +231,6 @@ private slots:
         shown.click(actions->geometry().center());
         QCOMPARE(cancelled, 1);
         QCOMPARE(opened, 2);
-    }
-
-    void scanningButtonsOfferOpenOnlyWhenThereIsSomethingToOpen()
-    {
-        int cancelled = 0;
-        int opened = 0;
-        const ScanningButtons cancelOnly([&cancelled] { ++cancelled; });
-        QCOMPARE(cancelOnly.openButton(), nullptr);
-        QCOMPARE(cancelOnly.cancelButton().title(), QStringLiteral("Cancel"));
-        QCOMPARE(cancelOnly.cancelButton().style(), TileButton::Style::outline);
-        QVERIFY(!cancelOnly.cancelButton().hasArrow());
-
-        ScanningButtons both([&cancelled] { ++cancelled; }, [&opened] { ++opened; });
-        QVERIFY(both.openButton() != nullptr);
-        QCOMPARE(both.openButton()->title(), QStringLiteral("Open"));
-        QCOMPARE(both.openButton()->style(), TileButton::Style::paper);
-        QVERIFY(!both.openButton()->hasArrow());
-        both.resize(196, 44);
-        both.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&both));
-        QCOMPARE(both.cancelButton().width(), both.openButton()->width());
-        QCOMPARE(both.openButton()->x() - both.cancelButton().geometry().right() - 1, 8);
-        QTest::mouseClick(both.openButton(), Qt::LeftButton);
-        QTest::mouseClick(&both.cancelButton(), Qt::LeftButton);
-        QCOMPARE(opened, 1);
-        QCOMPARE(cancelled, 1);
     }
 
     void aLongNameShrinksThenLosesItsMiddle()
@@ -455,7 +429,7 @@ private slots:
         Tile::Content scanning = folder(QStringLiteral("Holidays 2024"));
         scanning.status = QStringLiteral("Reading · 250 of 1,000 items");
         scanning.progress = std::optional(ScanFraction{250, 1000});
-        add(scanning, new ScanningButtons([] {}));
+        add(scanning, buttonRow({new TileButton(QStringLiteral("Cancel"), TileButton::Style::outline, false, {})}));
 
         Tile::Content scanned = folder(QStringLiteral("Lisbon, Porto and the long drive back along the coast"));
         scanned.number = QStringLiteral("04");
@@ -482,7 +456,8 @@ private slots:
         sample.name = QStringLiteral("Sample");
         sample.status = QStringLiteral("Making the sample library…");
         sample.progress = std::optional<ScanFraction>();
-        add(sample, new ScanningButtons([] {}, [] {}));
+        add(sample, buttonRow({new TileButton(QStringLiteral("Cancel"), TileButton::Style::outline, false, {}),
+                        new TileButton(QStringLiteral("Open"), TileButton::Style::paper, false, {})}));
 
         // Three columns of 220.8 as in a narrow window, rows as tall as their tallest tile.
         const double width = 220.8;
