@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "appearance/DarkTheme.h"
+#include "appearance/Fonts.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "statistics/CountingPools.h"
@@ -43,7 +44,11 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { DarkTheme::apply(*qApp); }
+    void initTestCase()
+    {
+        QVERIFY(Fonts::registerFonts().isEmpty());
+        DarkTheme::apply(*qApp);
+    }
 
     void opensDarkWithTitleSizesAndAnEmptyPagePerScreen()
     {

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "appearance/DarkTheme.h"
+#include "appearance/Fonts.h"
 #include "readers/FolderSource.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
@@ -31,7 +32,11 @@ class StatisticsOpeningTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { DarkTheme::apply(*qApp); }
+    void initTestCase()
+    {
+        QVERIFY(Fonts::registerFonts().isEmpty());
+        DarkTheme::apply(*qApp);
+    }
 
     void aFirstScanOpensTheFoldersStatisticsWithTheStoredCounts()
     {
