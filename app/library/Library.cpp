@@ -123,12 +123,9 @@ bool Library::isScanning() const
 
 std::optional<SourceState> Library::source(const std::string& id) const
 {
-    for (SourceState& state : allSources()) {
-        if (state.id == id) {
-            return std::move(state);
-        }
-    }
-    return std::nullopt;
+    // Every tile looks its source up on each change: copy only the one asked for.
+    const SourceState* found = find(id);
+    return found != nullptr ? std::optional<SourceState>(*found) : std::nullopt;
 }
 
 std::vector<ScanActivity> Library::activities(std::optional<std::int64_t> selection) const
@@ -173,9 +170,9 @@ void Library::dismissWrongPick()
 
 // State changes -----------------------------------------------------------------------------------
 
-SourceState* Library::find(const std::string& id)
+const SourceState* Library::find(const std::string& id) const
 {
-    for (SourceState* fixed : {&m_lightroom, &m_applePhotos, &m_sample}) {
+    for (const SourceState* fixed : {&m_lightroom, &m_applePhotos, &m_sample}) {
         if (fixed->id == id) {
             return fixed;
         }
@@ -183,6 +180,11 @@ SourceState* Library::find(const std::string& id)
     const auto found
         = std::find_if(m_folders.begin(), m_folders.end(), [&](const SourceState& s) { return s.id == id; });
     return found == m_folders.end() ? nullptr : &*found;
+}
+
+SourceState* Library::find(const std::string& id)
+{
+    return const_cast<SourceState*>(std::as_const(*this).find(id));
 }
 
 void Library::replaceState(SourceState& state, SourceState value)

@@ -285,6 +285,7 @@ private:
     void applyRecord(SourceState& state, const std::optional<SourceRecord>& record, const StoreSnapshot& snapshot);
 
     // State changes (Library.cpp)
+    const SourceState* find(const std::string& id) const;
     SourceState* find(const std::string& id);
     void setPhase(const std::string& id, const Phase& phase);
     void markScanning(const std::string& id);
