@@ -3,35 +3,39 @@
 #include <algorithm>
 #include <utility>
 
-#include "library/LibraryBackground.h"
-#include "library/SystemLog.h"
+#include <QDialog>
+
+#include "common/Background.h"
+#include "common/ThreadPools.h"
 #include "platform/AppFolders.h"
-#include "platform/DefaultsError.h"
 #include "platform/FileDefaults.h"
+#include "platform/SystemLog.h"
 #include "stats/DateRangeMemory.h"
 
 namespace corvel {
 
-Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths,
+Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths, ThreadPools& pools,
     SourceImporters importers, QObject* parent)
     : QObject(parent)
     , m_store(std::move(store))
-    , m_defaults(std::move(defaults))
+    , m_choices(std::make_shared<StoredChoices>(std::move(defaults)))
     , m_paths(std::move(paths))
+    , m_pools(pools)
     , m_importers(std::move(importers))
     , m_tilePhotoFiles(m_paths.tilePhotos)
-    , m_tilePhotos(std::make_unique<TilePhotos>(m_tilePhotoFiles, *m_defaults, m_utilityPool, m_paths.workFolder))
+    , m_tilePhotos(std::make_unique<TilePhotos>(m_tilePhotoFiles, *m_choices, m_pools.utility(), m_paths.workFolder))
 {
     restoreLightroom();
     restoreFolders();
-    m_hasPhotosLibraryFile = m_defaults->data("photosLibrary.bookmark").has_value();
+    m_hasPhotosLibraryFile = m_choices->data(ChoiceKey::photosLibraryBookmark).has_value();
     restorePhotosPackage();
     m_photosAccess = m_photoLibrary->access();
     m_observedPhotosAccess = m_photosAccess;
     checkInterruptedScans();
     // Rows of first imports that never completed go before the first read of the list.
     const std::uint64_t serial = ++m_reloadSerial;
-    runInBackground(
+    Background::run(
+        m_pools.userInitiated(), this,
         [store = m_store] {
             try {
                 store->removeUnfinishedSources();
@@ -63,12 +67,11 @@ Library::~Library()
             (*pass)->cancelled->store(true);
         }
     }
-    m_pool.waitForDone();
+    m_pools.waitForDone();
     m_tilePhotos.reset();
-    m_utilityPool.waitForDone();
 }
 
-std::unique_ptr<Library> Library::live(const AppFolders& folders)
+std::unique_ptr<Library> Library::live(const AppFolders& folders, ThreadPools& pools)
 {
     try {
         ensureFolder(folders.data);
@@ -79,15 +82,15 @@ std::unique_ptr<Library> Library::live(const AppFolders& folders)
     try {
         ensureFolder(folders.config);
     } catch (const FolderError& error) {
-        SystemLog::errorLine(std::string("Corvel: ") + error.what());
+        SystemLog::errorLine("defaults", error.what());
     }
     auto defaults = std::make_shared<FileDefaults>(folders.defaultsFile());
     if (defaults->movedAside()) {
         SystemLog::errorLine(
-            "Corvel: the settings file could not be read and was moved to " + defaults->movedAside()->string());
+            "defaults", "the settings file could not be read and was moved to " + defaults->movedAside()->string());
     }
     return std::make_unique<Library>(
-        std::move(store), std::move(defaults), Paths{folders.tilePhotosFolder(), folders.workFolder()});
+        std::move(store), std::move(defaults), Paths{folders.tilePhotosFolder(), folders.workFolder()}, pools);
 }
 
 // Lookups -----------------------------------------------------------------------------------------
@@ -284,62 +287,37 @@ void Library::publish()
     }
 }
 
-void Library::storeDefault(const std::string& key, Defaults::Value value)
-{
-    try {
-        m_defaults->set(key, std::move(value));
-    } catch (const DefaultsError& error) {
-        SystemLog::errorLine(std::string("Corvel: ") + error.what());
-    }
-}
-
-std::string Library::runningMarkKey(const std::string& id)
-{
-    std::string key = "scanRunning.";
-    const QByteArray bytes = QByteArray::fromStdString(id);
-    if (QString::fromUtf8(bytes).toUtf8() == bytes) {
-        return key + id;
-    }
-    for (const unsigned char byte : id) {
-        if (byte < 0x80) {
-            key += static_cast<char>(byte);
-            continue;
-        }
-        static constexpr char digits[] = "0123456789ABCDEF";
-        key += '%';
-        key += digits[byte >> 4U];
-        key += digits[byte & 0x0FU];
-    }
-    return key;
-}
-
-void Library::setFlag(const std::string& key, bool value)
-{
-    storeDefault(key, value);
-}
-
 void Library::forgetSourceData(std::int64_t sourceId)
 {
-    try {
-        DateRangeMemory(*m_defaults).save(std::nullopt, sourceId);
-    } catch (const DefaultsError& error) {
-        SystemLog::errorLine(std::string("Corvel: ") + error.what());
-    }
+    DateRangeMemory(*m_choices).save(std::nullopt, sourceId);
     m_tilePhotos->forget(sourceId);
 }
 
 void Library::scheduleTilePick(const SourceState& state)
 {
-    static constexpr TilePhotos::Kind kinds[] = {
-        TilePhotos::Kind::lightroom, TilePhotos::Kind::folder, TilePhotos::Kind::applePhotos, TilePhotos::Kind::sample};
     const std::optional<std::int64_t> recordId = state.record ? std::optional(state.record->id) : std::nullopt;
-    m_tilePhotos->schedulePick({kinds[static_cast<int>(state.kind)], recordId, state.url}, m_store);
+    m_tilePhotos->schedulePick({state.kind, recordId, state.url}, m_store);
+}
+
+void Library::setChooserHost(ChooserHost host)
+{
+    m_chooserHost = std::move(host);
+}
+
+void Library::showChooser(QDialog* chooser)
+{
+    if (m_chooserHost) {
+        m_chooserHost(chooser);
+        return;
+    }
+    chooser->open();
 }
 
 void Library::reload()
 {
     const std::uint64_t serial = ++m_reloadSerial;
-    runInBackground([store = m_store] { return StoreSnapshot::read(*store); },
+    Background::run(
+        m_pools.userInitiated(), this, [store = m_store] { return StoreSnapshot::read(*store); },
         [this, serial](const StoreSnapshot& snapshot) {
             if (serial == m_reloadSerial) {
                 applySnapshot(snapshot);

@@ -12,14 +12,13 @@
 #include <vector>
 
 #include <QObject>
-#include <QThreadPool>
 
+#include "common/StoredChoices.h"
 #include "library/Notice.h"
 #include "library/ScanActivity.h"
 #include "library/ScanJob.h"
 #include "library/SourceState.h"
 #include "library/StoreSnapshot.h"
-#include "platform/Defaults.h"
 #include "readers/photos/ICloudEstimate.h"
 #include "readers/photos/PhotoLibrary.h"
 #include "store/FirstScanCompletion.h"
@@ -28,9 +27,12 @@
 #include "tiles/TilePhotoFiles.h"
 #include "tiles/TilePhotos.h"
 
+class QDialog;
+
 namespace corvel {
 
 struct AppFolders;
+class ThreadPools;
 
 /// The coordinator of the user's photo sources: their states, saved permissions, scans, notices
 /// and the two counters that tell the statistics side when to refresh. Lives on the interface
@@ -39,6 +41,9 @@ struct AppFolders;
 /// Observers connect to the change signals. Each public operation changes the state first and
 /// then signals what really changed, with the two counters last, so that a slot that reads the
 /// coordinator never sees a half-made change.
+///
+/// Library and folder choosers are shown by the window through the chooser host, so that they count
+/// among its modal windows.
 class Library : public QObject {
     Q_OBJECT
 
@@ -57,20 +62,25 @@ public:
         std::filesystem::path workFolder;
     };
 
+    /// Shows a chooser that the coordinator made; it opens itself with `open()`.
+    using ChooserHost = std::function<void(QDialog* chooser)>;
+
     /// Restores the sources from the defaults, reports interrupted scans and starts loading the
-    /// store's rows and counts in the background.
-    Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths,
+    /// store's rows and counts in the background. Work runs on `pools`, which must outlive it.
+    Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths, ThreadPools& pools,
         SourceImporters importers = SourceImporters::standard(), QObject* parent = nullptr);
     /// Stops the running work and waits for it: only at the end of the process or of a test.
     ~Library() override;
 
     /// The coordinator of this user: opens "library.sqlite" in the data folder and the defaults
     /// file. Throws `StoreError` when the store cannot be opened or migrated.
-    static std::unique_ptr<Library> live(const AppFolders& folders);
+    static std::unique_ptr<Library> live(const AppFolders& folders, ThreadPools& pools);
 
     MediaStore& store() const noexcept { return *m_store; }
     const std::shared_ptr<MediaStore>& sharedStore() const noexcept { return m_store; }
-    Defaults& defaults() const noexcept { return *m_defaults; }
+    /// The user's choices, for every part of the application.
+    StoredChoices& choices() const noexcept { return *m_choices; }
+    ThreadPools& pools() const noexcept { return m_pools; }
     const TilePhotoFiles& tilePhotoFiles() const noexcept { return m_tilePhotoFiles; }
     /// The photos shown on the source tiles.
     TilePhotos& tilePhotos() const noexcept { return *m_tilePhotos; }
@@ -140,6 +150,8 @@ public:
 
     // Pickers and sources -------------------------------------------------------------------------
 
+    /// Until a host is set, a chooser opens on its own.
+    void setChooserHost(ChooserHost host);
     void chooseLightroomLibrary();
     void choosePhotosLibrary(std::function<void()> completion = {});
     void addFolder();
@@ -295,11 +307,7 @@ private:
     void raiseLiveGeneration();
     void mark(Change change) { m_changes |= change; }
     void publish();
-    void setFlag(const std::string& key, bool value);
-    /// "scanRunning." + the source id; bytes of a folder path that are not UTF-8 are written as
-    /// "%XX", since the defaults file holds UTF-8 only.
-    static std::string runningMarkKey(const std::string& id);
-    void storeDefault(const std::string& key, Defaults::Value value);
+    void showChooser(QDialog* chooser);
     void forgetSourceData(std::int64_t sourceId);
     void scheduleTilePick(const SourceState& state);
 
@@ -340,18 +348,14 @@ private:
     static bool keepsFolderBookmark(const Defaults::Data& bookmark, const std::string& id);
     void finishRemoval(const std::string& id, std::optional<std::int64_t> recordId);
 
-    // Background work
-    template <typename Work, typename Then> void runInBackground(Work work, Then then);
-
     std::shared_ptr<MediaStore> m_store;
-    std::shared_ptr<Defaults> m_defaults;
+    std::shared_ptr<StoredChoices> m_choices;
     Paths m_paths;
+    ThreadPools& m_pools;
     SourceImporters m_importers;
     TilePhotoFiles m_tilePhotoFiles;
-    QThreadPool m_pool;
-    /// Tile-photo picks, at a lower priority than scans.
-    QThreadPool m_utilityPool;
     std::unique_ptr<TilePhotos> m_tilePhotos;
+    ChooserHost m_chooserHost;
 
     SourceState m_lightroom = SourceState::fresh(SourceKind::lightroom);
     std::vector<SourceState> m_folders;

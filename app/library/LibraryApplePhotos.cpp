@@ -2,9 +2,11 @@
 
 #include <QPointer>
 
+#include "common/Background.h"
+#include "common/ThreadPools.h"
 #include "library/Bookmark.h"
-#include "library/SystemLog.h"
 #include "platform/ContinuousClock.h"
+#include "platform/SystemLog.h"
 #include "readers/photos/ApplePhotosHeader.h"
 #include "readers/photos/ApplePhotosHeaderPass.h"
 #include "readers/photos/ApplePhotosSource.h"
@@ -15,13 +17,6 @@ namespace corvel {
 
 namespace {
 
-/// The package Apple Photos is read from. On this platform it stands in for the system's photo
-/// library, so it is kept apart from the Photos library file below, which cancelling a
-/// Photos-database pass forgets.
-constexpr const char* photosPackageKey = "applePhotos.package";
-constexpr const char* photosLibraryFileKey = "photosLibrary.bookmark";
-constexpr const char* offerDeclinedKey = "applePhotos.iCloudOfferDeclined";
-constexpr const char* headerPausedKey = "applePhotos.headerPaused";
 constexpr std::chrono::seconds flushInterval{1};
 
 bool canRead(PhotoLibrary::Access access)
@@ -48,9 +43,10 @@ std::optional<ICloudEstimate> takeEstimate(
     if (cancelled.load()) {
         return std::nullopt;
     }
-    SystemLog::errorLine("Corvel: iCloud estimate in " + SystemLog::secondsText(ContinuousClock::now() - start) + ": "
-                         + std::to_string(estimate.notLocal) + " of " + std::to_string(estimate.probed())
-                         + " sampled photos in iCloud only, " + std::to_string(estimate.failed) + " unreadable");
+    SystemLog::errorLine("scan", "iCloud estimate in " + SystemLog::secondsText(ContinuousClock::now() - start) + ": "
+                                     + std::to_string(estimate.notLocal) + " of " + std::to_string(estimate.probed())
+                                     + " sampled photos in iCloud only, " + std::to_string(estimate.failed)
+                                     + " unreadable");
     return estimate;
 }
 
@@ -69,9 +65,9 @@ std::optional<std::filesystem::path> bookmarkedPath(const Defaults::Data& data)
 void Library::restorePhotosPackage()
 {
     // A library file chosen before the package had a key of its own is the package.
-    std::optional<Defaults::Data> data = m_defaults->data(photosPackageKey);
+    std::optional<Defaults::Data> data = m_choices->data(ChoiceKey::applePhotosPackage);
     if (!data) {
-        data = m_defaults->data(photosLibraryFileKey);
+        data = m_choices->data(ChoiceKey::photosLibraryBookmark);
     }
     // A package that moved keeps its place: it then reads as chosen but unreadable.
     usePhotosPackage(data ? bookmarkedPath(*data) : std::nullopt);
@@ -158,9 +154,9 @@ void Library::scanApplePhotos()
         m_firstScans.insert(id);
         mark(firstScansChange);
     }
-    const bool takesEstimate
-        = !started.record && !m_hasPhotosLibraryFile && !m_defaults->boolean(offerDeclinedKey).value_or(false);
-    setFlag(runningMarkKey(id), true);
+    const bool takesEstimate = !started.record && !m_hasPhotosLibraryFile
+                               && !m_choices->boolean(ChoiceKey::iCloudOfferDeclined).value_or(false);
+    m_choices->set(ChoiceKey::scanRunning(id), true);
     if (NoticeList::clearFor(m_notices, id)) {
         mark(noticesChange);
     }
@@ -210,44 +206,31 @@ void Library::startApplePhotosScanJob(const SourceState& started, bool takesEsti
     };
     auto job = std::make_shared<ScanJob>(
         m_store, ScanInput{id, started.kind, std::nullopt, m_paths.workFolder}, std::move(import), cancelled);
-    QPointer<Library> self(this);
-    m_pool.start([this, self, job, photos, estimate, started, store = m_store] {
-        const PhotoLibrary::Access access = photos->requestAccess();
-        if (!canRead(access)) {
-            ScanOutcome refused;
-            refused.summaryText = " (Photos access not allowed)";
-            refused.snapshot = StoreSnapshot::read(*store);
-            QMetaObject::invokeMethod(
-                this,
-                [self, access, refused, started] {
-                    if (self) {
-                        self->finishRefusedApplePhotosScan(access, refused, started);
-                    }
-                },
-                Qt::QueuedConnection);
-            return;
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [self, access] {
-                if (self) {
-                    self->applyScannedAccess(access);
-                }
-            },
-            Qt::QueuedConnection);
-        const std::string id = started.id;
-        const ScanOutcome outcome = job->run(queuedProgress(id), nullptr);
-        QMetaObject::invokeMethod(
-            this,
-            [self, outcome, started, estimate] {
-                if (!self) {
-                    return;
-                }
-                self->finishScan(started.id, outcome, started);
-                self->offerICloudDetails(*estimate);
-            },
-            Qt::QueuedConnection);
-    });
+    struct Ended {
+        PhotoLibrary::Access access;
+        ScanOutcome outcome;
+    };
+    Background::run(
+        m_pools.userInitiated(), this,
+        [this, report = Background::Reporter(this), progress = queuedProgress(id), job, photos, store = m_store] {
+            const PhotoLibrary::Access access = photos->requestAccess();
+            if (!canRead(access)) {
+                ScanOutcome refused;
+                refused.summaryText = " (Photos access not allowed)";
+                refused.snapshot = StoreSnapshot::read(*store);
+                return Ended{access, refused};
+            }
+            report([this, access] { applyScannedAccess(access); });
+            return Ended{access, job->run(progress, nullptr)};
+        },
+        [this, started, estimate](const Ended& ended) {
+            if (!canRead(ended.access)) {
+                finishRefusedApplePhotosScan(ended.access, ended.outcome, started);
+                return;
+            }
+            finishScan(started.id, ended.outcome, started);
+            offerICloudDetails(*estimate);
+        });
 }
 
 void Library::applyScannedAccess(PhotoLibrary::Access access)
@@ -321,9 +304,9 @@ void Library::startHeaderPass(bool resume)
     }
     const std::int64_t sourceId = m_applePhotos.record->id;
     if (resume) {
-        setFlag(headerPausedKey, false);
+        m_choices->set(ChoiceKey::headerPaused, false);
     }
-    if (m_defaults->boolean(headerPausedKey).value_or(false)) {
+    if (m_choices->boolean(ChoiceKey::headerPaused).value_or(false)) {
         setHeaderStatus(HeaderPass::Status::paused);
         publish();
         return;
@@ -335,38 +318,31 @@ void Library::startHeaderPass(bool resume)
     const auto start = ContinuousClock::now();
     m_headerTask = PassTask{};
     const std::shared_ptr<std::atomic<bool>> cancelled = m_headerTask->cancelled;
-    QPointer<Library> self(this);
-    m_utilityPool.start([this, self, store = m_store, photos = m_photoLibrary, sourceId, cancelled, start] {
+    struct Ended {
         std::optional<std::int64_t> tried;
-        try {
-            tried = ApplePhotosHeaderPass::run(
-                *store, sourceId, [&](const std::vector<std::string>& ids) { return photos->headers(ids); },
-                [&] { return cancelled->load(); },
-                [&](const ApplePhotosHeaderPass::Progress&) {
-                    const std::optional<HeaderPass::Coverage> coverage = StoreSnapshot::coverageOf(*store, sourceId);
-                    QMetaObject::invokeMethod(
-                        this,
-                        [self, coverage] {
-                            if (self) {
-                                self->applyHeaderProgress(coverage);
-                            }
-                        },
-                        Qt::QueuedConnection);
-                }).done;
-        } catch (const std::exception&) {
-            tried.reset();
-        }
-        const auto elapsed = ContinuousClock::now() - start;
-        const StoreSnapshot snapshot = StoreSnapshot::read(*store);
-        QMetaObject::invokeMethod(
-            this,
-            [self, tried, elapsed, snapshot] {
-                if (self) {
-                    self->finishHeaderPass(tried, elapsed, snapshot);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+        std::chrono::nanoseconds elapsed;
+        StoreSnapshot snapshot;
+    };
+    Background::run(
+        m_pools.utility(), this,
+        [this, report = Background::Reporter(this), store = m_store, photos = m_photoLibrary, sourceId, cancelled,
+            start] {
+            std::optional<std::int64_t> tried;
+            try {
+                tried = ApplePhotosHeaderPass::run(
+                    *store, sourceId, [&](const std::vector<std::string>& ids) { return photos->headers(ids); },
+                    [&] { return cancelled->load(); },
+                    [&](const ApplePhotosHeaderPass::Progress&) {
+                        report([this, coverage = StoreSnapshot::coverageOf(*store, sourceId)] {
+                            applyHeaderProgress(coverage);
+                        });
+                    }).done;
+            } catch (const std::exception&) {
+                tried.reset();
+            }
+            return Ended{tried, ContinuousClock::now() - start, StoreSnapshot::read(*store)};
+        },
+        [this](const Ended& ended) { finishHeaderPass(ended.tried, ended.elapsed, ended.snapshot); });
     publish();
 }
 
@@ -393,18 +369,18 @@ void Library::finishHeaderPass(
     publish();
     completeApplePhotosWork();
     const HeaderPass::Coverage& held = m_headerPass.coverage;
-    SystemLog::errorLine(std::string("Corvel: header pass ")
-                         + (m_headerPass.status == HeaderPass::Status::paused ? "paused" : "ended") + " after "
-                         + SystemLog::secondsText(elapsed) + ": tried " + std::to_string(tried.value_or(0)) + ", read "
-                         + std::to_string(held.read) + ", in iCloud only " + std::to_string(held.notLocal) + ", failed "
-                         + std::to_string(held.failed) + ", not tried " + std::to_string(held.pending));
+    SystemLog::errorLine(
+        "scan", std::string("header pass ") + (m_headerPass.status == HeaderPass::Status::paused ? "paused" : "ended")
+                    + " after " + SystemLog::secondsText(elapsed) + ": tried " + std::to_string(tried.value_or(0))
+                    + ", read " + std::to_string(held.read) + ", in iCloud only " + std::to_string(held.notLocal)
+                    + ", failed " + std::to_string(held.failed) + ", not tried " + std::to_string(held.pending));
     startWaitingApplePhotosWork();
     continueResetWhenIdle();
 }
 
 void Library::pauseHeaderPass()
 {
-    setFlag(headerPausedKey, true);
+    m_choices->set(ChoiceKey::headerPaused, true);
     if (m_headerTask) {
         m_headerTask->cancelled->store(true);
     }
@@ -435,7 +411,7 @@ std::function<void()> Library::applePhotosFollowUp()
 
 void Library::offerICloudDetails(const std::optional<ICloudEstimate>& estimate)
 {
-    const bool declined = m_defaults->boolean(offerDeclinedKey).value_or(false);
+    const bool declined = m_choices->boolean(ChoiceKey::iCloudOfferDeclined).value_or(false);
     if (m_applePhotos.record && estimate && canStartWork(SourceState::applePhotosId)
         && ICloudSheet::shouldOffer(*estimate, false, true, m_hasPhotosLibraryFile, declined)) {
         m_iCloudOfferAnswer.reset();
@@ -472,17 +448,13 @@ void Library::finishICloudOffer()
         choosePhotosLibrary(applePhotosFollowUp());
         return;
     }
-    setFlag(offerDeclinedKey, true);
+    m_choices->set(ChoiceKey::iCloudOfferDeclined, true);
     readPhotosDatabase(applePhotosFollowUp());
 }
 
 void Library::forgetPhotosLibraryFile()
 {
-    try {
-        m_defaults->remove(photosLibraryFileKey);
-    } catch (const std::exception& error) {
-        SystemLog::errorLine(std::string("Corvel: ") + error.what());
-    }
+    m_choices->remove(ChoiceKey::photosLibraryBookmark);
     if (m_hasPhotosLibraryFile) {
         m_hasPhotosLibraryFile = false;
         mark(photosFileChange);
@@ -492,7 +464,7 @@ void Library::forgetPhotosLibraryFile()
 void Library::readPhotosDatabase(std::function<void()> completion)
 {
     std::optional<std::filesystem::path> package;
-    if (const std::optional<Defaults::Data> data = m_defaults->data(photosLibraryFileKey)) {
+    if (const std::optional<Defaults::Data> data = m_choices->data(ChoiceKey::photosLibraryBookmark)) {
         package = Bookmark::resolve(*data);
         if (!package) {
             forgetPhotosLibraryFile();
@@ -524,50 +496,45 @@ void Library::readPhotosDatabase(std::function<void()> completion)
 void Library::startDatabasePass(const std::filesystem::path& package, std::int64_t sourceId)
 {
     const std::shared_ptr<std::atomic<bool>> cancelled = m_databaseTask->cancelled;
-    QPointer<Library> self(this);
-    m_pool.start([this, self, store = m_store, read = m_importers.photosDatabase, package, sourceId,
-                     workFolder = m_paths.workFolder, cancelled] {
-        const auto start = ContinuousClock::now();
-        DatabaseOutcome outcome;
-        std::string logText;
-        try {
-            const PhotosDatabase::Result result = read(package, workFolder);
-            if (cancelled->load()) {
-                throw ScanCancelled();
-            }
-            const std::int64_t filled = PhotosDatabase::apply(*store, sourceId, result.details);
-            logText = "Photos database (schema " + result.schemaVersion.value_or("?") + "): "
-                      + std::to_string(result.details.size()) + " assets with details, " + std::to_string(filled)
-                      + " photos filled in " + SystemLog::secondsText(ContinuousClock::now() - start);
-        } catch (const ScanCancelled&) {
-            outcome.cancelled = true;
-            logText = "Photos database: cancelled, nothing filled";
-        } catch (const PhotosDatabaseError& error) {
-            if (error.cause() == PhotosDatabaseError::Cause::unknownSchema) {
-                outcome.message = QStringLiteral("This Photos library has a format Corvel does not know, so camera "
-                                                 "details come from files only.");
-                logText = std::string("Photos database refused: ") + error.what();
-            } else {
+    Background::run(
+        m_pools.userInitiated(), this,
+        [store = m_store, read = m_importers.photosDatabase, package, sourceId, workFolder = m_paths.workFolder,
+            cancelled] {
+            const auto start = ContinuousClock::now();
+            DatabaseOutcome outcome;
+            std::string logText;
+            try {
+                const PhotosDatabase::Result result = read(package, workFolder);
+                if (cancelled->load()) {
+                    throw ScanCancelled();
+                }
+                const std::int64_t filled = PhotosDatabase::apply(*store, sourceId, result.details);
+                logText = "Photos database (schema " + result.schemaVersion.value_or("?") + "): "
+                          + std::to_string(result.details.size()) + " assets with details, " + std::to_string(filled)
+                          + " photos filled in " + SystemLog::secondsText(ContinuousClock::now() - start);
+            } catch (const ScanCancelled&) {
+                outcome.cancelled = true;
+                logText = "Photos database: cancelled, nothing filled";
+            } catch (const PhotosDatabaseError& error) {
+                if (error.cause() == PhotosDatabaseError::Cause::unknownSchema) {
+                    outcome.message = QStringLiteral("This Photos library has a format Corvel does not know, so camera "
+                                                     "details come from files only.");
+                    logText = std::string("Photos database refused: ") + error.what();
+                } else {
+                    outcome.message
+                        = QStringLiteral("The Photos library could not be read. Camera details come from files only.");
+                    logText = std::string("Photos database failed: ") + error.what();
+                }
+            } catch (const std::exception& error) {
                 outcome.message
                     = QStringLiteral("The Photos library could not be read. Camera details come from files only.");
                 logText = std::string("Photos database failed: ") + error.what();
             }
-        } catch (const std::exception& error) {
-            outcome.message
-                = QStringLiteral("The Photos library could not be read. Camera details come from files only.");
-            logText = std::string("Photos database failed: ") + error.what();
-        }
-        SystemLog::errorLine("Corvel: " + logText);
-        outcome.snapshot = StoreSnapshot::read(*store);
-        QMetaObject::invokeMethod(
-            this,
-            [self, outcome] {
-                if (self) {
-                    self->finishDatabasePass(outcome);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+            SystemLog::errorLine("scan", logText);
+            outcome.snapshot = StoreSnapshot::read(*store);
+            return outcome;
+        },
+        [this](const DatabaseOutcome& outcome) { finishDatabasePass(outcome); });
 }
 
 void Library::finishDatabasePass(const DatabaseOutcome& outcome)

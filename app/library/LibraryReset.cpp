@@ -1,8 +1,9 @@
 #include "library/Library.h"
 
-#include "library/LibraryBackground.h"
-#include "library/SystemLog.h"
+#include "common/Background.h"
+#include "common/ThreadPools.h"
 #include "platform/DefaultsError.h"
+#include "platform/SystemLog.h"
 #include "store/AppReset.h"
 
 namespace corvel {
@@ -36,8 +37,9 @@ void Library::continueResetWhenIdle()
     m_resetStep = ResetStep::clearing;
     // The store goes first: when it cannot be cleared, the choices and tile photos that describe
     // what it still holds stay with it.
-    runInBackground(
-        [store = m_store, defaults = m_defaults]() -> std::pair<bool, std::optional<std::string>> {
+    Background::run(
+        m_pools.userInitiated(), this,
+        [store = m_store, defaults = m_choices]() -> std::pair<bool, std::optional<std::string>> {
             try {
                 AppReset::clearStore(*store);
             } catch (const std::exception& error) {
@@ -57,7 +59,7 @@ void Library::continueResetWhenIdle()
 void Library::finishReset(const std::optional<std::string>& failure, bool storeCleared)
 {
     if (failure) {
-        SystemLog::errorLine("Corvel: reset failed: " + *failure);
+        SystemLog::errorLine("reset", "reset failed: " + *failure);
     }
     if (storeCleared) {
         m_tilePhotos->clearAll();

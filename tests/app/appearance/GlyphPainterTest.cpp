@@ -8,6 +8,7 @@
 #include "appearance/GlyphView.h"
 #include "appearance/Palette.h"
 #include "charts/ChartPalette.h"
+#include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
 
 #include <QDir>
@@ -149,7 +150,7 @@ private slots:
 
     void markPetalsReachElevenTwentyFourthsAndFollowTheAccent()
     {
-        MemoryDefaults defaults;
+        StoredChoices defaults{std::make_shared<MemoryDefaults>()};
         Appearance appearance(defaults);
         CorvelMark mark(appearance, 48);
         QCOMPARE(mark.accessibleName(), QStringLiteral("Corvel"));

@@ -75,7 +75,8 @@ private slots:
         }
         harness.defaults()->set("accent", std::string("orange"));
         std::shared_ptr<MediaStore> readOnly = MediaStore::openReadOnly(harness.storeFile().string());
-        Library library(readOnly, harness.defaults(), Library::Paths{harness.tiles(), harness.root() / "work"});
+        Library library(
+            readOnly, harness.defaults(), Library::Paths{harness.tiles(), harness.root() / "work"}, harness.pools());
         // The start-up pick finds too few photos for a stack and removes the source's tile folder:
         // let it end before the folder is put in place.
         QSignalSpy picking(&library.tilePhotos(), &TilePhotos::pickingChanged);

@@ -11,7 +11,7 @@ SourceState scanning(SourceState state, std::optional<ImportProgress> progress, 
 {
     state.phase = Phase::scanning(progress);
     if (row) {
-        state.record = SourceRecord{*row, kindText(state.kind), "n", state.id, "2024"};
+        state.record = SourceRecord{*row, std::string(kindText(state.kind)), "n", state.id, "2024"};
     }
     return state;
 }

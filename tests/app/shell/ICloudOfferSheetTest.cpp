@@ -10,7 +10,6 @@
 #include "shell/ContentView.h"
 #include "shell/ICloudOfferSheet.h"
 #include "shell/MainWindow.h"
-#include "statistics/CountingPools.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
 #include "widgets/TileButton.h"
@@ -117,8 +116,7 @@ private slots:
         auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 16, 4);
         harness.defaults()->set("applePhotos.package", Bookmark::make(package->package()));
         auto library = harness.make();
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         library->scanApplePhotos();

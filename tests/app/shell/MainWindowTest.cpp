@@ -10,7 +10,6 @@
 #include "appearance/Fonts.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
-#include "statistics/CountingPools.h"
 #include "support/LibraryHarness.h"
 
 namespace corvel {
@@ -54,8 +53,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvel"));
@@ -88,8 +86,7 @@ private slots:
         const auto first = harness.jpegFolder("First", 1);
         const auto second = harness.jpegFolder("Second", 1);
         auto library = harness.make();
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         drop(window.content(), {fileUrl(first), fileUrl(second)});
         QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }));
         QVERIFY(LibraryHarness::waitIdle(*library));

@@ -7,7 +7,6 @@
 #include "readers/FolderSource.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
-#include "statistics/CountingPools.h"
 #include "statistics/StatisticsModels.h"
 #include "statistics/StatisticsPlaceholder.h"
 #include "support/LibraryHarness.h"
@@ -43,8 +42,7 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 3);
         auto library = harness.make();
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ContentView& content = window.content();
@@ -55,10 +53,10 @@ private slots:
         QVERIFY(LibraryHarness::waitIdle(*library));
         QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ContentView::Screen::Kind::statistics; }));
         const std::int64_t recordId = library->source(FolderSource::locationOf(folder))->record->id;
-        QCOMPARE(content.screen().sourceId, std::optional(recordId));
+        QCOMPARE(content.screen().selection, SourceSelection(SourceRecordId{recordId}));
         QVERIFY(content.page(ContentView::Screen::Kind::statistics)->isVisible());
         QCOMPARE(harness.store()->itemCount(recordId, MediaKind::photo), 3);
-        const auto lines = [&] { return content.statisticsPlaceholder().text().split(QLatin1Char('\n')); };
+        const auto lines = [&] { return content.statisticsPlaceholder()->text().split(QLatin1Char('\n')); };
         QVERIFY(QTest::qWaitFor([&] { return lines().contains(QStringLiteral("Canon: 3")); }));
         QCOMPARE(lines().mid(0, 3),
             (QStringList{QStringLiteral("Trip"), QStringLiteral("3 photos"), QStringLiteral("Brands")}));
@@ -68,9 +66,14 @@ private slots:
         QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
         QVERIFY(window.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/shell/statistics-placeholder.png")));
 
-        content.setModalShowing(true);
+        // A chooser the coordinator opens is one of the window's modal windows.
+        library->chooseLightroomLibrary();
+        QVERIFY(content.isModalShowing());
         QVERIFY(!enabled(window, "statistics.menu.back"));
-        content.setModalShowing(false);
+        QWidget* chooser = window.findChild<QWidget*>(QStringLiteral("panel.lightroom"));
+        QVERIFY(chooser != nullptr && chooser->isVisible() && chooser->isModal());
+        chooser->close();
+        QVERIFY(!content.isModalShowing());
         QVERIFY(enabled(window, "statistics.menu.back"));
 
         window.findChild<QAction*>(QStringLiteral("statistics.menu.back"))->trigger();
@@ -78,18 +81,18 @@ private slots:
         for (const char* name : menuItems) {
             QVERIFY2(!enabled(window, name), name);
         }
-        QVERIFY(content.statistics().isCached(recordId));
+        QVERIFY(content.statistics().isCached(SourceRecordId{recordId}));
     }
 
-    void aFirstScanEndingUnderASheetLeavesTheSourcesOnShow()
+    void aFirstScanEndingUnderAChooserLeavesTheSourcesOnShow()
     {
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         window.show();
-        window.content().setModalShowing(true);
+        library->addFolder();
+        QVERIFY(window.content().isModalShowing());
 
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
@@ -103,8 +106,7 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         window.show();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
@@ -114,7 +116,7 @@ private slots:
         library->removeFolder(FolderSource::locationOf(folder));
         QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }));
         QCOMPARE(window.content().screen().kind, ContentView::Screen::Kind::sources);
-        QVERIFY(window.content().statisticsPlaceholder().text().isEmpty());
+        QVERIFY(!window.content().statisticsPlaceholder());
         QVERIFY(!enabled(window, "statistics.menu.back"));
     }
 };

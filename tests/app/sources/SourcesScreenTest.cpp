@@ -18,7 +18,6 @@
 #include "sources/SourcesView.h"
 #include "sources/Tile.h"
 #include "sources/TileEnvironment.h"
-#include "statistics/CountingPools.h"
 #include "support/LibraryHarness.h"
 
 namespace corvel {
@@ -94,8 +93,7 @@ private slots:
             20000));
         library->post(Notice::notALibraryOrFolder());
 
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         window.resize(1280, 820);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -141,10 +139,9 @@ private slots:
     void theTilesFollowTheUsersAccent()
     {
         LibraryHarness harness;
-        harness.defaults()->set(Appearance::key, AccentChoice::preset(AccentPreset::marigold).storedText());
+        harness.defaults()->set(ChoiceKey::accent, AccentChoice::preset(AccentPreset::marigold).storedText());
         auto library = harness.make();
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         auto* view = window.findChild<SourcesView*>(QStringLiteral("sources"));
         QVERIFY(view != nullptr);
         const auto colours = [](AccentPreset preset) { return AccentColors{AccentChoice::preset(preset).rgb()}; };

@@ -27,23 +27,14 @@ using namespace test;
 
 namespace {
 
-struct Opened {
-    std::optional<std::int64_t> id;
-    QString title;
-};
-
 /// A sources screen that records what it opens.
 struct Screen {
     explicit Screen(Library& library)
         : view(
-            library,
-            [this](std::optional<std::int64_t> id, const QString& title) {
-                opened.push_back({id, title});
-            },
-            [this] { ++settingsOpened; })
+            library, [this](SourceSelection selection) { opened.push_back(selection); }, [this] { ++settingsOpened; })
     { }
 
-    std::vector<Opened> opened;
+    std::vector<SourceSelection> opened;
     int settingsOpened = 0;
     SourcesView view;
 };
@@ -129,14 +120,12 @@ private slots:
         press(view, Qt::Key_Down);
         press(view, Qt::Key_Return);
         QCOMPARE(screen.opened.size(), std::size_t{1});
-        QCOMPARE(screen.opened[0].id, std::optional<std::int64_t>());
-        QCOMPARE(screen.opened[0].title, QStringLiteral("All sources"));
+        QCOMPARE(screen.opened[0], SourceSelection());
 
         press(view, Qt::Key_Right, 4);
         press(view, Qt::Key_Return);
         QCOMPARE(screen.opened.size(), std::size_t{2});
-        QCOMPARE(screen.opened[1].id, std::optional(library->folders()[1].record->id));
-        QCOMPARE(screen.opened[1].title, QStringLiteral("Family"));
+        QCOMPARE(screen.opened[1], SourceSelection(SourceRecordId{library->folders()[1].record->id}));
     }
 
     void anAddTileRunsItsActionOncePerActivation()
@@ -323,8 +312,7 @@ private slots:
         QCOMPARE(buttons.at(1)->title(), QStringLiteral("Open"));
         buttons.at(1)->click();
         QCOMPARE(screen.opened.size(), std::size_t{1});
-        QCOMPARE(screen.opened[0].id, std::optional(library->applePhotos().record->id));
-        QCOMPARE(screen.opened[0].title, QStringLiteral("Apple Photos"));
+        QCOMPARE(screen.opened[0], SourceSelection(SourceRecordId{library->applePhotos().record->id}));
     }
 
     void aShrinkingTileCountPullsTheSelectionBack()

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "SyntheticSource.h"
+#include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
 #include "readers/SampleSource.h"
 #include "statistics/StatisticsModel.h"
@@ -20,7 +21,7 @@ namespace corvel {
 /// A store, defaults, counting pools and a clock that only moves when the test moves it.
 struct StatisticsFixture {
     std::unique_ptr<MediaStore> store = MediaStore::openInMemory();
-    MemoryDefaults defaults;
+    StoredChoices defaults{std::make_shared<MemoryDefaults>()};
     QThreadPool counting;
     QThreadPool ahead;
     StatisticsModel::Instant now{std::chrono::hours(1)};
@@ -70,8 +71,9 @@ struct StatisticsFixture {
 
     std::unique_ptr<StatisticsModel> model(std::optional<std::int64_t> sourceId, std::int64_t photos = 0)
     {
+        const SourceSelection selection = sourceId ? SourceSelection(SourceRecordId{*sourceId}) : std::nullopt;
         return std::make_unique<StatisticsModel>(
-            *store, sourceId, QStringLiteral("Test"), false, photos, defaults, environment());
+            *store, selection, QStringLiteral("Test"), false, photos, defaults, environment());
     }
 
     /// Lets every counting task end and every result reach the model.

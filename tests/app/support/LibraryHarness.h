@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/ThreadPools.h"
 #include "library/Library.h"
 #include "platform/FileDefaults.h"
 #include "readers/LightroomLibrary.h"
@@ -45,7 +46,7 @@ public:
     std::unique_ptr<Library> make(SourceImporters importers = SourceImporters::standard())
     {
         auto library = std::make_unique<Library>(
-            store(), defaults(), Library::Paths{tiles(), root() / "work"}, std::move(importers));
+            store(), defaults(), Library::Paths{tiles(), root() / "work"}, m_pools, std::move(importers));
         settle();
         return library;
     }
@@ -90,8 +91,12 @@ public:
         m_defaults.reset();
     }
 
+    /// The threads of every library the harness makes; they outlive the libraries.
+    ThreadPools& pools() { return m_pools; }
+
 private:
     TemporaryFolder m_folder;
+    ThreadPools m_pools;
     std::shared_ptr<MediaStore> m_store;
     std::shared_ptr<Defaults> m_defaults;
 };
