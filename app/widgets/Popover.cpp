@@ -21,20 +21,25 @@ Popover::Popover(QWidget* anchor, std::function<void()> closed)
     setAttribute(Qt::WA_NoMouseReplay);
 }
 
+QPoint Popover::placement(const QRect& anchor, const QSize& size, const QRect& area)
+{
+    QPoint place(anchor.left(), anchor.bottom() + 1 + gap);
+    const bool roomBelow = place.y() + size.height() <= area.bottom() + 1;
+    const int above = anchor.top() - gap - size.height();
+    if (!roomBelow && above >= area.top()) {
+        place.setY(above);
+    }
+    place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    return place;
+}
+
 void Popover::popUp()
 {
     adjustSize();
-    QPoint place = m_anchor ? m_anchor->mapToGlobal(QPoint(0, m_anchor->height() + gap)) : pos();
-    const QScreen* screen = m_anchor ? m_anchor->screen() : this->screen();
-    if (screen != nullptr) {
-        const QRect area = screen->availableGeometry();
-        if (place.y() + height() > area.bottom() && m_anchor) {
-            place.setY(m_anchor->mapToGlobal(QPoint(0, 0)).y() - gap - height());
-        }
-        place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
-        place.setY(std::max(place.y(), area.top()));
+    if (m_anchor) {
+        const QRect anchor(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+        move(placement(anchor, size(), m_anchor->screen()->availableGeometry()));
     }
-    move(place);
     show();
     setFocus(Qt::PopupFocusReason);
 }

@@ -20,8 +20,12 @@ public:
 
     Popover(QWidget* anchor, std::function<void()> closed);
 
-    /// Shows the popover under its anchor, its leading edges aligned, moved up or aside to stay on
-    /// the anchor's screen.
+    /// Where a popover of `size` goes for an anchor at `anchor` (both in screen coordinates): under
+    /// it, leading edges aligned; above it when there is no room below; moved aside to stay within
+    /// `area`.
+    static QPoint placement(const QRect& anchor, const QSize& size, const QRect& area);
+
+    /// Shows the popover at its placement on the anchor's screen.
     void popUp();
 
     QWidget* anchor() const { return m_anchor; }
