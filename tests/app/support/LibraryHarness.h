@@ -42,6 +42,9 @@ public:
         return m_defaults;
     }
 
+    /// The defaults the next coordinator reads and writes, in place of the file's.
+    void useDefaults(std::shared_ptr<Defaults> defaults) { m_defaults = std::move(defaults); }
+
     /// A new coordinator, once its first read of the store has arrived.
     std::unique_ptr<Library> make(SourceImporters importers = SourceImporters::standard())
     {
