@@ -31,19 +31,6 @@ QWidget* emptyPage(const QString& name, QWidget* parent)
     return page;
 }
 
-StatisticsModels::Screen modelsScreen(ContentView::Screen::Kind kind)
-{
-    switch (kind) {
-    case ContentView::Screen::Kind::statistics:
-        return StatisticsModels::Screen::statistics;
-    case ContentView::Screen::Kind::settings:
-        return StatisticsModels::Screen::settings;
-    case ContentView::Screen::Kind::sources:
-        break;
-    }
-    return StatisticsModels::Screen::sources;
-}
-
 std::optional<QUrl> firstFileUrl(const QMimeData* data)
 {
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
@@ -69,10 +56,10 @@ ContentView::ContentView(Library& library, StatisticsModel::Environment environm
     auto* sources = new SourcesView(
         library,
         [this](SourceSelection selection) {
-            setScreen({Screen::Kind::statistics, selection});
+            setScreen({ScreenKind::statistics, selection});
         },
         [this] {
-            setScreen({Screen::Kind::settings, std::nullopt});
+            setScreen({ScreenKind::settings, std::nullopt});
         },
         true, m_appearance->accentColors(), m_pages);
     connect(m_appearance, &Appearance::accentChoiceChanged, sources,
@@ -196,7 +183,7 @@ void ContentView::scanCompleted(const std::optional<CompletedScan>& completed)
     m_statistics->scanCompleted(completed->id, m_library.isBusyElsewhere(completed->id));
 }
 
-QWidget* ContentView::page(Screen::Kind kind) const
+QWidget* ContentView::page(ScreenKind kind) const
 {
     return m_pages->widget(static_cast<int>(kind));
 }
@@ -206,7 +193,7 @@ void ContentView::setScreen(const Screen& screen)
     if (screen == m_screen) {
         return;
     }
-    if (screen.kind == Screen::Kind::statistics) {
+    if (screen.kind == ScreenKind::statistics) {
         m_statistics->openStatistics(screen.selection);
         return;
     }
@@ -219,12 +206,12 @@ void ContentView::showStatistics(StatisticsModel* model)
     delete m_placeholder;
     m_placeholder = new StatisticsPlaceholder(*model, m_statisticsPage);
     m_statisticsPage->layout()->addWidget(m_placeholder);
-    present({Screen::Kind::statistics, model->selection()});
+    present({ScreenKind::statistics, model->selection()});
 }
 
 void ContentView::present(const Screen& screen)
 {
-    if (screen.kind != Screen::Kind::statistics) {
+    if (screen.kind != ScreenKind::statistics) {
         delete m_placeholder;
     }
     if (screen == m_screen) {
@@ -232,14 +219,14 @@ void ContentView::present(const Screen& screen)
     }
     m_screen = screen;
     m_pages->setCurrentIndex(static_cast<int>(screen.kind));
-    m_statistics->setScreen(modelsScreen(screen.kind));
+    m_statistics->setScreen(screen.kind);
     emit screenChanged();
 }
 
 std::optional<StatisticsCommands> ContentView::statisticsCommands()
 {
     StatisticsModel* shown = m_statistics->shown();
-    if (m_screen.kind != Screen::Kind::statistics || isModalShowing() || shown == nullptr) {
+    if (m_screen.kind != ScreenKind::statistics || isModalShowing() || shown == nullptr) {
         return std::nullopt;
     }
     StatisticsCommands commands;

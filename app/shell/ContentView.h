@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "common/ScreenKind.h"
 #include "common/SourceSelection.h"
 #include "library/SourceState.h"
 #include "statistics/StatisticsCommands.h"
@@ -30,8 +31,7 @@ class ContentView : public QWidget {
 
 public:
     struct Screen {
-        enum class Kind { sources, statistics, settings };
-        Kind kind = Kind::sources;
+        ScreenKind kind = ScreenKind::sources;
         /// What the statistics screen counts.
         SourceSelection selection;
         friend bool operator==(const Screen&, const Screen&) = default;
@@ -44,7 +44,7 @@ public:
     void setScreen(const Screen& screen);
 
     /// The page shown for a screen kind; its object name is the screen's name.
-    QWidget* page(Screen::Kind kind) const;
+    QWidget* page(ScreenKind kind) const;
 
     /// The user's accent, read once from the library's defaults and kept for the life of the window.
     Appearance& appearance() const { return *m_appearance; }

@@ -108,21 +108,21 @@ StatisticsModel* StatisticsModels::openStatistics(SourceSelection selection)
         m_shown->setOnScreen(false);
     }
     m_shown = kept;
-    m_screen = Screen::statistics;
+    m_screen = ScreenKind::statistics;
     emit statisticsRequested(model);
     model->setOnScreen(true);
     emit rescanCompletionsHandled();
     return model;
 }
 
-void StatisticsModels::setScreen(Screen screen)
+void StatisticsModels::setScreen(ScreenKind screen)
 {
     if (m_screen == screen) {
         return;
     }
     m_screen = screen;
     if (m_shown) {
-        m_shown->setOnScreen(screen == Screen::statistics);
+        m_shown->setOnScreen(screen == ScreenKind::statistics);
     }
 }
 
@@ -178,8 +178,8 @@ void StatisticsModels::setScanGeneration(int generation)
         m_shown->setOnScreen(false);
         m_shown.reset();
         m_cache.removeAll();
-        if (m_screen == Screen::statistics) {
-            m_screen = Screen::sources;
+        if (m_screen == ScreenKind::statistics) {
+            m_screen = ScreenKind::sources;
             emit sourcesRequested();
         }
         return;
@@ -189,7 +189,7 @@ void StatisticsModels::setScanGeneration(int generation)
 
 void StatisticsModels::scanCompleted(const std::string& id, bool busyElsewhere)
 {
-    if (m_modalShowing || m_iCloudOfferPending || busyElsewhere || m_screen != Screen::sources) {
+    if (m_modalShowing || m_iCloudOfferPending || busyElsewhere || m_screen != ScreenKind::sources) {
         return;
     }
     const auto source

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "common/ScreenKind.h"
 #include "common/SourceSelection.h"
 #include "statistics/StatisticsModel.h"
 #include "stats/StatisticsCache.h"
@@ -28,8 +29,6 @@ class StatisticsModels : public QObject {
     Q_OBJECT
 
 public:
-    enum class Screen { sources, statistics, settings };
-
     /// A source with stored items, as the library lists it.
     struct Source {
         std::string id; ///< the library's id: "lightroom", "applePhotos", "sample" or a folder's id
@@ -59,7 +58,7 @@ public:
     void setLiveSources(std::set<SourceRecordId> recordIds);
     /// The library's live counter rose.
     void liveCounterRose();
-    void setScreen(Screen screen);
+    void setScreen(ScreenKind screen);
     void setModalShowing(bool showing);
     void setICloudOfferPending(bool pending);
     /// A first scan, or a rescan started from the tile, of the source `id` completed; `busyElsewhere`
@@ -71,7 +70,7 @@ public:
     /// Shows the statistics of `selection`, keeping the statistic on show.
     StatisticsModel* openStatistics(SourceSelection selection);
     StatisticsModel* shown() const { return m_shown.get(); }
-    Screen screen() const { return m_screen; }
+    ScreenKind screen() const { return m_screen; }
     bool isCached(SourceSelection selection) const { return m_cache.entries.contains(selection); }
     /// The title of the statistics of `selection`: the source's, or "All sources".
     QString titleOf(SourceSelection selection) const;
@@ -109,7 +108,7 @@ private:
     int m_generation = 0;
     bool m_scanning = false;
     std::set<SourceRecordId> m_live;
-    Screen m_screen = Screen::sources;
+    ScreenKind m_screen = ScreenKind::sources;
     bool m_modalShowing = false;
     bool m_iCloudOfferPending = false;
     int m_prepareToken = 0;

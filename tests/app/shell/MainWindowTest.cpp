@@ -64,11 +64,11 @@ private slots:
         QCOMPARE(window.palette().color(QPalette::Window), QColor(0x11, 0x11, 0x11));
 
         ContentView& content = window.content();
-        QCOMPARE(content.page(ContentView::Screen::Kind::sources)->objectName(), QStringLiteral("sources"));
-        QVERIFY(content.page(ContentView::Screen::Kind::sources)->isVisible());
-        content.setScreen({ContentView::Screen::Kind::settings, std::nullopt});
-        QVERIFY(content.page(ContentView::Screen::Kind::settings)->isVisible());
-        QCOMPARE(content.page(ContentView::Screen::Kind::statistics)->objectName(), QStringLiteral("statistics"));
+        QCOMPARE(content.page(ScreenKind::sources)->objectName(), QStringLiteral("sources"));
+        QVERIFY(content.page(ScreenKind::sources)->isVisible());
+        content.setScreen({ScreenKind::settings, std::nullopt});
+        QVERIFY(content.page(ScreenKind::settings)->isVisible());
+        QCOMPARE(content.page(ScreenKind::statistics)->objectName(), QStringLiteral("statistics"));
 
         auto* update = window.findChild<QAction*>(QStringLiteral("command.checkForUpdates"));
         QVERIFY(update != nullptr);

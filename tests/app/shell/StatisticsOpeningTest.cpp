@@ -46,15 +46,15 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ContentView& content = window.content();
-        QCOMPARE(content.screen().kind, ContentView::Screen::Kind::sources);
+        QCOMPARE(content.screen().kind, ScreenKind::sources);
         QVERIFY(!enabled(window, "statistics.menu.back"));
 
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ContentView::Screen::Kind::statistics; }));
+        QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::statistics; }));
         const std::int64_t recordId = library->source(FolderSource::locationOf(folder))->record->id;
         QCOMPARE(content.screen().selection, SourceSelection(SourceRecordId{recordId}));
-        QVERIFY(content.page(ContentView::Screen::Kind::statistics)->isVisible());
+        QVERIFY(content.page(ScreenKind::statistics)->isVisible());
         QCOMPARE(harness.store()->itemCount(recordId, MediaKind::photo), 3);
         const auto lines = [&] { return content.statisticsPlaceholder()->text().split(QLatin1Char('\n')); };
         QVERIFY(QTest::qWaitFor([&] { return lines().contains(QStringLiteral("Canon: 3")); }));
@@ -77,7 +77,7 @@ private slots:
         QVERIFY(enabled(window, "statistics.menu.back"));
 
         window.findChild<QAction*>(QStringLiteral("statistics.menu.back"))->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ContentView::Screen::Kind::sources; }));
+        QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::sources; }));
         for (const char* name : menuItems) {
             QVERIFY2(!enabled(window, name), name);
         }
@@ -97,7 +97,7 @@ private slots:
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
         LibraryHarness::settle();
-        QCOMPARE(window.content().screen().kind, ContentView::Screen::Kind::sources);
+        QCOMPARE(window.content().screen().kind, ScreenKind::sources);
         QVERIFY(!enabled(window, "statistics.menu.back"));
     }
 
@@ -111,11 +111,11 @@ private slots:
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
         QVERIFY(
-            QTest::qWaitFor([&] { return window.content().screen().kind == ContentView::Screen::Kind::statistics; }));
+            QTest::qWaitFor([&] { return window.content().screen().kind == ScreenKind::statistics; }));
 
         library->removeFolder(FolderSource::locationOf(folder));
         QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }));
-        QCOMPARE(window.content().screen().kind, ContentView::Screen::Kind::sources);
+        QCOMPARE(window.content().screen().kind, ScreenKind::sources);
         QVERIFY(!window.content().statisticsPlaceholder());
         QVERIFY(!enabled(window, "statistics.menu.back"));
     }

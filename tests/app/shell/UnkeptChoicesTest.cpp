@@ -57,7 +57,7 @@ private slots:
         library->addSample();
         QVERIFY(LibraryHarness::waitIdle(*library));
         QVERIFY(library->sample().record.has_value());
-        content.setScreen({ContentView::Screen::Kind::statistics, SourceRecordId{library->sample().record->id}});
+        content.setScreen({ScreenKind::statistics, SourceRecordId{library->sample().record->id}});
         StatisticsModel* model = content.statistics().shown();
         QVERIFY(model != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!model->groups().empty(), 20000);

@@ -61,7 +61,7 @@ private slots:
         StatisticsModel* second = setup.models.openStatistics(setup.folder);
         QCOMPARE(second->selected().id, std::string("countries"));
         QVERIFY(!first->isOnScreen());
-        setup.models.setScreen(StatisticsModels::Screen::sources);
+        setup.models.setScreen(ScreenKind::sources);
         QVERIFY(!second->isOnScreen());
         setup.fixture.drain();
     }
@@ -83,7 +83,7 @@ private slots:
         QFETCH(bool, opens);
         Setup setup;
         setup.models.setSources(setup.sources());
-        setup.models.setScreen(obstacle == 1 ? StatisticsModels::Screen::settings : StatisticsModels::Screen::sources);
+        setup.models.setScreen(obstacle == 1 ? ScreenKind::settings : ScreenKind::sources);
         setup.models.setModalShowing(obstacle == 2);
         setup.models.setICloudOfferPending(obstacle == 3);
         QSignalSpy requested(&setup.models, &StatisticsModels::statisticsRequested);
@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(requested.count(), opens ? 1 : 0);
         if (opens) {
             QCOMPARE(setup.models.shown()->sourceName(), QStringLiteral("Trip 2019"));
-            QCOMPARE(setup.models.screen(), StatisticsModels::Screen::statistics);
+            QCOMPARE(setup.models.screen(), ScreenKind::statistics);
         }
         setup.fixture.drain();
     }
@@ -106,7 +106,7 @@ private slots:
         setup.models.setScanGeneration(1);
         QCOMPARE(back.count(), 1);
         QVERIFY(!setup.models.shown());
-        QCOMPARE(setup.models.screen(), StatisticsModels::Screen::sources);
+        QCOMPARE(setup.models.screen(), ScreenKind::sources);
         setup.fixture.drain();
     }
 
