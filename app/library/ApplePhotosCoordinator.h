@@ -110,6 +110,8 @@ public:
     /// The changes marked since the last call; the coordinator publishes them.
     unsigned takeChanges() noexcept { return std::exchange(m_changes, 0); }
 
+    // The library's Apple Photos operations, which forward here and say what each one does.
+
     // Access and scan (ApplePhotosCoordinator.cpp)
     void scan();
     void requestAccess();
@@ -122,7 +124,7 @@ public:
     void resumeHeaderPassIfDue();
     /// The header pass's coverage as a snapshot of the store read it.
     void applyCoverage(const HeaderPass::Coverage& coverage);
-    /// Cancels both passes for good: what waits for them does not start them again.
+    /// Cancels both passes; a header pass that stepped aside does not start again.
     void cancelAll();
     /// Returns to the state of a first launch, once the stored choices are gone.
     void reset();
