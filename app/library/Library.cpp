@@ -27,10 +27,9 @@ Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> de
 {
     restoreLightroom();
     restoreFolders();
-    m_hasPhotosLibraryFile = m_choices->data(ChoiceKey::photosLibraryBookmark).has_value();
-    restorePhotosPackage();
-    m_photosAccess = m_photoLibrary->access();
-    m_observedPhotosAccess = m_photosAccess;
+    m_applePhotosCoordinator = std::make_unique<ApplePhotosCoordinator>(
+        static_cast<ApplePhotosCoordinator::Host&>(*this), m_applePhotos,
+        ApplePhotosCoordinator::Shared{m_store, *m_choices, m_pools, *m_tilePhotos, m_importers, m_paths.workFolder});
     checkInterruptedScans();
     // Rows of first imports that never completed go before the first read of the list.
     const std::uint64_t serial = ++m_reloadSerial;
@@ -51,7 +50,7 @@ Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> de
                     scheduleTilePick(state);
                 }
                 publish();
-                resumeHeaderPassIfDue();
+                m_applePhotosCoordinator->resumeHeaderPassIfDue();
             }
         });
     m_changes = 0;
@@ -62,11 +61,7 @@ Library::~Library()
     for (auto& [id, task] : m_scanTasks) {
         task.cancelled->store(true);
     }
-    for (const auto* pass : {&m_headerTask, &m_databaseTask}) {
-        if (*pass) {
-            (*pass)->cancelled->store(true);
-        }
-    }
+    m_applePhotosCoordinator->cancelAll();
     m_pools.waitForDone();
     m_tilePhotos.reset();
 }
@@ -133,8 +128,8 @@ std::optional<SourceState> Library::source(const std::string& id) const
 
 std::vector<ScanActivity> Library::activities(std::optional<std::int64_t> selection) const
 {
-    return activitiesFor({allSources(), m_firstScans, m_headerPass, m_photosAccess == PhotoLibrary::Access::limited,
-                             m_readingICloudDetails},
+    return activitiesFor({allSources(), m_firstScans, headerPass(), photosAccess() == PhotoLibrary::Access::limited,
+                             readingICloudDetails()},
         selection);
 }
 
@@ -142,9 +137,14 @@ std::vector<ScanActivity> Library::activities(std::optional<std::int64_t> select
 
 void Library::post(Notice notice)
 {
+    addNotice(std::move(notice));
+    publish();
+}
+
+void Library::addNotice(Notice notice)
+{
     NoticeList::post(m_notices, std::move(notice));
     mark(noticesChange);
-    publish();
 }
 
 void Library::dismissNotice(const Notice& notice)
@@ -236,6 +236,7 @@ void Library::raiseLiveGeneration()
 void Library::publish()
 {
     const unsigned changes = std::exchange(m_changes, 0);
+    const unsigned photos = m_applePhotosCoordinator->takeChanges();
     const bool scanning = isScanning();
     const bool scanningChange = scanning != m_wasScanning;
     m_wasScanning = scanning;
@@ -249,22 +250,22 @@ void Library::publish()
     if (changes & noticesChange) {
         emit noticesChanged();
     }
-    if (changes & headerPassChange) {
+    if (photos & ApplePhotosCoordinator::headerPassChange) {
         emit headerPassChanged();
     }
-    if (changes & photosFileChange) {
-        emit hasPhotosLibraryFileChanged(m_hasPhotosLibraryFile);
+    if (photos & ApplePhotosCoordinator::photosFileChange) {
+        emit hasPhotosLibraryFileChanged(hasPhotosLibraryFile());
     }
-    if (changes & photosAccessChange) {
-        emit photosAccessChanged(m_photosAccess);
+    if (photos & ApplePhotosCoordinator::photosAccessChange) {
+        emit photosAccessChanged(photosAccess());
     }
-    if (changes & readingDetailsChange) {
-        emit readingICloudDetailsChanged(m_readingICloudDetails);
+    if (photos & ApplePhotosCoordinator::readingDetailsChange) {
+        emit readingICloudDetailsChanged(readingICloudDetails());
     }
-    if (changes & iCloudOfferChange) {
+    if (photos & ApplePhotosCoordinator::iCloudOfferChange) {
         emit iCloudOfferChanged();
     }
-    if (changes & databaseMessageChange) {
+    if (photos & ApplePhotosCoordinator::databaseMessageChange) {
         emit photosDatabaseMessageChanged();
     }
     if (changes & resettingChange) {
@@ -311,6 +312,11 @@ void Library::showChooser(QDialog* chooser)
         return;
     }
     chooser->open();
+}
+
+void Library::showPhotosLibraryChooser(std::function<void()> completion)
+{
+    choosePhotosLibrary(std::move(completion));
 }
 
 void Library::reload()

@@ -14,6 +14,7 @@
 #include <QObject>
 
 #include "common/StoredChoices.h"
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Notice.h"
 #include "library/ScanActivity.h"
 #include "library/ScanJob.h"
@@ -44,16 +45,16 @@ class ThreadPools;
 ///
 /// Library and folder choosers are shown by the window through the chooser host, so that they count
 /// among its modal windows.
-class Library : public QObject {
+///
+/// The Apple Photos work (access, header pass, iCloud offer, Photos-database pass) has a
+/// coordinator of its own, which this one owns and takes part in as its host.
+class Library : public QObject, private ApplePhotosCoordinator::Host {
     Q_OBJECT
 
 public:
     /// The pending offer to read camera details of iCloud-only photos from the Photos library.
-    struct ICloudOffer {
-        ICloudEstimate estimate;
-        friend bool operator==(const ICloudOffer&, const ICloudOffer&) = default;
-    };
-    enum class ICloudOfferAnswer { choose, notNow };
+    using ICloudOffer = ApplePhotosCoordinator::ICloudOffer;
+    using ICloudOfferAnswer = ApplePhotosCoordinator::ICloudOfferAnswer;
 
     struct Paths {
         /// Root of the tile-photo folders.
@@ -91,19 +92,22 @@ public:
     const SourceState& applePhotos() const noexcept { return m_applePhotos; }
     const std::vector<SourceState>& folders() const noexcept { return m_folders; }
     const SourceState& sample() const noexcept { return m_sample; }
-    const HeaderPass& headerPass() const noexcept { return m_headerPass; }
-    PhotoLibrary::Access photosAccess() const noexcept { return m_photosAccess; }
+    const HeaderPass& headerPass() const noexcept { return m_applePhotosCoordinator->headerPass(); }
+    PhotoLibrary::Access photosAccess() const noexcept { return m_applePhotosCoordinator->photosAccess(); }
     const std::set<std::string>& firstScans() const noexcept { return m_firstScans; }
     const std::optional<CompletedScan>& completedFirstScan() const noexcept { return m_completedFirstScan; }
     const std::optional<CompletedScan>& completedTileRescan() const noexcept { return m_completedTileRescan; }
     /// Newest first.
     const std::vector<Notice>& notices() const noexcept { return m_notices; }
-    bool hasPhotosLibraryFile() const noexcept { return m_hasPhotosLibraryFile; }
-    bool readingICloudDetails() const noexcept { return m_readingICloudDetails; }
+    bool hasPhotosLibraryFile() const noexcept { return m_applePhotosCoordinator->hasPhotosLibraryFile(); }
+    bool readingICloudDetails() const noexcept { return m_applePhotosCoordinator->readingICloudDetails(); }
     /// While present, the offer sheet shows.
-    const std::optional<ICloudOffer>& iCloudOffer() const noexcept { return m_iCloudOffer; }
+    const std::optional<ICloudOffer>& iCloudOffer() const noexcept { return m_applePhotosCoordinator->iCloudOffer(); }
     /// The user's words about the last Photos-database pass; absent after a success or a cancel.
-    const std::optional<QString>& photosDatabaseMessage() const noexcept { return m_photosDatabaseMessage; }
+    const std::optional<QString>& photosDatabaseMessage() const noexcept
+    {
+        return m_applePhotosCoordinator->photosDatabaseMessage();
+    }
     /// Rises whenever stored data changed.
     std::int64_t scanGeneration() const noexcept { return m_scanGeneration; }
     /// Rises with each progress report of a first scan, and once at the end of a reset.
@@ -246,46 +250,15 @@ private:
         sourcesChange = 1U << 0U,
         noticesChange = 1U << 1U,
         firstScansChange = 1U << 2U,
-        headerPassChange = 1U << 3U,
-        photosFileChange = 1U << 4U,
-        resettingChange = 1U << 5U,
-        completedFirstChange = 1U << 6U,
-        completedRescanChange = 1U << 7U,
-        liveChange = 1U << 8U,
-        scanGenerationChange = 1U << 9U,
-        photosAccessChange = 1U << 10U,
-        readingDetailsChange = 1U << 11U,
-        iCloudOfferChange = 1U << 12U,
-        databaseMessageChange = 1U << 13U,
+        resettingChange = 1U << 3U,
+        completedFirstChange = 1U << 4U,
+        completedRescanChange = 1U << 5U,
+        liveChange = 1U << 6U,
+        scanGenerationChange = 1U << 7U,
     };
 
     struct ScanTask {
         std::shared_ptr<std::atomic<bool>> cancelled;
-    };
-
-    /// The header pass or the Photos-database pass; the completion runs when it has ended.
-    struct PassTask {
-        std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
-        std::function<void()> completion;
-    };
-
-    /// An Apple Photos scan that waits for the header pass to stop.
-    struct WaitingScan {
-        SourceState started;
-        bool takesEstimate = false;
-    };
-
-    /// A Photos-database pass that waits for the header pass to stop.
-    struct WaitingDatabasePass {
-        std::filesystem::path package;
-        std::int64_t sourceId = 0;
-    };
-
-    /// How a Photos-database pass ended, with the store as it is afterwards.
-    struct DatabaseOutcome {
-        bool cancelled = false;
-        std::optional<QString> message;
-        StoreSnapshot snapshot;
     };
 
     // Start-up (LibraryStartup.cpp)
@@ -304,46 +277,29 @@ private:
     void setProgress(const std::string& id, const ImportProgress& progress);
     void replaceState(SourceState& state, SourceState value);
     void raiseScanGeneration();
-    void raiseLiveGeneration();
+    void raiseLiveGeneration() override;
     void mark(Change change) { m_changes |= change; }
-    void publish();
+    void publish() override;
+    void addNotice(Notice notice) override;
     void showChooser(QDialog* chooser);
+    void showPhotosLibraryChooser(std::function<void()> completion) override;
     void forgetSourceData(std::int64_t sourceId);
-    void scheduleTilePick(const SourceState& state);
+    void scheduleTilePick(const SourceState& state) override;
 
     // Scans (LibraryScans.cpp)
     void startScan(const SourceState& state, bool setsRunningMark);
+    std::shared_ptr<std::atomic<bool>> beginScan(const SourceState& started, bool setsRunningMark) override;
     void applyProgress(const std::string& id, const ImportProgress& progress);
-    /// A progress report for a scan running on the pool, applied to `id` on the interface thread.
-    ScanJob::Report queuedProgress(const std::string& id);
-    void finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started);
+    ScanJob::Report queuedProgress(const std::string& id) override;
+    void finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started) override;
     void reportScanEnd(const std::string& id, const ScanOutcome& outcome, const Phase& phase);
-    bool canStartWork(const std::string& id) const;
-
-    // Apple Photos (LibraryApplePhotos.cpp)
-    void restorePhotosPackage();
-    /// Reads Apple Photos through `package` from now on.
-    void usePhotosPackage(const std::optional<std::filesystem::path>& package);
-    void applyPhotosAccess(PhotoLibrary::Access access);
-    /// The follow-up work after a new access state.
-    void afterPhotosAccessChange();
-    void resumeHeaderPassIfDue();
-    void startWaitingApplePhotosWork();
-    void startApplePhotosScanJob(const SourceState& started, bool takesEstimate);
-    void finishRefusedApplePhotosScan(
-        PhotoLibrary::Access access, const ScanOutcome& outcome, const SourceState& started);
-    void applyScannedAccess(PhotoLibrary::Access access);
-    std::function<void()> applePhotosFollowUp();
-    void finishHeaderPass(
-        std::optional<std::int64_t> tried, std::chrono::nanoseconds elapsed, const StoreSnapshot& snapshot);
-    void applyHeaderProgress(const std::optional<HeaderPass::Coverage>& coverage);
-    void startDatabasePass(const std::filesystem::path& package, std::int64_t sourceId);
-    void finishDatabasePass(const DatabaseOutcome& outcome);
-    void forgetPhotosLibraryFile();
-    void setHeaderStatus(HeaderPass::Status status);
+    bool canStartWork(const std::string& id) const override;
+    void recordApplePhotosWorkEnd(bool succeeded) override;
+    void forgetRescan(const std::string& id) override;
+    void applyChangedStore(const StoreSnapshot& snapshot) override;
 
     // Reset (LibraryReset.cpp)
-    void continueResetWhenIdle();
+    void continueResetWhenIdle() override;
     void finishReset(const std::optional<std::string>& failure, bool storeCleared);
     static bool keepsFolderBookmark(const Defaults::Data& bookmark, const std::string& id);
     void finishRemoval(const std::string& id, std::optional<std::int64_t> recordId);
@@ -361,8 +317,6 @@ private:
     std::vector<SourceState> m_folders;
     SourceState m_applePhotos = SourceState::fresh(SourceKind::applePhotos);
     SourceState m_sample = SourceState::fresh(SourceKind::sample);
-    HeaderPass m_headerPass;
-    PhotoLibrary::Access m_photosAccess = PhotoLibrary::Access::notDetermined;
     std::int64_t m_liveGeneration = 0;
     std::set<std::string> m_firstScans;
     FirstScanCompletion m_completion;
@@ -372,23 +326,6 @@ private:
     std::vector<Notice> m_notices;
     std::map<std::string, ScanTask> m_scanTasks;
     std::int64_t m_scanGeneration = 0;
-    bool m_hasPhotosLibraryFile = false;
-    bool m_readingICloudDetails = false;
-    std::optional<ICloudOffer> m_iCloudOffer;
-    std::optional<ICloudOfferAnswer> m_iCloudOfferAnswer;
-    std::optional<QString> m_photosDatabaseMessage;
-    /// The access the coordinator last acted on.
-    PhotoLibrary::Access m_observedPhotosAccess = PhotoLibrary::Access::notDetermined;
-    /// The library over the chosen package; replaced when another package is chosen.
-    std::shared_ptr<PhotoLibrary> m_photoLibrary;
-    std::optional<PassTask> m_headerTask;
-    std::optional<PassTask> m_databaseTask;
-    std::optional<WaitingScan> m_waitingScan;
-    std::optional<WaitingDatabasePass> m_waitingDatabasePass;
-    /// The header pass stepped aside for a Photos-database pass and starts again after it.
-    bool m_restartHeaderPass = false;
-    /// An offer was made and its answer is not acted on yet.
-    bool m_offerOpen = false;
 
     enum class ResetStep { none, stopping, clearing };
 
@@ -398,6 +335,8 @@ private:
     std::uint64_t m_reloadSerial = 0;
     unsigned m_changes = 0;
     bool m_wasScanning = false;
+    /// Reads the Apple Photos source above; changes it only through the steps this class hosts.
+    std::unique_ptr<ApplePhotosCoordinator> m_applePhotosCoordinator;
 };
 
 } // namespace corvel

@@ -114,17 +114,7 @@ void Library::pickPhotosLibrary(const std::filesystem::path& library, std::funct
     if (NoticeList::dismiss(m_notices, QStringLiteral("wrong-pick"))) {
         mark(noticesChange);
     }
-    // The package is both the library Apple Photos is read from and the file its database pass reads.
-    const Defaults::Data bookmark = Bookmark::make(library);
-    m_choices->set(ChoiceKey::applePhotosPackage, bookmark);
-    m_choices->set(ChoiceKey::photosLibraryBookmark, bookmark);
-    if (!m_hasPhotosLibraryFile) {
-        m_hasPhotosLibraryFile = true;
-        mark(photosFileChange);
-    }
-    usePhotosPackage(library);
-    applyPhotosAccess(m_photoLibrary->requestAccess());
-    readPhotosDatabase(std::move(completion));
+    m_applePhotosCoordinator->adoptPackage(library, std::move(completion));
 }
 
 void Library::addFolderSource(const std::filesystem::path& folder)

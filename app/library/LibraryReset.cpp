@@ -18,20 +18,15 @@ void Library::reset()
     for (auto& [id, task] : m_scanTasks) {
         task.cancelled->store(true);
     }
-    for (const auto* pass : {&m_headerTask, &m_databaseTask}) {
-        if (*pass) {
-            (*pass)->cancelled->store(true);
-        }
-    }
-    m_restartHeaderPass = false;
+    m_applePhotosCoordinator->cancelAll();
     publish();
     continueResetWhenIdle();
 }
 
 void Library::continueResetWhenIdle()
 {
-    if (m_resetStep != ResetStep::stopping || !m_scanTasks.empty() || !m_removing.empty() || m_headerTask
-        || m_databaseTask) {
+    if (m_resetStep != ResetStep::stopping || !m_scanTasks.empty() || !m_removing.empty()
+        || !m_applePhotosCoordinator->isIdle()) {
         return;
     }
     m_resetStep = ResetStep::clearing;
@@ -72,45 +67,17 @@ void Library::finishReset(const std::optional<std::string>& failure, bool storeC
         m_folders.clear();
         mark(sourcesChange);
     }
-    if (m_headerPass != HeaderPass{}) {
-        m_headerPass = HeaderPass{};
-        mark(headerPassChange);
-    }
     if (!m_firstScans.empty()) {
         m_firstScans.clear();
         mark(firstScansChange);
     }
     m_completion.cancel();
     m_rescanCompletion.cancel();
-    if (m_iCloudOffer) {
-        m_iCloudOffer.reset();
-        mark(iCloudOfferChange);
-    }
-    m_iCloudOfferAnswer.reset();
-    m_offerOpen = false;
-    m_restartHeaderPass = false;
-    if (m_readingICloudDetails) {
-        m_readingICloudDetails = false;
-        mark(readingDetailsChange);
-    }
-    if (m_photosDatabaseMessage) {
-        m_photosDatabaseMessage.reset();
-        mark(databaseMessageChange);
-    }
     if (!m_notices.empty()) {
         m_notices.clear();
         mark(noticesChange);
     }
-    if (m_hasPhotosLibraryFile) {
-        m_hasPhotosLibraryFile = false;
-        mark(photosFileChange);
-    }
-    // The chosen package went with the other stored choices.
-    restorePhotosPackage();
-    if (m_photosAccess != m_photoLibrary->access()) {
-        m_photosAccess = m_photoLibrary->access();
-        mark(photosAccessChange);
-    }
+    m_applePhotosCoordinator->reset();
     m_resetStep = ResetStep::none;
     mark(resettingChange);
     reload();

@@ -100,9 +100,8 @@ ScanJob::Report Library::queuedProgress(const std::string& id)
                const ImportProgress& progress) { report([this, id, progress] { applyProgress(id, progress); }); };
 }
 
-void Library::startScan(const SourceState& state, bool setsRunningMark)
+std::shared_ptr<std::atomic<bool>> Library::beginScan(const SourceState& started, bool setsRunningMark)
 {
-    const SourceState started = state;
     const std::string& id = started.id;
     markScanning(id);
     if (!started.record) {
@@ -117,6 +116,14 @@ void Library::startScan(const SourceState& state, bool setsRunningMark)
     }
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_scanTasks[id] = {cancelled};
+    return cancelled;
+}
+
+void Library::startScan(const SourceState& state, bool setsRunningMark)
+{
+    const SourceState started = state;
+    const std::string& id = started.id;
+    std::shared_ptr<std::atomic<bool>> cancelled = beginScan(started, setsRunningMark);
     auto job = std::make_shared<ScanJob>(m_store, ScanInput{id, started.kind, started.url, m_paths.workFolder},
         m_importers.forKind(started.kind), cancelled);
     const bool reportsPhases = started.kind != SourceKind::sample;
@@ -239,12 +246,37 @@ bool Library::isBusyElsewhere(const std::string& id) const
     if (id == SourceState::applePhotosId) {
         return false;
     }
-    return m_readingICloudDetails || m_headerPass.status == HeaderPass::Status::running;
+    return readingICloudDetails() || headerPass().status == HeaderPass::Status::running;
 }
 
 void Library::resetRescanCompletion()
 {
     m_rescanCompletion.reset();
+}
+
+void Library::recordApplePhotosWorkEnd(bool succeeded)
+{
+    const std::string& id = SourceState::applePhotosId;
+    if (const auto done = m_completion.headerPassFinished(id, succeeded)) {
+        m_completedFirstScan = CompletedScan{*done, (m_completedFirstScan ? m_completedFirstScan->serial : 0) + 1};
+        mark(completedFirstChange);
+    }
+    if (const auto done = m_rescanCompletion.headerPassFinished(id, succeeded)) {
+        m_completedTileRescan = CompletedScan{*done, (m_completedTileRescan ? m_completedTileRescan->serial : 0) + 1};
+        mark(completedRescanChange);
+    }
+}
+
+void Library::forgetRescan(const std::string& id)
+{
+    m_rescanCompletion.forget(id);
+}
+
+void Library::applyChangedStore(const StoreSnapshot& snapshot)
+{
+    ++m_reloadSerial;
+    applySnapshot(snapshot);
+    raiseScanGeneration();
 }
 
 } // namespace corvel

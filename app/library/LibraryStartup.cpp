@@ -89,9 +89,8 @@ void Library::applySnapshot(const StoreSnapshot& snapshot)
         }
         DateRangeMemory(*m_choices).prune(all);
         m_tilePhotos->prune(withTiles);
-        if (snapshot.applePhotosCoverage && m_headerPass.coverage != *snapshot.applePhotosCoverage) {
-            m_headerPass.coverage = *snapshot.applePhotosCoverage;
-            mark(headerPassChange);
+        if (snapshot.applePhotosCoverage) {
+            m_applePhotosCoordinator->applyCoverage(*snapshot.applePhotosCoverage);
         }
     }
     std::optional<SourceRecord> lightroomRow;
