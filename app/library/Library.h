@@ -293,6 +293,8 @@ private:
     ScanJob::Report queuedProgress(const std::string& id) override;
     void finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started) override;
     void reportScanEnd(const std::string& id, const ScanOutcome& outcome, const Phase& phase);
+    /// Records the completed first scan and tile rescan, when there are any.
+    void recordCompletions(const std::optional<std::string>& firstScan, const std::optional<std::string>& tileRescan);
     bool canStartWork(const std::string& id) const override;
     void recordApplePhotosWorkEnd(bool succeeded) override;
     void forgetRescan(const std::string& id) override;

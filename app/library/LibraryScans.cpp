@@ -184,14 +184,8 @@ void Library::finishScan(const std::string& id, const ScanOutcome& outcome, cons
         scheduleTilePick(*state);
     }
     const bool isApplePhotos = id == SourceState::applePhotosId;
-    if (const auto done = m_completion.scanFinished(id, wasFirstScan, succeeded, isApplePhotos)) {
-        m_completedFirstScan = CompletedScan{*done, (m_completedFirstScan ? m_completedFirstScan->serial : 0) + 1};
-        mark(completedFirstChange);
-    }
-    if (const auto done = m_rescanCompletion.scanFinished(id, succeeded && !wasFirstScan, isApplePhotos)) {
-        m_completedTileRescan = CompletedScan{*done, (m_completedTileRescan ? m_completedTileRescan->serial : 0) + 1};
-        mark(completedRescanChange);
-    }
+    recordCompletions(m_completion.scanFinished(id, wasFirstScan, succeeded, isApplePhotos),
+        m_rescanCompletion.scanFinished(id, succeeded && !wasFirstScan, isApplePhotos));
     // A cancelled rescan rolled back: nothing stored changed. A cancelled first scan removed what
     // it had committed.
     if (outcome.end != ScanOutcome::End::cancelled || (wasFirstScan && outcome.storedItems)) {
@@ -257,14 +251,8 @@ void Library::resetRescanCompletion()
 void Library::recordApplePhotosWorkEnd(bool succeeded)
 {
     const std::string& id = SourceState::applePhotosId;
-    if (const auto done = m_completion.headerPassFinished(id, succeeded)) {
-        m_completedFirstScan = CompletedScan{*done, (m_completedFirstScan ? m_completedFirstScan->serial : 0) + 1};
-        mark(completedFirstChange);
-    }
-    if (const auto done = m_rescanCompletion.headerPassFinished(id, succeeded)) {
-        m_completedTileRescan = CompletedScan{*done, (m_completedTileRescan ? m_completedTileRescan->serial : 0) + 1};
-        mark(completedRescanChange);
-    }
+    recordCompletions(
+        m_completion.headerPassFinished(id, succeeded), m_rescanCompletion.headerPassFinished(id, succeeded));
 }
 
 void Library::forgetRescan(const std::string& id)
@@ -277,6 +265,21 @@ void Library::applyChangedStore(const StoreSnapshot& snapshot)
     ++m_reloadSerial;
     applySnapshot(snapshot);
     raiseScanGeneration();
+}
+
+void Library::recordCompletions(
+    const std::optional<std::string>& firstScan, const std::optional<std::string>& tileRescan)
+{
+    // The serial tells two completions of one source apart.
+    if (firstScan) {
+        m_completedFirstScan = CompletedScan{*firstScan, (m_completedFirstScan ? m_completedFirstScan->serial : 0) + 1};
+        mark(completedFirstChange);
+    }
+    if (tileRescan) {
+        m_completedTileRescan
+            = CompletedScan{*tileRescan, (m_completedTileRescan ? m_completedTileRescan->serial : 0) + 1};
+        mark(completedRescanChange);
+    }
 }
 
 } // namespace corvel
