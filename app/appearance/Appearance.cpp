@@ -17,12 +17,17 @@ AccentChoice Appearance::storedChoice() const
 
 void Appearance::setAccentChoice(const AccentChoice& choice)
 {
-    const bool changed = choice != m_accentChoice;
-    m_accentChoice = choice;
-    if (changed) {
-        emit accentChoiceChanged();
-    }
+    applyAccentChoice(choice);
     save();
+}
+
+void Appearance::applyAccentChoice(const AccentChoice& choice)
+{
+    if (choice == m_accentChoice) {
+        return;
+    }
+    m_accentChoice = choice;
+    emit accentChoiceChanged();
 }
 
 void Appearance::save()

@@ -22,6 +22,11 @@ public:
     AccentChoice accentChoice() const { return m_accentChoice; }
     /// Makes `choice` current and stores it, also when it is already current; signals only a change.
     void setAccentChoice(const AccentChoice& choice);
+    /// Makes `choice` current without storing it, for a colour that is still being picked; signals
+    /// only a change. `save` stores it later.
+    void applyAccentChoice(const AccentChoice& choice);
+    /// Stores the current choice, unless a reload runs.
+    void save();
 
     AccentColors accentColors() const { return AccentColors{m_accentChoice.rgb()}; }
 
@@ -36,7 +41,6 @@ signals:
 
 private:
     void setReloading(bool reloading);
-    void save();
     AccentChoice storedChoice() const;
 
     AccentChoice m_accentChoice;

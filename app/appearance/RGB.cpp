@@ -66,4 +66,13 @@ QColor color(const RGB& rgb)
     return QColor::fromRgbF(static_cast<float>(rgb.red), static_cast<float>(rgb.green), static_cast<float>(rgb.blue));
 }
 
+std::optional<RGB> fromColor(const QColor& color)
+{
+    if (!color.isValid()) {
+        return std::nullopt;
+    }
+    const QColor rgb = color.toRgb();
+    return RGB(rgb.redF(), rgb.greenF(), rgb.blueF());
+}
+
 } // namespace corvel::RGBs

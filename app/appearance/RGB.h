@@ -25,6 +25,9 @@ double luminance(const RGB& rgb);
 /// The colour in the sRGB colour space, opacity 1.
 QColor color(const RGB& rgb);
 
+/// The channels of a picked colour in sRGB, its opacity dropped; absent for an invalid colour.
+std::optional<RGB> fromColor(const QColor& color);
+
 } // namespace RGBs
 
 } // namespace corvel

@@ -294,10 +294,23 @@ void Library::forgetSourceData(std::int64_t sourceId)
     m_tilePhotos->forget(sourceId);
 }
 
+TilePhotos::Source Library::tileSource(const SourceState& state)
+{
+    return {state.kind, state.record ? std::optional(state.record->id) : std::nullopt, state.url};
+}
+
 void Library::scheduleTilePick(const SourceState& state)
 {
-    const std::optional<std::int64_t> recordId = state.record ? std::optional(state.record->id) : std::nullopt;
-    m_tilePhotos->schedulePick({state.kind, recordId, state.url}, m_store);
+    m_tilePhotos->schedulePick(tileSource(state), m_store);
+}
+
+void Library::setTilePhotosEnabled(bool enabled)
+{
+    std::vector<TilePhotos::Source> sources;
+    for (const SourceState& state : realSources()) {
+        sources.push_back(tileSource(state));
+    }
+    m_tilePhotos->setEnabled(enabled, sources, m_store);
 }
 
 void Library::setChooserHost(ChooserHost host)

@@ -52,6 +52,16 @@ class Library : public QObject, private ApplePhotosCoordinator::Host {
     Q_OBJECT
 
 public:
+    /// How a reset ended: in full, or at the step that did not finish.
+    enum class ResetOutcome {
+        done,
+        /// The store could not be cleared: sources, choices and tile photos stay as they were.
+        storeNotCleared,
+        /// The store was cleared, but the stored choices could not be removed.
+        choicesNotRemoved,
+    };
+    Q_ENUM(ResetOutcome)
+
     /// The pending offer to read camera details of iCloud-only photos from the Photos library.
     using ICloudOffer = ApplePhotosCoordinator::ICloudOffer;
     using ICloudOfferAnswer = ApplePhotosCoordinator::ICloudOfferAnswer;
@@ -220,9 +230,17 @@ public:
 
     /// Stops every scan and waits for it, then clears the store (in the background), every stored
     /// choice and the tile photos, and returns to the state of a first launch. Ends with
-    /// `resetFinished`; a store that could not be cleared is reported there as a failure and keeps
-    /// its tile photos.
+    /// `resetFinished`, which names the step that did not finish; a store that could not be cleared
+    /// keeps its tile photos.
     void reset();
+    /// What the user is told about a reset that did not finish; empty for `done`.
+    static QString resetFailureMessage(ResetOutcome outcome);
+
+    // Tile photos ---------------------------------------------------------------------------------
+
+    /// Switches the tile photos on (a fresh choice for every real source) or off (every saved photo
+    /// deleted), and stores the setting.
+    void setTilePhotosEnabled(bool enabled);
 
     /// Re-reads the source rows and counts in the background and applies them when they arrive.
     void reload();
@@ -243,7 +261,7 @@ signals:
     void completedTileRescanChanged();
     void liveGenerationChanged(qint64 generation);
     void scanGenerationChanged(qint64 generation);
-    void resetFinished(bool succeeded);
+    void resetFinished(corvel::Library::ResetOutcome outcome);
 
 private:
     enum Change : unsigned {
@@ -284,6 +302,7 @@ private:
     void showChooser(QDialog* chooser);
     void showPhotosLibraryChooser(std::function<void()> completion) override;
     void forgetSourceData(std::int64_t sourceId);
+    static TilePhotos::Source tileSource(const SourceState& state);
     void scheduleTilePick(const SourceState& state) override;
 
     // Scans (LibraryScans.cpp)
@@ -302,7 +321,9 @@ private:
 
     // Reset (LibraryReset.cpp)
     void continueResetWhenIdle() override;
-    void finishReset(const std::optional<std::string>& failure, bool storeCleared);
+    void finishReset(ResetOutcome outcome, const std::optional<std::string>& error);
+    /// Forgets every source, notice, tile photo and Apple Photos state, as at a first launch.
+    void returnToFirstLaunch();
     static bool keepsFolderBookmark(const Defaults::Data& bookmark, const std::string& id);
     void finishRemoval(const std::string& id, std::optional<std::int64_t> recordId);
 

@@ -32,34 +32,50 @@ void Library::continueResetWhenIdle()
     m_resetStep = ResetStep::clearing;
     // The store goes first: when it cannot be cleared, the choices and tile photos that describe
     // what it still holds stay with it.
+    using Result = std::pair<ResetOutcome, std::optional<std::string>>;
     Background::run(
         m_pools.userInitiated(), this,
-        [store = m_store, defaults = m_choices]() -> std::pair<bool, std::optional<std::string>> {
+        [store = m_store, defaults = m_choices]() -> Result {
             try {
                 AppReset::clearStore(*store);
             } catch (const std::exception& error) {
-                return {false, std::string(error.what())};
+                return {ResetOutcome::storeNotCleared, std::string(error.what())};
             }
             try {
                 defaults->removeAll();
             } catch (const DefaultsError& error) {
-                return {true, std::string(error.what())};
+                return {ResetOutcome::choicesNotRemoved, std::string(error.what())};
             }
-            return {true, std::nullopt};
+            return {ResetOutcome::done, std::nullopt};
         },
-        [this](
-            const std::pair<bool, std::optional<std::string>>& result) { finishReset(result.second, result.first); });
+        [this](const Result& result) { finishReset(result.first, result.second); });
 }
 
-void Library::finishReset(const std::optional<std::string>& failure, bool storeCleared)
+void Library::finishReset(ResetOutcome outcome, const std::optional<std::string>& error)
 {
-    if (failure) {
-        SystemLog::errorLine("reset", "reset failed: " + *failure);
+    if (error) {
+        SystemLog::errorLine("reset", "reset failed: " + *error);
     }
-    if (storeCleared) {
-        m_tilePhotos->clearAll();
-        m_tilePhotos->setEnabled(true, {}, m_store);
+    // A store that could not be cleared still holds every source: the list stays as it was.
+    const bool cleared = outcome != ResetOutcome::storeNotCleared;
+    if (cleared) {
+        returnToFirstLaunch();
     }
+    m_resetStep = ResetStep::none;
+    mark(resettingChange);
+    reload();
+    if (cleared) {
+        raiseScanGeneration();
+        raiseLiveGeneration();
+    }
+    publish();
+    emit resetFinished(outcome);
+}
+
+void Library::returnToFirstLaunch()
+{
+    m_tilePhotos->clearAll();
+    m_tilePhotos->setEnabled(true, {}, m_store);
     replaceState(m_lightroom, SourceState::fresh(SourceKind::lightroom));
     replaceState(m_applePhotos, SourceState::fresh(SourceKind::applePhotos));
     replaceState(m_sample, SourceState::fresh(SourceKind::sample));
@@ -78,13 +94,23 @@ void Library::finishReset(const std::optional<std::string>& failure, bool storeC
         mark(noticesChange);
     }
     m_applePhotosCoordinator->reset();
-    m_resetStep = ResetStep::none;
-    mark(resettingChange);
-    reload();
-    raiseScanGeneration();
-    raiseLiveGeneration();
-    publish();
-    emit resetFinished(!failure);
+}
+
+QString Library::resetFailureMessage(ResetOutcome outcome)
+{
+    switch (outcome) {
+    case ResetOutcome::done:
+        return {};
+    case ResetOutcome::storeNotCleared:
+        return QStringLiteral("Corvel could not remove its scan data, so your sources, choices and tile photos "
+                              "stay as they were. Nothing in your libraries or folders was touched. Check that "
+                              "there is free disk space, then reset again.");
+    case ResetOutcome::choicesNotRemoved:
+        return QStringLiteral("Your sources, scan data and tile photos were removed, but Corvel could not remove "
+                              "your saved choices and locations. Nothing in your libraries or folders was touched. "
+                              "Check that Corvel's settings folder can be written, then reset again.");
+    }
+    return {};
 }
 
 } // namespace corvel

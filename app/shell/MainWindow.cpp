@@ -1,10 +1,9 @@
 #include "shell/MainWindow.h"
 
-#include <QDesktopServices>
 #include <QMenuBar>
 
+#include "common/UpdatePage.h"
 #include "shell/ContentView.h"
-#include "shell/UpdatePage.h"
 #include "statistics/StatisticsMenu.h"
 
 namespace corvel {
@@ -40,8 +39,8 @@ void MainWindow::addHelpMenu()
     help->setObjectName(QStringLiteral("menu.help"));
     QAction* update = help->addAction(QStringLiteral("Check for Updates…"));
     update->setObjectName(QStringLiteral("command.checkForUpdates"));
-    update->setEnabled(updatePageUrl().isValid() && !updatePageUrl().isEmpty());
-    connect(update, &QAction::triggered, this, [] { QDesktopServices::openUrl(updatePageUrl()); });
+    update->setEnabled(hasUpdatePage());
+    connect(update, &QAction::triggered, this, [] { openUpdatePage(); });
 }
 
 void MainWindow::bringForward()

@@ -238,6 +238,19 @@ void StatisticsModels::prepareFrom(std::size_t index, int token)
     Background::whenFinished(model->load(), this, [this, index, token] { prepareFrom(index + 1, token); });
 }
 
+void StatisticsModels::dropAll()
+{
+    if (m_shown) {
+        m_shown->setOnScreen(false);
+        m_shown.reset();
+    }
+    m_cache.removeAll();
+    ++m_prepareToken;
+    if (m_preparing) {
+        endPreparation();
+    }
+}
+
 void StatisticsModels::endPreparation()
 {
     m_preparing = false;

@@ -78,6 +78,9 @@ public:
     std::optional<std::string> sourceIdOf(SourceRecordId recordId) const;
     /// Makes and loads, one after another, the model of every scanned source and of all sources.
     void prepare();
+    /// Forgets every model, the one on show included, so that none made before is used again (after
+    /// the reset).
+    void dropAll();
     bool isPreparing() const { return m_preparing; }
 
 signals:

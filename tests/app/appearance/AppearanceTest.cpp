@@ -103,6 +103,20 @@ private slots:
         QCOMPARE(defaults.text(ChoiceKey::accent), std::optional<std::string>("#010203"));
     }
 
+    void aColourBeingPickedShowsAtOnceAndIsStoredWhenSaved()
+    {
+        StoredChoices defaults{std::make_shared<MemoryDefaults>()};
+        Appearance appearance(defaults);
+        QSignalSpy changed(&appearance, &Appearance::accentChoiceChanged);
+        appearance.applyAccentChoice(custom(10, 20, 30));
+        appearance.applyAccentChoice(custom(10, 20, 30));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(appearance.accentColors() == AccentColors{RGB(10 / 255.0, 20 / 255.0, 30 / 255.0)});
+        QVERIFY(!defaults.value(ChoiceKey::accent));
+        appearance.save();
+        QCOMPARE(defaults.text(ChoiceKey::accent), std::optional<std::string>("#0A141E"));
+    }
+
     void badStoredValueFallsBackAndStaysUntilChosen_data()
     {
         QTest::addColumn<Defaults::Value>("stored");

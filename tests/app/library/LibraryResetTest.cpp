@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "readers/FolderSource.h"
+#include "support/FailingDefaults.h"
 #include "support/LibraryHarness.h"
 #include "support/SyntheticImporter.h"
 
@@ -46,7 +47,7 @@ private slots:
         library->scan(small.string());
         QVERIFY(finished.wait(20000));
 
-        QCOMPARE(finished.at(0).at(0).toBool(), true);
+        QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::done);
         QVERIFY(!library->isResetting());
         QVERIFY(library->folders().empty());
         QVERIFY(library->notices().empty());
@@ -88,11 +89,37 @@ private slots:
 
         library.reset();
         QVERIFY(finished.wait(20000));
-        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::storeNotCleared);
+        QVERIFY(!Library::resetFailureMessage(Library::ResetOutcome::storeNotCleared).isEmpty());
         QVERIFY(std::filesystem::exists(tiles));
         QCOMPARE(harness.store()->sources().size(), 1U);
+        // Nothing was removed, so the list still shows the folder with its record.
+        QCOMPARE(library.folders().size(), 1U);
+        QVERIFY(QTest::qWaitFor([&] { return library.folders()[0].record.has_value(); }));
         QCOMPARE(harness.defaults()->text("accent"), std::optional<std::string>("orange"));
         QVERIFY(!library.isResetting());
+    }
+
+    void choicesThatCannotBeRemovedAreReportedAfterTheStoreWasCleared()
+    {
+        LibraryHarness harness;
+        auto defaults = std::make_shared<FailingDefaults>();
+        defaults->failing = false;
+        harness.useDefaults(defaults);
+        const auto trip = harness.jpegFolder("Trip", 1);
+        auto library = harness.make();
+        library->addFolderSource(trip);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        defaults->failing = true;
+        QSignalSpy finished(library.get(), &Library::resetFinished);
+
+        library->reset();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::choicesNotRemoved);
+        QVERIFY(!Library::resetFailureMessage(Library::ResetOutcome::choicesNotRemoved).isEmpty());
+        QVERIFY(harness.store()->sources().empty());
+        QVERIFY(library->folders().empty());
+        QVERIFY(!library->isResetting());
     }
 };
 
