@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QStackedWidget>
 #include <QTimer>
@@ -12,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "appearance/Appearance.h"
-#include "library/Library.h"
+#include "settings/SettingsView.h"
 #include "shell/ICloudOfferSheet.h"
 #include "shell/StatisticsFeed.h"
 #include "sources/SourcesView.h"
@@ -49,6 +50,7 @@ ContentView::ContentView(Library& library, StatisticsModel::Environment environm
     , m_pages(new QStackedWidget(this))
     , m_statistics(new StatisticsModels(library.store(), library.choices(), std::move(environment), this))
     , m_statisticsPage(emptyPage(QStringLiteral("statistics"), m_pages))
+    , m_settingsPage(emptyPage(QStringLiteral("settings"), m_pages))
 {
     setObjectName(QStringLiteral("content"));
     setAutoFillBackground(true);
@@ -67,7 +69,8 @@ ContentView::ContentView(Library& library, StatisticsModel::Environment environm
     m_pages->addWidget(sources);
     (new QVBoxLayout(m_statisticsPage))->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_statisticsPage);
-    m_pages->addWidget(emptyPage(QStringLiteral("settings"), m_pages));
+    (new QVBoxLayout(m_settingsPage))->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_settingsPage);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
@@ -101,6 +104,7 @@ void ContentView::connectLibrary()
     m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library));
     updateSources();
     connect(&m_library, &Library::iCloudOfferChanged, this, &ContentView::followICloudOffer);
+    connect(&m_library, &Library::resetFinished, this, &ContentView::resetFinished);
     // Access to Photos can change outside the application, so it is read again on every return.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) {
@@ -209,13 +213,52 @@ void ContentView::showStatistics(StatisticsModel* model)
     present({ScreenKind::statistics, model->selection()});
 }
 
+SettingsView* ContentView::settingsView() const
+{
+    return m_settings;
+}
+
+void ContentView::showSettings()
+{
+    // The screen is made each time it is shown; its view states start afresh.
+    m_settings = new SettingsView(m_library, *m_appearance,
+        {[this] { setScreen({}); }, [this](QDialog* dialog) { presentModal(dialog); }}, m_settingsPage);
+    m_settingsPage->layout()->addWidget(m_settings);
+}
+
+void ContentView::resetFinished(Library::ResetOutcome outcome)
+{
+    m_appearance->reload();
+    m_statistics->dropAll();
+    if (outcome == Library::ResetOutcome::done || m_screen.kind == ScreenKind::statistics) {
+        present({});
+    }
+    if (outcome == Library::ResetOutcome::done) {
+        return;
+    }
+    auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Reset did not finish"),
+        QStringLiteral("Reset did not finish"), QMessageBox::Ok);
+    alert->setObjectName(QStringLiteral("reset.failed"));
+    alert->setInformativeText(Library::resetFailureMessage(outcome));
+    presentModal(alert);
+}
+
 void ContentView::present(const Screen& screen)
 {
     if (screen.kind != ScreenKind::statistics) {
         delete m_placeholder;
     }
+    if (screen.kind != ScreenKind::settings && m_settings) {
+        // Left from one of its own buttons: it goes once that click has been handled.
+        m_settings->hide();
+        m_settings->deleteLater();
+        m_settings = nullptr;
+    }
     if (screen == m_screen) {
         return;
+    }
+    if (screen.kind == ScreenKind::settings) {
+        showSettings();
     }
     m_screen = screen;
     m_pages->setCurrentIndex(static_cast<int>(screen.kind));

@@ -7,6 +7,7 @@
 
 #include "common/ScreenKind.h"
 #include "common/SourceSelection.h"
+#include "library/Library.h"
 #include "library/SourceState.h"
 #include "statistics/StatisticsCommands.h"
 #include "statistics/StatisticsModel.h"
@@ -19,7 +20,7 @@ namespace corvel {
 
 class Appearance;
 class ICloudOfferSheet;
-class Library;
+class SettingsView;
 class StatisticsModels;
 
 /// The root view of the window: shows one screen at a time (the sources first, the statistics of
@@ -51,6 +52,8 @@ public:
     StatisticsModels& statistics() const { return *m_statistics; }
     /// The statistics screen of the model on show; none before the first is shown.
     StatisticsPlaceholder* statisticsPlaceholder() const { return m_placeholder; }
+    /// The settings screen while it is shown.
+    SettingsView* settingsView() const;
 
     /// A sheet or dialog of the window is up: nothing opens by itself and the menu waits.
     bool isModalShowing() const noexcept { return m_modalCount > 0; }
@@ -77,6 +80,8 @@ private:
     void connectLibrary();
     void present(const Screen& screen);
     void showStatistics(StatisticsModel* model);
+    void showSettings();
+    void resetFinished(Library::ResetOutcome outcome);
     void updateSources();
     void scanCompleted(const std::optional<CompletedScan>& completed);
     void followICloudOffer();
@@ -89,6 +94,8 @@ private:
     StatisticsModels* m_statistics;
     QWidget* m_statisticsPage;
     QPointer<StatisticsPlaceholder> m_placeholder;
+    QWidget* m_settingsPage;
+    QPointer<SettingsView> m_settings;
     QPointer<ICloudOfferSheet> m_offerSheet;
     int m_modalCount = 0;
     bool m_prepared = false;

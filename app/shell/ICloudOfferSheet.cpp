@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "appearance/Fonts.h"
@@ -13,8 +12,6 @@
 namespace corvel {
 
 namespace {
-
-constexpr int accentBarWidth = 6;
 
 void setTextColor(QLabel* label, const QColor& color)
 {
@@ -60,29 +57,16 @@ QString ICloudOfferSheet::shareSentence(const ICloudEstimate& estimate)
 }
 
 ICloudOfferSheet::ICloudOfferSheet(const Library::ICloudOffer& offer, const AccentColors& accent, QWidget* parent)
-    : Sheet(sheetWidth, parent)
-    , m_accent(accent)
+    : AccentBarSheet(sheetWidth, accent, parent)
 {
     setObjectName(QStringLiteral("iCloudOffer"));
     setWindowTitle(QStringLiteral("Camera details from iCloud"));
 
-    // The accent bar is painted; the content starts 20 after it.
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(accentBarWidth + 20, 0, 24, 0);
-
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 22, 0, 22);
-    column->setSpacing(14);
-    row->addLayout(column, 1);
-
+    QVBoxLayout* column = &this->column();
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
     titleRow->addWidget(new GlyphView(Glyph::applePhotos, 26, 1.5, Palette::text, this));
-    auto* title = new QLabel(QStringLiteral("Camera details from iCloud"), this);
-    title->setObjectName(QStringLiteral("iCloudOffer.title"));
-    title->setFont(Fonts::capitals(Fonts::antonFont(24)));
-    setTextColor(title, m_accent.color());
-    titleRow->addWidget(title);
+    titleRow->addWidget(makeTitle(QStringLiteral("Camera details from iCloud"), QStringLiteral("iCloudOffer.title")));
     titleRow->addStretch(1);
     column->addLayout(titleRow);
 
@@ -101,11 +85,11 @@ ICloudOfferSheet::ICloudOfferSheet(const Library::ICloudOffer& offer, const Acce
     auto* notNow = new TileButton(
         tr("Not now"), TileButton::Style::outline, false, [this] { emit notNowRequested(); }, this);
     notNow->setObjectName(QStringLiteral("iCloudOffer.notNow"));
-    notNow->setAccent(m_accent);
+    notNow->setAccent(accent);
     auto* choose = new TileButton(
         tr("Choose Photos Library"), TileButton::Style::accent, false, [this] { emit chooseRequested(); }, this);
     choose->setObjectName(QStringLiteral("iCloudOffer.choose"));
-    choose->setAccent(m_accent);
+    choose->setAccent(accent);
     buttons->addWidget(notNow);
     buttons->addWidget(choose);
     column->addLayout(buttons);
@@ -123,12 +107,6 @@ void ICloudOfferSheet::cancelAction()
 {
     // Escape, or the window closed: the same as "Not now". The library closes the sheet.
     emit notNowRequested();
-}
-
-void ICloudOfferSheet::paintEvent(QPaintEvent* event)
-{
-    Sheet::paintEvent(event);
-    QPainter(this).fillRect(QRect(0, 0, accentBarWidth, height()), m_accent.color());
 }
 
 } // namespace corvel

@@ -4,7 +4,7 @@
 
 #include "appearance/AccentColors.h"
 #include "library/Library.h"
-#include "widgets/Sheet.h"
+#include "widgets/AccentBarSheet.h"
 
 namespace corvel {
 
@@ -12,7 +12,7 @@ namespace corvel {
 /// from the Photos library file. Records the answer only: the library closes the sheet by clearing
 /// its offer, and acts on the answer once the sheet has gone. Escape answers "Not now" and Return
 /// "Choose Photos Library".
-class ICloudOfferSheet : public Sheet {
+class ICloudOfferSheet : public AccentBarSheet {
     Q_OBJECT
 
 public:
@@ -32,10 +32,6 @@ signals:
 protected:
     void defaultAction() override;
     void cancelAction() override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    AccentColors m_accent;
 };
 
 } // namespace corvel

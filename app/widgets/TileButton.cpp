@@ -67,6 +67,18 @@ TileButton::TileButton(const QString& title, Style style, bool arrow, std::funct
     }
 }
 
+void TileButton::setTitle(const QString& title)
+{
+    if (title == m_title) {
+        return;
+    }
+    m_title = title;
+    m_fitted.reset();
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
 void TileButton::setAccent(const AccentColors& accent)
 {
     if (accent == m_accent) {
@@ -103,7 +115,9 @@ void TileButton::paintEvent(QPaintEvent*)
     const Look colours = look(m_style, m_accent);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (isDown()) {
+    if (!isEnabled()) {
+        painter.setOpacity(disabledOpacity);
+    } else if (isDown()) {
         painter.setOpacity(TilePressStyle::pressedOpacity);
     }
     const QRectF bounds = rect();

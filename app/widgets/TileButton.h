@@ -32,6 +32,8 @@ public:
 
     static constexpr int minimumHeight = 44;
     static constexpr int horizontalPadding = 10;
+    /// A disabled button is drawn faded, as a plain button is.
+    static constexpr double disabledOpacity = 0.5;
 
     static Look look(Style style, const AccentColors& accent);
 
@@ -39,6 +41,7 @@ public:
     TileButton(const QString& title, Style style, bool arrow, std::function<void()> action, QWidget* parent = nullptr);
 
     const QString& title() const { return m_title; }
+    void setTitle(const QString& title);
     Style style() const { return m_style; }
     bool hasArrow() const { return m_arrow; }
 

@@ -1,0 +1,127 @@
+#include "settings/AcknowledgementRow.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "appearance/Fonts.h"
+#include "appearance/Palette.h"
+
+namespace corvel {
+
+namespace {
+
+QFont nameFont()
+{
+    return Fonts::capitals(Fonts::antonFont(18));
+}
+
+QFont roleFont()
+{
+    return Fonts::capitals(Fonts::interfaceFont(11), 1.32);
+}
+
+/// The name at the leading end and the role and licence at the trailing end, on one baseline, over
+/// a 1 px rule.
+class HeadingLine : public QWidget {
+public:
+    static constexpr int padding = 4;
+    /// The rule lies 2 px below the padded line, so the line is drawn that much taller.
+    static constexpr int ruleDrop = 2;
+
+    HeadingLine(const Acknowledgement& credit, QWidget* parent)
+        : QWidget(parent)
+        , m_name(credit.name)
+        , m_detail(credit.role + QStringLiteral(" · ") + credit.licence)
+    {
+        setObjectName(QStringLiteral("acknowledgement.") + credit.name);
+        setAccessibleName(credit.name);
+        setAccessibleDescription(m_detail);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF name(nameFont());
+        const QFontMetricsF detail(roleFont());
+        const double width = name.horizontalAdvance(m_name) + 8 + detail.horizontalAdvance(m_detail);
+        return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(name.height())) + padding + ruleDrop};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QFontMetricsF name(nameFont());
+        const QFontMetricsF detail(roleFont());
+        const double baseline = name.ascent();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(nameFont());
+        painter.setPen(Palette::text);
+        painter.drawText(QPointF(0, baseline), m_name);
+        const double nameWidth = name.horizontalAdvance(m_name);
+        const QString shown = detail.elidedText(m_detail, Qt::ElideRight, std::max(0.0, width() - nameWidth - 8));
+        painter.setFont(roleFont());
+        painter.setPen(Palette::secondaryText);
+        painter.drawText(QPointF(width() - detail.horizontalAdvance(shown), baseline), shown);
+        painter.fillRect(QRectF(0, height() - 1, width(), 1), Palette::rule);
+    }
+
+private:
+    QString m_name;
+    QString m_detail;
+};
+
+void setColours(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, Palette::secondaryText);
+    palette.setColor(QPalette::Text, Palette::secondaryText);
+    palette.setColor(QPalette::Base, Palette::background);
+    widget->setPalette(palette);
+}
+
+QWidget* makeTextView(const QString& text, qsizetype longTextLength, int longTextHeight, QWidget* parent)
+{
+    if (text.size() > longTextLength) {
+        auto* box = new QPlainTextEdit(parent);
+        box->setReadOnly(true);
+        box->setFrameShape(QFrame::NoFrame);
+        box->setFont(Fonts::interfaceFont(12));
+        box->setPlainText(text);
+        box->setFixedHeight(longTextHeight);
+        setColours(box);
+        return box;
+    }
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFont(Fonts::interfaceFont(12));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A wrapped label asks for more width than it needs; the list gives it the viewport's.
+    label->setMinimumWidth(1);
+    setColours(label);
+    return label;
+}
+
+} // namespace
+
+AcknowledgementRow::AcknowledgementRow(
+    const Acknowledgement& credit, qsizetype longTextLength, int longTextHeight, QWidget* parent)
+    : QWidget(parent)
+    , m_text(makeTextView(credit.text, longTextLength, longTextHeight, this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8 - HeadingLine::ruleDrop);
+    column->addWidget(new HeadingLine(credit, this));
+    column->addWidget(m_text);
+}
+
+} // namespace corvel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+#include "settings/Acknowledgement.h"
+
+namespace corvel {
+
+/// One credit of the acknowledgements: the heading line (the name in capitals, its role and licence
+/// at the trailing end, a rule under them), then the text, selectable.
+class AcknowledgementRow : public QWidget {
+    Q_OBJECT
+
+public:
+    AcknowledgementRow(
+        const Acknowledgement& credit, qsizetype longTextLength, int longTextHeight, QWidget* parent = nullptr);
+
+    /// The widget that shows the text: a label, or a scrolling box for a long text.
+    QWidget* textView() const { return m_text; }
+
+private:
+    QWidget* m_text;
+};
+
+} // namespace corvel

@@ -1,0 +1,41 @@
+#include "settings/OptionRow.h"
+
+#include <QPainter>
+
+namespace corvel {
+
+OptionRow::OptionRow(QWidget* parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void OptionRow::setSelected(bool selected)
+{
+    if (selected != isChecked()) {
+        setChecked(selected);
+        update();
+    }
+}
+
+QSize OptionRow::sizeHint() const
+{
+    return {150, minimumHeight};
+}
+
+QSize OptionRow::minimumSizeHint() const
+{
+    return {0, minimumHeight};
+}
+
+void OptionRow::strokeOutline(QPainter& painter, const QRectF& bounds, const QColor& color, double width)
+{
+    painter.save();
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2));
+    painter.restore();
+}
+
+} // namespace corvel

@@ -1,0 +1,176 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <fstream>
+
+#include "appearance/DarkTheme.h"
+#include "appearance/Fonts.h"
+#include "settings/AcknowledgementRow.h"
+#include "settings/AcknowledgementsSheet.h"
+#include "support/ScreenGrab.h"
+#include "support/TemporaryFolder.h"
+#include "widgets/TileButton.h"
+
+namespace corvel {
+
+using namespace test;
+
+namespace {
+
+void writeText(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+QString folderOf(const TemporaryFolder& folder)
+{
+    return QString::fromStdString(folder.path().string());
+}
+
+const Acknowledgement* find(const std::vector<Acknowledgement>& list, const QString& name)
+{
+    for (const Acknowledgement& credit : list) {
+        if (credit.name == name) {
+            return &credit;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class AcknowledgementsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(Fonts::registerFonts().isEmpty());
+        DarkTheme::apply(*qApp);
+    }
+
+    void theCreditsComeInTheirOrderWithTheirTexts()
+    {
+        const std::vector<Acknowledgement>& all = Acknowledgements::all();
+        QStringList names;
+        for (const Acknowledgement& credit : all) {
+            names << credit.name;
+        }
+        QCOMPARE(
+            names, (QStringList{QStringLiteral("SQLiteCpp"), QStringLiteral("Anton"),
+                       QStringLiteral("Playfair Display"), QStringLiteral("Natural Earth"), QStringLiteral("Inter"),
+                       QStringLiteral("Qt"), QStringLiteral("SQLite"), QStringLiteral("ICU"), QStringLiteral("exiv2"),
+                       QStringLiteral("FFmpeg"), QStringLiteral("libheif"), QStringLiteral("libplist"),
+                       QStringLiteral("xxHash"), QStringLiteral("nlohmann-json")}));
+        QCOMPARE(all[0].role, QStringLiteral("Database library"));
+        QCOMPARE(all[0].licence, QStringLiteral("MIT License"));
+        QVERIFY(all[0].text.startsWith(QStringLiteral("The MIT License (MIT)")));
+        QCOMPARE(all[2].role + QStringLiteral(" · ") + all[2].licence,
+            QStringLiteral("Italic typeface · SIL Open Font License 1.1"));
+        for (const Acknowledgement& credit : all) {
+            QVERIFY2(!credit.text.isEmpty(), qPrintable(credit.name));
+            QCOMPARE(credit.text, credit.text.trimmed());
+        }
+        // Copyleft libraries carry the full licence beside their copyright file.
+        QVERIFY(find(all, QStringLiteral("exiv2"))->text.contains(QStringLiteral("GNU GENERAL PUBLIC LICENSE")));
+        QVERIFY(find(all, QStringLiteral("Qt"))->text.contains(QStringLiteral("GNU LESSER GENERAL PUBLIC LICENSE")));
+        QCOMPARE(&Acknowledgements::all(), &all);
+    }
+
+    void theMapDataNoticeHasThreeParagraphs()
+    {
+        const QString notice = Acknowledgements::all()[3].text;
+        const QStringList paragraphs = notice.split(QStringLiteral("\n\n"));
+        QCOMPARE(paragraphs.size(), 3);
+        QVERIFY(!notice.contains(QStringLiteral("\n\n\n")));
+        QCOMPARE(paragraphs[0],
+            QStringLiteral("Natural Earth 1:50m Admin 0 Countries, used on this computer to find the country a photo "
+                           "was taken in."));
+        QVERIFY(paragraphs[2].startsWith(QStringLiteral("Made with Natural Earth.")));
+        QVERIFY(paragraphs[2].endsWith(QStringLiteral("naturalearthdata.com.")));
+    }
+
+    void aMissingOrBrokenResourceLeavesOnlyItsTextEmpty()
+    {
+        TemporaryFolder folder;
+        writeText(folder.path() / "SQLiteCpp-LICENSE.txt", "\n  \n  MIT text\n\n second paragraph \n\n\n  ");
+        writeText(folder.path() / "PlayfairDisplay-OFL.txt", "Playfair \xff\xfe licence");
+        writeText(folder.path() / "Inter-OFL.txt", "Inter licence");
+        const std::vector<Acknowledgement> list = Acknowledgements::make(folderOf(folder));
+
+        QCOMPARE(list[0].text, QStringLiteral("MIT text\n\n second paragraph"));
+        QCOMPARE(list[1].name, QStringLiteral("Anton"));
+        QCOMPARE(list[1].role, QStringLiteral("Display typeface"));
+        QCOMPARE(list[1].text, QString());
+        QCOMPARE(list[2].text, QString());
+        QVERIFY(!list[3].text.isEmpty());
+        QCOMPARE(list[4].text, QStringLiteral("Inter licence"));
+    }
+
+    void theSheetListsTheCreditsUnderAFixedTitleAndDoneButton()
+    {
+        AcknowledgementsSheet sheet(Acknowledgements::all(), AccentColors{});
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QCOMPARE(sheet.size(), QSize(640, 560));
+        QCOMPARE(sheet.findChild<QLabel*>(QStringLiteral("acknowledgements.title"))->text(),
+            QStringLiteral("Acknowledgements"));
+        QVERIFY(sheet.findChild<QWidget*>(QStringLiteral("acknowledgement.Playfair Display")) != nullptr);
+        QCOMPARE(sheet.findChild<QWidget*>(QStringLiteral("acknowledgement.Playfair Display"))->accessibleDescription(),
+            QStringLiteral("Italic typeface · SIL Open Font License 1.1"));
+
+        // Short texts show in full; long ones scroll in their own box. Both can be selected.
+        const auto rows = sheet.findChildren<AcknowledgementRow*>();
+        QCOMPARE(rows.size(), static_cast<qsizetype>(Acknowledgements::all().size()));
+        auto* notice = qobject_cast<QLabel*>(rows[3]->textView());
+        QVERIFY(notice != nullptr);
+        QCOMPARE(notice->textFormat(), Qt::PlainText);
+        QVERIFY(notice->textInteractionFlags() & Qt::TextSelectableByMouse);
+        auto* qt = qobject_cast<QPlainTextEdit*>(rows[5]->textView());
+        QVERIFY(qt != nullptr && qt->isReadOnly());
+        QCOMPARE(qt->height(), AcknowledgementsSheet::longTextHeight);
+
+        // The list scrolls between the title and the Done row, which stay in place.
+        QScrollBar* scroll = sheet.list().verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        auto* done = sheet.findChild<TileButton*>(QStringLiteral("acknowledgements.done"));
+        const QPoint donePlace = done->mapTo(&sheet, QPoint());
+        QVERIFY(saveScreen(sheet, QStringLiteral("settings"), QStringLiteral("acknowledgements")));
+        scroll->setValue(scroll->maximum());
+        QCOMPARE(done->mapTo(&sheet, QPoint()), donePlace);
+        QVERIFY(saveScreen(sheet, QStringLiteral("settings"), QStringLiteral("acknowledgements-end")));
+    }
+
+    void returnEscapeAndDoneCloseTheSheet_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Return") << 0;
+        QTest::newRow("Escape") << 1;
+        QTest::newRow("Done") << 2;
+    }
+    void returnEscapeAndDoneCloseTheSheet()
+    {
+        QFETCH(int, how);
+        AcknowledgementsSheet sheet(Acknowledgements::all(), AccentColors{});
+        sheet.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QSignalSpy finished(&sheet, &QDialog::finished);
+        if (how == 2) {
+            QTest::mouseClick(sheet.findChild<TileButton*>(QStringLiteral("acknowledgements.done")), Qt::LeftButton);
+        } else {
+            QTest::keyClick(&sheet, how == 0 ? Qt::Key_Return : Qt::Key_Escape);
+        }
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!sheet.isVisible());
+    }
+};
+
+} // namespace corvel
+
+QTEST_MAIN(corvel::AcknowledgementsTest)
+#include "AcknowledgementsTest.moc"

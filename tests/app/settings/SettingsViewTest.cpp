@@ -1,0 +1,330 @@
+#include <QApplication>
+#include <QColorDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "appearance/Appearance.h"
+#include "appearance/DarkTheme.h"
+#include "appearance/Fonts.h"
+#include "settings/AccentOption.h"
+#include "settings/AppearancePreview.h"
+#include "settings/OptionSwitch.h"
+#include "settings/SettingsSection.h"
+#include "settings/SettingsView.h"
+#include "settings/ThemeOption.h"
+#include "shell/ContentView.h"
+#include "shell/MainWindow.h"
+#include "statistics/StatisticsModels.h"
+#include "support/LibraryHarness.h"
+#include "support/ScreenGrab.h"
+#include "widgets/TileButton.h"
+
+namespace corvel {
+
+using namespace test;
+
+namespace {
+
+/// The window on the settings screen, shown at `size`.
+struct SettingsWindow {
+    explicit SettingsWindow(Library& library, ThreadPools& pools, QSize size = MainWindow::defaultWindowSize)
+        : window(library, StatisticsModel::environment(pools))
+    {
+        window.resize(size);
+        window.show();
+        content().setScreen({ScreenKind::settings, std::nullopt});
+    }
+
+    /// Shown, with the screen laid out at the window's size.
+    bool laidOut()
+    {
+        return QTest::qWaitForWindowExposed(&window) && QTest::qWaitFor([&] {
+            const QScrollArea& left = view().leftColumn();
+            return view().isVisible() && left.widget()->width() == left.viewport()->width();
+        });
+    }
+
+    ContentView& content() { return window.content(); }
+    SettingsView& view() { return *content().settingsView(); }
+    template <typename T> T* find(const QString& name) { return window.findChild<T*>(name); }
+
+    MainWindow window;
+};
+
+QStringList sectionTitles(const QWidget& view)
+{
+    QStringList titles;
+    for (const SettingsSection* section : view.findChildren<SettingsSection*>()) {
+        titles << section->title();
+    }
+    return titles;
+}
+
+int selectedAccentRows(const QWidget& view)
+{
+    int selected = 0;
+    for (const AccentOption* row : view.findChildren<AccentOption*>()) {
+        selected += row->isSelected() ? 1 : 0;
+    }
+    return selected;
+}
+
+/// The reset alert's button with `role`, or the one named `name`.
+QAbstractButton* alertButton(QMessageBox& alert, QMessageBox::ButtonRole role)
+{
+    for (QAbstractButton* button : alert.buttons()) {
+        if (alert.buttonRole(button) == role) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class SettingsViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(Fonts::registerFonts().isEmpty());
+        DarkTheme::apply(*qApp);
+    }
+
+    void theScreenShowsItsFiveSectionsBesideThePreview_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default window") << MainWindow::defaultWindowSize;
+        QTest::newRow("smallest window") << MainWindow::minimumWindowSize;
+    }
+    void theScreenShowsItsFiveSectionsBesideThePreview()
+    {
+        QFETCH(QSize, size);
+        LibraryHarness harness;
+        auto library = harness.make();
+        SettingsWindow settings(*library, harness.pools(), size);
+        QVERIFY(settings.laidOut());
+        SettingsView& view = settings.view();
+        QVERIFY(view.isVisible());
+
+        QCOMPARE(sectionTitles(view),
+            (QStringList{QStringLiteral("01 Theme"), QStringLiteral("02 Tiles"), QStringLiteral("03 Accent"),
+                QStringLiteral("04 Reset"), QStringLiteral("05 About")}));
+        QCOMPARE(settings.find<QLabel>(QStringLiteral("settings.title"))->text(), QStringLiteral("Settings"));
+        QCOMPARE(settings.find<QAbstractButton>(QStringLiteral("back"))->accessibleName(), QStringLiteral("Sources"));
+        QCOMPARE(settings.find<QLabel>(QStringLiteral("about.privacy"))->text(),
+            QStringLiteral("Nothing leaves this computer"));
+        QVERIFY(settings.find<QLabel>(QStringLiteral("about.version"))
+                    ->text()
+                    .startsWith(QStringLiteral("Corvel · Version " CORVEL_VERSION " (")));
+        QCOMPARE(view.resetButton().title(), QStringLiteral("Reset Corvel"));
+        QVERIFY(view.resetButton().isEnabled());
+        for (const char* name :
+            {"acknowledgements.open", "about.checkForUpdates", "tilePhotos.switch", "accent.Cyan", "accent.Custom"}) {
+            QVERIFY2(settings.find<QWidget>(QString::fromLatin1(name)) != nullptr, name);
+        }
+        const auto* theme = view.findChild<ThemeOption*>();
+        QVERIFY(theme->isSelected() && theme->isAvailable());
+        QCOMPARE(theme->accessibleDescription(), QString());
+
+        // The left column keeps its width; the right column takes the rest.
+        QCOMPARE(view.leftColumn().width(), SettingsView::leftColumnWidth);
+        const int right = size.width() - 2 * 36 - SettingsView::leftColumnWidth - SettingsView::columnSpacing;
+        QCOMPARE(view.rightColumn().width(), right);
+        QCOMPARE(view.findChild<AccentOption*>(QStringLiteral("accent.Cyan"))->width(), 150);
+        QCOMPARE(view.preview().namesText(), QStringLiteral("Dark · Cyan"));
+        // Nothing of the left column is cut off at either size.
+        QVERIFY(!view.leftColumn().verticalScrollBar()->isVisible());
+
+        const QString name
+            = size == MainWindow::defaultWindowSize ? QStringLiteral("settings") : QStringLiteral("settings-smallest");
+        QVERIFY(saveScreen(settings.window, QStringLiteral("settings"), name));
+    }
+
+    void aPresetBecomesTheAccentEverywhereOnTheScreen()
+    {
+        LibraryHarness harness;
+        auto library = harness.make();
+        SettingsWindow settings(*library, harness.pools());
+        SettingsView& view = settings.view();
+        for (const AccentPreset preset : AccentPresets::allCases()) {
+            const QString name = QString::fromUtf8(AccentPresets::name(preset));
+            auto* row = view.findChild<AccentOption*>(QStringLiteral("accent.") + name);
+            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 4, row->height() / 2));
+            QVERIFY(settings.content().appearance().accentChoice() == AccentChoice::preset(preset));
+            QCOMPARE(harness.defaults()->text("accent"), std::optional<std::string>(name.toStdString()));
+            QVERIFY(row->isSelected());
+            QCOMPARE(selectedAccentRows(view), 1);
+            QCOMPARE(view.preview().namesText(), QStringLiteral("Dark · ") + name);
+        }
+    }
+
+    void theCustomRowOpensThePickerAndAPickedColourBecomesTheAccent()
+    {
+        LibraryHarness harness;
+        auto library = harness.make();
+        SettingsWindow settings(*library, harness.pools());
+        QVERIFY(settings.laidOut());
+        SettingsView& view = settings.view();
+        Appearance& appearance = settings.content().appearance();
+        appearance.setAccentChoice(AccentChoice::preset(AccentPreset::marigold));
+        auto* custom = view.findChild<AccentOption*>(QStringLiteral("accent.Custom"));
+        QCOMPARE(RGBs::color(custom->rgb()), QColor(85, 82, 76));
+
+        custom->click();
+        auto* picker = settings.find<QColorDialog>(QStringLiteral("accent.picker"));
+        QVERIFY(picker != nullptr && picker->isVisible());
+        QVERIFY(settings.content().isModalShowing());
+        QVERIFY(!picker->testOption(QColorDialog::ShowAlphaChannel));
+        QCOMPARE(picker->currentColor(), appearance.accentColors().color());
+        QVERIFY(appearance.accentChoice() == AccentChoice::preset(AccentPreset::marigold));
+
+        picker->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        QVERIFY(!appearance.accentChoice().isPreset());
+        QCOMPARE(appearance.accentColors().color(), QColor(0x12, 0x34, 0x56));
+        QVERIFY(custom->isSelected());
+        QCOMPARE(selectedAccentRows(view), 1);
+        QCOMPARE(view.preview().namesText(), QStringLiteral("Dark · Custom"));
+        QVERIFY(saveScreen(settings.window, QStringLiteral("settings"), QStringLiteral("custom-accent")));
+
+        picker->setCurrentColor(QColor(0x65, 0x43, 0x21));
+        picker->close();
+        QVERIFY(!settings.content().isModalShowing());
+        QCOMPARE(harness.defaults()->text("accent"), std::optional<std::string>("#654321"));
+    }
+
+    void theTileSwitchShowsWhatTheLibraryHolds()
+    {
+        LibraryHarness harness;
+        auto library = harness.make();
+        SettingsWindow settings(*library, harness.pools());
+        OptionSwitch& tiles = settings.view().tilePhotosSwitch();
+        QVERIFY(tiles.isOn());
+        QSignalSpy switched(&library->tilePhotos(), &TilePhotos::enabledChanged);
+
+        // Anywhere in the row, not only on the cells.
+        QTest::mouseClick(&tiles, Qt::LeftButton, {}, QPoint(4, tiles.height() - 4));
+        QCOMPARE(switched.count(), 1);
+        QVERIFY(!library->tilePhotos().isEnabled());
+        QVERIFY(!tiles.isOn());
+        QVERIFY(!tiles.isChecked());
+        QCOMPARE(harness.defaults()->value("tilePhotos.enabled"), std::optional<Defaults::Value>(false));
+
+        QTest::mouseClick(&tiles, Qt::LeftButton, {}, tiles.parts().on.center().toPoint());
+        QCOMPARE(switched.count(), 2);
+        QVERIFY(library->tilePhotos().isEnabled());
+        QVERIFY(tiles.isOn());
+    }
+
+    void cancellingTheResetChangesNothing()
+    {
+        LibraryHarness harness;
+        auto library = harness.make();
+        library->addSample();
+        QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, 60000));
+        SettingsWindow settings(*library, harness.pools());
+        settings.view().resetButton().click();
+        auto* alert = settings.find<QMessageBox>(QStringLiteral("reset.alert"));
+        QVERIFY(alert != nullptr && alert->isVisible());
+        QCOMPARE(alert->text(), QStringLiteral("Reset Corvel?"));
+        QVERIFY(alert->informativeText().contains(QStringLiteral("on this computer")));
+        QCOMPARE(alertButton(*alert, QMessageBox::DestructiveRole)->objectName(), QStringLiteral("reset.confirm"));
+        QCOMPARE(alert->defaultButton(), alertButton(*alert, QMessageBox::RejectRole));
+        QCOMPARE(alert->escapeButton(), alertButton(*alert, QMessageBox::RejectRole));
+
+        QTest::keyClick(alert, Qt::Key_Escape);
+        QVERIFY(!settings.content().isModalShowing());
+        QVERIFY(!library->isResetting());
+        QVERIFY(library->sample().record.has_value());
+        QCOMPARE(settings.view().resetButton().title(), QStringLiteral("Reset Corvel"));
+    }
+
+    void theResetReturnsToAFreshSourcesScreen()
+    {
+        LibraryHarness harness;
+        auto library = harness.make();
+        library->addSample();
+        QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, 60000));
+        SettingsWindow settings(*library, harness.pools());
+        ContentView& content = settings.content();
+        content.appearance().setAccentChoice(AccentChoice::custom(RGB(0.2, 0.4, 0.6)));
+        StatisticsModels& models = content.statistics();
+        const SourceSelection sample(SourceRecordId{library->sample().record->id});
+        QVERIFY(models.statisticsModel(sample) != nullptr);
+        QSignalSpy finished(library.get(), &Library::resetFinished);
+
+        settings.view().resetButton().click();
+        settings.find<QPushButton>(QStringLiteral("reset.confirm"))->click();
+        QVERIFY(library->isResetting());
+        QCOMPARE(settings.view().resetButton().title(), QStringLiteral("Resetting…"));
+        QVERIFY(!settings.view().resetButton().isEnabled());
+        // Leaving the screen and coming back while the reset runs cannot start a second one.
+        content.setScreen({});
+        content.setScreen({ScreenKind::settings, std::nullopt});
+        QCOMPARE(settings.view().resetButton().title(), QStringLiteral("Resetting…"));
+        QVERIFY(!settings.view().resetButton().isEnabled());
+
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(content.screen().kind, ScreenKind::sources);
+        QVERIFY(content.appearance().accentChoice() == AccentChoice::preset(AccentPreset::cyan));
+        QVERIFY(!harness.defaults()->value("accent"));
+        QVERIFY(models.shown() == nullptr);
+        QVERIFY(!models.isCached(sample));
+        QVERIFY(!library->sample().record.has_value());
+        QVERIFY(saveScreen(settings.window, QStringLiteral("settings"), QStringLiteral("after-reset")));
+
+        content.setScreen({ScreenKind::settings, std::nullopt});
+        QCOMPARE(settings.view().resetButton().title(), QStringLiteral("Reset Corvel"));
+        QCOMPARE(settings.view().preview().namesText(), QStringLiteral("Dark · Cyan"));
+    }
+
+    void aResetThatFailsSaysWhichStepDidNotFinish()
+    {
+        LibraryHarness harness;
+        {
+            auto library = harness.make();
+            library->addFolderSource(harness.jpegFolder("Trip", 1));
+            QVERIFY(LibraryHarness::waitIdle(*library));
+        }
+        Library library(MediaStore::openReadOnly(harness.storeFile().string()), harness.defaults(),
+            Library::Paths{harness.tiles(), harness.root() / "work"}, harness.pools());
+        SettingsWindow settings(library, harness.pools());
+        QSignalSpy finished(&library, &Library::resetFinished);
+        settings.view().resetButton().click();
+        settings.find<QPushButton>(QStringLiteral("reset.confirm"))->click();
+        QVERIFY(finished.wait(120000));
+
+        auto* failed = settings.find<QMessageBox>(QStringLiteral("reset.failed"));
+        QVERIFY(failed != nullptr && failed->isVisible());
+        QCOMPARE(failed->informativeText(), Library::resetFailureMessage(Library::ResetOutcome::storeNotCleared));
+        QCOMPARE(settings.content().screen().kind, ScreenKind::settings);
+        QCOMPARE(settings.view().resetButton().title(), QStringLiteral("Reset Corvel"));
+        QVERIFY(settings.view().resetButton().isEnabled());
+        QVERIFY(saveScreen(*failed, QStringLiteral("settings"), QStringLiteral("reset-failed")));
+        failed->accept();
+        QCOMPARE(library.folders().size(), 1U);
+    }
+
+    void theBackButtonReturnsToTheSourcesFromAnywhereInItsRectangle()
+    {
+        LibraryHarness harness;
+        auto library = harness.make();
+        SettingsWindow settings(*library, harness.pools());
+        auto* back = settings.find<QAbstractButton>(QStringLiteral("back"));
+        QVERIFY(back->height() >= 44);
+        QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(back->width() - 1, 1));
+        QCOMPARE(settings.content().screen().kind, ScreenKind::sources);
+        QVERIFY(QTest::qWaitFor([&] { return settings.window.findChild<SettingsView*>() == nullptr; }));
+    }
+};
+
+} // namespace corvel
+
+QTEST_MAIN(corvel::SettingsViewTest)
+#include "SettingsViewTest.moc"
