@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libplist-dev libheif-dev libxxhash-dev
   qt6-base-dev qt6-image-formats-plugins libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libimage-exiftool-perl
-  iso-codes xvfb
+  iso-codes xvfb xdotool python3
 )
 
 missing=()

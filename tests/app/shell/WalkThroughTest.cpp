@@ -1,0 +1,252 @@
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include "appearance/Appearance.h"
+#include "appearance/DarkTheme.h"
+#include "appearance/Fonts.h"
+#include "library/Library.h"
+#include "readers/FolderSource.h"
+#include "settings/OptionSwitch.h"
+#include "settings/SettingsView.h"
+#include "shell/AppDelegate.h"
+#include "shell/ContentView.h"
+#include "shell/MainWindow.h"
+#include "statistics/StatisticsModels.h"
+#include "support/ImageFixture.h"
+#include "support/ScreenGrab.h"
+#include "support/TemporaryFolder.h"
+
+namespace corvel {
+
+using namespace test;
+
+namespace {
+
+/// Work of a whole scan on a loaded machine, with sanitizers.
+constexpr int patience = 120000;
+
+/// The program as `CorvelApp` puts it together, over private XDG folders under `root`.
+struct Program {
+    explicit Program(const std::filesystem::path& root)
+        : delegate(AppFolders::fromEnvironment([root](const char* name) -> std::optional<std::string> {
+            static const std::map<std::string, std::string> folders{{"XDG_DATA_HOME", "data"},
+                {"XDG_CACHE_HOME", "cache"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "run"}};
+            const auto found = folders.find(name);
+            return found == folders.end() ? std::nullopt : std::optional((root / found->second).string());
+        }))
+        , window(delegate.library(), StatisticsModel::environment(delegate.library().pools()))
+    { }
+
+    Library& library() { return delegate.library(); }
+    ContentView& content() { return window.content(); }
+    template <typename T = QWidget> T* find(const QString& name) { return window.findChild<T*>(name); }
+    void trigger(const QString& action) { find<QAction>(action)->trigger(); }
+
+    AppDelegate delegate;
+    MainWindow window;
+};
+
+/// The statistic on show has been counted.
+bool counted(Program& program)
+{
+    const StatisticsModel* model = program.content().statistics().shown();
+    return model != nullptr && model->summary(model->selected()).has_value();
+}
+
+void clickMiddle(QWidget* widget)
+{
+    QVERIFY(widget != nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+} // namespace
+
+/// A new user's first session, step by step on the real window: the sample library and its
+/// statistics, a folder of their own photos, the settings and the reset that leaves the window as
+/// it started. Each step's window is saved under screens/walk for review.
+class WalkThroughTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(Fonts::registerFonts().isEmpty());
+        DarkTheme::apply(*qApp);
+    }
+
+    void aNewUserWalksThroughTheWholeApplication()
+    {
+        TemporaryFolder root;
+        std::filesystem::create_directories(root.path() / "run");
+        std::filesystem::permissions(root.path() / "run", std::filesystem::perms::owner_all);
+        Program program(root.path());
+        program.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&program.window));
+        m_step = 0;
+
+        const std::filesystem::path folder = root.path() / "My photos";
+        const std::vector<std::function<void()>> steps{
+            [&] { startsWithNothing(program); },
+            [&] { triesTheSampleLibrary(program); },
+            [&] { switchesEveryStatisticAndChartKind(program); },
+            [&] { goesBack(program); },
+            [&] { addsAndScansAFolder(program, folder); },
+            [&] { goesBack(program); },
+            [&] { changesTheSettings(program); },
+            [&] { resets(program); },
+        };
+        for (const auto& step : steps) {
+            step();
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+    }
+
+private:
+    void saveStep(Program& program, const char* name)
+    {
+        QVERIFY(saveScreen(program.window, QStringLiteral("walk"),
+            QString::number(++m_step).rightJustified(2, QLatin1Char('0')) + QLatin1Char('-') + QLatin1String(name)));
+    }
+
+    void startsWithNothing(Program& program)
+    {
+        QCOMPARE(program.content().screen().kind, ScreenKind::sources);
+        QVERIFY(program.library().scannedSources().empty());
+        QVERIFY(program.find(QStringLiteral("tile.trySample")) != nullptr);
+        QVERIFY(program.find(QStringLiteral("tile.addFolder")) != nullptr);
+        saveStep(program, "start");
+    }
+
+    void triesTheSampleLibrary(Program& program)
+    {
+        clickMiddle(program.find(QStringLiteral("tile.trySample")));
+        // Its statistics open by themselves once its first scan is done.
+        QVERIFY(QTest::qWaitFor([&] { return program.content().screen().kind == ScreenKind::statistics; }, patience));
+        const SourceState sample = program.library().sample();
+        QVERIFY(sample.record.has_value());
+        QCOMPARE(program.content().screen().selection, SourceSelection(SourceRecordId{sample.record->id}));
+        QCOMPARE(program.library().store().itemCount(sample.record->id, MediaKind::photo), 1950);
+        QVERIFY(QTest::qWaitFor([&] { return counted(program); }, patience));
+        saveStep(program, "sample-statistics");
+    }
+
+    void switchesEveryStatisticAndChartKind(Program& program)
+    {
+        StatisticsModel* model = program.content().statistics().shown();
+        QVERIFY(model != nullptr);
+        for (const Statistic& statistic : Statistic::all()) {
+            program.trigger(QStringLiteral("statistics.menu.statistic.") + QString::fromStdString(statistic.id));
+            QCOMPARE(model->selected().id, statistic.id);
+            const ChartStyle first = model->storedChartStyle(statistic);
+            std::set<ChartStyle> seen{first};
+            while (statistic.nextChart(model->storedChartStyle(statistic))) {
+                program.trigger(QStringLiteral("statistics.menu.nextChart"));
+                if (!seen.insert(model->storedChartStyle(statistic)).second) {
+                    break;
+                }
+            }
+            QCOMPARE(model->storedChartStyle(statistic), first);
+            QVERIFY(QTest::qWaitFor([&] { return counted(program); }, patience));
+            saveStep(program, statistic.id.c_str());
+        }
+        program.trigger(QStringLiteral("statistics.menu.statistic.brands"));
+    }
+
+    void goesBack(Program& program)
+    {
+        program.trigger(QStringLiteral("statistics.menu.back"));
+        QVERIFY(QTest::qWaitFor([&] { return program.content().screen().kind == ScreenKind::sources; }));
+        saveStep(program, "sources");
+    }
+
+    void addsAndScansAFolder(Program& program, const std::filesystem::path& folder)
+    {
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < 4; ++i) {
+            writeImage(folder / ("IMG_" + std::to_string(i) + ".jpg"), Exiv2::ImageType::jpeg, fullExif());
+        }
+        clickMiddle(program.find(QStringLiteral("tile.addFolder")));
+        auto* chooser = program.find<QFileDialog>(QStringLiteral("panel.folder"));
+        QVERIFY(chooser != nullptr && chooser->isVisible());
+        chooser->selectFile(QString::fromStdString(folder.string()));
+        static_cast<QDialog*>(chooser)->accept();
+        QVERIFY(QTest::qWaitFor([&] { return program.content().screen().kind == ScreenKind::statistics; }, patience));
+        const std::optional<SourceState> added = program.library().source(FolderSource::locationOf(folder));
+        QVERIFY(added && added->record);
+        QCOMPARE(program.content().screen().selection, SourceSelection(SourceRecordId{added->record->id}));
+        QCOMPARE(program.library().store().itemCount(added->record->id, MediaKind::photo), 4);
+        QVERIFY(QTest::qWaitFor([&] { return counted(program); }, patience));
+        saveStep(program, "folder-statistics");
+    }
+
+    void changesTheSettings(Program& program)
+    {
+        clickMiddle(program.find<QAbstractButton>(QStringLiteral("settings")));
+        QCOMPARE(program.content().screen().kind, ScreenKind::settings);
+        saveStep(program, "settings");
+
+        Appearance& appearance = program.content().appearance();
+        clickMiddle(program.find(QStringLiteral("accent.Garnet")));
+        QVERIFY(appearance.accentChoice() == AccentChoice::preset(AccentPreset::garnet));
+        clickMiddle(program.find(QStringLiteral("accent.Custom")));
+        auto* picker = program.find<QColorDialog>(QStringLiteral("accent.picker"));
+        QVERIFY(picker != nullptr && picker->isVisible());
+        picker->setCurrentColor(QColor(0xE0, 0x60, 0x20));
+        picker->close();
+        QCOMPARE(program.library().choices().text(ChoiceKey::accent), std::optional<std::string>("#E06020"));
+        saveStep(program, "custom-accent");
+
+        auto* tiles = program.find<OptionSwitch>(QStringLiteral("tilePhotos.switch"));
+        clickMiddle(tiles);
+        QVERIFY(!program.library().tilePhotos().isEnabled());
+        QVERIFY(!tiles->isOn());
+        saveStep(program, "tile-photos-off");
+        clickMiddle(tiles);
+        QVERIFY(program.library().tilePhotos().isEnabled());
+        QVERIFY(tiles->isOn());
+    }
+
+    void resets(Program& program)
+    {
+        QSignalSpy finished(&program.library(), &Library::resetFinished);
+        clickMiddle(program.find(QStringLiteral("reset")));
+        auto* confirm = program.find<QPushButton>(QStringLiteral("reset.confirm"));
+        QVERIFY(confirm != nullptr && confirm->isVisible());
+        saveStep(program, "reset-alert");
+        confirm->click();
+        QVERIFY(finished.wait(patience));
+
+        // The sources screen is fresh again: as at the first start, in the default accent.
+        QCOMPARE(program.content().screen().kind, ScreenKind::sources);
+        QVERIFY(program.library().folders().empty());
+        QVERIFY(program.library().notices().empty());
+        QVERIFY(!program.library().sample().record.has_value());
+        QVERIFY(program.library().store().sources().empty());
+        QVERIFY(program.content().appearance().accentChoice() == AccentChoice::preset(AccentPreset::cyan));
+        QVERIFY(program.content().statistics().shown() == nullptr);
+        QVERIFY(QTest::qWaitFor([&] {
+            return program.find(QStringLiteral("tile.trySample")) != nullptr
+                   && program.find(QStringLiteral("tile.folder.1")) == nullptr;
+        }));
+        saveStep(program, "fresh-again");
+    }
+
+    int m_step = 0;
+};
+
+} // namespace corvel
+
+QTEST_MAIN(corvel::WalkThroughTest)
+#include "WalkThroughTest.moc"
