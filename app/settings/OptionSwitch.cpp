@@ -1,6 +1,9 @@
 #include "settings/OptionSwitch.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
+
+#include <mutex>
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
@@ -13,6 +16,48 @@ constexpr int leadingPadding = 14;
 constexpr int trailingPadding = 10;
 constexpr int spacing = 10;
 
+/// What assistive technology reads of a switch: a toggle button named by its label whose value is
+/// "On" or "Off".
+class SwitchAccessible : public QAccessibleWidget {
+public:
+    explicit SwitchAccessible(OptionSwitch* row) : QAccessibleWidget(row, QAccessible::CheckBox) { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value) {
+            return row().isOn() ? QStringLiteral("On") : QStringLiteral("Off");
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = row().isOn();
+        return state;
+    }
+
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == toggleAction() || action == pressAction()) {
+            row().click();
+        }
+    }
+
+private:
+    OptionSwitch& row() const { return *static_cast<OptionSwitch*>(widget()); }
+};
+
+QAccessibleInterface* switchAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("corvel::OptionSwitch") && object->isWidgetType()) {
+        return new SwitchAccessible(static_cast<OptionSwitch*>(object));
+    }
+    return nullptr;
+}
+
 } // namespace
 
 OptionSwitch::OptionSwitch(const QString& label, std::function<void(bool on)> flip, QWidget* parent) : OptionRow(parent)
@@ -21,6 +66,8 @@ OptionSwitch::OptionSwitch(const QString& label, std::function<void(bool on)> fl
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this, flip = std::move(flip)] { flip(!isOn()); });
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(switchAccessible); });
 }
 
 OptionSwitch::Parts OptionSwitch::parts() const

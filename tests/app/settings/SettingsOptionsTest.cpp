@@ -127,14 +127,17 @@ private slots:
         QCOMPARE(parts.off.size(), QSizeF(40, 30));
         QCOMPARE(parts.on.size(), QSizeF(40, 30));
         QCOMPARE(parts.on.right(), 300.0);
-        QVERIFY(QAccessible::queryAccessibleInterface(&row)->state().checked);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&row);
+        QVERIFY(accessible->state().checkable && accessible->state().checked);
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("On"));
+        QCOMPARE(accessible->text(QAccessible::Name), label);
 
         row.click();
         QCOMPARE(asked, std::vector<bool>{false});
         QVERIFY(row.isOn());
         row.setOn(false);
-        QVERIFY(!QAccessible::queryAccessibleInterface(&row)->state().checked);
-        QCOMPARE(row.accessibleName(), label);
+        QVERIFY(!accessible->state().checked);
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("Off"));
     }
 
     void anUnavailableThemeIsDimmedAndSaysSo()
