@@ -1,16 +1,14 @@
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "library/Bookmark.h"
 #include "shell/ContentView.h"
 #include "shell/ICloudOfferSheet.h"
 #include "shell/MainWindow.h"
 #include "statistics/CountingPools.h"
+#include "support/AppTest.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
 #include "widgets/TileButton.h"
@@ -37,16 +35,10 @@ QStringList labelTexts(const QWidget& sheet)
 
 } // namespace
 
-class ICloudOfferSheetTest : public QObject {
+class ICloudOfferSheetTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void theShareIsShownInStepsOfFiveBelowNinety_data()
     {
         QTest::addColumn<int>("notLocal");
@@ -94,8 +86,7 @@ private slots:
         QCOMPARE(sheet.findChild<TileButton*>(QStringLiteral("iCloudOffer.choose"))->title(),
             QStringLiteral("Choose Photos Library"));
 
-        QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
-        QVERIFY(sheet.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/shell/icloud-offer.png")));
+        QVERIFY(test::saveScreen(sheet, QStringLiteral("shell"), QStringLiteral("icloud-offer")));
 
         QSignalSpy chosen(&sheet, &ICloudOfferSheet::chooseRequested);
         QSignalSpy notNow(&sheet, &ICloudOfferSheet::notNowRequested);

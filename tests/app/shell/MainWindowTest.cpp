@@ -1,16 +1,14 @@
 #include <QApplication>
-#include <QDir>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPalette>
 #include <QStyle>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "statistics/CountingPools.h"
+#include "support/AppTest.h"
 #include "support/LibraryHarness.h"
 
 namespace corvel {
@@ -40,16 +38,10 @@ QUrl fileUrl(const std::filesystem::path& path)
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void opensDarkWithTitleSizesAndAnEmptyPagePerScreen()
     {
         LibraryHarness harness;
@@ -78,8 +70,7 @@ private slots:
         QVERIFY(!update->isEnabled());
 
         window.resize(1280, 820);
-        QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
-        QVERIFY(window.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/shell/window.png")));
+        QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("window")));
     }
 
     void theFirstDroppedItemIsOpened()

@@ -1,15 +1,13 @@
 #include <QAction>
-#include <QDir>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "readers/FolderSource.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "statistics/CountingPools.h"
 #include "statistics/StatisticsModels.h"
 #include "statistics/StatisticsPlaceholder.h"
+#include "support/AppTest.h"
 #include "support/LibraryHarness.h"
 
 namespace corvel {
@@ -28,16 +26,10 @@ const char* const menuItems[] = {"statistics.menu.back", "statistics.menu.rescan
 
 } // namespace
 
-class StatisticsOpeningTest : public QObject {
+class StatisticsOpeningTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void aFirstScanOpensTheFoldersStatisticsWithTheStoredCounts()
     {
         LibraryHarness harness;
@@ -65,8 +57,7 @@ private slots:
         QVERIFY(enabled(window, "statistics.menu.back"));
         QVERIFY(enabled(window, "statistics.menu.rescan"));
 
-        QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
-        QVERIFY(window.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/shell/statistics-placeholder.png")));
+        QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("statistics-placeholder")));
 
         content.setModalShowing(true);
         QVERIFY(!enabled(window, "statistics.menu.back"));

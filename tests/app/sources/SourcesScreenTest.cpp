@@ -1,6 +1,4 @@
 #include <QApplication>
-#include <QDir>
-#include <QLocale>
 #include <QTest>
 
 #include <atomic>
@@ -9,8 +7,6 @@
 #include <thread>
 
 #include "appearance/Appearance.h"
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "sources/AddTile.h"
@@ -19,6 +15,7 @@
 #include "sources/Tile.h"
 #include "sources/TileEnvironment.h"
 #include "statistics/CountingPools.h"
+#include "support/AppTest.h"
 #include "support/LibraryHarness.h"
 
 namespace corvel {
@@ -55,25 +52,12 @@ QString statusOf(const SourcesView& view, const char* identifier)
     return tile != nullptr ? tile->content().status : QString();
 }
 
-void save(QWidget& window, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/sources"));
-    QVERIFY(window.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/sources/") + name));
-}
-
 } // namespace
 
-class SourcesScreenTest : public QObject {
+class SourcesScreenTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        Fonts::registerFonts();
-        DarkTheme::apply(*qApp);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
     void theSampleTwoFoldersAndTwoNotices()
     {
         LibraryHarness harness;
@@ -96,9 +80,7 @@ private slots:
 
         CountingPools pools;
         MainWindow window(*library, pools.environment());
-        window.resize(1280, 820);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::showWindow(window, {1280, 820}));
         auto* view = window.findChild<SourcesView*>(QStringLiteral("sources"));
         QVERIFY(view != nullptr);
         QVERIFY(view->isVisible());
@@ -122,17 +104,17 @@ private slots:
         QCOMPARE(view->banners().at(0)->notice(), library->notices().at(0));
         QCOMPARE(view->banners().at(1)->notice(), library->notices().at(1));
         QCOMPARE(view->columns(), 5);
-        save(window, QStringLiteral("window.png"));
+        QVERIFY(test::saveScreen(window, QStringLiteral("sources"), QStringLiteral("window")));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(view->selection(), std::optional<int>(5));
         QTRY_VERIFY(view->tile(5)->visibleRegion().boundingRect().height() == view->tile(5)->height());
-        save(window, QStringLiteral("window-selected.png"));
+        QVERIFY(test::saveScreen(window, QStringLiteral("sources"), QStringLiteral("window-selected")));
 
         window.resize(MainWindow::minimumWindowSize);
         QTest::qWait(50);
-        save(window, QStringLiteral("window-minimum.png"));
+        QVERIFY(test::saveScreen(window, QStringLiteral("sources"), QStringLiteral("window-minimum")));
 
         library->cancelScan(library->folders()[1].id);
         QVERIFY(LibraryHarness::waitIdle(*library));
