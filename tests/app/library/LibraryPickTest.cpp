@@ -91,7 +91,11 @@ private slots:
         library->addFolderSource(trip);
         library->removeFolder(FolderSource::locationOf(trip));
         QVERIFY(LibraryHarness::waitIdle(*library));
-        LibraryHarness::settle();
+        QCOMPARE(library->folders().size(), 1U);
+        // A removal under way would refuse a new scan of the folder.
+        library->scan(FolderSource::locationOf(trip));
+        QVERIFY(library->isScanning());
+        QVERIFY(LibraryHarness::waitIdle(*library));
         QCOMPARE(library->folders().size(), 1U);
     }
 

@@ -9,6 +9,7 @@
 #include "statistics/StatisticsPlaceholder.h"
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
+#include "support/QueuedEvents.h"
 
 namespace corvel {
 
@@ -84,7 +85,9 @@ private slots:
 
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        LibraryHarness::settle();
+        // The end of the first scan has been told, and what it queued has been handled.
+        QVERIFY(library->completedFirstScan().has_value());
+        QVERIFY(test::deliverQueued());
         QCOMPARE(window.content().screen().kind, ContentView::Screen::Kind::sources);
         QVERIFY(!enabled(window, "statistics.menu.back"));
     }

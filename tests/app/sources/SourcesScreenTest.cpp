@@ -1,10 +1,8 @@
 #include <QApplication>
 #include <QTest>
 
-#include <atomic>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include "appearance/Appearance.h"
 #include "shell/ContentView.h"
@@ -16,7 +14,9 @@
 #include "sources/TileEnvironment.h"
 #include "statistics/CountingPools.h"
 #include "support/AppTest.h"
+#include "support/Gate.h"
 #include "support/LibraryHarness.h"
+#include "support/QueuedEvents.h"
 
 namespace corvel {
 
@@ -24,25 +24,27 @@ using namespace test;
 
 namespace {
 
-/// Folder scans that hold a scan of a folder named "Scanning" at 250 of 1,000 items until it is
-/// cancelled, and fail on a folder named "Failing".
-SourceImporters stallingFolders()
+/// Folder scans that hold a scan of a folder named "Scanning" at 250 of 1,000 items until `hold`
+/// opens, and fail on a folder named "Failing". A held scan that was cancelled meanwhile ends
+/// cancelled; one that was not fails.
+SourceImporters stallingFolders(std::shared_ptr<Gate> hold)
 {
     SourceImporters importers = SourceImporters::standard();
     const ImportFunction real = importers.folder;
-    importers.folder = [real](MediaStore& store, const ScanInput& input, const MediaStore::ProgressCallback& progress) {
-        const std::string name = input.url ? input.url->filename().string() : std::string();
-        if (name == "Failing") {
-            throw std::runtime_error("the folder could not be read");
-        }
-        if (name == "Scanning") {
-            for (;;) {
-                progress(ImportProgress{250, 1000}); // throws once the scan is cancelled
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
-        return real(store, input, progress);
-    };
+    importers.folder
+        = [real, hold](MediaStore& store, const ScanInput& input, const MediaStore::ProgressCallback& progress) {
+              const std::string name = input.url ? input.url->filename().string() : std::string();
+              if (name == "Failing") {
+                  throw std::runtime_error("the folder could not be read");
+              }
+              if (name == "Scanning") {
+                  progress(ImportProgress{250, 1000});
+                  hold->pass();
+                  progress(ImportProgress{250, 1000}); // throws when the scan was cancelled
+                  throw std::runtime_error("the held scan was not cancelled");
+              }
+              return real(store, input, progress);
+          };
     return importers;
 }
 
@@ -61,7 +63,10 @@ private slots:
     void theSampleTwoFoldersAndTwoNotices()
     {
         LibraryHarness harness;
-        auto library = harness.make(stallingFolders());
+        auto hold = std::make_shared<Gate>();
+        hold->close();
+        auto library = harness.make(stallingFolders(hold));
+        const OpenOnExit opener{*hold};
         library->addSample();
         // The record appears with the first commit, before the sample library is whole.
         QVERIFY(QTest::qWaitFor(
@@ -113,10 +118,12 @@ private slots:
         QVERIFY(test::saveScreen(window, QStringLiteral("sources"), QStringLiteral("window-selected")));
 
         window.resize(MainWindow::minimumWindowSize);
-        QTest::qWait(50);
+        QTRY_COMPARE(window.size(), MainWindow::minimumWindowSize);
+        QVERIFY(test::deliverQueued()); // the layouts the new size asks for
         QVERIFY(test::saveScreen(window, QStringLiteral("sources"), QStringLiteral("window-minimum")));
 
         library->cancelScan(library->folders()[1].id);
+        hold->open();
         QVERIFY(LibraryHarness::waitIdle(*library));
     }
 

@@ -8,6 +8,9 @@
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
@@ -471,7 +474,11 @@ private slots:
         QEnterEvent enter(QPointF(50, 50), QPointF(50, 50), QPointF(50, 50));
         QApplication::sendEvent(hovered, &enter);
         QTRY_VERIFY(hovered->photoStack()->isSpread());
-        QTest::qWait(PhotoStack::spreadMilliseconds + 100);
+        // The picture shows the prints fanned out all the way.
+        const QList<QVariantAnimation*> moves = hovered->photoStack()->findChildren<QVariantAnimation*>();
+        QVERIFY(!moves.isEmpty());
+        QTRY_VERIFY(std::all_of(moves.begin(), moves.end(),
+            [](const QVariantAnimation* move) { return move->state() == QAbstractAnimation::Stopped; }));
         QVERIFY(test::saveScreen(screen, QStringLiteral("sources"), QStringLiteral("tiles")));
     }
 };

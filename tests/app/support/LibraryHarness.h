@@ -41,17 +41,13 @@ public:
         return m_defaults;
     }
 
-    /// A new coordinator, once its first read of the store has arrived.
+    /// A new coordinator. Its first read of the store arrives later, through the event loop, as in
+    /// the app: a test that needs what the store holds waits for it to show.
     std::unique_ptr<Library> make(SourceImporters importers = SourceImporters::standard())
     {
-        auto library = std::make_unique<Library>(
+        return std::make_unique<Library>(
             store(), defaults(), Library::Paths{tiles(), root() / "work"}, std::move(importers));
-        settle();
-        return library;
     }
-
-    /// Lets queued work arrive.
-    static void settle() { QTest::qWait(50); }
 
     /// Waits until no source scans.
     static bool waitIdle(const Library& library)
