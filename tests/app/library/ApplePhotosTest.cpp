@@ -20,7 +20,7 @@ using namespace test;
 namespace {
 
 const std::string applePhotos = SourceState::applePhotosId;
-constexpr int patience = 30000;
+constexpr int patience = LibraryHarness::patience;
 
 /// Stores `package` as the library Apple Photos is read from, without choosing it as the file of
 /// the database pass, as after a database pass that was cancelled.

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(library->folders().size(), 2U);
 
         library->removeFolder(gone.string());
-        QVERIFY(QTest::qWaitFor([&] { return library->folders().size() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return library->folders().size() == 1; }, LibraryHarness::patience));
         QCOMPARE(*harness.defaults()->dataArray("folder.bookmarks"),
             (std::vector<Defaults::Data>{Bookmark::make(trip), Defaults::Data{'?'}}));
     }

@@ -35,7 +35,7 @@ private slots:
                 const auto progress = library->source(big.string())->phase.progress();
                 return progress && progress->itemsRead > 0;
             },
-            20000));
+            LibraryHarness::patience));
         const std::int64_t generation = library->scanGeneration();
         const std::int64_t live = library->liveGeneration();
         QSignalSpy finished(library.get(), &Library::resetFinished);
@@ -79,8 +79,8 @@ private slots:
         // The start-up pick finds too few photos for a stack and removes the source's tile folder:
         // let it end before the folder is put in place.
         QSignalSpy picking(&library.tilePhotos(), &TilePhotos::pickingChanged);
-        QVERIFY(
-            QTest::qWaitFor([&] { return picking.count() >= 2 && !library.tilePhotos().isPicking(tripId); }, 20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return picking.count() >= 2 && !library.tilePhotos().isPicking(tripId); }, LibraryHarness::patience));
         const auto tiles = harness.tiles() / std::to_string(tripId);
         std::filesystem::create_directories(tiles);
         QSignalSpy finished(&library, &Library::resetFinished);

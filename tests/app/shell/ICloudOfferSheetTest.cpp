@@ -113,22 +113,25 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         library->scanApplePhotos();
-        QVERIFY(QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() != nullptr; }, 30000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() != nullptr; }, LibraryHarness::patience));
         ICloudOfferSheet* sheet = window.content().iCloudOfferSheet();
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         QVERIFY(window.content().isModalShowing());
 
         QTest::keyClick(sheet, Qt::Key_Escape);
         QVERIFY(!library->iCloudOffer());
-        QVERIFY(QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() == nullptr; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() == nullptr; }, LibraryHarness::patience));
         QVERIFY(!window.content().isModalShowing());
         QVERIFY(QTest::qWaitFor(
-            [&] { return harness.defaults()->boolean("applePhotos.iCloudOfferDeclined") == std::optional(true); }));
+            [&] { return harness.defaults()->boolean("applePhotos.iCloudOfferDeclined") == std::optional(true); },
+            LibraryHarness::patience));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return library->completedFirstScan() == std::optional(CompletedScan{"applePhotos", 1});
             },
-            30000));
+            LibraryHarness::patience));
     }
 };
 

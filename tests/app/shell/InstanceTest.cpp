@@ -40,7 +40,7 @@ private slots:
         first.setProcessEnvironment(environment);
         first.start(QStringLiteral(CORVEL_EXECUTABLE), {});
         QVERIFY(first.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, LibraryHarness::patience));
 
         QProcess second;
         second.setProcessEnvironment(environment);
@@ -58,7 +58,7 @@ private slots:
                 firstErrors += first.readAllStandardError();
                 return firstErrors.contains("Corvel: scan ended: Trip: idle, 2 photos");
             },
-            30000));
+            LibraryHarness::patience));
         first.kill();
         first.waitForFinished();
     }

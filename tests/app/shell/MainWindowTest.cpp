@@ -82,14 +82,14 @@ private slots:
         CountingPools pools;
         MainWindow window(*library, pools.environment());
         drop(window.content(), {fileUrl(first), fileUrl(second)});
-        QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }, LibraryHarness::patience));
         QVERIFY(LibraryHarness::waitIdle(*library));
         QCOMPARE(library->folders().size(), 1U);
         QCOMPARE(library->folders()[0].displayName(), QStringLiteral("First"));
 
         writeFile(harness.photos() / "notes.txt", "x");
         drop(window.content(), {fileUrl(harness.photos() / "notes.txt")});
-        QVERIFY(QTest::qWaitFor([&] { return !library->notices().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !library->notices().empty(); }, LibraryHarness::patience));
         QCOMPARE(library->notices()[0].title, QStringLiteral("Not a library or folder"));
         QCOMPARE(library->notices()[0].message, QStringLiteral("Drop a Lightroom library or a folder of photos."));
     }

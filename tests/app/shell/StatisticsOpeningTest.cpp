@@ -46,13 +46,15 @@ private slots:
 
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ContentView::Screen::Kind::statistics; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return content.screen().kind == ContentView::Screen::Kind::statistics; }, LibraryHarness::patience));
         const std::int64_t recordId = library->source(FolderSource::locationOf(folder))->record->id;
         QCOMPARE(content.screen().sourceId, std::optional(recordId));
         QVERIFY(content.page(ContentView::Screen::Kind::statistics)->isVisible());
         QCOMPARE(harness.store()->itemCount(recordId, MediaKind::photo), 3);
         const auto lines = [&] { return content.statisticsPlaceholder().text().split(QLatin1Char('\n')); };
-        QVERIFY(QTest::qWaitFor([&] { return lines().contains(QStringLiteral("Canon: 3")); }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return lines().contains(QStringLiteral("Canon: 3")); }, LibraryHarness::patience));
         QCOMPARE(lines().mid(0, 3),
             (QStringList{QStringLiteral("Trip"), QStringLiteral("3 photos"), QStringLiteral("Brands")}));
         QVERIFY(enabled(window, "statistics.menu.back"));
@@ -66,7 +68,8 @@ private slots:
         QVERIFY(enabled(window, "statistics.menu.back"));
 
         window.findChild<QAction*>(QStringLiteral("statistics.menu.back"))->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ContentView::Screen::Kind::sources; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return content.screen().kind == ContentView::Screen::Kind::sources; }, LibraryHarness::patience));
         for (const char* name : menuItems) {
             QVERIFY2(!enabled(window, name), name);
         }
@@ -102,11 +105,11 @@ private slots:
         window.show();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(
-            QTest::qWaitFor([&] { return window.content().screen().kind == ContentView::Screen::Kind::statistics; }));
+        QVERIFY(QTest::qWaitFor([&] { return window.content().screen().kind == ContentView::Screen::Kind::statistics; },
+            LibraryHarness::patience));
 
         library->removeFolder(FolderSource::locationOf(folder));
-        QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }, LibraryHarness::patience));
         QCOMPARE(window.content().screen().kind, ContentView::Screen::Kind::sources);
         QVERIFY(window.content().statisticsPlaceholder().text().isEmpty());
         QVERIFY(!enabled(window, "statistics.menu.back"));

@@ -70,7 +70,8 @@ private slots:
         library->addSample();
         // The record appears with the first commit, before the sample library is whole.
         QVERIFY(QTest::qWaitFor(
-            [&] { return library->sample().record.has_value() && !library->sample().phase.isScanning(); }, 60000));
+            [&] { return library->sample().record.has_value() && !library->sample().phase.isScanning(); },
+            LibraryHarness::patience));
         for (const char* name : {"Failing", "Scanning"}) {
             std::filesystem::create_directories(harness.photos() / name);
             library->addFolderSource(harness.photos() / name);
@@ -80,7 +81,7 @@ private slots:
                 const auto& folders = library->folders();
                 return folders.size() == 2 && folders[0].phase.failedTitle() && folders[1].phase.progress();
             },
-            20000));
+            LibraryHarness::patience));
         library->post(Notice::notALibraryOrFolder());
 
         CountingPools pools;

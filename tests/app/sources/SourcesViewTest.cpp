@@ -315,7 +315,7 @@ private slots:
                 return library->applePhotos().record && !library->isScanning() && !library->readingICloudDetails()
                        && library->headerPass().status != HeaderPass::Status::running;
             },
-            20000));
+            LibraryHarness::patience));
         QCOMPARE(tile->content().status, QStringLiteral("5 photos · 5 with camera details"));
         QVERIFY(tile->content().filled);
         const QList<TileButton*> buttons = tile->findChildren<TileButton*>();

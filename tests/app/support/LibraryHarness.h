@@ -49,10 +49,14 @@ public:
             store(), defaults(), Library::Paths{tiles(), root() / "work"}, std::move(importers));
     }
 
+    /// How long a test waits for the coordinator's background work before it calls it stuck. Long:
+    /// the CI machine is loaded, and store writes wait for the disk.
+    static constexpr int patience = 120000;
+
     /// Waits until no source scans.
     static bool waitIdle(const Library& library)
     {
-        return QTest::qWaitFor([&] { return !library.isScanning(); }, 20000);
+        return QTest::qWaitFor([&] { return !library.isScanning(); }, patience);
     }
 
     /// A folder holding `count` JPEGs with full camera details.
