@@ -44,7 +44,7 @@ private slots:
         QVERIFY(library->isResetting());
         library->addSample();
         library->scan(small.string());
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LibraryHarness::patience));
 
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QVERIFY(!library->isResetting());
@@ -86,7 +86,7 @@ private slots:
         QSignalSpy finished(&library, &Library::resetFinished);
 
         library.reset();
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LibraryHarness::patience));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
         QVERIFY(std::filesystem::exists(tiles));
         QCOMPARE(harness.store()->sources().size(), 1U);
