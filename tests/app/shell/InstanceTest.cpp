@@ -40,7 +40,11 @@ private slots:
         first.setProcessEnvironment(environment);
         first.start(QStringLiteral(CORVEL_EXECUTABLE), {});
         QVERIFY(first.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, LibraryHarness::patience));
+        // The first copy listens, or ends: then what it wrote says why.
+        const bool settled
+            = QTest::qWaitFor([&] { return std::filesystem::exists(socket) || first.state() == QProcess::NotRunning; },
+                LibraryHarness::patience);
+        QVERIFY2(settled && std::filesystem::exists(socket), first.readAllStandardError().constData());
 
         QProcess second;
         second.setProcessEnvironment(environment);

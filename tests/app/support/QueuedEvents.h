@@ -2,8 +2,9 @@
 
 namespace corvel::test {
 
-/// Handles the events queued on this thread so far and gives how many there were. Handling may
-/// queue more; work on other threads is not waited for, but what it queued before the call counts.
+/// Handles the events queued on this thread so far and gives how many there were, or -1 when
+/// they were not all handled within a minute. Handling may queue more; work on other threads is
+/// not waited for, but what it queued before the call counts.
 int deliverPosted();
 
 /// Handles the events queued on this thread and what handling them queues in turn, until a round
