@@ -49,7 +49,7 @@ private slots:
         QProcess second;
         second.setProcessEnvironment(environment);
         second.start(QStringLiteral(CORVEL_EXECUTABLE), {QString::fromStdString(folder.string())});
-        QVERIFY(second.waitForFinished(30000));
+        QVERIFY(second.waitForFinished(LibraryHarness::patience));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         const QByteArray expected

@@ -6,6 +6,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 
@@ -55,6 +56,8 @@ TEST(KilledImport, StoreOpensCleanAndDropsTheUnfinishedSource)
     std::int64_t seen = 0;
     {
         DatabaseConnection peek(path, SQLite::OPEN_READONLY);
+        // Read as the child writes: ride out its commits as the store's own connections do.
+        sqlite3_busy_timeout(peek.handle(), 5000);
         const auto deadline = std::chrono::steady_clock::now() + 120s;
         while (seen <= 50 + 2000) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
