@@ -48,7 +48,7 @@ public:
 
     /// The capture date text (2024-03-09T07:05:01) as the camera's clock read it: in `zoneOffset`
     /// (seconds east of UTC) when the library knows the offset, else in this computer's time zone
-    /// as it was when first asked. Absent for a time the calendar cannot express.
+    /// as it was when first asked. Absent outside the years 1 to 9999.
     static std::optional<std::string> captureDateText(
         double secondsSince1970, std::optional<std::int64_t> zoneOffset = std::nullopt);
 

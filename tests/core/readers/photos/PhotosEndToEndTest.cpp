@@ -7,10 +7,10 @@
 #include "readers/photos/ApplePhotosSource.h"
 #include "readers/photos/ICloudSheet.h"
 #include "readers/photos/PhotosDatabase.h"
-#include "support/PhotosPackageFixture.h"
 #include "readers/photos/PhotosPackageLibrary.h"
 #include "store/MediaStore.h"
 #include "support/ImageFixture.h"
+#include "support/PhotosPackageFixture.h"
 #include "support/TemporaryFolder.h"
 
 namespace corvel {
@@ -149,6 +149,36 @@ TEST_P(PhotosEndToEndTest, AReferencedPhotoIsFilledFromTheDatabaseOnItsCamerasDa
     EXPECT_EQ(photo.modelRaw, "ILCE-7M4");
     EXPECT_EQ(photo.captureDate, "2020-01-05T23:48:20");
     EXPECT_EQ(item(items, clip.uuid).captureDate, "2020-01-05T23:48:50");
+}
+
+// Dates ten thousand years out, as a damaged library holds them: no year 12109 and no year -8108.
+TEST_P(PhotosEndToEndTest, CaptureDatesBeyondTheCalendarAreStoredAsNone)
+{
+    const FixtureAsset future{.uuid = "F8000000-0000-4000-8000-000000000008",
+        .created = 3.19e11,
+        .availability = -1,
+        .model = "ILCE-7M4",
+        .focalLength = 35};
+    const FixtureAsset past{.uuid = "F9000000-0000-4000-8000-000000000009",
+        .created = -3.19e11,
+        .availability = -1,
+        .model = "ILCE-7M4",
+        .focalLength = 35};
+    m_fixture.add(future);
+    m_fixture.add(past);
+
+    const std::int64_t sourceId = scan();
+    headerPass(sourceId, libraryHeaders());
+    EXPECT_EQ(PhotosDatabase::apply(*m_store, sourceId, PhotosDatabase::read(m_fixture.package(), m_work).details), 3);
+
+    const std::vector<MediaItem> items = m_store->items(sourceId);
+    for (const FixtureAsset& asset : {future, past}) {
+        const MediaItem& photo = item(items, asset.uuid);
+        EXPECT_EQ(photo.attributes.at("photos.header"), AttributeValue::text("library"));
+        EXPECT_EQ(photo.modelRaw, "ILCE-7M4");
+        EXPECT_FALSE(photo.captureDate) << asset.created;
+    }
+    EXPECT_TRUE(item(items, inICloud.uuid).captureDate);
 }
 
 TEST_P(PhotosEndToEndTest, ARescanKeepsWhatThePassesFound)
