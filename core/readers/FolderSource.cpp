@@ -10,6 +10,7 @@
 #include "readers/ImageTypes.h"
 #include "readers/OrderedReads.h"
 #include "store/MediaStore.h"
+#include "store/ReaderRules.h"
 #include "store/SourceRecord.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -96,11 +97,13 @@ std::optional<std::string> textStamp(const MediaItem& item)
     return *found->second.asText();
 }
 
-std::optional<std::int64_t> folderSourceId(DatabaseConnection& db, const std::string& location)
+// The folder's source row, when its items were written under the readers' current rules: items
+// of older rules are not handed on, so that every file is read again.
+std::optional<std::int64_t> currentFolderSourceId(DatabaseConnection& db, const std::string& location)
 {
     for (const SourceRecord& source : MediaStore::fetchSources(db)) {
         if (source.kind == FolderSource::kind && source.location == location) {
-            return source.id;
+            return ReaderRules::isCurrent(db, source.id) ? std::optional(source.id) : std::nullopt;
         }
     }
     return std::nullopt;
@@ -153,7 +156,7 @@ std::vector<MediaItem> FolderSource::previousItems(const MediaStore& store, cons
 {
     const std::string location = locationOf(folder);
     const std::optional<std::int64_t> sourceId
-        = store.writer().read([&](DatabaseConnection& db) { return folderSourceId(db, location); });
+        = store.writer().read([&](DatabaseConnection& db) { return currentFolderSourceId(db, location); });
     if (!sourceId) {
         return {};
     }
@@ -166,7 +169,7 @@ std::vector<FolderSource::StoredStamp> FolderSource::previousStamps(
     const std::string location = locationOf(folder);
     return store.writer().read([&](DatabaseConnection& db) {
         std::vector<StoredStamp> stamps;
-        const std::optional<std::int64_t> sourceId = folderSourceId(db, location);
+        const std::optional<std::int64_t> sourceId = currentFolderSourceId(db, location);
         if (!sourceId) {
             return stamps;
         }

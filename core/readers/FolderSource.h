@@ -57,11 +57,12 @@ public:
     std::string location() const { return locationOf(m_folder); }
 
     /// The items the last scan of this folder stored, in the store's order; none when the folder
-    /// has no source row. Throws the store's read errors.
+    /// has no source row or its items were written under older reader rules (see ReaderRules), so
+    /// that every file is read again. Throws the store's read errors.
     static std::vector<MediaItem> previousItems(const MediaStore& store, const std::filesystem::path& folder);
 
     /// The stamps of the items the last scan of this folder stored, ordered by source item id; none
-    /// when the folder has no source row. Reads no item whole. Throws the store's read errors.
+    /// as for `previousItems`. Reads no item whole. Throws the store's read errors.
     static std::vector<StoredStamp> previousStamps(const MediaStore& store, const std::filesystem::path& folder);
 
     /// The absolute, lexically standardized path without a trailing "/" (the root stays "/").

@@ -4,6 +4,7 @@
 #include "platform/DatabaseConnection.h"
 #include "store/ImportTime.h"
 #include "store/ItemInserter.h"
+#include "store/ReaderRules.h"
 #include "store/ScanPhases.h"
 #include "store/StoredItems.h"
 
@@ -72,7 +73,8 @@ private:
             report();
         }
         timed(m_recorder, "delete previous items", [&] { deleteGone(); });
-        m_db.run("UPDATE source SET imported_at = ? WHERE id = ?", importTimeNow(), m_sourceId);
+        m_db.run("UPDATE source SET imported_at = ?, rules_version = ? WHERE id = ?", importTimeNow(),
+            ReaderRules::currentVersion, m_sourceId);
         m_db.execute("COMMIT");
     }
 

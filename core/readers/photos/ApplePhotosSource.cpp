@@ -9,6 +9,7 @@
 #include "platform/DatabaseConnection.h"
 #include "readers/ValueRanges.h"
 #include "store/MediaStore.h"
+#include "store/ReaderRules.h"
 
 namespace corvel {
 
@@ -113,7 +114,8 @@ std::unordered_map<std::string, MediaItem> ApplePhotosSource::previousItems(Medi
         const std::vector<SourceRecord> sources = MediaStore::fetchSources(db);
         const auto own = std::find_if(
             sources.begin(), sources.end(), [](const SourceRecord& source) { return source.kind == kind; });
-        if (own == sources.end()) {
+        // Items of older reader rules are all made again, so that the passes read them anew.
+        if (own == sources.end() || !ReaderRules::isCurrent(db, own->id)) {
             return previous;
         }
         for (MediaItem& item : MediaStore::readItems(db, own->id)) {

@@ -39,7 +39,9 @@ public:
     MediaItem mediaItem(const PhotoAsset& asset, const MediaItem* previous) const;
 
     /// The items the last scan stored for the Apple Photos source, by source item id, in one read;
-    /// empty when there is no such source. Throws the store's read error.
+    /// empty when there is no such source or its items were written under older reader rules (see
+    /// ReaderRules), so that every photo waits for its camera details again. Throws the store's
+    /// read error.
     static std::unordered_map<std::string, MediaItem> previousItems(MediaStore& store);
 
     /// The text stored in "photos.modified": seconds since 1970 as the shortest decimal text that

@@ -196,6 +196,33 @@ TEST_P(PhotosEndToEndTest, ARescanKeepsWhatThePassesFound)
     EXPECT_FALSE(item(after, corrupt.uuid).attributes.contains("photos.header")) << "failed photos are tried again";
 }
 
+// Details an earlier version of the readers wrote are not kept by a rescan once the rules changed:
+// every photo waits again, and the passes fill it as they would now.
+TEST_P(PhotosEndToEndTest, PhotosStoredUnderOlderRulesAreReadAgain)
+{
+    const std::int64_t sourceId = scan();
+    headerPass(sourceId, libraryHeaders());
+    PhotosDatabase::apply(*m_store, sourceId, PhotosDatabase::read(m_fixture.package(), m_work).details);
+    const std::vector<MediaItem> current = m_store->items(sourceId);
+    std::vector<MediaItem> older = current;
+    for (MediaItem& stored : older) {
+        if (stored.modelRaw) {
+            stored.focalLength = 602937.8;
+            stored.iso.reset();
+        }
+    }
+    m_store->replaceItems(older, sourceId);
+    m_store->writer().write(
+        [&](DatabaseConnection& db) { db.run("UPDATE source SET rules_version = 0 WHERE id = ?", sourceId); });
+
+    EXPECT_EQ(scan(), sourceId);
+    EXPECT_EQ(ApplePhotosHeaderPass::remainingCount(*m_store, sourceId), 4);
+    headerPass(sourceId, libraryHeaders());
+    PhotosDatabase::apply(*m_store, sourceId, PhotosDatabase::read(m_fixture.package(), m_work).details);
+
+    EXPECT_EQ(m_store->items(sourceId), current);
+}
+
 TEST_P(PhotosEndToEndTest, AWriteBackNeverUndoesARescanThatCameInBetween)
 {
     const std::int64_t sourceId = scan();
