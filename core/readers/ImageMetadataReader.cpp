@@ -15,25 +15,10 @@
 
 #include "readers/BmffExifReader.h"
 #include "readers/RawImageSize.h"
+#include "readers/XmpToolkit.h"
 #include "vocabulary/UnicodeText.h"
 
 namespace corvel::ImageMetadataReader {
-
-namespace {
-
-std::mutex g_xmpToolkitMutex;
-
-void lockXmpToolkit(void* data, bool lock)
-{
-    auto* mutex = static_cast<std::mutex*>(data);
-    if (lock) {
-        mutex->lock();
-    } else {
-        mutex->unlock();
-    }
-}
-
-} // namespace
 
 void setUpExiv2()
 {
@@ -41,7 +26,7 @@ void setUpExiv2()
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         Exiv2::enableBMFF(true);
-        Exiv2::XmpParser::initialize(lockXmpToolkit, &g_xmpToolkitMutex);
+        XmpToolkit::setUp();
     });
 }
 
