@@ -14,6 +14,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include "readers/BmffExifReader.h"
+#include "readers/BmffLayout.h"
 #include "readers/RawImageSize.h"
 #include "readers/XmpToolkit.h"
 #include "vocabulary/UnicodeText.h"
@@ -271,10 +272,10 @@ void setSize(ImageMetadata& metadata, PixelSize size)
 
 // exiv2 refuses the box structure of some HEIC, HEIF and CR3 files whose Exif block is intact, and
 // misses the Exif block of others; those are read around its box parser.
-std::optional<ImageMetadata> readBmffAroundExiv2(Exiv2::Image& image)
+std::optional<ImageMetadata> readBmffAroundExiv2(Exiv2::Image& image, const BmffLayout& layout)
 {
     Exiv2::ExifData exif;
-    const std::optional<BmffExifReader::Found> found = BmffExifReader::read(image.io(), exif);
+    const std::optional<BmffExifReader::Found> found = BmffExifReader::read(image.io(), layout, exif);
     if (!found) {
         return std::nullopt;
     }
@@ -288,31 +289,53 @@ std::optional<ImageMetadata> readBmffAroundExiv2(Exiv2::Image& image)
     return metadata;
 }
 
+// The box layout of an ISO base media file, walked before exiv2 sees the file.
+std::optional<BmffLayout> layoutOf(Exiv2::Image& image)
+{
+    if (image.imageType() != Exiv2::ImageType::bmff || image.io().open() != 0) {
+        return std::nullopt;
+    }
+    Exiv2::IoCloser closer(image.io());
+    return BmffLayout::of(image.io());
+}
+
+// The size a raw file, a HEIF image or a CR3 gives of its full image, else exiv2's.
+void setImageSize(Exiv2::Image& image, const std::optional<BmffLayout>& layout, ImageMetadata& metadata)
+{
+    if (layout && layout->imageSize) {
+        setSize(metadata, *layout->imageSize);
+    } else if (const std::optional<PixelSize> raw = RawImageSize::of(image)) {
+        setSize(metadata, *raw);
+    } else if (image.pixelWidth() > 0 && image.pixelHeight() > 0) {
+        setSize(metadata, PixelSize{image.pixelWidth(), image.pixelHeight()});
+    }
+}
+
 std::optional<ImageMetadata> readImage(Exiv2::Image& image)
 {
-    const bool isBmff = image.imageType() == Exiv2::ImageType::bmff;
+    const std::optional<BmffLayout> layout = layoutOf(image);
+    // A file of more boxes than any camera writes would keep exiv2's parser busy for minutes.
+    if (layout && layout->overLimits) {
+        return readBmffAroundExiv2(image, *layout);
+    }
     try {
         image.readMetadata();
     } catch (const std::exception&) {
-        if (!isBmff) {
+        if (!layout) {
             return std::nullopt;
         }
         image.clearMetadata();
-        return readBmffAroundExiv2(image);
+        return readBmffAroundExiv2(image, *layout);
     }
-    if (isBmff && image.exifData().empty()) {
-        if (auto metadata = readBmffAroundExiv2(image)) {
+    if (layout && image.exifData().empty()) {
+        if (auto metadata = readBmffAroundExiv2(image, *layout)) {
             return metadata;
         }
     }
     ImageMetadata metadata;
     readExif(image.exifData(), metadata);
     readXmp(image.xmpData(), metadata);
-    if (const std::optional<PixelSize> raw = RawImageSize::of(image)) {
-        setSize(metadata, *raw);
-    } else if (image.pixelWidth() > 0 && image.pixelHeight() > 0) {
-        setSize(metadata, PixelSize{image.pixelWidth(), image.pixelHeight()});
-    }
+    setImageSize(image, layout, metadata);
     metadata.formatExtension = formatExtension(image);
     return metadata;
 }
