@@ -90,15 +90,24 @@ bool allRegistered(const std::optional<std::vector<std::string_view>>& names)
     });
 }
 
-// After an exclusive decode the toolkit holds every namespace the packet declared; exiv2 holds
-// those it met in properties, and would register the others when a later packet uses them.
+// The namespaces of the packet's wrapper and of RDF itself, which every packet declares and which
+// never name a schema of properties.
+bool isSyntaxNamespace(std::string_view name)
+{
+    return name == "adobe:ns:meta/" || name == "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+}
+
+// After an exclusive decode the toolkit holds every namespace the packet declared. exiv2 holds the
+// schemas it met, and registers a schema it does not know (in both tables) when a later packet
+// uses one: only namespaces it knows, and those that are never schemas, are safe to read in
+// parallel.
 void noteRegistered(const std::optional<std::vector<std::string_view>>& names)
 {
     if (!names) {
         return;
     }
     for (const std::string_view name : *names) {
-        if (!name.empty() && !Exiv2::XmpProperties::prefix(std::string(name)).empty()) {
+        if (isSyntaxNamespace(name) || (!name.empty() && !Exiv2::XmpProperties::prefix(std::string(name)).empty())) {
             g_registered.emplace(name);
         }
     }
