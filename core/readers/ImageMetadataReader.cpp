@@ -6,7 +6,10 @@
 #include <array>
 #include <limits>
 #include <mutex>
+#include <vector>
+
 #include <string_view>
+#include <unistd.h>
 
 // exiv2 0.27 spells its owning pointers as std::auto_ptr.
 #pragma GCC diagnostic push
@@ -32,6 +35,9 @@ void setUpExiv2()
 }
 
 namespace {
+
+// Where the metadata of a JPEG and most other formats lies.
+constexpr std::size_t headBytes = 64 << 10;
 
 enum class Group { ifd0, exif, gps };
 enum class Reading { plain, list, degrees };
@@ -362,8 +368,12 @@ std::optional<ImageMetadata> readDescriptor(int descriptor, std::int64_t size, c
         return std::nullopt;
     }
     // The library reads only through the descriptor: it never opens a path, so nothing can be
-    // swapped in under the name, and a path is never taken for a URL to fetch.
-    return read(Exiv2::BasicIo::AutoPtr(new DescriptorIo(descriptor, size, name)));
+    // swapped in under the name, and a path is never taken for a URL to fetch. The file's head,
+    // where the metadata of most formats lies, is read at once into a buffer each thread keeps.
+    thread_local std::vector<std::uint8_t> head(headBytes);
+    const ssize_t got = ::pread(descriptor, head.data(), head.size(), 0);
+    const std::span<const std::uint8_t> bytes = std::span(head).first(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return read(Exiv2::BasicIo::AutoPtr(new DescriptorIo(descriptor, size, name, bytes)));
 }
 
 std::optional<ImageMetadata> readData(std::span<const std::uint8_t> bytes)
