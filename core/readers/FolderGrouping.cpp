@@ -1,6 +1,7 @@
 #include "readers/FolderGrouping.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,21 +54,31 @@ bool isJpeg(const FolderWalker::Entry& entry)
 
 std::vector<Keyed> sortedEntries(std::vector<FolderWalker::Entry> entries)
 {
-    std::vector<Keyed> sorted;
-    sorted.reserve(entries.size());
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
     for (FolderWalker::Entry& entry : entries) {
-        std::string composed = FolderPathText::canonical(entry.file.relativePath);
+        std::string composed;
+        if (!FolderPathText::isAscii(entry.file.relativePath)) {
+            composed = FolderPathText::canonical(entry.file.relativePath);
+        }
         if (composed == entry.file.relativePath) {
             composed.clear();
         }
-        sorted.push_back({std::move(entry), std::move(composed)});
+        keyed.push_back({std::move(entry), std::move(composed)});
     }
     // Canonically equivalent but differently stored names sort by their bytes, so the order never
-    // depends on the walk.
-    std::sort(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) {
-        const int order = a.key().compare(b.key());
-        return order != 0 ? order < 0 : a.entry.file.relativePath < b.entry.file.relativePath;
+    // depends on the walk. Positions are sorted, not the entries, which are costly to move.
+    std::vector<std::size_t> order(keyed.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int byKey = keyed[a].key().compare(keyed[b].key());
+        return byKey != 0 ? byKey < 0 : keyed[a].entry.file.relativePath < keyed[b].entry.file.relativePath;
     });
+    std::vector<Keyed> sorted;
+    sorted.reserve(keyed.size());
+    for (const std::size_t position : order) {
+        sorted.push_back(std::move(keyed[position]));
+    }
     return sorted;
 }
 

@@ -97,7 +97,7 @@ TEST_F(FolderImport, ARescanByStampsOpensOnlyNewAndChangedFilesAndLeavesWhatAFir
     // The stamps read back are those the stored items carry.
     std::vector<FolderSource::StoredStamp> expected;
     for (const MediaItem& item : m_store->items(m_sourceId)) {
-        expected.push_back({item.sourceItemId, item.kind, *item.attributes.at(FolderSource::stampKey).asText()});
+        expected.push_back({item.sourceItemId, *item.attributes.at(FolderSource::stampKey).asText()});
     }
     EXPECT_EQ(FolderSource::previousStamps(*m_store, root()), expected);
 
@@ -106,7 +106,6 @@ TEST_F(FolderImport, ARescanByStampsOpensOnlyNewAndChangedFilesAndLeavesWhatAFir
     fs::rename(root() / "clip.mov", root() / "clip-renamed.mov");
     const std::vector<FolderSource::StoredStamp> stamps = FolderSource::previousStamps(*m_store, root());
     ASSERT_EQ(stamps.size(), 3U);
-    EXPECT_EQ(stamps[2].kind, MediaKind::video);
 
     OpenedFiles opened;
     FolderSource rescan = FolderSource::withStamps(root(), stamps, opened.readers());
