@@ -238,6 +238,22 @@ void readXmp(const Exiv2::XmpData& xmpData, ImageMetadata& metadata)
     }
 }
 
+// Whether the Exif values hold a readable text under `key`, as `readExif` takes one.
+bool hasText(const Exiv2::ExifData& exifData, const char* key)
+{
+    const auto found = exifData.findKey(Exiv2::ExifKey(key));
+    return found != exifData.end() && isText(found->value()) && isPlainText(textOf(found->value()));
+}
+
+// Only a packet in the auxiliary schema holds what the header takes from XMP, and only what the
+// Exif values, decoded before it in most files, lack.
+bool needsXmp(const Exiv2::Image& image, std::string_view packet)
+{
+    return packet.find("http://ns.adobe.com/exif/1.0/aux/") != std::string_view::npos
+           && (!hasText(image.exifData(), "Exif.Photo.LensModel")
+               || !hasText(image.exifData(), "Exif.Photo.BodySerialNumber"));
+}
+
 // The usual extension of the format exiv2 recognised; TIFF-based raw files read as TIFF.
 std::optional<std::string> formatExtension(const Exiv2::Image& image)
 {
@@ -354,6 +370,7 @@ std::optional<ImageMetadata> read(Exiv2::BasicIo::AutoPtr io)
         if (image.get() == nullptr || image->mimeType().rfind("image/", 0) != 0) {
             return std::nullopt;
         }
+        const XmpToolkit::DecodeOnly needed([&image](std::string_view packet) { return needsXmp(*image, packet); });
         return readImage(*image);
     } catch (const std::exception&) {
         return std::nullopt;

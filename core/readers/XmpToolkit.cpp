@@ -29,6 +29,7 @@ std::set<std::string, std::less<>> g_registered;
 // exiv2 takes this around each namespace registration of its own.
 std::mutex g_registration;
 std::atomic<std::uint64_t> g_decodes{0};
+thread_local const std::function<bool(std::string_view)>* t_wanted = nullptr;
 
 void lockRegistration(void*, bool lock)
 {
@@ -126,6 +127,16 @@ std::uint64_t decodeCount()
     return g_decodes.load();
 }
 
+DecodeOnly::DecodeOnly(std::function<bool(std::string_view)> wanted) : m_wanted(std::move(wanted))
+{
+    t_wanted = &m_wanted;
+}
+
+DecodeOnly::~DecodeOnly()
+{
+    t_wanted = nullptr;
+}
+
 std::optional<std::vector<std::string_view>> declaredNamespaces(std::string_view packet)
 {
     if (packet.find('\0') != std::string_view::npos) {
@@ -160,6 +171,11 @@ int Exiv2::XmpParser::decode(Exiv2::XmpData& xmpData, const std::string& xmpPack
     const Decode decode = libraryDecode();
     if (decode == nullptr) {
         return 2; // as the library answers when its toolkit cannot start
+    }
+    if (t_wanted != nullptr && !(*t_wanted)(xmpPacket)) {
+        xmpData.clear();
+        xmpData.setPacket(xmpPacket);
+        return 0;
     }
     ++g_decodes;
     const std::optional<std::vector<std::string_view>> names = declaredNamespaces(xmpPacket);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,20 @@ void setUp();
 
 /// The number of XMP packets decoded under the lock since the process started.
 std::uint64_t decodeCount();
+
+/// While a value lives, the XMP packets decoded on its thread are decoded only when `wanted` says
+/// so (it is given the packet); the others come out as holding no properties, at no cost. For
+/// reads that store little of what a packet holds. Values do not nest.
+class DecodeOnly {
+public:
+    explicit DecodeOnly(std::function<bool(std::string_view packet)> wanted);
+    DecodeOnly(const DecodeOnly&) = delete;
+    DecodeOnly& operator=(const DecodeOnly&) = delete;
+    ~DecodeOnly();
+
+private:
+    std::function<bool(std::string_view)> m_wanted;
+};
 
 /// The namespace names that the packet's "xmlns" attributes declare, as written. Absent when the
 /// packet is not in an encoding the search can read (UTF-16 or UTF-32, which hold NUL bytes).

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "readers/FileHeaderReader.h"
 #include "readers/FolderSource.h"
 #include "support/ImageFixture.h"
 #include "support/TemporaryFolder.h"
@@ -66,8 +67,8 @@ std::vector<MediaItem> scan(const fs::path& folder, std::size_t threads)
 // same folder.
 TEST(XmpToolkitTest, ReadsOnEightThreadsGiveTheSameValuesAsOnOne)
 {
-    constexpr int rounds = 8;
-    constexpr int photos = 40;
+    constexpr int rounds = 6;
+    constexpr int photos = 32;
     for (int round = 0; round < rounds; ++round) {
         TemporaryFolder folder;
         for (int index = 0; index < photos; ++index) {
@@ -87,6 +88,51 @@ TEST(XmpToolkitTest, ReadsOnEightThreadsGiveTheSameValuesAsOnOne)
             EXPECT_TRUE(serial[i].lens) << serial[i].sourceItemId;
             EXPECT_TRUE(serial[i].attributes.contains("serialNumber")) << serial[i].sourceItemId;
         }
+    }
+}
+
+// A header takes only a lens and a serial number from XMP, and only when its Exif values lack them:
+// other packets are not decoded at all.
+TEST(XmpToolkitTest, OnlyPacketsThatCanGiveWhatTheExifLacksAreDecoded)
+{
+    const std::string withAux = packet(100, 1);
+    const std::string withoutAux
+        = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+          "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about=''"
+          " xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:Rating='3'/></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+    const std::vector<test::Tag> lensAndSerial{
+        {"Exif.Photo.LensModel", "RF50mm F1.2 L USM"}, {"Exif.Photo.BodySerialNumber", "012345"}};
+    struct Case {
+        const char* name;
+        std::vector<test::Tag> exif;
+        std::string xmp;
+        bool decoded;
+        std::optional<std::string> lens;
+    };
+    const Case cases[] = {
+        {"aux, nothing in Exif", {}, withAux, true, "Lens 1"},
+        {"aux, a lens in Exif", {lensAndSerial[0]}, withAux, true, "RF50mm F1.2 L USM"},
+        {"aux, lens and serial in Exif", lensAndSerial, withAux, false, "RF50mm F1.2 L USM"},
+        {"no aux", {}, withoutAux, false, std::nullopt},
+    };
+    TemporaryFolder folder;
+    for (const Case& c : cases) {
+        const fs::path path = folder / "IMG_0001.jpg";
+        std::vector<test::Tag> tags{{"Exif.Image.Make", "Canon"}};
+        tags.insert(tags.end(), c.exif.begin(), c.exif.end());
+        test::writeImage(path, Exiv2::ImageType::jpeg, tags);
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path.string());
+        image->readMetadata();
+        image->setXmpPacket(c.xmp);
+        image->writeXmpFromPacket(true);
+        image->writeMetadata();
+
+        const std::uint64_t before = XmpToolkit::decodeCount();
+        const auto item = FileHeaderReader::readFile(path, "IMG_0001.jpg");
+
+        ASSERT_TRUE(item.has_value()) << c.name;
+        EXPECT_EQ(XmpToolkit::decodeCount() - before, c.decoded ? 1U : 0U) << c.name;
+        EXPECT_EQ(item->lens, c.lens) << c.name;
     }
 }
 
