@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,13 @@ public:
         std::string sourceItemId;
         /// The item's "folder.stamp" when it is a text.
         std::optional<std::string> stamp;
-        std::optional<MediaItem> item;
+        // Kept apart, so that a list of stamps alone stays small.
+        std::unique_ptr<MediaItem> item;
         bool handedOn = false;
     };
 
+    /// Makes room for `count` stored items.
+    void reserve(std::size_t count) { m_entries.reserve(count); }
     /// Adds a stored item; call `seal` once all are added.
     void add(Stored stored);
     /// Orders what was added by canonical id; of two with one id, the one added first stays.

@@ -123,10 +123,11 @@ FolderSource::FolderSource(std::filesystem::path folder, std::vector<MediaItem> 
     : m_folder(std::move(folder))
     , m_readers(std::move(readers))
 {
+    m_previous.reserve(previous.size());
     for (MediaItem& item : previous) {
         std::string id = item.sourceItemId;
         std::optional<std::string> stamp = textStamp(item);
-        m_previous.add({std::move(id), std::move(stamp), std::move(item)});
+        m_previous.add({std::move(id), std::move(stamp), std::make_unique<MediaItem>(std::move(item))});
     }
     m_previous.seal();
 }
@@ -135,8 +136,9 @@ FolderSource FolderSource::withStamps(
     std::filesystem::path folder, std::vector<StoredStamp> previous, FolderFileReaders readers)
 {
     FolderPrevious stored;
+    stored.reserve(previous.size());
     for (StoredStamp& stamp : previous) {
-        stored.add({std::move(stamp.sourceItemId), std::move(stamp.stamp), std::nullopt});
+        stored.add({std::move(stamp.sourceItemId), std::move(stamp.stamp), nullptr});
     }
     return FolderSource(KeyedTag{}, std::move(folder), std::move(stored), std::move(readers));
 }

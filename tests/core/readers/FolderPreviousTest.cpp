@@ -11,7 +11,7 @@ TEST(FolderPreviousTest, FindsStoredItemsByCanonicalIdInAnyOrder)
 {
     FolderPrevious previous;
     for (const char* id : {"a.jpg", "e\xCC\x81t\xC3\xA9.jpg", "f.jpg", "f.jpg", "z.jpg"}) {
-        previous.add({id, std::string("stamp of ") + id, std::nullopt});
+        previous.add({id, std::string("stamp of ") + id, nullptr});
     }
     previous.seal();
 
@@ -36,9 +36,9 @@ TEST(FolderPreviousTest, FindsStoredItemsByCanonicalIdInAnyOrder)
 TEST(FolderPreviousTest, OfTwoStoredItemsWithOneIdTheFirstCounts)
 {
     FolderPrevious previous;
-    previous.add({"e\xCC\x81.jpg", "first", std::nullopt});
-    previous.add({"\xC3\xA9.jpg", "second", std::nullopt});
-    previous.add({"a.jpg", "third", std::nullopt});
+    previous.add({"e\xCC\x81.jpg", "first", nullptr});
+    previous.add({"\xC3\xA9.jpg", "second", nullptr});
+    previous.add({"a.jpg", "third", nullptr});
     previous.seal();
 
     ASSERT_NE(previous.find("\xC3\xA9.jpg"), nullptr);
