@@ -126,16 +126,18 @@ std::vector<FolderGroup> groups(std::vector<FolderWalker::Entry> entries)
     for (std::size_t index = 0; index < sorted.size(); ++index) {
         Keyed& item = sorted[index];
         const auto candidate = twinOf(item);
+        // Files move into their groups; a twin, taken by its RAW file later or earlier, is never
+        // a group of its own and is copied.
         if (item.entry.kind == Kind::rawPhoto) {
-            FolderGroup group{item.entry.file, std::nullopt, false};
+            FolderGroup group{std::move(item.entry.file), std::nullopt, false};
             if (candidate != twins.end() && pairedBases.insert(candidate->first).second) {
                 group.twin = sorted[candidate->second].entry.file;
             }
             result.push_back(std::move(group));
         } else if (item.entry.kind == Kind::video) {
-            result.push_back({item.entry.file, std::nullopt, true});
+            result.push_back({std::move(item.entry.file), std::nullopt, true});
         } else if (candidate == twins.end() || candidate->second != index) {
-            result.push_back({item.entry.file, std::nullopt, false});
+            result.push_back({std::move(item.entry.file), std::nullopt, false});
         }
     }
     return result;
