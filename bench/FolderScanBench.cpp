@@ -177,6 +177,8 @@ public:
 
     std::size_t size() const { return m_saved.size(); }
 
+    // The changes are on the disk before the rescan starts, as a camera's files long since are:
+    // the store's own commit would otherwise wait for them to be written.
     void change(int round)
     {
         for (const Saved& saved : m_saved) {
@@ -184,6 +186,9 @@ public:
             image->readMetadata();
             image->exifData()["Exif.Photo.ISOSpeedRatings"] = std::to_string(1000 + round);
             image->writeMetadata();
+            const int fd = ::open(saved.path.c_str(), O_RDONLY | O_CLOEXEC);
+            ::fsync(fd);
+            ::close(fd);
         }
     }
 
