@@ -24,15 +24,6 @@ namespace {
 // Exif blocks are a few kilobytes; anything far larger is not one.
 constexpr std::uint64_t largestBlock = 4 << 20;
 
-std::uint64_t bigEndian(const std::uint8_t* bytes, std::size_t length)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        value = value << 8 | bytes[i];
-    }
-    return value;
-}
-
 // The bytes of the extents, one after another; empty when they are too many or cannot be read.
 std::vector<std::uint8_t> bytesOf(const BmffReader& reader, const std::vector<BmffLayout::Extent>& extents)
 {
@@ -119,10 +110,11 @@ struct IoReader {
 // A HEIF Exif block starts with the offset of its TIFF header, often followed by "Exif\0\0".
 bool decodeHeifBlock(const std::vector<std::uint8_t>& block, Exiv2::ExifData& exif)
 {
-    if (block.size() < 4) {
+    const std::optional<std::uint64_t> offset = BmffFields(block).integer(4);
+    if (!offset) {
         return false;
     }
-    std::uint64_t start = 4 + bigEndian(block.data(), 4);
+    std::uint64_t start = 4 + *offset;
     if (start + 6 <= block.size() && std::memcmp(block.data() + start, "Exif\0\0", 6) == 0) {
         start += 6;
     }

@@ -92,6 +92,8 @@ std::uint64_t childrenStart(const BmffBox& box, BmffReader& reader)
     return box.content;
 }
 
+struct ItemLocation;
+
 class Walk {
 public:
     explicit Walk(BmffReader& reader) : m_reader(reader) { }
@@ -278,6 +280,9 @@ private:
     }
 
     void locateExifItem();
+    // The extents of an item as places in the file; none for one that lies elsewhere, is too
+    // large or reaches past the end.
+    std::vector<Extent> placed(ItemLocation item) const;
 
     BmffReader& m_reader;
     BmffLayout m_layout;
@@ -293,9 +298,53 @@ private:
     std::optional<PixelSize> m_largestTrack;
 };
 
-// The item location table: for each item its construction method, base offset and extents (ISO/IEC
-// 14496-12, 8.11.3). An Exif item stored in the file (method 0) or in the item data box (method 1)
-// is located; one that reaches past the end of the file is left out.
+// The field sizes of an item location table (ISO/IEC 14496-12, 8.11.3).
+struct LocationFormat {
+    std::uint64_t version = 0;
+    int offsetSize = 0;
+    int lengthSize = 0;
+    int baseSize = 0;
+    int indexSize = 0;
+};
+
+// One item of the table: its id, construction method and extents.
+struct ItemLocation {
+    std::uint64_t id = 0;
+    std::uint64_t method = 0;
+    std::vector<Extent> extents;
+};
+
+// A few extents make an item, a few thousand items a file; a table that claims more is damaged,
+// and extents of no bytes at all must not keep the walk going without end.
+constexpr std::uint64_t largestExtentCount = 1024;
+constexpr std::uint64_t largestTableExtentCount = 65536;
+
+std::optional<ItemLocation> nextItem(BmffFields& fields, const LocationFormat& format, std::uint64_t& extentsLeft)
+{
+    const auto id = fields.integer(format.version < 2 ? 2 : 4);
+    const auto method = format.version == 0 ? std::optional<std::uint64_t>(0) : fields.integer(2);
+    fields.skip(2);
+    const auto base = fields.integer(format.baseSize);
+    const auto count = fields.integer(2);
+    if (!id || !method || !base || !count || *count > largestExtentCount || *count > extentsLeft) {
+        return std::nullopt;
+    }
+    extentsLeft -= *count;
+    ItemLocation item{*id, *method, {}};
+    for (std::uint64_t n = 0; n < *count; ++n) {
+        fields.skip(static_cast<std::size_t>(format.indexSize));
+        const auto offset = fields.integer(format.offsetSize);
+        const auto length = fields.integer(format.lengthSize);
+        if (!offset || !length) {
+            return std::nullopt;
+        }
+        item.extents.push_back({*base + *offset, *length});
+    }
+    return item;
+}
+
+// An Exif item stored in the file (method 0) or in the item data box (method 1) is located; one
+// that reaches past the end of the file is left out.
 void Walk::locateExifItem()
 {
     if (m_exifItems.empty() || !m_locations || m_locations->length > largestLocationTable) {
@@ -310,49 +359,38 @@ void Walk::locateExifItem()
     if (!version || !sizes || !moreSizes || *version > 2) {
         return;
     }
-    const int offsetSize = static_cast<int>(*sizes >> 4);
-    const int lengthSize = static_cast<int>(*sizes & 15);
-    const int baseSize = static_cast<int>(*moreSizes >> 4);
-    const int indexSize = *version == 0 ? 0 : static_cast<int>(*moreSizes & 15);
+    const LocationFormat format{*version, static_cast<int>(*sizes >> 4), static_cast<int>(*sizes & 15),
+        static_cast<int>(*moreSizes >> 4), *version == 0 ? 0 : static_cast<int>(*moreSizes & 15)};
     const auto items = fields.integer(*version < 2 ? 2 : 4);
+    std::uint64_t extentsLeft = largestTableExtentCount;
     for (std::uint64_t n = 0; items && n < *items && fields.remaining() > 0; ++n) {
-        const auto id = fields.integer(*version < 2 ? 2 : 4);
-        const auto method = *version == 0 ? std::optional<std::uint64_t>(0) : fields.integer(2);
-        fields.skip(2);
-        const auto base = fields.integer(baseSize);
-        const auto extents = fields.integer(2);
-        if (!id || !method || !base || !extents) {
+        std::optional<ItemLocation> item = nextItem(fields, format, extentsLeft);
+        if (!item) {
             return;
         }
-        std::vector<Extent> located;
-        std::uint64_t total = 0;
-        for (std::uint64_t e = 0; e < *extents; ++e) {
-            fields.skip(indexSize);
-            const auto offset = fields.integer(offsetSize);
-            const auto length = fields.integer(lengthSize);
-            if (!offset || !length) {
-                return;
-            }
-            total += *length;
-            located.push_back({*base + *offset, *length});
+        if (item->id == m_exifItems.front()) {
+            m_layout.exifItem = placed(std::move(*item));
+            return;
         }
-        if (*id != m_exifItems.front() || total > largestExifItem || (*method != 0 && *method != 1)) {
-            continue;
-        }
-        for (Extent& extent : located) {
-            if (*method == 1) {
-                if (!m_itemData || extent.offset + extent.length > m_itemData->length) {
-                    return;
-                }
-                extent.offset += m_itemData->offset;
-            }
-            if (extent.offset + extent.length > m_reader.size()) {
-                return;
-            }
-        }
-        m_layout.exifItem = std::move(located);
-        return;
     }
+}
+
+std::vector<Extent> Walk::placed(ItemLocation item) const
+{
+    std::uint64_t total = 0;
+    for (Extent& extent : item.extents) {
+        total += extent.length;
+        if (item.method == 1) {
+            if (!m_itemData || extent.offset + extent.length > m_itemData->length) {
+                return {};
+            }
+            extent.offset += m_itemData->offset;
+        }
+        if (item.method > 1 || extent.offset + extent.length > m_reader.size()) {
+            return {};
+        }
+    }
+    return total > largestExifItem ? std::vector<Extent>() : std::move(item.extents);
 }
 
 } // namespace

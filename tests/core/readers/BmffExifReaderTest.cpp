@@ -135,6 +135,23 @@ TEST(BmffExifReaderTest, aFloodOfBoxesIsReadUpToTheLimitOrRefused)
     EXPECT_EQ(afterMetadata->modelRaw, "iPhone 15 Pro");
     EXPECT_EQ(sizeOf(*afterMetadata), (PixelSize{300, 200}));
 
+    // An item table of thousands of items, each of a thousand extents that take no bytes at all.
+    std::string locations = test::bigEndian(0, 1) + test::bigEndian(0, 1) + test::bigEndian(65535, 2);
+    for (int item = 0; item < 65535; ++item) {
+        locations += test::bigEndian(1, 2) + test::bigEndian(0, 2) + test::bigEndian(0, 2) + test::bigEndian(1024, 2);
+    }
+    const std::string emptyExtents
+        = heicFtyp
+          + test::fullBox("meta", 0,
+              test::fullBox("pitm", 0, test::bigEndian(1, 2))
+                  + test::fullBox("iinf", 0,
+                      test::bigEndian(1, 2)
+                          + test::fullBox("infe", 2, test::bigEndian(2, 2) + test::bigEndian(0, 2) + "Exif" + '\0'))
+                  + test::fullBox("iloc", 1, locations));
+
+    const auto withoutExtents = FileHeaderReader::readData(bytesOf(emptyExtents), "asset");
+    EXPECT_FALSE(withoutExtents && withoutExtents->makeRaw) << "the table is given up, not walked to its end";
+
     const std::string refused[] = {
         heicFtyp + flood,
         heicFtyp + test::fullBox("meta", 0, flood),
