@@ -36,7 +36,7 @@ private slots:
                 const auto progress = library->source(big.string())->phase.progress();
                 return progress && progress->itemsRead > 0;
             },
-            20000));
+            LibraryHarness::patience));
         const std::int64_t generation = library->scanGeneration();
         const std::int64_t live = library->liveGeneration();
         QSignalSpy finished(library.get(), &Library::resetFinished);
@@ -45,7 +45,7 @@ private slots:
         QVERIFY(library->isResetting());
         library->addSample();
         library->scan(small.string());
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LibraryHarness::patience));
 
         QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::done);
         QVERIFY(!library->isResetting());
@@ -81,14 +81,14 @@ private slots:
         // The start-up pick finds too few photos for a stack and removes the source's tile folder:
         // let it end before the folder is put in place.
         QSignalSpy picking(&library.tilePhotos(), &TilePhotos::pickingChanged);
-        QVERIFY(
-            QTest::qWaitFor([&] { return picking.count() >= 2 && !library.tilePhotos().isPicking(tripId); }, 20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return picking.count() >= 2 && !library.tilePhotos().isPicking(tripId); }, LibraryHarness::patience));
         const auto tiles = harness.tiles() / std::to_string(tripId);
         std::filesystem::create_directories(tiles);
         QSignalSpy finished(&library, &Library::resetFinished);
 
         library.reset();
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LibraryHarness::patience));
         QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::storeNotCleared);
         QVERIFY(!Library::resetFailureMessage(Library::ResetOutcome::storeNotCleared).isEmpty());
         QVERIFY(std::filesystem::exists(tiles));
@@ -114,7 +114,7 @@ private slots:
         QSignalSpy finished(library.get(), &Library::resetFinished);
 
         library->reset();
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LibraryHarness::patience));
         QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::choicesNotRemoved);
         QVERIFY(!Library::resetFailureMessage(Library::ResetOutcome::choicesNotRemoved).isEmpty());
         QVERIFY(harness.store()->sources().empty());
