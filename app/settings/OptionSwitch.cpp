@@ -3,8 +3,6 @@
 #include <QAccessibleWidget>
 #include <QPainter>
 
-#include <mutex>
-
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 
@@ -58,6 +56,13 @@ QAccessibleInterface* switchAccessible(const QString& className, QObject* object
     return nullptr;
 }
 
+// Installed as the library loads, before any switch exists: Qt keeps the first interface it makes
+// for a widget, and a switch's own constructor already asks for one.
+const bool switchAccessibleInstalled = [] {
+    QAccessible::installFactory(switchAccessible);
+    return true;
+}();
+
 } // namespace
 
 OptionSwitch::OptionSwitch(const QString& label, std::function<void(bool on)> flip, QWidget* parent) : OptionRow(parent)
@@ -66,8 +71,6 @@ OptionSwitch::OptionSwitch(const QString& label, std::function<void(bool on)> fl
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this, flip = std::move(flip)] { flip(!isOn()); });
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(switchAccessible); });
 }
 
 OptionSwitch::Parts OptionSwitch::parts() const

@@ -8,11 +8,9 @@
 
 #include <fstream>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "settings/AcknowledgementRow.h"
 #include "settings/AcknowledgementsSheet.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 #include "support/TemporaryFolder.h"
 #include "widgets/TileButton.h"
 
@@ -44,16 +42,10 @@ const Acknowledgement* find(const std::vector<Acknowledgement>& list, const QStr
 
 } // namespace
 
-class AcknowledgementsTest : public QObject {
+class AcknowledgementsTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void theCreditsComeInTheirOrderWithTheirTexts()
     {
         const std::vector<Acknowledgement>& all = Acknowledgements::all();

@@ -4,8 +4,6 @@
 #include <QTest>
 
 #include "appearance/Appearance.h"
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
 #include "settings/AccentColourDialog.h"
@@ -15,7 +13,7 @@
 #include "settings/SampleDonut.h"
 #include "settings/ThemeOption.h"
 #include "settings/VersionLine.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -44,16 +42,10 @@ private:
 
 } // namespace
 
-class SettingsOptionsTest : public QObject {
+class SettingsOptionsTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void theDonutsClockwiseArcsBecomeQtArcs_data()
     {
         QTest::addColumn<int>("index");

@@ -9,8 +9,6 @@
 #include <QTest>
 
 #include "appearance/Appearance.h"
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "settings/AccentOption.h"
 #include "settings/AppearancePreview.h"
 #include "settings/OptionSwitch.h"
@@ -20,8 +18,8 @@
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "statistics/StatisticsModels.h"
+#include "support/AppTest.h"
 #include "support/LibraryHarness.h"
-#include "support/ScreenGrab.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -87,16 +85,10 @@ QAbstractButton* alertButton(QMessageBox& alert, QMessageBox::ButtonRole role)
 
 } // namespace
 
-class SettingsViewTest : public QObject {
+class SettingsViewTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void theScreenShowsItsFiveSectionsBesideThePreview_data()
     {
         QTest::addColumn<QSize>("size");

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -12,8 +13,6 @@
 #include <set>
 
 #include "appearance/Appearance.h"
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "library/Library.h"
 #include "readers/FolderSource.h"
 #include "settings/OptionSwitch.h"
@@ -22,8 +21,8 @@
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "statistics/StatisticsModels.h"
+#include "support/AppTest.h"
 #include "support/ImageFixture.h"
-#include "support/ScreenGrab.h"
 #include "support/TemporaryFolder.h"
 
 namespace corvel {
@@ -74,16 +73,10 @@ void clickMiddle(QWidget* widget)
 /// A new user's first session, step by step on the real window: the sample library and its
 /// statistics, a folder of their own photos, the settings and the reset that leaves the window as
 /// it started. Each step's window is saved under screens/walk for review.
-class WalkThroughTest : public QObject {
+class WalkThroughTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void aNewUserWalksThroughTheWholeApplication()
     {
         TemporaryFolder root;
@@ -99,6 +92,7 @@ private slots:
             [&] { startsWithNothing(program); },
             [&] { triesTheSampleLibrary(program); },
             [&] { switchesEveryStatisticAndChartKind(program); },
+            [&] { choosesASplit(program); },
             [&] { goesBack(program); },
             [&] { addsAndScansAFolder(program, folder); },
             [&] { goesBack(program); },
@@ -162,6 +156,24 @@ private:
             saveStep(program, statistic.id.c_str());
         }
         program.trigger(QStringLiteral("statistics.menu.statistic.brands"));
+    }
+
+    /// The first split the statistic offers, chosen from the menu, and then none again.
+    void choosesASplit(Program& program)
+    {
+        StatisticsModel* model = program.content().statistics().shown();
+        QVERIFY(model != nullptr);
+        const std::vector<Split> offered = Split::offeredBy(model->selected());
+        QVERIFY(!offered.empty());
+        auto* menu = program.find<QAction>(QStringLiteral("statistics.menu.splitBy"))->menu();
+        emit menu->aboutToShow();
+        program.trigger(QStringLiteral("statistics.menu.split.") + QString::fromStdString(offered[0].dimension.id));
+        QCOMPARE(model->split(model->selected()), std::optional(offered[0]));
+        QVERIFY(QTest::qWaitFor([&] { return model->splitSummary(model->selected()).has_value(); }, patience));
+        saveStep(program, "split");
+        emit menu->aboutToShow();
+        program.trigger(QStringLiteral("statistics.menu.split.none"));
+        QCOMPARE(model->split(model->selected()), std::nullopt);
     }
 
     void goesBack(Program& program)
