@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -207,6 +208,11 @@ private:
     {
         clickMiddle(program.find<QAbstractButton>(QStringLiteral("settings")));
         QCOMPARE(program.content().screen().kind, ScreenKind::settings);
+        // Laid out at the window's size before it is looked at.
+        QVERIFY(QTest::qWaitFor([&] {
+            const QScrollArea& left = program.content().settingsView()->leftColumn();
+            return left.isVisible() && left.widget()->width() == left.viewport()->width();
+        }));
         saveStep(program, "settings");
 
         Appearance& appearance = program.content().appearance();
