@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QVBoxLayout>
+#include <QScrollBar>
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
@@ -32,11 +32,7 @@ LensRows::LensRows(StatisticsModel& model, QWidget* parent)
 {
     AccessibleParts::install();
     setObjectName(QStringLiteral("lensPicker.rows"));
-    setMinimumHeight(rowCount() * rowHeight);
-    observe(this, &model, {&StatisticsModel::lensesChanged, &StatisticsModel::filtersChanged}, [this] {
-        setMinimumHeight(rowCount() * rowHeight);
-        update();
-    });
+    observe(this, &model, {&StatisticsModel::filtersChanged, &StatisticsModel::lensesChanged}, [this] { update(); });
 }
 
 int LensRows::rowCount() const
@@ -73,7 +69,7 @@ int LensRows::rowAt(const QPoint& point) const
 
 QSize LensRows::sizeHint() const
 {
-    return {LensList::side, rowCount() * rowHeight};
+    return {0, rowCount() * rowHeight};
 }
 
 AccessiblePart LensRows::accessiblePart(int index) const
@@ -131,22 +127,29 @@ void LensRows::mouseReleaseEvent(QMouseEvent* event)
 
 LensList::LensList(StatisticsModel& model, QWidget* anchor)
     : Popover(anchor, [model = &model] { model->setLensListOpen(false); })
+    , m_scroll(new QScrollArea(this))
     , m_rows(new LensRows(model))
 {
     setObjectName(QStringLiteral("lensPicker.list"));
     setFixedSize(side, side);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(m_rows);
-    scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_rows);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setGeometry(rect());
     m_rows->setAutoFillBackground(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    fitRows();
+    observe(this, &model, {&StatisticsModel::lensesChanged}, [this] { fitRows(); });
     connect(m_rows, &LensRows::chosen, this, &QWidget::close);
+}
+
+void LensList::fitRows()
+{
+    const int height = m_rows->rowCount() * LensRows::rowHeight;
+    const bool scrolls = height > side;
+    m_scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int bar = scrolls ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+    m_rows->resize(side - bar, std::max(height, side));
 }
 
 } // namespace corvel

@@ -9,6 +9,8 @@
 #include "widgets/EqualDigits.h"
 #include "widgets/Popover.h"
 
+class QScrollArea;
+
 namespace corvel {
 
 class StatisticsModel;
@@ -64,6 +66,10 @@ public:
     LensRows& rows() const { return *m_rows; }
 
 private:
+    /// Sizes the rows to the list's width, less the scroll bar's when they do not all fit.
+    void fitRows();
+
+    QScrollArea* m_scroll;
     LensRows* m_rows;
 };
 
