@@ -1,5 +1,6 @@
 #include "charts/ColorCells.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <numeric>
@@ -34,6 +35,35 @@ std::vector<double> pieceWidths(const std::vector<std::int64_t>& values, double 
         widths.push_back(static_cast<double>(value) * width / divisor);
     }
     return widths;
+}
+
+std::vector<std::optional<QColor>> timeCells(const std::vector<std::optional<QColor>>& cells, int pixels)
+{
+    if (pixels <= 0 || cells.size() <= static_cast<std::size_t>(pixels)) {
+        return cells;
+    }
+    std::vector<std::optional<QColor>> merged;
+    merged.reserve(static_cast<std::size_t>(pixels));
+    for (int pixel = 0; pixel < pixels; ++pixel) {
+        const std::size_t first = cells.size() * static_cast<std::size_t>(pixel) / static_cast<std::size_t>(pixels);
+        const std::size_t last = cells.size() * static_cast<std::size_t>(pixel + 1) / static_cast<std::size_t>(pixels);
+        double red = 0;
+        double green = 0;
+        double blue = 0;
+        bool coloured = false;
+        for (std::size_t i = first; i < last; ++i) {
+            const QColor color = cells[i].value_or(Palette::lightFill);
+            coloured = coloured || cells[i].has_value();
+            red += color.redF();
+            green += color.greenF();
+            blue += color.blueF();
+        }
+        const auto count = static_cast<double>(last - first);
+        merged.push_back(coloured ? std::optional(QColor::fromRgbF(static_cast<float>(red / count),
+                             static_cast<float>(green / count), static_cast<float>(blue / count)))
+                                  : std::nullopt);
+    }
+    return merged;
 }
 
 void paintSwatch(QPainter& painter, const QRectF& square, const QColor& color)

@@ -33,6 +33,11 @@ struct Piece {
 /// is below 2), unrounded, so that pieces of a sum of 1 or more fill the width exactly.
 std::vector<double> pieceWidths(const std::vector<std::int64_t>& values, double width);
 
+/// The cells of an over-time strip as they are drawn across `pixels` columns: unchanged when each
+/// gets at least a pixel; else, one colour per pixel, the mean of the cells that share it (a cell
+/// without a colour counting as the square's), so that no column drops out of a long strip.
+std::vector<std::optional<QColor>> timeCells(const std::vector<std::optional<QColor>>& cells, int pixels);
+
 /// The light square centred in `square` (a 20 px square) and what lies on it.
 void paintSwatch(QPainter& painter, const QRectF& square, const QColor& color);
 /// One equal cell per time column; a column without a colour stays the square's own colour.

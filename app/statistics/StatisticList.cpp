@@ -66,8 +66,12 @@ StatisticList::StatisticList(
 
 void StatisticList::setAddICloudDetails(std::function<void()> add)
 {
+    // The library says this on many of its changes; only its coming and going shows.
+    const bool changed = bool(add) != bool(m_addICloudDetails);
     m_addICloudDetails = std::move(add);
-    refresh();
+    if (changed) {
+        refresh();
+    }
 }
 
 void StatisticList::refresh()

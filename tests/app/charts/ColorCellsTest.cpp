@@ -59,6 +59,19 @@ private slots:
         QCOMPARE(time.pixelColor(3, 10), QColor(Qt::blue));
         QCOMPARE(time.pixelColor(10, 10), Palette::lightFill);
 
+        // A strip of 1,500 columns keeps its colours: each pixel shows the mean of its cells.
+        std::vector<std::optional<QColor>> long_(1500, QColor(Qt::blue));
+        const QImage blue = painted([&](QPainter& p, const QRectF& r) { ColorCells::paintOverTime(p, r, long_); });
+        QCOMPARE(blue.pixelColor(10, 10), QColor(Qt::blue));
+        QCOMPARE(blue.pixelColor(16, 10), QColor(Qt::blue));
+        std::fill(long_.begin() + 700, long_.end(), std::nullopt);
+        const std::vector<std::optional<QColor>> merged = ColorCells::timeCells(long_, 14);
+        QCOMPARE(merged.size(), 14U);
+        QCOMPARE(merged.front(), std::optional(QColor(Qt::blue)));
+        QCOMPARE(merged.back(), std::nullopt);
+        QVERIFY(merged[6] && merged[6] != QColor(Qt::blue)); // where blue and empty cells share a pixel
+        QCOMPARE(ColorCells::timeCells(cells, 14), cells);
+
         const QImage none = painted([](QPainter& p, const QRectF& r) { ColorCells::paintOverTime(p, r, {}); });
         QCOMPARE(none.pixelColor(10, 10), Palette::lightFill);
 
