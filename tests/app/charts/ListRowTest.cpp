@@ -38,16 +38,10 @@ ListRow other()
 
 } // namespace
 
-class ListRowTest : public QObject {
+class ListRowTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
     void subtitles()
     {
         const std::optional<QString> none;
@@ -204,3 +198,4 @@ private slots:
 
 QTEST_MAIN(corvel::ListRowTest)
 #include "ListRowTest.moc"
+#include "support/AppTest.h"

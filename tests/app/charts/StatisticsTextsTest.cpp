@@ -32,12 +32,10 @@ std::vector<SummaryRow> rows(int named, bool other)
 
 } // namespace
 
-class StatisticsTextsTest : public QObject {
+class StatisticsTextsTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void chartCaptions()
     {
         const Statistic& years = statistic("years");
@@ -107,3 +105,4 @@ private slots:
 
 QTEST_MAIN(corvel::StatisticsTextsTest)
 #include "StatisticsTextsTest.moc"
+#include "support/AppTest.h"

@@ -1,16 +1,15 @@
 #include <QAction>
-#include <QDir>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "readers/FolderSource.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "statistics/MainRow.h"
 #include "statistics/StatisticsModels.h"
 #include "statistics/StatisticsView.h"
+#include "support/AppTest.h"
 #include "support/LibraryHarness.h"
+#include "support/QueuedEvents.h"
 #include "widgets/TextLine.h"
 
 namespace corvel {
@@ -29,16 +28,10 @@ const char* const menuItems[] = {"statistics.menu.back", "statistics.menu.rescan
 
 } // namespace
 
-class StatisticsOpeningTest : public QObject {
+class StatisticsOpeningTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void aFirstScanOpensTheFoldersStatisticsWithTheStoredCounts()
     {
         LibraryHarness harness;
@@ -53,14 +46,15 @@ private slots:
 
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::statistics; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::statistics; }, LibraryHarness::patience));
         const std::int64_t recordId = library->source(FolderSource::locationOf(folder))->record->id;
         QCOMPARE(content.screen().selection, SourceSelection(SourceRecordId{recordId}));
         QVERIFY(content.page(ScreenKind::statistics)->isVisible());
         QCOMPARE(harness.store()->itemCount(recordId, MediaKind::photo), 3);
         StatisticsView* view = content.statisticsView();
         QVERIFY(view != nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return view->mainRow() != nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return view->mainRow() != nullptr; }, LibraryHarness::patience));
         auto text = [&](const char* name) { return view->findChild<TextLine*>(QString::fromLatin1(name))->text(); };
         QCOMPARE(text("statistics.source"), QStringLiteral("Trip"));
         QCOMPARE(text("statistics.photoCount"), QStringLiteral("3 photos"));
@@ -68,8 +62,7 @@ private slots:
         QVERIFY(enabled(window, "statistics.menu.back"));
         QVERIFY(enabled(window, "statistics.menu.rescan"));
 
-        QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
-        QVERIFY(window.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/shell/statistics-screen.png")));
+        QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("statistics-screen")));
 
         // A chooser the coordinator opens is one of the window's modal windows.
         library->chooseLightroomLibrary();
@@ -82,7 +75,8 @@ private slots:
         QVERIFY(enabled(window, "statistics.menu.back"));
 
         window.findChild<QAction*>(QStringLiteral("statistics.menu.back"))->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::sources; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::sources; }, LibraryHarness::patience));
         for (const char* name : menuItems) {
             QVERIFY2(!enabled(window, name), name);
         }
@@ -130,7 +124,9 @@ private slots:
 
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        LibraryHarness::settle();
+        // The end of the first scan has been told, and what it queued has been handled.
+        QVERIFY(library->completedFirstScan().has_value());
+        QVERIFY(test::deliverQueued());
         QCOMPARE(window.content().screen().kind, ScreenKind::sources);
         QVERIFY(!enabled(window, "statistics.menu.back"));
     }
@@ -144,10 +140,11 @@ private slots:
         window.show();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return window.content().screen().kind == ScreenKind::statistics; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return window.content().screen().kind == ScreenKind::statistics; }, LibraryHarness::patience));
 
         library->removeFolder(FolderSource::locationOf(folder));
-        QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }, LibraryHarness::patience));
         QCOMPARE(window.content().screen().kind, ScreenKind::sources);
         QVERIFY(!window.content().statisticsView());
         QVERIFY(!enabled(window, "statistics.menu.back"));

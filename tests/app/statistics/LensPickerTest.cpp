@@ -5,10 +5,8 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
-#include "appearance/Fonts.h"
 #include "statistics/LensList.h"
 #include "statistics/LensPicker.h"
-#include "support/ScreenGrab.h"
 
 namespace corvel {
 
@@ -39,16 +37,10 @@ struct Lenses {
 
 } // namespace
 
-class LensPickerTest : public QObject {
+class LensPickerTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
     void theButtonNamesTheChosenLens()
     {
         Lenses source(3);
@@ -155,3 +147,4 @@ private slots:
 
 QTEST_MAIN(corvel::LensPickerTest)
 #include "LensPickerTest.moc"
+#include "support/AppTest.h"

@@ -2,11 +2,11 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
-#include "appearance/Fonts.h"
 #include "library/ScanActivity.h"
 #include "statistics/ScanProgressRow.h"
 #include "statistics/ShownStatistic.h"
 #include "statistics/StatisticsView.h"
+#include "support/AppTest.h"
 #include "widgets/OutlinedButton.h"
 #include "widgets/TextLine.h"
 
@@ -23,16 +23,10 @@ ScanActivity scan(const QString& status, std::optional<ScanFraction> fraction = 
 
 } // namespace
 
-class ScanProgressRowTest : public QObject {
+class ScanProgressRowTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
     void theStatusLineNamesTheJobAndTheOthers_data()
     {
         QTest::addColumn<int>("others");

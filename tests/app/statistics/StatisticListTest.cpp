@@ -6,7 +6,6 @@
 #include <numeric>
 
 #include "StatisticsFixture.h"
-#include "appearance/Fonts.h"
 #include "statistics/LensPicker.h"
 #include "statistics/ListHeadline.h"
 #include "statistics/ListNotes.h"
@@ -57,16 +56,10 @@ ListRows::Content manyRows(int count)
 
 } // namespace
 
-class StatisticListTest : public QObject {
+class StatisticListTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
     void theColumnShowsTheSummarysRowsAndReadout()
     {
         Column column;
@@ -238,3 +231,4 @@ private slots:
 
 QTEST_MAIN(corvel::StatisticListTest)
 #include "StatisticListTest.moc"
+#include "support/AppTest.h"

@@ -1,8 +1,6 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "charts/ListRowPainter.h"
 #include "statistics/LensPicker.h"
 #include "statistics/ListHeadline.h"
@@ -11,24 +9,17 @@
 #include "statistics/MainRow.h"
 #include "statistics/StatisticList.h"
 #include "statistics/StatisticsView.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 #include "widgets/TextLine.h"
 
 namespace corvel {
 
 /// The sample library's statistics screen as the window shows it, for three statistics at the
 /// default and at the smallest window size, saved for review.
-class StatisticsScreenTest : public QObject {
+class StatisticsScreenTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
     void theSampleLibrarysStatistics_data()
     {
         QTest::addColumn<QSize>("size");

@@ -2,7 +2,6 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
-#include "appearance/Fonts.h"
 #include "statistics/ChartPanelPlace.h"
 #include "statistics/MainRow.h"
 #include "statistics/ShownStatistic.h"
@@ -10,6 +9,7 @@
 #include "statistics/StatisticStrip.h"
 #include "statistics/StatisticsHeader.h"
 #include "statistics/StatisticsView.h"
+#include "support/AppTest.h"
 #include "widgets/CrossFade.h"
 #include "widgets/TextLine.h"
 
@@ -50,16 +50,10 @@ struct Screen {
 
 } // namespace
 
-class StatisticsViewTest : public QObject {
+class StatisticsViewTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
     void theHeaderNamesTheSourceAndItsPhotos()
     {
         QCOMPARE(StatisticsHeader::photoCountText(1, false), QStringLiteral("1 photos"));

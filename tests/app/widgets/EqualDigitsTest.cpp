@@ -5,16 +5,15 @@
 #include <QTest>
 
 #include "appearance/Fonts.h"
+#include "support/AppTest.h"
 #include "widgets/EqualDigits.h"
 
 namespace corvel {
 
-class EqualDigitsTest : public QObject {
+class EqualDigitsTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Fonts::registerFonts().isEmpty()); }
-
     void everyDigitTakesTheWidestDigitsWidth()
     {
         for (const QFont& font : {Fonts::antonFont(22), Fonts::interfaceFont(12)}) {
