@@ -8,6 +8,7 @@
 #include "charts/ListRow.h"
 #include "charts/ListRowPainter.h"
 #include "stats/AxisTails.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -198,4 +199,3 @@ private slots:
 
 QTEST_MAIN(corvel::ListRowTest)
 #include "ListRowTest.moc"
-#include "support/AppTest.h"

@@ -3,6 +3,7 @@
 #include "charts/StatisticsTexts.h"
 #include "stats/AxisTails.h"
 #include "stats/Dimension.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -105,4 +106,3 @@ private slots:
 
 QTEST_MAIN(corvel::StatisticsTextsTest)
 #include "StatisticsTextsTest.moc"
-#include "support/AppTest.h"

@@ -7,6 +7,7 @@
 #include "StatisticsFixture.h"
 #include "statistics/LensList.h"
 #include "statistics/LensPicker.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -147,4 +148,3 @@ private slots:
 
 QTEST_MAIN(corvel::LensPickerTest)
 #include "LensPickerTest.moc"
-#include "support/AppTest.h"

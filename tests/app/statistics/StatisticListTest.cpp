@@ -14,6 +14,7 @@
 #include "statistics/ShownStatistic.h"
 #include "statistics/StatisticList.h"
 #include "stats/AxisTails.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -231,4 +232,3 @@ private slots:
 
 QTEST_MAIN(corvel::StatisticListTest)
 #include "StatisticListTest.moc"
-#include "support/AppTest.h"
