@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QPointer>
@@ -8,10 +9,10 @@
 #include "common/ScreenKind.h"
 #include "common/SourceSelection.h"
 #include "library/Library.h"
+#include "library/ScanActivity.h"
 #include "library/SourceState.h"
 #include "statistics/StatisticsCommands.h"
 #include "statistics/StatisticsModel.h"
-#include "statistics/StatisticsPlaceholder.h"
 
 class QDialog;
 class QStackedWidget;
@@ -22,6 +23,7 @@ class Appearance;
 class ICloudOfferSheet;
 class SettingsView;
 class StatisticsModels;
+class StatisticsView;
 
 /// The root view of the window: shows one screen at a time (the sources first, the statistics of
 /// one source or of all sources, the settings) and takes libraries and folders dropped on it. Keeps
@@ -51,7 +53,7 @@ public:
     Appearance& appearance() const { return *m_appearance; }
     StatisticsModels& statistics() const { return *m_statistics; }
     /// The statistics screen of the model on show; none before the first is shown.
-    StatisticsPlaceholder* statisticsPlaceholder() const { return m_placeholder; }
+    StatisticsView* statisticsView() const;
     /// The settings screen while it is shown.
     SettingsView* settingsView() const;
 
@@ -69,6 +71,8 @@ public:
 
 signals:
     void screenChanged();
+    /// What `statisticsCommands` gives may have changed, though the screen has not.
+    void statisticsCommandsChanged();
     void modalShowingChanged(bool showing);
 
 protected:
@@ -82,6 +86,9 @@ private:
     void showStatistics(StatisticsModel* model);
     void showSettings();
     void resetFinished(Library::ResetOutcome outcome);
+    void updateStatisticsView();
+    void stop(const ScanActivity& activity);
+    std::function<void()> rescanAction() const;
     void updateSources();
     void scanCompleted(const std::optional<CompletedScan>& completed);
     void followICloudOffer();
@@ -93,7 +100,7 @@ private:
     QStackedWidget* m_pages;
     StatisticsModels* m_statistics;
     QWidget* m_statisticsPage;
-    QPointer<StatisticsPlaceholder> m_placeholder;
+    QPointer<StatisticsView> m_statisticsView;
     QWidget* m_settingsPage;
     QPointer<SettingsView> m_settings;
     QPointer<ICloudOfferSheet> m_offerSheet;
