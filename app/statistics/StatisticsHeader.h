@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QWidget>
 
 #include <cstdint>
@@ -28,19 +27,6 @@ public:
 private:
     const StatisticsModel& m_model;
     TextLine* m_count;
-};
-
-/// "← Sources": a plain button, its arrow hidden from assistive technology.
-class BackButton : public QAbstractButton {
-    Q_OBJECT
-
-public:
-    explicit BackButton(QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace corvel
