@@ -2,9 +2,30 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
 
 namespace corvel {
+
+namespace {
+
+/// Fusion with disabled texts drawn flat: its etched shadow, made for light grounds, blurs them on
+/// the dark one.
+class FlatDisabledStyle : public QProxyStyle {
+public:
+    FlatDisabledStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { }
+
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+        QStyleHintReturn* returned = nullptr) const override
+    {
+        if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+} // namespace
 
 QPalette DarkTheme::palette()
 {
@@ -29,7 +50,7 @@ QPalette DarkTheme::palette()
 
 void DarkTheme::apply(QApplication& application)
 {
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setStyle(new FlatDisabledStyle);
     application.setPalette(palette());
 }
 

@@ -9,7 +9,8 @@ class QPalette;
 
 namespace corvel {
 
-/// Corvel is always dark: Fusion with a fixed palette, so no desktop theme leaks in.
+/// Corvel is always dark: Fusion with a fixed palette, so no desktop theme leaks in, and disabled
+/// texts drawn flat.
 class DarkTheme {
 public:
     static constexpr QColor background = Palette::background;

@@ -33,6 +33,7 @@ class QDialog;
 namespace corvel {
 
 struct AppFolders;
+class LibraryPanel;
 class ThreadPools;
 
 /// The coordinator of the user's photo sources: their states, saved permissions, scans, notices
@@ -300,6 +301,7 @@ private:
     void publish() override;
     void addNotice(Notice notice) override;
     void showChooser(QDialog* chooser);
+    void showPanel(LibraryPanel* panel);
     void showPhotosLibraryChooser(std::function<void()> completion) override;
     void forgetSourceData(std::int64_t sourceId);
     static TilePhotos::Source tileSource(const SourceState& state);
@@ -335,6 +337,8 @@ private:
     TilePhotoFiles m_tilePhotoFiles;
     std::unique_ptr<TilePhotos> m_tilePhotos;
     ChooserHost m_chooserHost;
+    /// Where the last chooser of this run was when something was picked in it.
+    std::optional<std::filesystem::path> m_lastChooserFolder;
 
     SourceState m_lightroom = SourceState::fresh(SourceKind::lightroom);
     std::vector<SourceState> m_folders;

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QStandardPaths>
+#include <QTreeView>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -37,14 +40,10 @@ QString wrongPickMessage(LibraryPick::Problem::Cause cause, const std::filesyste
     return Notice::wrongPick(LibraryPick::Problem(cause, item.filename().string())).message;
 }
 
-void startAt(LibraryPanel* panel, const char* libraryName)
+bool isFolder(const std::filesystem::path& path)
 {
-    const std::filesystem::path pictures = LibraryPanel::picturesFolder();
-    panel->setDirectory(fromPath(pictures));
     std::error_code ec;
-    if (std::filesystem::exists(pictures / libraryName, ec)) {
-        panel->selectFile(QString::fromUtf8(libraryName));
-    }
+    return std::filesystem::is_directory(path, ec);
 }
 
 } // namespace
@@ -56,16 +55,44 @@ LibraryPanel::LibraryPanel(const QString& title, const QString& message, const Q
     setWindowTitle(title);
     setLabelText(QFileDialog::Accept, prompt);
     setFileMode(QFileDialog::Directory);
-    setOption(QFileDialog::ShowDirsOnly, false);
+    setOption(QFileDialog::ShowDirsOnly, true);
+    resize(860, 540);
+    // Folder names are what the user picks by: no column, nor the places beside them, is cut.
+    if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
+    if (auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        splitter->setSizes({180, width() - 180});
+    }
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         auto* label = new QLabel(message, this);
+        label->setObjectName(QStringLiteral("panel.message"));
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
     }
 }
 
-LibraryPanel* LibraryPanel::lightroom()
+void LibraryPanel::startIn(const std::optional<std::filesystem::path>& lastFolder, const std::filesystem::path& home,
+    const std::filesystem::path& usual, const char* usualItem)
+{
+    if (lastFolder && isFolder(*lastFolder)) {
+        setDirectory(fromPath(*lastFolder));
+        return;
+    }
+    // Without the usual folder the dialog would fall back on the process's working folder.
+    if (!isFolder(usual)) {
+        setDirectory(fromPath(home));
+        return;
+    }
+    setDirectory(fromPath(usual));
+    std::error_code ec;
+    if (usualItem != nullptr && std::filesystem::exists(usual / usualItem, ec)) {
+        selectFile(QString::fromUtf8(usualItem));
+    }
+}
+
+LibraryPanel* LibraryPanel::lightroom(const std::optional<std::filesystem::path>& lastFolder)
 {
     auto* panel = new LibraryPanel(QStringLiteral("Choose your Lightroom library"),
         QStringLiteral("Pick ") + quotedName(LibraryPick::lightroomLibraryName)
@@ -76,43 +103,54 @@ LibraryPanel* LibraryPanel::lightroom()
     panel->m_wrongPick = [](const std::filesystem::path& item) {
         return wrongPickMessage(LibraryPick::Problem::Cause::notALightroomLibrary, item);
     };
-    startAt(panel, LibraryPick::lightroomLibraryName);
+    panel->startIn(lastFolder, homeFolder(), picturesFolder(), LibraryPick::lightroomLibraryName);
     return panel;
 }
 
-LibraryPanel* LibraryPanel::photos()
+LibraryPanel* LibraryPanel::photos(PhotosPick pick, const std::optional<std::filesystem::path>& lastFolder)
 {
-    auto* panel = new LibraryPanel(QStringLiteral("Choose your Photos library"),
-        QStringLiteral("Pick ") + quotedName(LibraryPick::photosLibraryName)
-            + QStringLiteral(
-                " to read camera details for photos stored in iCloud. Corvel reads it and never changes it."),
-        QStringLiteral("Choose"));
+    const QString message
+        = pick == PhotosPick::first
+              ? QStringLiteral("Pick your Photos library package. Corvel reads it and never changes it.")
+              : QStringLiteral("Pick ") + quotedName(LibraryPick::photosLibraryName)
+                    + QStringLiteral(" to read camera details for photos stored in iCloud. Corvel "
+                                     "reads it and never changes it.");
+    auto* panel = new LibraryPanel(QStringLiteral("Choose your Photos library"), message, QStringLiteral("Choose"));
     panel->setObjectName(QStringLiteral("panel.photos"));
     panel->m_matches = [](const std::filesystem::path& item) { return LibraryPick::isPhotosLibrary(item); };
     panel->m_wrongPick = [](const std::filesystem::path& item) {
         return wrongPickMessage(LibraryPick::Problem::Cause::notAPhotosLibrary, item);
     };
-    startAt(panel, LibraryPick::photosLibraryName);
+    panel->startIn(lastFolder, homeFolder(), picturesFolder(), LibraryPick::photosLibraryName);
     return panel;
 }
 
-LibraryPanel* LibraryPanel::folder()
+LibraryPanel* LibraryPanel::folder(const std::optional<std::filesystem::path>& lastFolder)
 {
     auto* panel = new LibraryPanel(QStringLiteral("Add a folder of photos"),
         QStringLiteral("Pick a folder. Corvel reads its photos and subfolders and never changes them."),
         QStringLiteral("Add Folder"));
     panel->setObjectName(QStringLiteral("panel.folder"));
-    panel->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    panel->startIn(lastFolder, toPath(QDir::homePath()),
+        toPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
     return panel;
+}
+
+std::filesystem::path LibraryPanel::homeFolder()
+{
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir == '/' ? std::filesystem::path(entry->pw_dir)
+                                                                                 : toPath(QDir::homePath());
 }
 
 std::filesystem::path LibraryPanel::picturesFolder()
 {
-    const passwd* entry = ::getpwuid(::getuid());
-    std::filesystem::path home = entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir == '/'
-                                     ? std::filesystem::path(entry->pw_dir)
-                                     : toPath(QDir::homePath());
-    return home / "Pictures";
+    return homeFolder() / "Pictures";
+}
+
+std::filesystem::path LibraryPanel::shownFolder() const
+{
+    return toPath(directory().absolutePath());
 }
 
 void LibraryPanel::accept()

@@ -31,17 +31,28 @@ bool isDirectory(const std::filesystem::path& item)
 
 } // namespace
 
+void Library::showPanel(LibraryPanel* panel)
+{
+    // The next chooser of this run starts where this one was when something was picked.
+    connect(panel, &LibraryPanel::picked, this, [this, panel] { m_lastChooserFolder = panel->shownFolder(); });
+    showChooser(panel);
+}
+
 void Library::chooseLightroomLibrary()
 {
-    LibraryPanel* panel = LibraryPanel::lightroom();
+    LibraryPanel* panel = LibraryPanel::lightroom(m_lastChooserFolder);
     connect(
         panel, &LibraryPanel::picked, this, [this](const std::filesystem::path& item) { pickLightroomLibrary(item); });
-    showChooser(panel);
+    showPanel(panel);
 }
 
 void Library::choosePhotosLibrary(std::function<void()> completion)
 {
-    LibraryPanel* panel = LibraryPanel::photos();
+    // Until a readable package is chosen, any pick is the one that connects Apple Photos.
+    const PhotoLibrary::Access access = photosAccess();
+    const bool connected = access == PhotoLibrary::Access::full || access == PhotoLibrary::Access::limited;
+    LibraryPanel* panel = LibraryPanel::photos(
+        connected ? LibraryPanel::PhotosPick::iCloudDetails : LibraryPanel::PhotosPick::first, m_lastChooserFolder);
     auto shared = std::make_shared<std::function<void()>>(std::move(completion));
     connect(panel, &LibraryPanel::picked, this,
         [this, shared](const std::filesystem::path& item) { pickPhotosLibrary(item, std::exchange(*shared, {})); });
@@ -50,14 +61,14 @@ void Library::choosePhotosLibrary(std::function<void()> completion)
             done();
         }
     });
-    showChooser(panel);
+    showPanel(panel);
 }
 
 void Library::addFolder()
 {
-    LibraryPanel* panel = LibraryPanel::folder();
+    LibraryPanel* panel = LibraryPanel::folder(m_lastChooserFolder);
     connect(panel, &LibraryPanel::picked, this, [this](const std::filesystem::path& item) { openItem(item); });
-    showChooser(panel);
+    showPanel(panel);
 }
 
 void Library::openItem(const std::filesystem::path& item)

@@ -214,6 +214,19 @@ QWidget* ContentView::page(ScreenKind kind) const
     return m_pages->widget(static_cast<int>(kind));
 }
 
+void ContentView::focusScreen()
+{
+    QWidget* page = m_pages->currentWidget();
+    QWidget* target = page;
+    for (QWidget* next = page->nextInFocusChain(); target->focusPolicy() == Qt::NoFocus && next != page;
+         next = next->nextInFocusChain()) {
+        if (page->isAncestorOf(next) && next->isVisible() && (next->focusPolicy() & Qt::TabFocus) != 0) {
+            target = next;
+        }
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
 void ContentView::setScreen(const Screen& screen)
 {
     if (screen == m_screen) {

@@ -48,6 +48,8 @@ public:
 
     /// The page shown for a screen kind; its object name is the screen's name.
     QWidget* page(ScreenKind kind) const;
+    /// Gives the keys to the screen on show: its page, or the first of its controls that takes them.
+    void focusScreen();
 
     /// The user's accent, read once from the library's defaults and kept for the life of the window.
     Appearance& appearance() const { return *m_appearance; }

@@ -100,6 +100,8 @@ int CorvelApp::run(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvel"));
     QApplication::setApplicationVersion(QStringLiteral(CORVEL_VERSION));
+    // Docks find the icon through the desktop entry; the window carries the same files itself.
+    QApplication::setDesktopFileName(QStringLiteral("corvel"));
     const AppFolders folders = AppFolders::fromEnvironment();
     const std::vector<std::filesystem::path> items = openedItems(argc, argv);
     try {

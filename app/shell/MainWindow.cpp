@@ -1,7 +1,11 @@
 #include "shell/MainWindow.h"
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QMenuBar>
+#include <QTimer>
 
+#include "appearance/AppIcon.h"
 #include "common/UpdatePage.h"
 #include "shell/ContentView.h"
 #include "statistics/StatisticsMenu.h"
@@ -13,11 +17,48 @@ MainWindow::MainWindow(Library& library, StatisticsModel::Environment environmen
     , m_content(new ContentView(library, std::move(environment), this))
 {
     setWindowTitle(QStringLiteral("Corvel"));
+    setWindowIcon(AppIcon::load());
     setMinimumSize(minimumWindowSize);
     resize(defaultWindowSize);
     setCentralWidget(m_content);
+    addFileMenu();
     addViewMenu();
     addHelpMenu();
+    keepScreenFocus();
+}
+
+void MainWindow::addFileMenu()
+{
+    // The application menu's Quit has no home of its own here.
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("menu.file"));
+    QAction* quit = file->addAction(QStringLiteral("Quit"));
+    quit->setObjectName(QStringLiteral("command.quit"));
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    // Some platform themes bind nothing to quitting; Ctrl+Q is what every Linux desktop uses.
+    const QKeySequence controlQ(Qt::CTRL | Qt::Key_Q);
+    if (!keys.contains(controlQ)) {
+        keys.append(controlQ);
+    }
+    quit->setShortcuts(keys);
+    // Quitting is closing the one window, with all that closing it does.
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+}
+
+void MainWindow::keepScreenFocus()
+{
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &MainWindow::returnFocus); });
+    }
+}
+
+void MainWindow::returnFocus()
+{
+    // A menu closed with Escape leaves the bar holding the keys, its title lit: the screen takes
+    // them back, and the bar lets go of its title as it loses the focus.
+    if (QApplication::activePopupWidget() == nullptr && menuBar()->hasFocus()) {
+        m_content->focusScreen();
+    }
 }
 
 void MainWindow::addViewMenu()

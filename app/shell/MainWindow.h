@@ -12,7 +12,8 @@ class Library;
 class StatisticsMenu;
 
 /// The one window of the application: the root view and the menu bar, whose statistics items
-/// work while a statistics screen is shown and no sheet is up.
+/// work while a statistics screen is shown and no sheet is up. Closing a menu gives the keys back
+/// to the screen.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -30,8 +31,11 @@ public:
     void bringForward();
 
 private:
+    void addFileMenu();
     void addViewMenu();
     void addHelpMenu();
+    void keepScreenFocus();
+    void returnFocus();
 
     ContentView* m_content;
     StatisticsMenu* m_statisticsMenu = nullptr;

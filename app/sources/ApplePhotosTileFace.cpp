@@ -66,9 +66,11 @@ TileFace notConnectedFace(const ApplePhotosTileInput& input)
             button(QStringLiteral("Try again"), TileButton::Style::outline, TileCommand::scanApplePhotos)}};
         return face;
     }
-    face.status = QStringLiteral("Not connected · your computer asks before Corvel reads it");
+    // Nothing asks here: choosing the package gives access, and the scan follows the pick.
+    face.status = QStringLiteral("Not connected · pick your Photos library");
     face.primary = TileCommand::scanApplePhotos;
-    face.buttons = {{button(QStringLiteral("Allow access"), TileButton::Style::accent, TileCommand::scanApplePhotos)}};
+    face.buttons
+        = {{button(QStringLiteral("Choose library"), TileButton::Style::accent, TileCommand::scanApplePhotos)}};
     return face;
 }
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -52,6 +53,24 @@ std::optional<TileNavigation::Key> navigationKey(const QKeyEvent& event)
     }
 }
 
+/// A vertical scroll view whose bar lies in a trailing margin of its own: the bar's room is kept
+/// whether it shows or not, so the content's width, and with it the grid's columns, never changes
+/// when the bar comes and goes.
+class TrailingBarScrollArea : public QScrollArea {
+public:
+    TrailingBarScrollArea(int margin, QWidget* parent) : QScrollArea(parent)
+    {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QScrollBar* bar = verticalScrollBar();
+        const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+        setViewportMargins(0, 0, std::max(margin - barWidth, 0), 0);
+        bar->setVisible(false);
+        connect(bar, &QScrollBar::rangeChanged, bar,
+            [bar](int minimum, int maximum) { bar->setVisible(maximum > minimum); });
+    }
+};
+
 } // namespace
 
 SourcesView::SourcesView(Library& library, OpenStatistics openStatistics, std::function<void()> openSettings,
@@ -61,6 +80,7 @@ SourcesView::SourcesView(Library& library, OpenStatistics openStatistics, std::f
     , m_openStatistics(std::move(openStatistics))
     , m_environment(new TileEnvironment(accent, this))
     , m_layout(new QVBoxLayout(this))
+    , m_top(new QVBoxLayout)
     , m_header(new SourcesHeader(*m_environment, std::move(openSettings), this))
     , m_gridHost(new QWidget)
     , m_grid(new TileGrid(tileMinimumWidth, tileSpacing, m_gridHost))
@@ -75,9 +95,14 @@ SourcesView::SourcesView(Library& library, OpenStatistics openStatistics, std::f
     colours.setColor(QPalette::WindowText, Palette::text);
     setPalette(colours);
 
-    m_layout->setContentsMargins(36, 28, 36, 24);
+    // The trailing margin is the top part's own: the scroll view reaches the edge, so that its bar
+    // lies in the margin and the grid is as wide as the header.
+    m_layout->setContentsMargins(leadingMargin, 28, 0, 24);
     m_layout->setSpacing(24);
-    m_layout->addWidget(m_header);
+    m_top->setContentsMargins(0, 0, trailingMargin, 0);
+    m_top->setSpacing(24);
+    m_layout->addLayout(m_top);
+    m_top->addWidget(m_header);
     placeGrid(scrolls);
 
     m_scrollAnimation->setDuration(scrollMilliseconds);
@@ -102,12 +127,10 @@ void SourcesView::placeGrid(bool scrolls)
     m_gridHost->setObjectName(QStringLiteral("sources.grid"));
     m_gridHost->installEventFilter(this);
     if (scrolls) {
-        m_scroll = new QScrollArea(this);
+        m_scroll = new TrailingBarScrollArea(trailingMargin, this);
         m_scroll->setObjectName(QStringLiteral("sources.scroll"));
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setFocusPolicy(Qt::NoFocus);
-        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_scroll->setWidgetResizable(true);
         m_scroll->viewport()->setAutoFillBackground(false);
         m_scroll->setWidget(m_gridHost);
@@ -115,7 +138,7 @@ void SourcesView::placeGrid(bool scrolls)
         m_layout->addWidget(m_scroll, 1);
     } else {
         m_gridHost->setParent(this);
-        m_layout->addWidget(m_gridHost);
+        m_top->addWidget(m_gridHost);
         m_layout->addStretch(1);
     }
 }
@@ -240,7 +263,7 @@ void SourcesView::showNotices()
             *m_environment, notice, [this, notice] { performNoticeAction(notice); },
             [this, notice] { m_library.dismissNotice(notice); }, this);
         banner->setObjectName(QStringLiteral("notice.") + notice.id);
-        m_layout->insertWidget(position++, banner);
+        m_top->insertWidget(position++, banner);
         m_banners.append(banner);
     }
 }

@@ -42,6 +42,8 @@ public:
     static constexpr double tileMinimumWidth = 220;
     static constexpr double tileSpacing = 16;
     static constexpr int scrollMilliseconds = 150;
+    static constexpr int leadingMargin = 36;
+    static constexpr int trailingMargin = 36;
 
     /// With `scrolls`, the grid lies in a vertical scroll view that follows the selection; without,
     /// it is laid out as it is.
@@ -91,6 +93,8 @@ private:
     OpenStatistics m_openStatistics;
     TileEnvironment* m_environment;
     QVBoxLayout* m_layout;
+    /// The header and the notices, inside the trailing margin.
+    QVBoxLayout* m_top;
     SourcesHeader* m_header;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_gridHost;

@@ -1,5 +1,5 @@
-# Installs the desktop entry into a scratch prefix and checks that file managers can open folders
-# with Corvel through it.
+# Installs the desktop entry and the icon into a scratch prefix and checks that file managers can
+# open folders with Corvel through it, and that docks find its icon at every size it names.
 set(prefix ${BINARY_DIR}/desktop-install)
 file(REMOVE_RECURSE ${prefix})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${prefix} --component desktop
@@ -8,9 +8,25 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 file(READ ${prefix}/share/applications/corvel.desktop entry)
-foreach(line "Exec=corvel %F" "MimeType=inode/directory;" "Type=Application" "Name=Corvel")
+foreach(line "Exec=corvel %F" "MimeType=inode/directory;" "Type=Application" "Name=Corvel" "Icon=corvel")
   string(FIND "${entry}" "${line}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "the desktop entry lacks ${line}")
   endif()
 endforeach()
+# A PNG file states its width and height as two 32-bit numbers from byte 16.
+foreach(size 16 32 48 64 128 256 512)
+  set(icon ${prefix}/share/icons/hicolor/${size}x${size}/apps/corvel.png)
+  if(NOT EXISTS ${icon})
+    message(FATAL_ERROR "no icon at ${icon}")
+  endif()
+  file(READ ${icon} header LIMIT 8 OFFSET 16 HEX)
+  string(SUBSTRING "${header}" 0 8 width_hex)
+  string(SUBSTRING "${header}" 8 8 height_hex)
+  math(EXPR width "0x${width_hex}")
+  math(EXPR height "0x${height_hex}")
+  if(NOT width EQUAL size OR NOT height EQUAL size)
+    message(FATAL_ERROR "${icon} is ${width} x ${height}, not ${size} x ${size}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${prefix})

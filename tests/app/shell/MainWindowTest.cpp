@@ -1,12 +1,17 @@
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QTest>
 
+#include "appearance/AppIcon.h"
+#include "appearance/Palette.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
+#include "sources/SourcesView.h"
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
 
@@ -52,7 +57,9 @@ private slots:
         QCOMPARE(window.size(), QSize(1280, 820));
         window.resize(800, 600);
         QCOMPARE(window.size(), QSize(1240, 720));
-        QCOMPARE(qApp->style()->name().toLower(), QStringLiteral("fusion"));
+        auto* style = qobject_cast<QProxyStyle*>(qApp->style());
+        QVERIFY(style != nullptr);
+        QCOMPARE(style->baseStyle()->name().toLower(), QStringLiteral("fusion"));
         QCOMPARE(window.palette().color(QPalette::Window), QColor(0x11, 0x11, 0x11));
 
         ContentView& content = window.content();
@@ -67,8 +74,75 @@ private slots:
         QCOMPARE(update->text(), QStringLiteral("Check for Updates…"));
         QVERIFY(!update->isEnabled());
 
+        // The window carries the icon the desktop entry names, painted from the mark at every size.
+        QCOMPARE(window.windowIcon().availableSizes().size(), static_cast<qsizetype>(std::size(AppIcon::sizes)));
+        const QImage icon = window.windowIcon().pixmap(QSize(64, 64)).toImage();
+        QCOMPARE(icon.size(), QSize(64, 64));
+        QCOMPARE(icon.pixelColor(32, 32), Palette::text);
+        QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+
         window.resize(1280, 820);
         QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("window")));
+    }
+
+    void ctrlQQuitsAsClosingTheWindowDoes()
+    {
+        LibraryHarness harness;
+        auto library = harness.make();
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QStringList titles;
+        for (QAction* menu : window.menuBar()->actions()) {
+            titles << menu->text();
+        }
+        QCOMPARE(titles.join(QLatin1Char(' ')), QStringLiteral("&File &View &Help"));
+        QCOMPARE(window.findChild<QAction*>(QStringLiteral("command.quit"))->text(), QStringLiteral("Quit"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!window.isVisible());
+    }
+
+    void keysReachTheScreenAfterAMenuCloses_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("opened with Alt+V") << false;
+        QTest::newRow("opened with the mouse") << true;
+    }
+
+    void keysReachTheScreenAfterAMenuCloses()
+    {
+        QFETCH(bool, byMouse);
+        LibraryHarness harness;
+        auto library = harness.make();
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* sources = window.findChild<SourcesView*>(QStringLiteral("sources"));
+        QTRY_VERIFY(sources->hasFocus());
+
+        QMenuBar* bar = window.menuBar();
+        if (byMouse) {
+            const QAction* view = window.findChild<QMenu*>(QStringLiteral("menu.view"))->menuAction();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(const_cast<QAction*>(view)).center());
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+        }
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        // The offscreen platform leaves the closed menu active; a desktop gives the window back.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(sources->hasFocus());
+        QCOMPARE(bar->activeAction(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(sources->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(sources->selection(), std::optional<int>(1));
     }
 
     void theFirstDroppedItemIsOpened()

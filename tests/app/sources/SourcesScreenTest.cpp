@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "shell/MainWindow.h"
 #include "sources/AddTile.h"
 #include "sources/NoticeBanner.h"
+#include "sources/SourcesHeader.h"
 #include "sources/SourcesView.h"
 #include "sources/Tile.h"
 #include "sources/TileEnvironment.h"
@@ -97,6 +100,9 @@ private slots:
         QCOMPARE(identifiers.join(QLatin1Char(' ')),
             QStringLiteral("tile.lightroom tile.applePhotos tile.folder.1 tile.folder.2 tile.sample tile.addFolder"));
         QCOMPARE(statusOf(*view, "tile.lightroom"), QStringLiteral("Not connected · pick your Lightroom library"));
+        auto* photos = view->findChild<Tile*>(QStringLiteral("tile.applePhotos"));
+        QCOMPARE(photos->content().status, QStringLiteral("Not connected · pick your Photos library"));
+        QCOMPARE(photos->statusLines().join(QLatin1Char(' ')), photos->content().status); // whole, not cut
         QCOMPARE(statusOf(*view, "tile.folder.1"), library->folders()[0].phase.failedTitle().value());
         QCOMPARE(statusOf(*view, "tile.folder.2"), QStringLiteral("Reading · 250 of 1,000 items"));
         QCOMPARE(
@@ -119,6 +125,22 @@ private slots:
         window.resize(MainWindow::minimumWindowSize);
         QTRY_COMPARE(window.size(), MainWindow::minimumWindowSize);
         QVERIFY(test::deliverQueued()); // the layouts the new size asks for
+        // The scroll bar lies in the trailing margin: the grid is as wide as the header, in 5 columns.
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(view->columns(), 5);
+        const QWidget* grid = view->scrollArea()->widget();
+        const QRect gridArea(grid->mapTo(view, QPoint(0, 0)), grid->size());
+        QCOMPARE(gridArea.left(), view->header().geometry().left());
+        QCOMPARE(gridArea.right(), view->header().geometry().right());
+        QVERIFY(bar->mapTo(view, QPoint(0, 0)).x() > gridArea.right());
+        // Nothing else on the screen takes the keys: Tab leaves them with the tiles.
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(QApplication::focusWidget(), view);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(view->selection(), std::optional<int>(4));
         QVERIFY(test::saveScreen(window, QStringLiteral("sources"), QStringLiteral("window-minimum")));
 
         library->cancelScan(library->folders()[1].id);

@@ -294,7 +294,7 @@ private slots:
         auto* tile = screen.view.findChild<Tile*>(QStringLiteral("tile.applePhotos"));
         QVERIFY(tile != nullptr);
         QCOMPARE(tile->content().number, QStringLiteral("02"));
-        QCOMPARE(tile->content().status, QStringLiteral("Not connected · your computer asks before Corvel reads it"));
+        QCOMPARE(tile->content().status, QStringLiteral("Not connected · pick your Photos library"));
 
         library->pickPhotosLibrary(package->package());
         library->scanApplePhotos();

@@ -118,7 +118,7 @@ const std::vector<ApplePhotosCase>& applePhotosCases()
         {"first scan failed", applePhotos(Phase::failed(QStringLiteral("Photos library not found")), false),
             "Photos library not found", "Scan again", scanPhotos, false},
         {"not connected", applePhotos(Phase::idle(), false, Access::notDetermined),
-            "Not connected · your computer asks before Corvel reads it", "Allow access", scanPhotos, false},
+            "Not connected · pick your Photos library", "Choose library", scanPhotos, false},
         {"not connected, denied", applePhotos(Phase::idle(), false, Access::denied),
             "Not connected · access is off. Choose the Photos library, then try again.", "Choose library Try again",
             std::optional(TileCommand::choosePhotosLibrary), false},
