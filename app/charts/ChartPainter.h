@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QAccessible>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+#include "charts/ChartHover.h"
+#include "charts/ChartInput.h"
+
+class QPainter;
+
+namespace corvel {
+
+/// One painted part that assistive technology reads: a bar, an over-time row or cell, a legend
+/// entry. Rectangles are in the coordinates the chart was laid out in.
+struct AccessiblePart {
+    QAccessible::Role role = QAccessible::StaticText;
+    QString identifier;
+    QString name;
+    QRectF rect;
+    bool selected = false;
+    std::vector<AccessiblePart> children;
+};
+
+/// One kind of chart drawn from a `ChartInput`: laid out in a rectangle, painted there and never
+/// outside it, asked what lies under a point and which parts assistive technology reads. The screen
+/// wraps it in a `ChartView`; the share card paints it into its picture under a scale.
+class ChartPainter {
+public:
+    explicit ChartPainter(ChartInput input) : m_input(std::move(input)) { }
+    virtual ~ChartPainter() = default;
+    ChartPainter(const ChartPainter&) = delete;
+    ChartPainter& operator=(const ChartPainter&) = delete;
+
+    const ChartInput& input() const { return m_input; }
+    const QRectF& rect() const { return m_rect; }
+
+    /// Works out everything that depends on the rectangle, text measurements included, so that
+    /// painting and hit-testing measure nothing.
+    void layout(const QRectF& rect)
+    {
+        m_rect = rect;
+        arrange();
+    }
+    /// Draws the chart as last laid out, clipped to its rectangle.
+    void paint(QPainter& painter) const;
+
+    /// What is hovered once the pointer is at `point`: the chart's own parts of the hover change,
+    /// the rest stays as it is.
+    virtual ChartHover hoverAt(QPointF point) const = 0;
+    /// What is hovered once the pointer has left the chart.
+    virtual ChartHover hoverLeft() const = 0;
+    /// Takes what is hovered now, wherever it was written; only emphasis changes, not the layout.
+    void setHover(const ChartHover& hover) { m_input.hover = hover; }
+
+    virtual QString accessibleName() const = 0;
+    /// The chart's own identifier, empty when it has none.
+    virtual QString accessibleIdentifier() const { return {}; }
+    /// The painted parts, made only when asked.
+    virtual std::vector<AccessiblePart> accessibleParts() const { return {}; }
+
+protected:
+    virtual void arrange() = 0;
+    virtual void draw(QPainter& painter) const = 0;
+
+    ChartInput m_input;
+    QRectF m_rect;
+};
+
+} // namespace corvel
