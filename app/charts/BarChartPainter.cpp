@@ -15,18 +15,12 @@ namespace corvel {
 
 namespace {
 
-constexpr double dimmed = 0.3;
 constexpr double countLabelGap = 6;
 constexpr double nameTop = 4;
 
 QFont nameFont()
 {
     return Fonts::interfaceFont(11, QFont::DemiBold);
-}
-
-double opacity(bool lit)
-{
-    return lit ? 1.0 : dimmed;
 }
 
 } // namespace
@@ -138,6 +132,49 @@ std::optional<PlacedText> BarChartPainter::segmentName(const BarGeometry::Piece&
     return name;
 }
 
+bool BarChartPainter::isLit(std::size_t bar, const LaidPiece* piece) const
+{
+    const std::string& key = m_input.rows[bar].key;
+    return piece ? BarGeometry::isPieceHighlighted(piece->piece, key, m_input) : m_input.isHighlighted(key);
+}
+
+bool BarChartPainter::anyDimmed() const
+{
+    for (std::size_t index = 0; index < m_bars.size(); ++index) {
+        if (!m_input.split && !isLit(index, nullptr)) {
+            return true;
+        }
+        for (const LaidPiece& piece : m_bars[index].pieces) {
+            if (!isLit(index, &piece)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void BarChartPainter::drawBars(QPainter& painter, bool litOnly) const
+{
+    for (std::size_t index = 0; index < m_bars.size(); ++index) {
+        const LaidBar& bar = m_bars[index];
+        if (!m_input.split) {
+            if (!litOnly || isLit(index, nullptr)) {
+                painter.fillRect(bar.rect, m_input.color(m_input.rows[index].key));
+            }
+            continue;
+        }
+        for (const LaidPiece& piece : bar.pieces) {
+            if (litOnly && !isLit(index, &piece)) {
+                continue;
+            }
+            painter.fillRect(piece.rect, piece.piece.color);
+            if (piece.name) {
+                piece.name->draw(painter);
+            }
+        }
+    }
+}
+
 void BarChartPainter::draw(QPainter& painter) const
 {
     const QRectF& plot = m_frame.plot;
@@ -151,25 +188,11 @@ void BarChartPainter::draw(QPainter& painter) const
             painter.drawLine(QPointF(at, plot.top()), QPointF(at, plot.bottom()));
         }
     }
-    painter.setPen(Qt::NoPen);
-    for (std::size_t index = 0; index < m_bars.size(); ++index) {
-        const std::string& key = m_input.rows[index].key;
-        const LaidBar& bar = m_bars[index];
-        if (!m_input.split) {
-            painter.setOpacity(opacity(m_input.isHighlighted(key)));
-            painter.fillRect(bar.rect, m_input.color(key));
-            continue;
-        }
-        for (const LaidPiece& piece : bar.pieces) {
-            const bool lit = BarGeometry::isPieceHighlighted(piece.piece, key, m_input);
-            painter.setOpacity(opacity(lit));
-            painter.fillRect(piece.rect, piece.piece.color);
-            if (piece.name) {
-                piece.name->draw(painter);
-            }
-        }
+    const bool dim = anyDimmed();
+    drawMarks(painter, dim ? dimmed : 1.0, [this](QPainter& onto) { drawBars(onto, false); });
+    if (dim) {
+        drawBars(painter, true);
     }
-    painter.setOpacity(1);
     for (const PlacedText& label : m_countLabels) {
         label.draw(painter);
     }
@@ -224,12 +247,12 @@ QString BarChartPainter::accessibleName() const
            + QString::fromStdString(UnicodeText::lower(m_input.split->split.name));
 }
 
-std::vector<AccessiblePart> BarChartPainter::accessibleParts() const
+std::vector<ChartPart> BarChartPainter::accessibleParts() const
 {
     if (!m_input.split) {
         return {};
     }
-    std::vector<AccessiblePart> parts;
+    std::vector<ChartPart> parts;
     parts.reserve(m_input.rows.size());
     for (std::size_t index = 0; index < m_input.rows.size(); ++index) {
         const SummaryRow& row = m_input.rows[index];

@@ -37,7 +37,7 @@ public:
     ChartHover hoverAt(QPointF point) const override;
     ChartHover hoverLeft() const override;
     QString accessibleName() const override;
-    std::vector<AccessiblePart> accessibleParts() const override;
+    std::vector<ChartPart> accessibleParts() const override;
 
 protected:
     void arrange() override;
@@ -49,6 +49,10 @@ private:
     void placeNames(const BarGeometry::Measures& measures);
     void placeBars();
     std::optional<PlacedText> segmentName(const BarGeometry::Piece& piece, const QRectF& rect) const;
+    /// Whether a bar, or a piece of it, is drawn at full strength.
+    bool isLit(std::size_t bar, const LaidPiece* piece) const;
+    bool anyDimmed() const;
+    void drawBars(QPainter& painter, bool litOnly) const;
     QString summary() const;
 
     ValueAxis m_axis;

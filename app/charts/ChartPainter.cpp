@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace corvel {
 
 void ChartPainter::paint(QPainter& painter) const
@@ -16,6 +18,36 @@ void ChartPainter::paint(QPainter& painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     draw(painter);
+    painter.restore();
+}
+
+void ChartPainter::drawMarks(QPainter& painter, double opacity, const std::function<void(QPainter&)>& marks) const
+{
+    painter.save();
+    painter.setOpacity(opacity);
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxTranslate) {
+        marks(painter);
+        painter.restore();
+        return;
+    }
+    // The picture starts on a whole device pixel, so that it lines up with marks drawn directly.
+    const QPointF corner = device.map(m_rect.topLeft());
+    const QPointF origin
+        = m_rect.topLeft() - QPointF(corner.x() - std::floor(corner.x()), corner.y() - std::floor(corner.y()));
+    if (m_marks.isNull() || origin != m_marksOrigin) {
+        m_marks = QImage(static_cast<int>(std::ceil(m_rect.width())) + 1,
+            static_cast<int>(std::ceil(m_rect.height())) + 1, QImage::Format_ARGB32_Premultiplied);
+        m_marks.fill(Qt::transparent);
+        QPainter onPicture(&m_marks);
+        onPicture.setRenderHint(QPainter::Antialiasing);
+        onPicture.setRenderHint(QPainter::TextAntialiasing);
+        onPicture.translate(-origin);
+        onPicture.setClipRect(m_rect);
+        marks(onPicture);
+        m_marksOrigin = origin;
+    }
+    painter.drawImage(origin, m_marks);
     painter.restore();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QAccessible>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 #include "charts/ChartHover.h"
@@ -15,13 +17,13 @@ namespace corvel {
 
 /// One painted part that assistive technology reads: a bar, an over-time row or cell, a legend
 /// entry. Rectangles are in the coordinates the chart was laid out in.
-struct AccessiblePart {
+struct ChartPart {
     QAccessible::Role role = QAccessible::StaticText;
     QString identifier;
     QString name;
     QRectF rect;
     bool selected = false;
-    std::vector<AccessiblePart> children;
+    std::vector<ChartPart> children;
 };
 
 /// One kind of chart drawn from a `ChartInput`: laid out in a rectangle, painted there and never
@@ -42,6 +44,7 @@ public:
     void layout(const QRectF& rect)
     {
         m_rect = rect;
+        m_marks = QImage();
         arrange();
     }
     /// Draws the chart as last laid out, clipped to its rectangle.
@@ -59,14 +62,26 @@ public:
     /// The chart's own identifier, empty when it has none.
     virtual QString accessibleIdentifier() const { return {}; }
     /// The painted parts, made only when asked.
-    virtual std::vector<AccessiblePart> accessibleParts() const { return {}; }
+    virtual std::vector<ChartPart> accessibleParts() const { return {}; }
 
 protected:
+    /// What lies outside the hovered row, column or series is drawn at this strength.
+    static constexpr double dimmed = 0.3;
+
     virtual void arrange() = 0;
     virtual void draw(QPainter& painter) const = 0;
 
+    /// Draws what `marks` draws (every mark at full strength) at `opacity`. Where the painter only
+    /// moves what it draws, as on screen, the marks are drawn once into a picture that every later
+    /// paint copies; hovering then costs one copy and the few lit marks drawn over it.
+    void drawMarks(QPainter& painter, double opacity, const std::function<void(QPainter&)>& marks) const;
+
     ChartInput m_input;
     QRectF m_rect;
+
+private:
+    mutable QImage m_marks;
+    mutable QPointF m_marksOrigin;
 };
 
 } // namespace corvel

@@ -15,7 +15,6 @@ namespace corvel {
 
 namespace {
 
-constexpr double dimmed = 0.3;
 constexpr double laneHeight = 20;
 constexpr double referenceLift = 2;
 constexpr double countLift = 4;
@@ -192,7 +191,14 @@ void FocalLengthsPainter::draw(QPainter& painter) const
         painter.drawLine(QPointF(m_plot.left(), at), QPointF(m_plot.right(), at));
     }
     drawReferences(painter);
-    drawBars(painter);
+    bool dim = false;
+    for (std::size_t index = 0; index < m_points.size() && !dim; ++index) {
+        dim = !isLit(index);
+    }
+    drawMarks(painter, dim ? dimmed : 1.0, [this](QPainter& onto) { drawBars(onto, false); });
+    if (dim) {
+        drawBars(painter, true);
+    }
     for (const std::vector<PlacedText>* labels : {&m_tickLabels, &m_equivalentLabels, &m_countLabels}) {
         for (const PlacedText& label : *labels) {
             label.draw(painter);
@@ -221,18 +227,23 @@ void FocalLengthsPainter::drawReferences(QPainter& painter) const
     }
 }
 
-void FocalLengthsPainter::drawBars(QPainter& painter) const
+bool FocalLengthsPainter::isLit(std::size_t point) const
+{
+    return m_input.isHighlighted(m_input.rows[m_points[point].row].key);
+}
+
+void FocalLengthsPainter::drawBars(QPainter& painter, bool litOnly) const
 {
     for (const std::size_t index : m_drawOrder) {
-        const std::string& key = m_input.rows[m_points[index].row].key;
-        painter.setOpacity(m_input.isHighlighted(key) ? 1.0 : dimmed);
-        painter.fillRect(barRect(m_points[index]), m_input.color(key));
+        if (!litOnly || isLit(index)) {
+            painter.fillRect(barRect(m_points[index]), m_input.color(m_input.rows[m_points[index].row].key));
+        }
     }
     for (const auto& [index, label] : m_barCounts) {
-        painter.setOpacity(m_input.isHighlighted(m_input.rows[m_points[index].row].key) ? 1.0 : dimmed);
-        label.draw(painter);
+        if (!litOnly || isLit(index)) {
+            label.draw(painter);
+        }
     }
-    painter.setOpacity(1);
 }
 
 ChartHover FocalLengthsPainter::hoverAt(QPointF point) const

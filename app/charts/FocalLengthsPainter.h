@@ -46,7 +46,8 @@ private:
     double padding() const;
     double y(double count) const;
     void drawReferences(QPainter& painter) const;
-    void drawBars(QPainter& painter) const;
+    bool isLit(std::size_t point) const;
+    void drawBars(QPainter& painter, bool litOnly) const;
 
     FocalAxis m_axis;
     std::vector<FocalGeometry::Point> m_points;

@@ -12,7 +12,6 @@ namespace corvel {
 
 namespace {
 
-constexpr double dimmed = 0.3;
 constexpr int legendFontSize = 11;
 
 } // namespace
@@ -77,41 +76,58 @@ std::optional<std::size_t> OverTimeChartPainter::hoveredColumn() const
     return static_cast<std::size_t>(found - columns.begin());
 }
 
+bool OverTimeChartPainter::anyHovered() const
+{
+    const auto& rows = m_shown->rows;
+    const auto& key = m_input.hover.key;
+    return hoveredColumn()
+           || (key && std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.row.key == *key; }));
+}
+
 void OverTimeChartPainter::draw(QPainter& painter) const
 {
     if (!m_shown) {
         return;
     }
     m_legend->paint(painter);
-    const OverTimeEmphasis emphasis(*m_shown, m_input.hover.key, m_input.hover.column);
-    painter.setPen(Qt::NoPen);
-    for (std::size_t row = 0; row < m_shown->rows.size(); ++row) {
-        drawRow(painter, row, emphasis);
+    const bool dim = anyHovered();
+    drawMarks(painter, dim ? dimmed : 1.0, [this](QPainter& onto) {
+        for (std::size_t row = 0; row < m_shown->rows.size(); ++row) {
+            drawRow(onto, row, nullptr);
+        }
+    });
+    if (dim) {
+        const OverTimeEmphasis emphasis(*m_shown, m_input.hover.key, m_input.hover.column);
+        for (std::size_t row = 0; row < m_shown->rows.size(); ++row) {
+            drawRow(painter, row, &emphasis);
+        }
     }
-    painter.setOpacity(1);
     const std::optional<std::size_t> hovered = hoveredColumn();
     for (const auto& [column, label] : m_columnLabels) {
         label.draw(painter, column == hovered ? Palette::darkText : Palette::dimText);
     }
 }
 
-void OverTimeChartPainter::drawRow(QPainter& painter, std::size_t row, const OverTimeEmphasis& emphasis) const
+void OverTimeChartPainter::drawRow(QPainter& painter, std::size_t row, const OverTimeEmphasis* litOnly) const
 {
-    painter.setOpacity(emphasis.isLit(row, std::nullopt) ? 1.0 : dimmed);
-    m_rowLabels[row].draw(painter);
+    if (!litOnly || litOnly->isLit(row, std::nullopt)) {
+        m_rowLabels[row].draw(painter);
+    }
     painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::chartText);
     const std::vector<int>& levels = m_shown->rows[row].levels;
     const double dot = m_grid.dotDiameter();
     const std::size_t columns = std::min(levels.size(), m_shown->columns.size());
     for (std::size_t column = 0; column < columns; ++column) {
-        painter.setOpacity(emphasis.isLit(row, column) ? 1.0 : dimmed);
+        if (litOnly && !litOnly->isLit(row, column)) {
+            continue;
+        }
         const QRectF cell = cellRect(row, column);
         const int level = levels[column];
         if (level >= 1 && !m_input.ramp.empty()) {
             const std::size_t step = std::min(static_cast<std::size_t>(level), m_input.ramp.size()) - 1;
             painter.fillRect(cell, m_input.ramp[step]);
         } else if (dot > 0) {
-            painter.setBrush(Palette::chartText);
             painter.drawEllipse(cell.center(), dot / 2, dot / 2);
         }
     }
@@ -150,17 +166,17 @@ QString OverTimeChartPainter::accessibleIdentifier() const
     return QStringLiteral("statistics.overTime");
 }
 
-std::vector<AccessiblePart> OverTimeChartPainter::accessibleParts() const
+std::vector<ChartPart> OverTimeChartPainter::accessibleParts() const
 {
     if (!m_shown) {
         return {};
     }
-    std::vector<AccessiblePart> parts{m_legend->accessiblePart()};
+    std::vector<ChartPart> parts{m_legend->accessiblePart()};
     const double width = m_grid.x0() + static_cast<double>(m_shown->columns.size()) * m_grid.cellWidth;
     for (std::size_t row = 0; row < m_shown->rows.size(); ++row) {
         const OverTimeSummary::Row& line = m_shown->rows[row];
         const QString index = QString::number(row);
-        AccessiblePart part{QAccessible::Row, QStringLiteral("overTime.row.") + index,
+        ChartPart part{QAccessible::Row, QStringLiteral("overTime.row.") + index,
             ChartLabels::spokenRow(line, *m_shown),
             QRectF(0, static_cast<double>(row) * m_grid.rowHeight, width, m_grid.rowHeight).translated(m_gridOrigin),
             false, {}};

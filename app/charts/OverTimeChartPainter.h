@@ -32,14 +32,16 @@ public:
     ChartHover hoverLeft() const override;
     QString accessibleName() const override;
     QString accessibleIdentifier() const override;
-    std::vector<AccessiblePart> accessibleParts() const override;
+    std::vector<ChartPart> accessibleParts() const override;
 
 protected:
     void arrange() override;
     void draw(QPainter& painter) const override;
 
 private:
-    void drawRow(QPainter& painter, std::size_t row, const OverTimeEmphasis& emphasis) const;
+    /// Draws a row's name and cells; with an emphasis, only those it lights.
+    void drawRow(QPainter& painter, std::size_t row, const OverTimeEmphasis* litOnly) const;
+    bool anyHovered() const;
     std::optional<std::size_t> hoveredColumn() const;
     QRectF cellRect(std::size_t row, std::size_t column) const;
 

@@ -57,7 +57,7 @@ void OverTimeLegendPainter::paint(QPainter& painter) const
     }
 }
 
-AccessiblePart OverTimeLegendPainter::accessiblePart() const
+ChartPart OverTimeLegendPainter::accessiblePart() const
 {
     QString name = QStringLiteral("Fewer, More");
     if (m_caption) {

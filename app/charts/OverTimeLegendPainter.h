@@ -35,7 +35,7 @@ public:
     const PlacedText& more() const { return m_more; }
     const std::optional<PlacedText>& caption() const { return m_caption; }
     /// The whole key, read as one element.
-    AccessiblePart accessiblePart() const;
+    ChartPart accessiblePart() const;
 
 private:
     std::vector<QColor> m_ramp;

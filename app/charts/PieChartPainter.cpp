@@ -15,7 +15,6 @@ namespace corvel {
 
 namespace {
 
-constexpr double dimmed = 0.3;
 constexpr double centreSpacing = 2;
 
 double degrees(double radians)
@@ -57,25 +56,47 @@ PieChartPainter::PieChartPainter(ChartInput input)
 void PieChartPainter::arrange()
 {
     m_plot = DonutGeometry::plotRect(m_rect);
+    m_outlines.clear();
+    for (const DonutGeometry::Sector& sector : m_sectors) {
+        // Flattened once here, so that a repaint only fills.
+        m_outlines.push_back(
+            sector.end > sector.start ? ringSector(m_plot, sector.start, sector.end).toFillPolygon() : QPolygonF());
+    }
     const double top = m_plot.center().y() - (m_total.height() + centreSpacing + m_caption.height()) / 2;
     m_total.at = QPointF(m_plot.center().x() - m_total.width() / 2, top);
     m_caption.at = QPointF(m_plot.center().x() - m_caption.width() / 2, top + m_total.height() + centreSpacing);
 }
 
-void PieChartPainter::draw(QPainter& painter) const
+void PieChartPainter::drawSectors(QPainter& painter, bool litOnly) const
 {
     painter.setPen(Qt::NoPen);
-    for (std::size_t index = 0; index < m_input.rows.size(); ++index) {
-        const DonutGeometry::Sector& sector = m_sectors[index];
-        if (!(sector.end > sector.start)) {
+    for (std::size_t index = 0; index < m_outlines.size(); ++index) {
+        const SummaryRow& row = m_input.rows[index];
+        if (m_outlines[index].isEmpty() || (litOnly && !m_input.isHighlighted(row.key))) {
             continue;
         }
-        const SummaryRow& row = m_input.rows[index];
-        painter.setOpacity(m_input.isHighlighted(row.key) ? 1.0 : dimmed);
         painter.setBrush(m_input.color(row.key));
-        painter.drawPath(ringSector(m_plot, sector.start, sector.end));
+        painter.drawPolygon(m_outlines[index]);
     }
-    painter.setOpacity(1);
+}
+
+bool PieChartPainter::anyDimmed() const
+{
+    for (std::size_t index = 0; index < m_outlines.size(); ++index) {
+        if (!m_outlines[index].isEmpty() && !m_input.isHighlighted(m_input.rows[index].key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PieChartPainter::draw(QPainter& painter) const
+{
+    const bool dim = anyDimmed();
+    drawMarks(painter, dim ? dimmed : 1.0, [this](QPainter& onto) { drawSectors(onto, false); });
+    if (dim) {
+        drawSectors(painter, true);
+    }
     if (!m_plot.isEmpty()) {
         m_total.draw(painter);
         m_caption.draw(painter);

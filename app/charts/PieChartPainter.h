@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPolygonF>
+
 #include "charts/ChartPainter.h"
 #include "charts/DonutGeometry.h"
 #include "charts/PlacedText.h"
@@ -23,8 +25,13 @@ protected:
     void draw(QPainter& painter) const override;
 
 private:
+    void drawSectors(QPainter& painter, bool litOnly) const;
+    bool anyDimmed() const;
+
     std::vector<DonutGeometry::Sector> m_sectors;
     QRectF m_plot;
+    /// One outline per row, made when laid out; empty for a row that counts nothing.
+    std::vector<QPolygonF> m_outlines;
     PlacedText m_total;
     PlacedText m_caption;
 };

@@ -130,9 +130,9 @@ std::optional<std::string> SplitLegendPainter::seriesAt(QPointF point) const
     return std::nullopt;
 }
 
-AccessiblePart SplitLegendPainter::accessiblePart() const
+ChartPart SplitLegendPainter::accessiblePart() const
 {
-    AccessiblePart legend{
+    ChartPart legend{
         QAccessible::Grouping, QStringLiteral("statistics.legend"), m_heading.text.text(), m_rect, false, {}};
     for (const Entry& entry : m_entries) {
         legend.children.push_back({QAccessible::StaticText, {}, entry.label.text.text(), entry.rect, false, {}});

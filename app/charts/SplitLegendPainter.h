@@ -53,7 +53,7 @@ public:
     std::optional<std::string> seriesAt(QPointF point) const;
 
     /// The legend as a container of its entries.
-    AccessiblePart accessiblePart() const;
+    ChartPart accessiblePart() const;
 
 private:
     struct Built {

@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(parts[0].name, QStringLiteral("France, 10 photos. Canon, 10."));
         QCOMPARE(parts[1].identifier, QStringLiteral("bar.other"));
         QCOMPARE(parts[2].identifier, QStringLiteral("bar.unknown"));
-        for (const AccessiblePart& part : parts) {
+        for (const ChartPart& part : parts) {
             QVERIFY(!part.identifier.contains(QChar(u'\0')));
             QVERIFY(!part.name.contains(QChar(u'\0')));
         }

@@ -140,7 +140,7 @@ std::vector<QRectF> marks(const ChartPainter& painter)
     } else if (const auto* pie = dynamic_cast<const PieChartPainter*>(&painter)) {
         found.push_back(pie->plot());
     }
-    for (const AccessiblePart& part : painter.accessibleParts()) {
+    for (const ChartPart& part : painter.accessibleParts()) {
         found.push_back(part.rect);
     }
     return found;

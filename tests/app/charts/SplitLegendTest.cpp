@@ -185,7 +185,7 @@ private slots:
             QVERIFY(entry.rect.contains(entry.square));
         }
         QVERIFY(!legend.seriesAt(QPointF(-5, -5)));
-        const AccessiblePart part = legend.accessiblePart();
+        const ChartPart part = legend.accessiblePart();
         QCOMPARE(part.identifier, QStringLiteral("statistics.legend"));
         QCOMPARE(part.children.size(), entries.size());
     }
