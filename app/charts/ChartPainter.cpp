@@ -6,6 +6,30 @@
 
 namespace corvel {
 
+namespace {
+
+void appendParts(const std::vector<ChartPart>& parts, std::vector<AccessiblePart>& list)
+{
+    for (const ChartPart& part : parts) {
+        AccessiblePart listed;
+        listed.role = part.role;
+        listed.name = part.name;
+        listed.rect = part.rect.toAlignedRect();
+        listed.selected = part.selected;
+        list.push_back(std::move(listed));
+        appendParts(part.children, list);
+    }
+}
+
+} // namespace
+
+std::vector<AccessiblePart> accessibleList(const std::vector<ChartPart>& parts)
+{
+    std::vector<AccessiblePart> list;
+    appendParts(parts, list);
+    return list;
+}
+
 void ChartPainter::paint(QPainter& painter) const
 {
     if (m_rect.isEmpty()) {

@@ -10,6 +10,7 @@
 
 #include "charts/ChartHover.h"
 #include "charts/ChartInput.h"
+#include "widgets/AccessibleParts.h"
 
 class QPainter;
 
@@ -25,6 +26,9 @@ struct ChartPart {
     bool selected = false;
     std::vector<ChartPart> children;
 };
+
+/// The parts as assistive technology lists them: each part followed by its own, depth first.
+std::vector<AccessiblePart> accessibleList(const std::vector<ChartPart>& parts);
 
 /// One kind of chart drawn from a `ChartInput`: laid out in a rectangle, painted there and never
 /// outside it, asked what lies under a point and which parts assistive technology reads. The screen

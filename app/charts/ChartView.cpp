@@ -9,6 +9,7 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    AccessibleParts::install();
 }
 
 ChartView::~ChartView() = default;
@@ -24,6 +25,7 @@ void ChartView::setPainter(std::unique_ptr<ChartPainter> painter)
         setObjectName({});
         setAccessibleName({});
     }
+    m_parts.reset();
     update();
 }
 
@@ -33,6 +35,7 @@ void ChartView::setHover(const ChartHover& hover)
         return;
     }
     m_painter->setHover(hover);
+    m_parts.reset();
     update();
 }
 
@@ -62,6 +65,7 @@ void ChartView::resizeEvent(QResizeEvent* event)
     if (m_painter) {
         m_painter->layout(QRectF(rect()));
     }
+    m_parts.reset();
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* event)
@@ -78,6 +82,24 @@ void ChartView::leaveEvent(QEvent* event)
         hovered(m_painter->hoverLeft());
     }
     QWidget::leaveEvent(event);
+}
+
+const std::vector<AccessiblePart>& ChartView::parts() const
+{
+    if (!m_parts) {
+        m_parts = m_painter ? accessibleList(m_painter->accessibleParts()) : std::vector<AccessiblePart>{};
+    }
+    return *m_parts;
+}
+
+int ChartView::accessiblePartCount() const
+{
+    return static_cast<int>(parts().size());
+}
+
+AccessiblePart ChartView::accessiblePart(int index) const
+{
+    return parts().at(static_cast<std::size_t>(index));
 }
 
 } // namespace corvel

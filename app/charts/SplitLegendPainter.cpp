@@ -66,7 +66,7 @@ std::size_t SplitLegendPainter::choice(const std::vector<Built>& built, double w
     std::vector<double> heights;
     heights.reserve(built.size());
     for (const Built& variant : built) {
-        heights.push_back(flow().size(variant.sizes(), width).height());
+        heights.push_back(flow().size(width, variant.sizes()).height());
     }
     return SplitLegendLayout::choose(m_variants, heights, m_fontSize, offered);
 }
@@ -77,7 +77,7 @@ double SplitLegendPainter::heightFor(double width) const
         return 0;
     }
     const std::size_t index = choice(m_built, width, maxHeight());
-    return std::min(flow().size(m_built[index].sizes(), width).height(), maxHeight());
+    return std::min(flow().size(width, m_built[index].sizes()).height(), maxHeight());
 }
 
 void SplitLegendPainter::layout(const QRectF& rect)
@@ -90,12 +90,12 @@ void SplitLegendPainter::layout(const QRectF& rect)
     m_chosen = choice(m_built, rect.width(), std::min(rect.height(), maxHeight()));
     const Built& built = m_built[m_chosen];
     const std::vector<QSizeF> sizes = built.sizes();
-    const std::vector<QPointF> places = flow().place(sizes, rect);
+    const std::vector<QRectF> places = flow().place(rect, sizes);
     m_heading = built.heading;
-    m_heading.at = places[0];
+    m_heading.at = places[0].topLeft();
     for (std::size_t index = 0; index < built.entries.size(); ++index) {
         Entry entry = built.entries[index];
-        entry.rect = QRectF(places[index + 1], sizes[index + 1]);
+        entry.rect = places[index + 1];
         entry.square = QRectF(entry.rect.left(), entry.rect.center().y() - swatch / 2, swatch, swatch);
         entry.label.at
             = QPointF(entry.square.right() + swatchSpacing, entry.rect.center().y() - entry.label.height() / 2);

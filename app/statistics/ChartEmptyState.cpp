@@ -13,7 +13,8 @@ namespace corvel {
 ChartEmptyState::ChartEmptyState(std::function<void()> resetRange, QWidget* parent)
     : QWidget(parent)
     , m_message(new QLabel(this))
-    , m_reset(new OutlinedButton(QStringLiteral("Reset date range"), 16, this))
+    , m_reset(new OutlinedButton(
+          QStringLiteral("statistics.emptyReset"), QStringLiteral("Reset date range"), 16, std::move(resetRange), this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -31,8 +32,7 @@ ChartEmptyState::ChartEmptyState(std::function<void()> resetRange, QWidget* pare
     ink.setColor(QPalette::WindowText, Palette::darkText);
     m_message->setPalette(ink);
     column->addWidget(m_message, 0, Qt::AlignHCenter);
-    m_reset->setObjectName(QStringLiteral("statistics.emptyReset"));
-    connect(m_reset, &QAbstractButton::clicked, this, [resetRange = std::move(resetRange)] { resetRange(); });
+    m_reset->setInk(Palette::darkText);
     column->addWidget(m_reset, 0, Qt::AlignHCenter);
     column->addStretch();
 }

@@ -47,6 +47,13 @@ double widthOf(const QString& text, const QFont& font)
     return std::ceil(QFontMetricsF(font).horizontalAdvance(text));
 }
 
+/// A rectangle from `left`, as wide as `width`, in which `digits` draws its text on `baseline`.
+QRectF onBaseline(const EqualDigits& digits, double left, double width, double baseline)
+{
+    const QFontMetricsF metrics(digits.font());
+    return QRectF(left, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent());
+}
+
 } // namespace
 
 ChartReadout::Arrangement ChartReadout::arrangement(double available, double countWidth, double shareWidth)
@@ -58,8 +65,9 @@ ChartReadout::Arrangement ChartReadout::arrangement(double available, double cou
     return labelAndCount <= available ? Arrangement::labelAndCount : Arrangement::none;
 }
 
-ChartReadout::ChartReadout(QWidget* parent) : QWidget(parent)
+ChartReadout::ChartReadout(QWidget* parent) : QWidget(parent), m_countDigits(countFont()), m_shareDigits(shareFont())
 {
+    AccessibleParts::install();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
@@ -101,7 +109,8 @@ ChartReadout::Arrangement ChartReadout::shownArrangement() const
     if (!m_row) {
         return Arrangement::none;
     }
-    return arrangement(width(), widthOf(countText(), countFont()), widthOf(shareText(), shareFont()));
+    return arrangement(
+        width(), std::ceil(m_countDigits.width(countText())), std::ceil(m_shareDigits.width(shareText())));
 }
 
 double ChartReadout::focalKeyWidth() const
@@ -128,8 +137,8 @@ QRectF ChartReadout::countRect() const
         return {};
     }
     // The name takes its own width, at least 72 and no more than the count and share leave it.
-    const double count = widthOf(countText(), countFont());
-    const double share = shown == Arrangement::full ? spacing + widthOf(shareText(), shareFont()) : 0;
+    const double count = std::ceil(m_countDigits.width(countText()));
+    const double share = shown == Arrangement::full ? spacing + std::ceil(m_shareDigits.width(shareText())) : 0;
     const double name = widthOf(QString::fromStdString(m_row->label), labelFont());
     const double label = std::min(std::max(name, labelWidth), width() - share - count - spacing);
     return QRectF(label + spacing, 0, count, height());
@@ -167,12 +176,14 @@ void ChartReadout::paintRow(QPainter& painter, const SummaryRow& row) const
     const QString label = QFontMetricsF(labelFont())
                               .elidedText(QString::fromStdString(row.label), Qt::ElideRight, count.left() - spacing);
     painter.drawText(QPointF(0, baseline), label);
-    painter.setFont(countFont());
-    painter.drawText(QPointF(count.left(), baseline), countText());
+    m_countDigits.draw(
+        painter, onBaseline(m_countDigits, count.left(), count.width(), baseline), Qt::AlignLeft, countText());
     if (shown == Arrangement::full) {
-        painter.setFont(shareFont());
         painter.setPen(Palette::dimText);
-        painter.drawText(QPointF(count.right() + spacing, baseline), shareText());
+        const QString share = shareText();
+        m_shareDigits.draw(painter,
+            onBaseline(m_shareDigits, count.right() + spacing, m_shareDigits.width(share), baseline), Qt::AlignLeft,
+            share);
     }
 }
 
@@ -202,6 +213,16 @@ std::vector<ChartPart> ChartReadout::accessibleParts() const
         return {};
     }
     return {{QAccessible::StaticText, QStringLiteral("statistics.readoutCount"), countText(), countRect(), false, {}}};
+}
+
+int ChartReadout::accessiblePartCount() const
+{
+    return static_cast<int>(accessibleParts().size());
+}
+
+AccessiblePart ChartReadout::accessiblePart(int index) const
+{
+    return accessibleList(accessibleParts()).at(static_cast<std::size_t>(index));
 }
 
 } // namespace corvel

@@ -6,13 +6,15 @@
 
 #include "charts/ChartPainter.h"
 #include "stats/SummaryRow.h"
+#include "widgets/AccessibleParts.h"
+#include "widgets/EqualDigits.h"
 
 namespace corvel {
 
 /// The leading item of the chart panel's header: the hovered row's name, count and share, as much
 /// of them as fits; with nothing hovered, the key to the focal-length chart's marks where that chart
 /// is drawn and fits, else a crosshair.
-class ChartReadout : public QWidget {
+class ChartReadout : public QWidget, public PaintedParts {
     Q_OBJECT
 
 public:
@@ -36,6 +38,8 @@ public:
     bool showsFocalKey() const;
     /// The count as assistive technology finds it, while a row is shown.
     std::vector<ChartPart> accessibleParts() const;
+    int accessiblePartCount() const override;
+    AccessiblePart accessiblePart(int index) const override;
 
     QSize sizeHint() const override;
 
@@ -50,6 +54,8 @@ private:
     double focalKeyWidth() const;
     QRectF countRect() const;
 
+    EqualDigits m_countDigits;
+    EqualDigits m_shareDigits;
     std::optional<SummaryRow> m_row;
     bool m_focalKey = false;
 };

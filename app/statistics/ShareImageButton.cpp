@@ -5,23 +5,25 @@
 
 namespace corvel {
 
-ShareImageButton::ShareImageButton(QWidget* parent) : OutlinedButton(QStringLiteral("Share image"), 16, parent)
+ShareImageButton::ShareImageButton(QWidget* parent)
+    : OutlinedButton(
+        QStringLiteral("statistics.shareImage"), QStringLiteral("Share image"), 16,
+        [this] {
+            if (m_action) {
+                m_action();
+            }
+        },
+        parent)
 {
-    setObjectName(QStringLiteral("statistics.shareImage"));
     setToolTip(TextFit::plainToolTip(QStringLiteral("A picture of this chart to copy, share or drag out")));
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_action) {
-            m_action();
-        }
-    });
     setAction({});
 }
 
 void ShareImageButton::setAction(std::function<void()> action)
 {
     m_action = std::move(action);
-    const QColor ink = m_action ? Palette::darkText : Palette::subduedText;
-    setLook({ink, std::nullopt, ink});
+    m_ink = m_action ? Palette::darkText : Palette::subduedText;
+    setInk(m_ink);
     setEnabled(static_cast<bool>(m_action));
 }
 

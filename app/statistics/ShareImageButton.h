@@ -16,9 +16,12 @@ public:
 
     void setAction(std::function<void()> action);
     bool hasAction() const { return static_cast<bool>(m_action); }
+    /// The colour of the title and the outline.
+    const QColor& ink() const { return m_ink; }
 
 private:
     std::function<void()> m_action;
+    QColor m_ink;
 };
 
 } // namespace corvel

@@ -16,6 +16,7 @@ SplitLegend::SplitLegend(StatisticsModel& model, QWidget* parent) : QWidget(pare
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    AccessibleParts::install();
 }
 
 void SplitLegend::setLegend(std::optional<SplitLegendPainter> painter)
@@ -26,6 +27,7 @@ void SplitLegend::setLegend(std::optional<SplitLegendPainter> painter)
     if (m_painter) {
         m_painter->layout(QRectF(rect()));
     }
+    setAccessibleName(m_painter ? m_painter->accessiblePart().name : QString());
     updateGeometry();
     update();
 }
@@ -87,6 +89,16 @@ void SplitLegend::pointAt(const std::optional<std::string>& series)
     if (series) {
         m_model.setHoveredSegment(HoveredSegment{*series, std::nullopt});
     }
+}
+
+int SplitLegend::accessiblePartCount() const
+{
+    return m_painter ? static_cast<int>(m_painter->accessiblePart().children.size()) : 0;
+}
+
+AccessiblePart SplitLegend::accessiblePart(int index) const
+{
+    return accessibleList(m_painter->accessiblePart().children).at(static_cast<std::size_t>(index));
 }
 
 } // namespace corvel

@@ -6,14 +6,16 @@
 #include <string>
 
 #include "charts/SplitLegendPainter.h"
+#include "widgets/AccessibleParts.h"
 
 namespace corvel {
 
 class StatisticsModel;
 
 /// The split legend of the chart panel: the painted key to the split bars, whose entries hover
-/// their series while the pointer rests on them.
-class SplitLegend : public QWidget {
+/// their series while the pointer rests on them. Assistive technology reads the heading as the
+/// legend's name and finds the entries as its children.
+class SplitLegend : public QWidget, public PaintedParts {
     Q_OBJECT
 
 public:
@@ -28,6 +30,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    int accessiblePartCount() const override;
+    AccessiblePart accessiblePart(int index) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -54,6 +54,7 @@ SplitList::SplitList(QWidget* anchor, StatisticsModel& model, Statistic statisti
 {
     setObjectName(QStringLiteral("statistics.splitList"));
     setFocusPolicy(Qt::StrongFocus);
+    AccessibleParts::install();
 }
 
 QSize SplitList::sizeHint() const
@@ -96,6 +97,23 @@ std::vector<ChartPart> SplitList::accessibleParts() const
         parts.push_back({QAccessible::ListItem, identifier(row.split), row.title, row.rect, row.chosen, {}});
     }
     return parts;
+}
+
+int SplitList::accessiblePartCount() const
+{
+    return static_cast<int>(m_rows.size());
+}
+
+AccessiblePart SplitList::accessiblePart(int index) const
+{
+    const Row& row = m_rows.at(static_cast<std::size_t>(index));
+    AccessiblePart part;
+    part.role = QAccessible::ListItem;
+    part.name = row.title;
+    part.rect = row.rect.toAlignedRect();
+    part.selectable = true;
+    part.selected = row.chosen;
+    return part;
 }
 
 } // namespace corvel

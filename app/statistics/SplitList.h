@@ -9,6 +9,7 @@
 #include "charts/ChartPainter.h"
 #include "stats/Split.h"
 #include "stats/Statistic.h"
+#include "widgets/AccessibleParts.h"
 #include "widgets/Popover.h"
 
 namespace corvel {
@@ -18,7 +19,7 @@ class StatisticsModel;
 /// The list under the "Split by" button: "None", then every split the statistic offers, the chosen
 /// one in bold on a darker row. Clicking a row chooses it through the model, which closes the list;
 /// Escape closes it too. Rows are chosen with the pointer only.
-class SplitList : public Popover {
+class SplitList : public Popover, public PaintedParts {
     Q_OBJECT
 
 public:
@@ -42,8 +43,10 @@ public:
 
     const std::vector<Row>& rows() const { return m_rows; }
     QSize sizeHint() const override;
-    /// The rows as assistive technology reads them.
+    /// The rows as assistive technology reads them, each with its identifier.
     std::vector<ChartPart> accessibleParts() const;
+    int accessiblePartCount() const override;
+    AccessiblePart accessiblePart(int index) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 #include "statistics/SplitPicker.h"
 
+#include "appearance/Palette.h"
 #include "common/Observe.h"
 #include "statistics/SplitList.h"
 #include "statistics/StatisticsModel.h"
@@ -11,17 +12,19 @@ namespace {
 
 constexpr int padding = 14;
 
+/// The mark after the title that says a list opens: about 8 pixels off the title.
+const QString mark = QStringLiteral("\u2002\u25BE");
+
 } // namespace
 
 SplitPicker::SplitPicker(StatisticsModel& model, QWidget* parent)
-    : OutlinedButton(QStringLiteral("Split by"), padding, parent)
+    : OutlinedButton(
+        QStringLiteral("statistics.split"), QStringLiteral("Split by"), padding,
+        [this] { m_model.setSplitListOpen(!m_model.splitListOpen()); }, parent)
     , m_model(model)
 {
-    setObjectName(QStringLiteral("statistics.split"));
-    setAccessibleName(QStringLiteral("Split by"));
+    setInk(Palette::darkText);
     setToolTip(TextFit::plainToolTip(QStringLiteral("Divide each bar by a second dimension")));
-    setMark(QStringLiteral("▾"));
-    connect(this, &QAbstractButton::clicked, this, [this] { m_model.setSplitListOpen(!m_model.splitListOpen()); });
     observe(this, &model, {&StatisticsModel::shownChanged}, [this] { refresh(); });
     observe(this, &model, {&StatisticsModel::splitListOpenChanged}, [this] { followOpenFlag(); });
     refresh();
@@ -40,7 +43,8 @@ QString SplitPicker::choice() const
 
 void SplitPicker::refresh()
 {
-    setTitle(titleFor(m_model.split(m_model.selected())));
+    setTitle(titleFor(m_model.split(m_model.selected())) + mark);
+    // The mark is not read out, nor the choice, which is the value.
     setAccessibleName(QStringLiteral("Split by"));
 }
 

@@ -17,58 +17,50 @@ QFont titleFont()
     return Fonts::capitals(Fonts::interfaceFont(12, QFont::DemiBold), 1.2);
 }
 
-QFont markFont()
-{
-    return Fonts::interfaceFont(12);
-}
-
 } // namespace
 
-OutlinedButton::OutlinedButton(const QString& title, int padding, QWidget* parent)
+OutlinedButton::OutlinedButton(
+    const QString& identifier, const QString& title, int padding, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent)
-    , m_title(title)
     , m_padding(padding)
-    , m_look{Palette::darkText, std::nullopt, Palette::darkText}
+    , m_ink(Palette::text)
 {
+    setObjectName(identifier);
     setFocusPolicy(Qt::NoFocus);
-    setText(title);
+    setFont(titleFont());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setTitle(title);
+    if (action) {
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    }
 }
 
 void OutlinedButton::setTitle(const QString& title)
 {
-    if (title == m_title) {
+    if (title == text()) {
         return;
     }
-    m_title = title;
     setText(title);
+    setAccessibleName(title);
     updateGeometry();
     update();
 }
 
-void OutlinedButton::setMark(const QString& mark)
+void OutlinedButton::setInk(const QColor& ink)
 {
-    m_mark = mark;
-    updateGeometry();
+    m_ink = ink;
     update();
 }
 
-void OutlinedButton::setLook(const Look& look)
+QRectF OutlinedButton::outline() const
 {
-    if (look == m_look) {
-        return;
-    }
-    m_look = look;
-    update();
+    return QRectF(0, (height() - outlineHeight) / 2.0, width(), outlineHeight);
 }
 
 QSize OutlinedButton::sizeHint() const
 {
-    double width = 2 * m_padding + QFontMetricsF(titleFont()).horizontalAdvance(m_title);
-    if (!m_mark.isEmpty()) {
-        width += markSpacing + QFontMetricsF(markFont()).horizontalAdvance(m_mark);
-    }
-    return {static_cast<int>(std::ceil(width)), minimumHeight};
+    const double title = QFontMetricsF(titleFont()).horizontalAdvance(text());
+    return {static_cast<int>(std::ceil(title)) + 2 * m_padding, minimumHeight};
 }
 
 QSize OutlinedButton::minimumSizeHint() const
@@ -80,27 +72,12 @@ void OutlinedButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = rect();
-    if (m_look.fill) {
-        painter.fillRect(bounds, *m_look.fill);
-    }
-    if (m_look.outline) {
-        const double half = borderWidth / 2;
-        painter.setPen(QPen(*m_look.outline, borderWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.drawRect(bounds.adjusted(half, half, -half, -half));
-    }
-    const QRectF content = bounds.adjusted(m_padding, 0, -m_padding, 0);
-    painter.setPen(m_look.ink);
+    const QRectF box = outline();
+    painter.setPen(QPen(m_ink, borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2));
     painter.setFont(titleFont());
-    if (m_mark.isEmpty()) {
-        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, m_title);
-        return;
-    }
-    const double mark = QFontMetricsF(markFont()).horizontalAdvance(m_mark);
-    painter.drawText(content.adjusted(0, 0, -(markSpacing + mark), 0),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
-    painter.setFont(markFont());
-    painter.drawText(content, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_mark);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
 } // namespace corvel

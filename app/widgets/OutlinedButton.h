@@ -3,52 +3,41 @@
 #include <QAbstractButton>
 #include <QColor>
 
-#include <optional>
+#include <functional>
 
 namespace corvel {
 
-/// The flat button of the statistics screen's chart panel: its title in 12-pixel semibold tracked
-/// capitals, at least 44 pixels tall, a fixed padding on either side, optionally a mark after the
-/// title ("▾"), and by its look a 1.5-pixel outline and a fill. Never takes the keyboard focus; its
-/// accessible name is the title as written.
+/// The flat outlined button of the statistics screen: its title in small tracked capitals inside a
+/// rectangle stroked 1.5 px, at least 30 px tall, centred in a click area at least 44 px tall. No
+/// chrome of the platform, no keyboard focus; its accessible name is the title as written.
 class OutlinedButton : public QAbstractButton {
     Q_OBJECT
 
 public:
     static constexpr int minimumHeight = 44;
+    static constexpr int outlineHeight = 30;
     static constexpr double borderWidth = 1.5;
-    static constexpr int markSpacing = 8;
 
-    /// The colours of a state of the button; without an outline colour it has none.
-    struct Look {
-        QColor ink;
-        std::optional<QColor> fill;
-        std::optional<QColor> outline;
-        friend bool operator==(const Look&, const Look&) = default;
-    };
+    /// `padding` is the room left and right of the title; `action` runs on each click.
+    OutlinedButton(const QString& identifier, const QString& title, int padding, std::function<void()> action,
+        QWidget* parent = nullptr);
 
-    OutlinedButton(const QString& title, int padding, QWidget* parent = nullptr);
-
-    const QString& title() const { return m_title; }
     void setTitle(const QString& title);
-    /// A mark drawn after the title in the regular weight, hidden from assistive technology.
-    void setMark(const QString& mark);
-    const Look& look() const { return m_look; }
-    void setLook(const Look& look);
+    /// The colour of title and outline; the screen's text colour unless set.
+    void setInk(const QColor& ink);
+
+    /// The outlined rectangle within the button.
+    QRectF outline() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    /// Pressing never toggles the check by itself: whoever owns the button sets it.
-    void nextCheckState() override { }
 
 private:
-    QString m_title;
-    QString m_mark;
     int m_padding;
-    Look m_look;
+    QColor m_ink;
 };
 
 } // namespace corvel

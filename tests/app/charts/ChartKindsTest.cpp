@@ -8,6 +8,7 @@
 #include "charts/OverTimeChartPainter.h"
 #include "charts/PieChartPainter.h"
 #include "stats/AxisTails.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -26,13 +27,13 @@ ChartInput abc()
 
 } // namespace
 
-class ChartKindsTest : public QObject {
+class ChartKindsTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(Fonts::registerFonts().isEmpty());
+        AppTest::initTestCase();
         useEnglishNumbers();
     }
 

@@ -13,6 +13,7 @@
 #include "charts/OverTimeChartPainter.h"
 #include "charts/PieChartPainter.h"
 #include "stats/AxisTails.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -168,13 +169,13 @@ bool untouchedOutside(const QImage& image, const QRect& area)
 
 } // namespace
 
-class ChartPaintingTest : public QObject {
+class ChartPaintingTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(Fonts::registerFonts().isEmpty());
+        AppTest::initTestCase();
         useEnglishNumbers();
     }
 

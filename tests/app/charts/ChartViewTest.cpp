@@ -4,14 +4,13 @@
 #include <QTest>
 
 #include "ChartFixtures.h"
-#include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "charts/ChartKinds.h"
 #include "charts/ChartPalette.h"
 #include "charts/ChartView.h"
 #include "stats/AxisTails.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -111,14 +110,13 @@ std::vector<std::pair<QString, std::pair<ChartStyle, ChartInput>>> gallery()
 
 } // namespace
 
-class ChartViewTest : public QObject {
+class ChartViewTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        DarkTheme::apply(*qApp);
-        QVERIFY(Fonts::registerFonts().isEmpty());
+        AppTest::initTestCase();
         useEnglishNumbers();
     }
 
@@ -174,7 +172,7 @@ private slots:
             onCard.scale(2.5, 2.5);
             painter->paint(onCard);
             onCard.end();
-            QVERIFY(picture.save(QStringLiteral(CORVEL_SCREENS_DIR "/charts/card-") + name + QStringLiteral(".png")));
+            QVERIFY(saveScreen(picture, QStringLiteral("charts"), QStringLiteral("card-") + name));
         }
     }
 };

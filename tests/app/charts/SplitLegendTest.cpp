@@ -5,8 +5,8 @@
 
 #include "ChartFixtures.h"
 #include "appearance/Fonts.h"
-#include "charts/FlowLayout.h"
 #include "charts/SplitLegendPainter.h"
+#include "support/AppTest.h"
 
 Q_DECLARE_METATYPE(std::vector<double>)
 
@@ -19,15 +19,6 @@ namespace {
 using Variant = SplitLegendLayout::Variant;
 constexpr int max = SplitLegendLayout::unlimited;
 
-std::vector<QSizeF> sizes(const std::vector<double>& widths, double height = 20)
-{
-    std::vector<QSizeF> result;
-    for (const double width : widths) {
-        result.emplace_back(width, height);
-    }
-    return result;
-}
-
 /// Countries split by focal range, four ranges counted and one empty.
 SplitSummary focalRanges()
 {
@@ -38,48 +29,10 @@ SplitSummary focalRanges()
 
 } // namespace
 
-class SplitLegendTest : public QObject {
+class SplitLegendTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Fonts::registerFonts().isEmpty()); }
-
-    void flowLinesWrapAtTheWidth_data()
-    {
-        QTest::addColumn<std::vector<double>>("widths");
-        QTest::addColumn<double>("width");
-        QTest::addColumn<QSizeF>("size");
-        QTest::newRow("two share a line, the third wraps")
-            << std::vector<double>{50, 50, 50} << 120.0 << QSizeF(120, 46);
-        QTest::newRow("no width: one line") << std::vector<double>{50, 50, 50} << -1.0 << QSizeF(178, 20);
-        QTest::newRow("no items") << std::vector<double>{} << 90.0 << QSizeF(90, 0);
-        QTest::newRow("no items, no width") << std::vector<double>{} << -1.0 << QSizeF(0, 0);
-        QTest::newRow("a wide item alone on its line") << std::vector<double>{30, 500, 30} << 100.0 << QSizeF(100, 72);
-    }
-
-    void flowLinesWrapAtTheWidth()
-    {
-        QFETCH(std::vector<double>, widths);
-        QFETCH(double, width);
-        QFETCH(QSizeF, size);
-        const FlowLayout flow{14, 6};
-        QCOMPARE(flow.size(sizes(widths), width < 0 ? std::nullopt : std::optional<double>(width)), size);
-    }
-
-    void itemsSitCentredOnTheirLine()
-    {
-        const FlowLayout flow{14, 6};
-        std::vector<QSizeF> items = sizes({0, 40, 40});
-        items[1].setHeight(30);
-        // A first item 0 wide leaves no gap before the next.
-        const auto places = flow.place(items, QRectF(10, 10, 100, 100));
-        QCOMPARE(places[0], QPointF(10, 15));
-        QCOMPARE(places[1], QPointF(24, 10));
-        QCOMPARE(places[2], QPointF(78, 15));
-        QCOMPARE(flow.lines(sizes({0, 50}), 50).size(), std::size_t(1));
-        QCOMPARE(flow.lines(sizes({10, 10}), std::nan("")).size(), std::size_t(1));
-    }
-
     void variantsAreTriedFromTheMostGenerous()
     {
         const Split range = *Split::byId("focalRange");

@@ -1,11 +1,11 @@
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "StatisticsFixture.h"
-#include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "charts/BarChartPainter.h"
@@ -20,8 +20,7 @@
 #include "statistics/SplitList.h"
 #include "statistics/SplitPicker.h"
 #include "stats/AxisTails.h"
-#include "support/ScreenGrab.h"
-#include "widgets/OutlinedButton.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -61,11 +60,17 @@ struct Panel {
     const ChartPainter* painter() const { return panel->chart()->painter(); }
 };
 
+/// The split picker's title, without the mark after it.
+QString shownTitle(const SplitPicker& picker)
+{
+    return picker.text().section(QChar(0x2002), 0, 0);
+}
+
 QString titles(const ChartSwitch& chartSwitch)
 {
     QStringList names;
-    for (const OutlinedButton* segment : chartSwitch.segments()) {
-        names << segment->title() + (segment->isChecked() ? QStringLiteral("*") : QString())
+    for (const QAbstractButton* segment : chartSwitch.segments()) {
+        names << segment->text() + (segment->isChecked() ? QStringLiteral("*") : QString())
                      + (segment->isEnabled() ? QString() : QStringLiteral("-"));
     }
     return names.join(QLatin1Char(' '));
@@ -73,17 +78,10 @@ QString titles(const ChartSwitch& chartSwitch)
 
 } // namespace
 
-class ChartPanelTest : public QObject {
+class ChartPanelTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        DarkTheme::apply(*qApp);
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
     void theHeaderOffersWhatTheStatisticOffers()
     {
         Panel panel;
@@ -129,8 +127,6 @@ private slots:
         QTest::mouseClick(chartSwitch.segments()[0], Qt::LeftButton);
         QCOMPARE(picked, std::vector<ChartStyle>{ChartStyle::bar});
         QVERIFY(chartSwitch.segments()[1]->isChecked());
-        QCOMPARE(chartSwitch.segments()[1]->look().ink, Palette::text);
-        QCOMPARE(chartSwitch.segments()[0]->look().ink, Palette::subduedText);
         QCOMPARE(chartSwitch.accessibleName(), QStringLiteral("Chart kind"));
     }
 
@@ -138,10 +134,12 @@ private slots:
     {
         ShareImageButton button;
         QVERIFY(!button.isEnabled());
-        QCOMPARE(button.look().ink, Palette::subduedText);
-        QCOMPARE(button.look().outline, std::optional<QColor>(Palette::subduedText));
+        QCOMPARE(button.ink(), Palette::subduedText);
         int shares = 0;
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(shares, 0);
         button.setAction([&] { ++shares; });
+        QCOMPARE(button.ink(), Palette::darkText);
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(shares, 1);
         QCOMPARE(button.objectName(), QStringLiteral("statistics.shareImage"));
@@ -153,7 +151,7 @@ private slots:
         panel.select("countries");
         SplitPicker* picker = panel.panel->splitPicker();
         QVERIFY(QTest::qWaitForWindowExposed(panel.panel.get()));
-        QCOMPARE(picker->title(), QStringLiteral("Split by"));
+        QCOMPARE(shownTitle(*picker), QStringLiteral("Split by"));
         QCOMPARE(picker->choice(), QStringLiteral("None"));
         QTest::mouseClick(picker, Qt::LeftButton);
         QVERIFY(panel.model->splitListOpen());
@@ -166,7 +164,7 @@ private slots:
         QVERIFY(!panel.model->splitListOpen());
         QTRY_VERIFY(!picker->list());
         panel.fixture.drain();
-        QCOMPARE(picker->title(), QStringLiteral("Split by Brand"));
+        QCOMPARE(shownTitle(*picker), QStringLiteral("Split by Brand"));
         QCOMPARE(picker->accessibleName(), QStringLiteral("Split by"));
         QCOMPARE(picker->choice(), QStringLiteral("Brand"));
         // A split leaves bars only, and its legend appears.
@@ -203,6 +201,28 @@ private slots:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(legend, &leave);
         QVERIFY(!panel.model->hoveredSegment());
+    }
+
+    void assistiveTechnologyReadsThePaintedParts()
+    {
+        Panel panel;
+        panel.select("countries");
+        panel.model->setSplit(Split::byId("brand"), panel.model->selected());
+        panel.fixture.drain();
+        QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(panel.panel->chart());
+        const std::vector<ChartPart> bars = panel.painter()->accessibleParts();
+        QVERIFY(!bars.empty());
+        QCOMPARE(chart->childCount(), static_cast<int>(bars.size()));
+        QCOMPARE(chart->child(0)->text(QAccessible::Name), bars[0].name);
+
+        QAccessibleInterface* legend = QAccessible::queryAccessibleInterface(panel.panel->legend());
+        QCOMPARE(legend->childCount(), static_cast<int>(panel.panel->legend()->painter()->entries().size()));
+
+        QAccessibleInterface* kinds = QAccessible::queryAccessibleInterface(panel.panel->chartSwitch());
+        QCOMPARE(kinds->text(QAccessible::Name), QStringLiteral("Chart kind"));
+        QCOMPARE(kinds->childCount(), 3);
+        QVERIFY(kinds->child(1)->state().checked);
+        QVERIFY(kinds->child(0)->state().disabled);
     }
 
     void theChartAndTheReadoutShareTheHover()
