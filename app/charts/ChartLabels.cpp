@@ -98,13 +98,35 @@ double labelWidth(const QString& text)
     return std::ceil(metrics.horizontalAdvance(text));
 }
 
-QString shortened(const QString& text)
+int characterCount(const QString& text)
+{
+    return static_cast<int>(boundaries(text).size()) - 1;
+}
+
+QString cut(const QString& text, int limit)
 {
     const std::vector<int32_t> cuts = boundaries(text);
-    if (static_cast<int>(cuts.size()) - 1 <= longLabelLimit) {
+    if (static_cast<int>(cuts.size()) - 1 <= limit) {
         return text;
     }
-    return text.left(cuts[longLabelLimit - 1]) + ellipsis;
+    return text.left(cuts[static_cast<std::size_t>(std::max(limit - 1, 0))]) + ellipsis;
+}
+
+QString shortened(const QString& text)
+{
+    return cut(text, longLabelLimit);
+}
+
+QString count(std::int64_t value)
+{
+    return QString::fromStdString(NumberText::count(value));
+}
+
+QString identifierKey(const std::string& key)
+{
+    QString readable = QString::fromStdString(key);
+    readable.remove(QChar(u'\0'));
+    return readable;
 }
 
 QString fittedLabel(const QString& text, double available)

@@ -37,8 +37,22 @@ double countLabelOffset(std::int64_t count, const std::vector<double>& markerLin
 /// The width of `text` in the label font, rounded up to a whole pixel.
 double labelWidth(const QString& text);
 
+/// The number of user-perceived characters (grapheme clusters) of `text`.
+int characterCount(const QString& text);
+
+/// `text` when it has at most `limit` characters, else its first `limit` − 1 and "…"; cuts fall
+/// between characters, never inside one.
+QString cut(const QString& text, int limit);
+
 /// Cut to `longLabelLimit` characters (user-perceived, never splitting one).
 QString shortened(const QString& text);
+
+/// A count in the user's locale, with grouping separators.
+QString count(std::int64_t value);
+
+/// A row key as it may appear in an identifier: the NUL that marks the keys standing for several
+/// rows is left out ("other", "unknown").
+QString identifierKey(const std::string& key);
 
 /// The row name that fits `available` pixels: shortened, then cut character by character with "…",
 /// or empty when not even one character and "…" fit.

@@ -29,6 +29,8 @@ public:
     ChartPalette(AccentColors accent, Statistic statistic, std::vector<std::string> brandOrder,
         std::map<std::string, std::string> lensBrands);
 
+    const AccentColors& accent() const { return m_accent; }
+
     /// `Palette::chartColors`: c0 … c5.
     static const std::array<RGB, 6>& colors();
     /// c5, the colour of the folded other row.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/ChartHover.h"
 #include "common/Completion.h"
 #include "common/SourceSelection.h"
 #include "common/ThrottledCall.h"
@@ -37,13 +38,6 @@ namespace corvel {
 class MediaStore;
 class StoredChoices;
 class ThreadPools;
-
-/// The split segment under the pointer.
-struct HoveredSegment {
-    std::string series;
-    std::optional<std::string> row;
-    friend bool operator==(const HoveredSegment&, const HoveredSegment&) = default;
-};
 
 /// The state of one statistics screen for one source selection (a source, or all sources): what is
 /// shown and how, and the counts that fill it. Lives on the GUI thread; every count runs on a

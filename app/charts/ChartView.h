@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "charts/ChartPainter.h"
+#include "widgets/AccessibleParts.h"
+
+namespace corvel {
+
+/// The widget around any chart painter: lays the painter out in its whole area, paints it, and turns
+/// pointer moves into hover changes, which it shows at once and hands to whoever shares the hover.
+/// Assistive technology finds the painter's parts as its children, nested parts after their parent.
+class ChartView : public QWidget, public PaintedParts {
+    Q_OBJECT
+
+public:
+    using HoverHandler = std::function<void(const ChartHover&)>;
+
+    explicit ChartView(QWidget* parent = nullptr);
+    ~ChartView() override;
+
+    /// Shows another chart; none shows nothing. The widget's name and identifier become the
+    /// painter's.
+    void setPainter(std::unique_ptr<ChartPainter> painter);
+    const ChartPainter* painter() const { return m_painter.get(); }
+
+    /// What is hovered, wherever it was written.
+    void setHover(const ChartHover& hover);
+    /// Called with every hover change the pointer makes over this chart.
+    void setHoverHandler(HoverHandler handler) { m_onHover = std::move(handler); }
+
+    int accessiblePartCount() const override;
+    AccessiblePart accessiblePart(int index) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void hovered(const ChartHover& hover);
+    const std::vector<AccessiblePart>& parts() const;
+
+    std::unique_ptr<ChartPainter> m_painter;
+    HoverHandler m_onHover;
+    /// The painter's parts as last asked for; made again after any change.
+    mutable std::optional<std::vector<AccessiblePart>> m_parts;
+};
+
+} // namespace corvel

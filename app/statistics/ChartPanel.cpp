@@ -1,0 +1,255 @@
+#include "statistics/ChartPanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "appearance/Fonts.h"
+#include "appearance/Palette.h"
+#include "charts/ChartKinds.h"
+#include "charts/ChartView.h"
+#include "common/Observe.h"
+#include "statistics/ChartEmptyState.h"
+#include "statistics/ChartReadout.h"
+#include "statistics/ChartSwitch.h"
+#include "statistics/ShareImageButton.h"
+#include "statistics/ShownStatistic.h"
+#include "statistics/SplitLegend.h"
+#include "statistics/SplitPicker.h"
+#include "statistics/StatisticsModel.h"
+#include "stats/Dimension.h"
+#include "vocabulary/UnicodeText.h"
+
+namespace corvel {
+
+namespace {
+
+constexpr int axisLabels = 14;
+
+QLabel* label(const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* made = new QLabel(parent);
+    made->setTextFormat(Qt::PlainText);
+    made->setFont(font);
+    QPalette ink = made->palette();
+    ink.setColor(QPalette::WindowText, color);
+    made->setPalette(ink);
+    return made;
+}
+
+QString numberWord(std::size_t count)
+{
+    static const std::array<const char*, 16> words{"Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven",
+        "Eight", "Nine", "Ten", "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen"};
+    return count < words.size() ? QString::fromLatin1(words[count]) : QString::number(count);
+}
+
+QString chartCaption(const Statistic& statistic, ChartStyle style, const std::vector<SummaryRow>& rows, bool lensPicked)
+{
+    if (statistic.id == "years") {
+        return statistic.dimension.id == Dimension::month().id ? QStringLiteral("One bar per month")
+                                                               : QStringLiteral("One bar per year");
+    }
+    if (statistic.id == "focalLengths") {
+        return lensPicked ? QStringLiteral("One bar per focal length as shot")
+                          : QStringLiteral("One bar per 35mm-equivalent length");
+    }
+    if (style == ChartStyle::bar && statistic.id == "focalRanges") {
+        return QStringLiteral("In focal order");
+    }
+    const auto folded = std::count_if(rows.begin(), rows.end(), [](const SummaryRow& row) { return row.isOther(); });
+    if (folded > 0) {
+        return numberWord(rows.size() - static_cast<std::size_t>(folded))
+               + QStringLiteral(" largest, the rest grouped");
+    }
+    return QStringLiteral("Every ") + QString::fromStdString(UnicodeText::lower(statistic.headline));
+}
+
+// The row the pointer rests on, in the chart or the list: the chart's own row first.
+std::optional<SummaryRow> hoveredRow(const StatisticSummary& summary, const std::optional<std::string>& key)
+{
+    if (!key) {
+        return std::nullopt;
+    }
+    for (const std::vector<SummaryRow>* rows : {&summary.chartRows, &summary.listRows}) {
+        const auto found
+            = std::find_if(rows->begin(), rows->end(), [&](const SummaryRow& row) { return row.key == *key; });
+        if (found != rows->end()) {
+            return *found;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ChartPanel::ChartPanel(
+    StatisticsModel& model, const ShownStatisticCache& shown, std::function<void()> share, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_shown(shown)
+    , m_shareAction(std::move(share))
+    , m_readout(new ChartReadout(this))
+    , m_splitPicker(new SplitPicker(model, this))
+    , m_share(new ShareImageButton(this))
+    , m_switch(new ChartSwitch(
+          [this](ChartStyle style) { m_model.setChartStyle(style, m_model.shownStatistic(m_model.selected())); }, this))
+    , m_legend(new SplitLegend(model, this))
+    , m_chart(new ChartView(this))
+    , m_empty(new ChartEmptyState([this] { m_model.setRange(std::nullopt, true); }, this))
+    , m_area(new QStackedLayout)
+    , m_number(label(Fonts::antonFont(44), Palette::darkText, this))
+    , m_caption(label(Fonts::capitals(Fonts::interfaceFont(12), 1.44), Palette::dimText, this))
+{
+    setObjectName(QStringLiteral("statistics.chartPanel"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(spacing);
+    column->addLayout(makeHeader());
+    column->addWidget(m_legend);
+    m_area->addWidget(m_chart);
+    m_area->addWidget(m_empty);
+    column->addLayout(m_area, 1);
+    column->addLayout(makeFooter());
+
+    m_chart->setHoverHandler([this](const ChartHover& hover) { writeHover(hover); });
+    observe(this, &shown, {&ShownStatisticCache::changed}, [this] { rebuild(); });
+    observe(this, &model,
+        {&StatisticsModel::hoveredKeyChanged, &StatisticsModel::hoveredSegmentChanged,
+            &StatisticsModel::hoveredColumnChanged, &StatisticsModel::hoveredCellLineChanged},
+        [this] { showHover(); });
+    rebuild();
+}
+
+QLayout* ChartPanel::makeHeader()
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    row->addWidget(m_readout, 1);
+    row->addWidget(m_splitPicker);
+    row->addWidget(m_share);
+    row->addWidget(m_switch);
+    return row;
+}
+
+QLayout* ChartPanel::makeFooter()
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_number, 0, Qt::AlignBottom);
+    row->addStretch(1);
+    row->addWidget(m_caption, 0, Qt::AlignBottom);
+    return row;
+}
+
+ChartInput ChartPanel::chartInput(const StatisticsModel& model, const ShownStatistic& shown)
+{
+    ChartInput input;
+    input.statistic = model.shownStatistic(shown.selected);
+    if (shown.summary) {
+        const StatisticSummary& summary = shown.summary->summary;
+        input.rows = summary.chartRows;
+        input.total = summary.total;
+        for (const SummaryRow& row : summary.listRows) {
+            if (!row.isOther()) {
+                input.listKeys.insert(row.key);
+            }
+        }
+    }
+    // A key coloured in both keeps its chart colour.
+    input.colors = shown.chartColors;
+    input.colors.insert(shown.listColors.begin(), shown.listColors.end());
+    input.hover = {model.hoveredKey(), model.hoveredSegment(), model.hoveredColumn(), model.hoveredCellLine()};
+    input.lensCropFactor = model.lensCropFactor();
+    input.lensPicked = input.statistic.id == "focalLengths" && model.filters().lens.has_value();
+    input.axisLabels = axisLabels;
+    input.headroom = 1.0;
+    if (shown.style == ChartStyle::bar) {
+        input.split = shown.split;
+    }
+    input.splitColors = shown.splitColors;
+    input.splitTextColors = shown.splitTextColors;
+    if (shown.style == ChartStyle::overTime) {
+        input.overTime = shown.overTime;
+    }
+    const auto ramp = ChartPalette::ramp(shown.palette.accent().rgb);
+    input.ramp.assign(ramp.begin(), ramp.end());
+    return input;
+}
+
+QString ChartPanel::caption(const StatisticsModel& model, const ShownStatistic& shown)
+{
+    if (shown.style == ChartStyle::overTime) {
+        return shown.overTime && shown.overTime->byMonth ? QStringLiteral("One column per month")
+                                                         : QStringLiteral("One column per year");
+    }
+    const std::vector<SummaryRow> rows = shown.summary ? shown.summary->summary.chartRows : std::vector<SummaryRow>{};
+    return chartCaption(model.shownStatistic(shown.selected), shown.style, rows, model.filters().lens.has_value());
+}
+
+void ChartPanel::rebuild()
+{
+    const ShownStatistic& shown = m_shown.value();
+    const Statistic& selected = shown.selected;
+    const Statistic statistic = m_model.shownStatistic(selected);
+    const bool counted = shown.summary && shown.summary->summary.total >= 1;
+
+    m_splitPicker->setVisible(!Split::offeredBy(selected).empty());
+    m_share->setAction(counted ? m_shareAction : std::function<void()>());
+    m_switch->setVisible(selected.orderedCharts().size() >= 2);
+    m_switch->setChoices(selected, m_model.chartStyle(selected), m_model.split(selected).has_value());
+    m_legend->setLegend(shown.split && counted ? std::optional<SplitLegendPainter>(
+                            std::in_place, *shown.split, shown.splitColors, SplitLegend::fontSize, false)
+                                               : std::nullopt);
+    showChart(shown);
+    m_number->setText(QString::asprintf("%02d", statistic.number));
+    m_caption->setText(caption(m_model, shown));
+    m_readout->setFocalKey(statistic.id == "focalLengths");
+    showHover();
+}
+
+void ChartPanel::showChart(const ShownStatistic& shown)
+{
+    const Statistic statistic = m_model.shownStatistic(shown.selected);
+    if (shown.summary && shown.summary->summary.total == 0) {
+        m_chart->setPainter(nullptr);
+        m_empty->setMessage(QString::fromStdString(m_model.emptyMessage(statistic, shown.summary->summary)),
+            m_model.filters().dateRange.has_value());
+        m_area->setCurrentWidget(m_empty);
+        return;
+    }
+    m_area->setCurrentWidget(m_chart);
+    const ChartKind* kind = chartKindFor(shown.style);
+    if (!shown.summary || !kind || !kind->supports(statistic)) {
+        m_chart->setPainter(nullptr);
+        return;
+    }
+    m_chart->setPainter(kind->painter(chartInput(m_model, shown)));
+}
+
+void ChartPanel::showHover()
+{
+    m_chart->setHover(
+        {m_model.hoveredKey(), m_model.hoveredSegment(), m_model.hoveredColumn(), m_model.hoveredCellLine()});
+    const ShownStatistic& shown = m_shown.value();
+    m_readout->setRow(shown.summary ? hoveredRow(shown.summary->summary, m_model.hoveredKey()) : std::nullopt);
+}
+
+void ChartPanel::writeHover(const ChartHover& hover)
+{
+    m_model.setHoveredKey(hover.key);
+    m_model.setHoveredSegment(hover.segment);
+    m_model.setHoveredColumn(hover.column);
+    m_model.setHoveredCellLine(hover.cellLine);
+}
+
+void ChartPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::lightFill);
+}
+
+} // namespace corvel
