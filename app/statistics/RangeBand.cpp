@@ -61,6 +61,16 @@ RangeBand::RangeBand(
     refresh();
 }
 
+RangeBand::~RangeBand()
+{
+    // Hiding a focused handle on the way out moves focus: nothing of this band may hear of it.
+    m_lower->disconnect(this);
+    m_upper->disconnect(this);
+    if (m_focus) {
+        m_model.setHandleFocused(false);
+    }
+}
+
 void RangeBand::reset()
 {
     m_model.setRange(std::nullopt, true);

@@ -44,6 +44,10 @@ public:
     /// `releaseFocus` hands keyboard focus back to the screen.
     RangeBand(StatisticsModel& model, std::function<void()> releaseFocus, const AccentColors& accent = {},
         QWidget* parent = nullptr);
+    /// A band that goes with a focused handle clears the model's flag itself, before its handles
+    /// go: the model outlives its screen, and a flag left set would keep the next screen's arrow
+    /// keys from the statistics.
+    ~RangeBand() override;
 
     /// All time, settled: the reset button and a double click.
     void reset();

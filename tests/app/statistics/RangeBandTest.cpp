@@ -356,6 +356,12 @@ private slots:
         COMPARE_RANGE(b.model->filters().dateRange, before);
         COMPARE_RANGE(b.model->chosenRange(), before);
         QVERIFY(!b.band->settling());
+
+        // A band that goes while a handle has focus leaves the flag clear for the next screen.
+        QTest::keyClick(b.screen, Qt::Key_Tab);
+        QVERIFY(b.model->handleFocused());
+        delete b.band;
+        QVERIFY(!b.model->handleFocused());
     }
 
     void keysStepAHandleAndSettleOnceAfterTheLast()
