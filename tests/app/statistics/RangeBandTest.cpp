@@ -570,14 +570,12 @@ private slots:
         DateRangeMemory(fixture.defaults).save(DateRange{Month::of(1960, 1), Month::of(1965, 12)}, source);
         BandWindow b(fixture, source);
         QVERIFY(b.show());
-        const RangeTrack track = b.track();
         QCOMPARE(b.live(), (RangeTrack::Slots{0, 0}));
         QCOMPARE(b.band->handle(BandHandle::lower).valueText(), QStringLiteral("January 2015"));
         QCOMPARE(b.band->handle(BandHandle::upper).valueText(), QStringLiteral("January 2015"));
         QTest::keyClick(b.screen, Qt::Key_Tab);
         QTest::keyClick(&b.band->handle(BandHandle::lower), Qt::Key_Left);
         QCOMPARE(b.band->handle(BandHandle::lower).valueText(), QStringLiteral("Earliest photos"));
-        (void)track;
     }
 };
 
