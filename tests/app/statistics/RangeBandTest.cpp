@@ -8,8 +8,6 @@
 #include <QVBoxLayout>
 
 #include "StatisticsFixture.h"
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "charts/RangeBandText.h"
 #include "charts/RangeHandle.h"
@@ -18,7 +16,7 @@
 #include "statistics/StatisticsMenu.h"
 #include "stats/DateRangeMemory.h"
 #include "stats/Statistics.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -153,17 +151,10 @@ struct BandWindow {
 
 } // namespace
 
-class RangeBandTest : public QObject {
+class RangeBandTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
     void aDragNarrowsTheCountsAndSettlesWhenReleased()
     {
         StatisticsFixture fixture;
@@ -177,7 +168,7 @@ private slots:
         QCOMPARE(b.header(), b.allTime());
         QCOMPARE(b.band->header().palette().color(QPalette::WindowText), QColor(Palette::secondaryText));
         QVERIFY(!b.band->resetButton().isVisible());
-        test::saveScreen(b.window, QStringLiteral("statistics"), QStringLiteral("range-band-all-time"));
+        QVERIFY(test::saveScreen(b.window, QStringLiteral("statistics"), QStringLiteral("range-band-all-time")));
 
         // The end handle, three years back in a few moves.
         const double end = track.slotEnd(count - 1);
@@ -212,7 +203,7 @@ private slots:
                                  + RangeBandText::countText(direct, false));
         QCOMPARE(b.band->header().palette().color(QPalette::WindowText), QColor(Palette::text));
         COMPARE_RANGE(DateRangeMemory(fixture.defaults).load(sample), std::optional<DateRange>(expected));
-        test::saveScreen(b.window, QStringLiteral("statistics"), QStringLiteral("range-band-narrowed"));
+        QVERIFY(test::saveScreen(b.window, QStringLiteral("statistics"), QStringLiteral("range-band-narrowed")));
     }
 
     void resetGoesBackToAllTime_data()
@@ -346,7 +337,7 @@ private slots:
         QVERIFY(upper.hasFocus());
         QCOMPARE(b.band->focusedHandle(), std::optional<BandHandle>(BandHandle::upper));
         QVERIFY(b.model->handleFocused());
-        test::saveScreen(b.window, QStringLiteral("statistics"), QStringLiteral("range-band-end-focused"));
+        QVERIFY(test::saveScreen(b.window, QStringLiteral("statistics"), QStringLiteral("range-band-end-focused")));
 
         QTest::keyClick(&upper, Qt::Key_Escape);
         QCOMPARE(b.released, 1);
@@ -527,7 +518,8 @@ private slots:
         QVERIFY(!b.model->filters().dateRange);
         QVERIFY(!b.model->handleFocused());
         if (undated > 0) {
-            test::saveScreen(b.window, QStringLiteral("statistics"), QStringLiteral("range-band-no-dated-photos"));
+            QVERIFY(
+                test::saveScreen(b.window, QStringLiteral("statistics"), QStringLiteral("range-band-no-dated-photos")));
         }
     }
 
