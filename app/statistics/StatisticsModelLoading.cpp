@@ -52,13 +52,16 @@ void StatisticsModel::runLoad(int serial, bool rangeChanged, Completion done)
         }
         done.finish();
     };
+    // The load counts the range as it stands now: a range moved while the sources are read makes
+    // it late, or its passes would put the moved range back.
+    const int generation = m_rangeGeneration;
     MediaStore* store = &m_store;
     Background::run(
         *m_environment.counting, this,
         [store, sourceId = recordIdOf(m_selection)] {
             return StatisticsCounting::selectionSourceIds(*store, sourceId);
         },
-        [this, serial, rangeChanged, done, end](const std::set<std::int64_t>& ids) {
+        [this, serial, generation, rangeChanged, done, end](const std::set<std::int64_t>& ids) {
             if (m_serial != serial) {
                 end();
                 return;
@@ -68,7 +71,7 @@ void StatisticsModel::runLoad(int serial, bool rangeChanged, Completion done)
             assign(m_filters, filters, Field::filters);
             auto note = std::make_shared<LoadNote>();
             note->serial = serial;
-            note->rangeGeneration = m_rangeGeneration;
+            note->rangeGeneration = generation;
             note->rangeChanged = rangeChanged;
             note->done = done;
             StatisticsCounting::LoadRequest& request = note->request;

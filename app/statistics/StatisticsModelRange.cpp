@@ -37,7 +37,12 @@ void StatisticsModel::setRange(std::optional<DateRange> range, bool settled)
         m_rangeRecount.ranNow();
         assign(m_chosenRange, range, Field::chosenRange);
         DateRangeMemory(m_choices).save(range, recordIdOf(m_selection));
-        QTimer::singleShot(0, this, [this] { fullLoad(true); });
+        // A range moved on before this load begins is the next settle's to load.
+        QTimer::singleShot(0, this, [this, generation = m_rangeGeneration] {
+            if (m_rangeGeneration == generation) {
+                fullLoad(true);
+            }
+        });
         return;
     }
     m_rangeRecount.request();

@@ -12,8 +12,10 @@
 #include <chrono>
 #include <memory>
 
+#include "EventLoop.h"
 #include "MillionItems.h"
 #include "ScratchStore.h"
+#include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
 #include "statistics/StatisticsModel.h"
 
@@ -26,7 +28,7 @@ struct Bench {
     char* argv[1] = {name};
     QCoreApplication app{argc, argv};
     ScratchStore store{fillMillionItems};
-    MemoryDefaults defaults;
+    StoredChoices defaults{std::make_shared<MemoryDefaults>()};
     QThreadPool counting;
     QThreadPool ahead;
 
@@ -42,25 +44,8 @@ struct Bench {
             defaults, StatisticsModel::Environment{&counting, &ahead, &StatisticsModel::continuousNow});
     }
 
-    /// Runs the event loop until `done` holds.
-    template <typename Done> void runUntil(Done done)
-    {
-        while (!done()) {
-            QCoreApplication::processEvents();
-            QThread::usleep(200);
-        }
-    }
-
-    void idle()
-    {
-        // A result arrives as an event and may start the next count: wait for a run of quiet rounds.
-        int quiet = 0;
-        while (quiet < 20) {
-            QCoreApplication::processEvents();
-            QThread::msleep(2);
-            quiet = counting.activeThreadCount() == 0 && ahead.activeThreadCount() == 0 ? quiet + 1 : 0;
-        }
-    }
+    template <typename Done> void runUntil(Done done) { runEventsUntil(done); }
+    void idle() { runEventsUntilQuiet(counting, ahead); }
 };
 
 Bench& bench()
@@ -68,25 +53,6 @@ Bench& bench()
     static Bench instance;
     return instance;
 }
-
-// The longest time between two ticks of a 1 ms timer on the GUI thread.
-class LoopProbe {
-public:
-    LoopProbe()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(
-            &m_timer, &QTimer::timeout, &m_timer, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-        m_clock.start();
-        m_timer.start();
-    }
-    double longestMs() const { return static_cast<double>(m_longest); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
 
 double seconds(const QElapsedTimer& timer)
 {

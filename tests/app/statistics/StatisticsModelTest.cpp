@@ -214,6 +214,39 @@ private slots:
         QCOMPARE(model->splitCounted().at("cameras").split, std::string("country"));
     }
 
+    // A range settled and then moved on at once, as by a run of keys right after the last settle:
+    // the settled range's load, whether or not it has begun, never puts the live range back.
+    void aLoadLeavesARangeMovedSinceItsSettleAlone_data()
+    {
+        QTest::addColumn<bool>("loadBegun");
+        QTest::newRow("moved before the load begins") << false;
+        QTest::newRow("moved while the load reads its sources") << true;
+    }
+
+    void aLoadLeavesARangeMovedSinceItsSettleAlone()
+    {
+        QFETCH(bool, loadBegun);
+        StatisticsFixture fixture;
+        auto model = fixture.model(fixture.addSynthetic(9, 2000));
+        fixture.loaded(*model);
+        const DateRange settled = months(2013, 1, 2016, 12);
+        const DateRange moved = months(2015, 1, 2018, 12);
+        model->setRange(settled, true);
+        if (loadBegun) {
+            QVERIFY(test::deliverPosted() > 0);
+            QVERIFY(model->fullLoadRunning());
+        }
+        model->setRange(moved, false);
+        fixture.drain();
+        QCOMPARE(model->filters().dateRange, moved.clamped(model->histogram()));
+        QCOMPARE(model->chosenRange(), std::optional(settled));
+
+        model->setRange(moved, true);
+        fixture.drain();
+        QCOMPARE(model->countedRange(), moved.clamped(model->histogram()));
+        QVERIFY(!model->fullLoadRunning());
+    }
+
     void lensRecountForAnOlderRangeIsDropped()
     {
         StatisticsFixture fixture;

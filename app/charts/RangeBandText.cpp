@@ -1,0 +1,65 @@
+#include "charts/RangeBandText.h"
+
+namespace corvel::RangeBandText {
+
+namespace {
+
+QString fromText(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+QString rangeLabel(const MonthHistogram& histogram, const std::optional<DateRange>& countedRange)
+{
+    if (!countedRange || histogram.counts.empty() || !histogram.end) {
+        return QStringLiteral("All time");
+    }
+    const Month first = countedRange->first.value_or(histogram.counts.begin()->first);
+    const Month last = countedRange->last.value_or(*histogram.end);
+    return fromText(first.shortLabel()) + QStringLiteral(" \u2013 ") + fromText(last.shortLabel());
+}
+
+QString countText(std::int64_t count, bool partial, const QLocale& locale)
+{
+    QString text = locale.toString(static_cast<qlonglong>(count))
+                   + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+    if (partial) {
+        text += QStringLiteral(" so far");
+    }
+    return text;
+}
+
+QString header(const MonthHistogram& histogram, const std::optional<DateRange>& countedRange, std::int64_t count,
+    bool partial, const QLocale& locale)
+{
+    return rangeLabel(histogram, countedRange) + QStringLiteral(" \u00b7 ") + countText(count, partial, locale);
+}
+
+QString trackNotice(const MonthHistogram& histogram)
+{
+    return histogram.undated > 0 ? QStringLiteral("No dated photos") : QString();
+}
+
+QString handleName(BandHandle handle)
+{
+    return handle == BandHandle::lower ? QStringLiteral("Start of date range") : QStringLiteral("End of date range");
+}
+
+QString handleValue(const RangeTrack& track, RangeTrack::Slots pair, BandHandle handle)
+{
+    if (!track.histogram().start) {
+        return {};
+    }
+    const Month start = *track.histogram().start;
+    if (handle == BandHandle::upper) {
+        return fromText(start.advanced(pair.upper).longLabel());
+    }
+    if (pair.lower == RangeTrack::earlierSlot) {
+        return QStringLiteral("Earliest photos");
+    }
+    return fromText(start.advanced(pair.lower).longLabel());
+}
+
+} // namespace corvel::RangeBandText
