@@ -41,12 +41,20 @@ void migrateVersion3(DatabaseConnection& db)
                "CREATE INDEX media_item_digest ON media_item(source_id, source_item_id, content_digest);");
 }
 
+// Every row gets its month once, here: the import gives new rows theirs, so no later open has to
+// pass over the whole item table to look for missing ones.
+void migrateVersion4(DatabaseConnection& db)
+{
+    MediaStore::backfillCaptureMonth(db);
+}
+
 DatabaseMigrator makeMigrator()
 {
     DatabaseMigrator migrator;
     migrator.registerMigration("v1", [](DatabaseConnection& db) { db.execute(StoreSchema::version1); });
     migrator.registerMigration("v2", migrateVersion2);
     migrator.registerMigration("v3", migrateVersion3);
+    migrator.registerMigration("v4", migrateVersion4);
     return migrator;
 }
 
@@ -124,7 +132,6 @@ void removeCreatedFiles(const std::string& path)
 MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer) : m_writer(std::move(writer))
 {
     migrator().migrate(*m_writer);
-    m_writer->write([](DatabaseConnection& db) { backfillCaptureMonth(db); });
 }
 
 MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer, ReadOnlyTag) : m_writer(std::move(writer))
