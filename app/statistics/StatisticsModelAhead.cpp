@@ -92,17 +92,18 @@ void StatisticsModel::startAhead(const Statistic& statistic, bool overTime, std:
             },
             Qt::QueuedConnection);
     };
-    m_environment.ahead->start([=, splits = std::move(splits)] {
+    m_environment.ahead->start([=, snapshot = countingSnapshot(), splits = std::move(splits)] {
+        const StatisticsReader reader = snapshot.reader(*store, true);
         try {
             if (overTime && !task->cancelled) {
-                OverTimeCounted table = StatisticsCounting::throwingOverTime(statistic, filters, histogram, *store);
+                OverTimeCounted table = StatisticsCounting::throwingOverTime(statistic, filters, histogram, reader);
                 post([=](StatisticsModel& model) { model.applyAheadOverTime(table, filters, statistic, generation); });
             }
             for (const Split& split : splits) {
                 if (task->cancelled) {
                     return;
                 }
-                SplitCounted counts = StatisticsCounting::throwingSplit(statistic, split, filters, histogram, *store);
+                SplitCounted counts = StatisticsCounting::throwingSplit(statistic, split, filters, histogram, reader);
                 post([=](StatisticsModel& model) { model.applyAheadSplit(counts, filters, statistic, generation); });
             }
         } catch (const std::exception&) {

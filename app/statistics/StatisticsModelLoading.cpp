@@ -70,6 +70,7 @@ void StatisticsModel::runLoad(int serial, bool rangeChanged, Completion done)
             note->done = done;
             StatisticsCounting::LoadRequest& request = note->request;
             request.store = &m_store;
+            request.snapshot = countingSnapshot();
             request.sourceId = m_sourceId;
             request.filters = m_filters;
             request.chosenRange = m_chosenRange;

@@ -114,10 +114,16 @@ QFuture<void> StatisticsModel::recount(bool drag)
     return done.future();
 }
 
+CountingSnapshot StatisticsModel::countingSnapshot() const
+{
+    return m_environment.snapshot ? m_environment.snapshot() : CountingSnapshot();
+}
+
 StatisticsCounting::SelectedRequest StatisticsModel::selectedRequest(const Statistic& statistic) const
 {
     StatisticsCounting::SelectedRequest request;
     request.store = &m_store;
+    request.snapshot = countingSnapshot();
     request.sourceId = m_sourceId;
     request.filters = m_filters;
     request.chosenRange = m_chosenRange;

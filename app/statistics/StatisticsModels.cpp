@@ -23,7 +23,14 @@ StatisticsModels::StatisticsModels(
     , m_store(store)
     , m_defaults(defaults)
     , m_environment(std::move(environment))
-{ }
+    , m_snapshots(std::make_shared<SnapshotKeeper>(store))
+{
+    // A model dropped after this object finds no snapshot and reads SQL.
+    m_environment.snapshot = [keeper = std::weak_ptr<SnapshotKeeper>(m_snapshots)] {
+        const auto kept = keeper.lock();
+        return kept ? kept->snapshot() : CountingSnapshot();
+    };
+}
 
 StatisticsModels::~StatisticsModels() = default;
 
@@ -139,6 +146,8 @@ void StatisticsModels::setScanning(bool scanning)
 void StatisticsModels::setLiveSources(std::set<std::int64_t> recordIds)
 {
     m_live = std::move(recordIds);
+    // Items being added to any source change what the snapshot holds.
+    m_snapshots->setLive(!m_live.empty());
     if (m_shown) {
         m_shown->setPartial(isLive(m_shown->sourceId()));
     }
@@ -167,6 +176,7 @@ void StatisticsModels::setScanGeneration(int generation)
         return;
     }
     m_generation = generation;
+    m_snapshots->setGeneration(generation);
     m_cache.keepOnly(m_shown ? std::optional<Selection>(m_shown->sourceId()) : std::nullopt, generation);
     prepare();
     if (!m_shown) {

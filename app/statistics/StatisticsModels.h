@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "statistics/SnapshotKeeper.h"
 #include "statistics/StatisticsModel.h"
 #include "stats/StatisticsCache.h"
 
@@ -74,6 +75,8 @@ public:
     bool isCached(Selection selection) const { return m_cache.entries.contains(selection); }
     /// Makes and loads, one after another, the model of every scanned source and of all sources.
     void prepare();
+    /// The statistics snapshot the models count from now; none while items are added live.
+    CountingSnapshot snapshot() { return m_snapshots->snapshot(); }
     bool isPreparing() const { return m_preparing; }
 
 signals:
@@ -98,6 +101,7 @@ private:
     MediaStore& m_store;
     Defaults& m_defaults;
     StatisticsModel::Environment m_environment;
+    std::shared_ptr<SnapshotKeeper> m_snapshots;
     std::vector<Source> m_sources;
     StatisticsCache<ModelPointer> m_cache;
     ModelPointer m_shown;
