@@ -10,9 +10,6 @@
 namespace corvel {
 namespace {
 
-// What a snapshot may hold per item, with room for the counts made from it.
-constexpr std::int64_t bytesPerItem = 64;
-
 // The memory the system can still give without swapping, from /proc/meminfo; absent when unknown.
 std::optional<std::int64_t> availableBytes()
 {
@@ -28,11 +25,12 @@ std::optional<std::int64_t> availableBytes()
     return std::nullopt;
 }
 
-// Memory is short when the snapshot would take more than a quarter of what is still available.
+// Memory is short when making the snapshot would take more than a quarter of what is still
+// available.
 bool memoryShort(const MediaStore& store)
 {
     const std::optional<std::int64_t> available = availableBytes();
-    return available && store.totalItemCount() * bytesPerItem * 4 > *available;
+    return available && StatisticsSnapshot::memoryNeeded(store) > *available / 4;
 }
 
 CountingSnapshot::Made make(const MediaStore& store)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <variant>
@@ -8,12 +7,15 @@
 
 namespace corvel {
 
-/// One code per item row, kept in 16 bits while every code fits and in 32 bits from the first one
-/// that does not.
+/// One code per item row, in 16 bits while every code fits and in 32 bits otherwise.
 class CodeColumn {
 public:
-    void reserve(std::size_t rows)
+    /// Room for `rows` codes; 32 bits from the start when some code will not be below `distinct`.
+    explicit CodeColumn(std::size_t distinct = 0, std::size_t rows = 0)
     {
+        if (distinct > 0x10000) {
+            m_codes = std::vector<std::uint32_t>();
+        }
         std::visit([rows](auto& codes) { codes.reserve(rows); }, m_codes);
     }
 
@@ -29,12 +31,9 @@ public:
         std::get<std::vector<std::uint32_t>>(m_codes).push_back(code);
     }
 
-    /// Appends the codes of `part`, each replaced by its entry in `map`.
+    /// Appends the codes of `part`, each replaced by its entry in `map`; they must fit this column.
     void append(const CodeColumn& part, const std::vector<std::uint32_t>& map)
     {
-        if (!map.empty() && *std::max_element(map.begin(), map.end()) > 0xFFFF) {
-            widen();
-        }
         std::visit(
             [&](auto& codes) {
                 using Code = typename std::decay_t<decltype(codes)>::value_type;
@@ -65,7 +64,7 @@ public:
         return std::visit([](const auto& codes) { return codes.capacity() * sizeof(codes[0]); }, m_codes);
     }
 
-    /// Gives back the room that growing or reserving left over, when it is worth a copy.
+    /// Gives back the room that growing left over, when it is worth a copy.
     void finish()
     {
         std::visit(
@@ -80,13 +79,10 @@ public:
 private:
     void widen()
     {
-        auto* narrow = std::get_if<std::vector<std::uint16_t>>(&m_codes);
-        if (narrow == nullptr) {
-            return;
-        }
+        const auto& narrow = std::get<std::vector<std::uint16_t>>(m_codes);
         std::vector<std::uint32_t> wide;
-        wide.reserve(narrow->capacity());
-        wide.assign(narrow->begin(), narrow->end());
+        wide.reserve(narrow.capacity());
+        wide.assign(narrow.begin(), narrow.end());
         m_codes = std::move(wide);
     }
 

@@ -49,16 +49,16 @@ std::vector<std::uint32_t> mapped(const TupleDictionary& from, TupleDictionary& 
 SnapshotColumns SnapshotColumns::read(
     DatabaseConnection& db, const std::optional<IdRange>& ids, const std::function<void()>& started)
 {
-    SnapshotColumns columns;
+    SnapshotColumns part;
     RawStatement statement(db, ids ? std::string(readingSql) + " WHERE m.id BETWEEN ? AND ?" : readingSql);
     if (ids) {
         sqlite3_bind_int64(statement.get(), 1, ids->first);
         sqlite3_bind_int64(statement.get(), 2, ids->second);
         // Room for every id of the range, up to a bound: untouched room costs no memory, and growing
-        // would copy the columns again and again.
+        // would copy the codes again and again.
         const std::uint64_t span = static_cast<std::uint64_t>(ids->second) - static_cast<std::uint64_t>(ids->first);
-        for (CodeColumn& codes : columns.m_codes) {
-            codes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(span + 1, reservedRows)));
+        for (CodeColumn& codes : part.m_codes) {
+            codes = CodeColumn(0, static_cast<std::size_t>(std::min<std::uint64_t>(span + 1, reservedRows)));
         }
     }
     bool more = statement.step();
@@ -68,36 +68,41 @@ SnapshotColumns SnapshotColumns::read(
     std::array<std::uint32_t, snapshotInputCount> inputs{};
     for (; more; more = statement.step()) {
         for (std::size_t i = 0; i < snapshotInputCount; ++i) {
-            inputs[i] = columns.m_values[i].code(statement.get(), static_cast<int>(i));
+            inputs[i] = part.m_values[i].code(statement.get(), static_cast<int>(i));
         }
-        columns.add(inputs);
+        part.add(inputs);
     }
-    columns.finish();
-    return columns;
+    return part;
 }
 
 SnapshotColumns SnapshotColumns::merge(std::vector<SnapshotColumns> parts)
 {
     if (parts.size() == 1) {
-        return std::move(parts.front());
+        // One part keeps its numbers.
+        SnapshotColumns only = std::move(parts.front());
+        only.finish();
+        return only;
     }
     SnapshotColumns merged;
-    std::size_t rows = 0;
+    std::vector<PartMaps> maps;
     for (const SnapshotColumns& part : parts) {
-        rows += part.rowCount();
+        maps.push_back(merged.numberAnew(part));
+        merged.m_rowCount += part.m_rowCount;
     }
-    for (CodeColumn& codes : merged.m_codes) {
-        codes.reserve(rows);
+    for (std::size_t column = 0; column < snapshotColumnCount; ++column) {
+        merged.m_codes[column] = CodeColumn(merged.distinct(static_cast<Column>(column)), merged.m_rowCount);
     }
-    for (SnapshotColumns& part : parts) {
-        merged.append(part);
-        part = SnapshotColumns();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (std::size_t column = 0; column < snapshotColumnCount; ++column) {
+            merged.m_codes[column].append(parts[i].m_codes[column], maps[i][column]);
+        }
+        parts[i] = SnapshotColumns();
     }
     merged.finish();
     return merged;
 }
 
-void SnapshotColumns::append(const SnapshotColumns& part)
+SnapshotColumns::PartMaps SnapshotColumns::numberAnew(const SnapshotColumns& part)
 {
     std::array<std::vector<std::uint32_t>, snapshotInputCount> inputs;
     for (std::size_t i = 0; i < snapshotInputCount; ++i) {
@@ -112,29 +117,31 @@ void SnapshotColumns::append(const SnapshotColumns& part)
     const auto phones = mapped(part.m_phones, m_phones, std::array{&cameras, &in(Input::lens), &in(Input::focal)});
     const auto focalCombos
         = mapped(part.m_focalCombos, m_focalCombos, std::array{&cameras, &in(Input::focal), &in(Input::focal35)});
-    const std::array<const std::vector<std::uint32_t>*, snapshotColumnCount> maps{&slots, &in(Input::year), &cameras,
-        &in(Input::lens), &in(Input::focal), &in(Input::focal35), &in(Input::country), &in(Input::aperture), &phones,
-        &focalCombos};
-    for (std::size_t column = 0; column < snapshotColumnCount; ++column) {
-        m_codes[column].append(part.m_codes[column], *maps[column]);
-    }
+    return {slots, in(Input::year), cameras, in(Input::lens), in(Input::focal), in(Input::focal35), in(Input::country),
+        in(Input::aperture), phones, focalCombos};
 }
 
 void SnapshotColumns::add(const std::array<std::uint32_t, snapshotInputCount>& inputs)
 {
     const auto in = [&](Input input) { return inputs[index(input)]; };
     const std::uint32_t camera = m_cameras.code(in(Input::make), in(Input::model));
-    const auto push = [&](Column column, std::uint32_t code) { m_codes[index(column)].push(code); };
-    push(Column::slot, m_slots.code(in(Input::source), in(Input::kind), in(Input::month)));
-    push(Column::year, in(Input::year));
-    push(Column::camera, camera);
-    push(Column::lens, in(Input::lens));
-    push(Column::focal, in(Input::focal));
-    push(Column::focal35, in(Input::focal35));
-    push(Column::country, in(Input::country));
-    push(Column::aperture, in(Input::aperture));
-    push(Column::phone, m_phones.code(camera, in(Input::lens), in(Input::focal)));
-    push(Column::focalCombo, m_focalCombos.code(camera, in(Input::focal), in(Input::focal35)));
+    // In `SnapshotColumn` order.
+    const std::array<std::uint32_t, snapshotColumnCount> codes{
+        m_slots.code(in(Input::source), in(Input::kind), in(Input::month)),
+        in(Input::year),
+        camera,
+        in(Input::lens),
+        in(Input::focal),
+        in(Input::focal35),
+        in(Input::country),
+        in(Input::aperture),
+        m_phones.code(camera, in(Input::lens), in(Input::focal)),
+        m_focalCombos.code(camera, in(Input::focal), in(Input::focal35)),
+    };
+    for (std::size_t column = 0; column < snapshotColumnCount; ++column) {
+        m_codes[column].push(codes[column]);
+    }
+    ++m_rowCount;
 }
 
 void SnapshotColumns::finish()

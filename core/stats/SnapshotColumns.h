@@ -56,15 +56,15 @@ public:
     using IdRange = std::pair<std::int64_t, std::int64_t>;
 
     /// Reads the item rows whose ids lie in `ids` (every row when absent) once, on a connection of a
-    /// read the caller holds; `started` runs as soon as the read has begun, from when on the rows it
-    /// reads are fixed. Throws the database error, or `std::length_error` when a column holds more
-    /// distinct values than can be numbered.
+    /// read the caller holds, as one part for `merge`; `started` runs as soon as the read has begun,
+    /// from when on the rows it reads are fixed. Throws the database error, or `std::length_error`
+    /// when a column holds more distinct values than can be numbered.
     static SnapshotColumns read(DatabaseConnection& db, const std::optional<IdRange>& ids = std::nullopt,
         const std::function<void()>& started = {});
-    /// The rows of every part, in the order of the parts, numbered anew.
+    /// The rows of every part read, in the order of the parts, in code columns.
     static SnapshotColumns merge(std::vector<SnapshotColumns> parts);
 
-    std::size_t rowCount() const { return m_codes[0].size(); }
+    std::size_t rowCount() const { return m_rowCount; }
     const CodeColumn& codes(SnapshotColumn column) const { return m_codes[index(column)]; }
     std::size_t distinct(SnapshotColumn column) const;
 
@@ -81,9 +81,12 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    // Per column, a part's codes mapped to the merged numbers.
+    using PartMaps = std::vector<std::vector<std::uint32_t>>;
+
     template <typename Enum> static std::size_t index(Enum value) { return static_cast<std::size_t>(value); }
     void add(const std::array<std::uint32_t, snapshotInputCount>& inputs);
-    void append(const SnapshotColumns& part);
+    PartMaps numberAnew(const SnapshotColumns& part);
     void finish();
 
     std::array<ValueDictionary, snapshotInputCount> m_values;
@@ -91,6 +94,7 @@ private:
     TupleDictionary m_cameras;
     TupleDictionary m_phones;
     TupleDictionary m_focalCombos;
+    std::size_t m_rowCount = 0;
     std::array<CodeColumn, snapshotColumnCount> m_codes;
 };
 

@@ -189,6 +189,10 @@ std::optional<double> median(std::vector<std::pair<double, std::int64_t>> ratios
 // The items are read in this many parts at once, each on a reader connection of its own.
 constexpr int readParts = 4;
 
+// What making a snapshot takes per item at most: the codes of the parts read and of the merged
+// columns, in 32 bits where they do not fit in 16, with room for the dictionaries.
+constexpr std::int64_t bytesPerItem = 96;
+
 struct ItemsRead {
     SnapshotColumns columns;
     std::vector<SourceRecord> sources;
@@ -284,9 +288,23 @@ std::optional<ItemsRead> readInParts(DatabaseWriter& writer)
 
 } // namespace
 
+std::int64_t StatisticsSnapshot::memoryNeeded(const MediaStore& store)
+{
+    const std::optional<SnapshotColumns::IdRange> ids = itemIds(store.writer());
+    if (!ids) {
+        return 0;
+    }
+    const auto span = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(ids->second) - static_cast<std::uint64_t>(ids->first),
+            std::numeric_limits<std::int64_t>::max() / bytesPerItem - 1));
+    return (span + 1) * bytesPerItem;
+}
+
 std::shared_ptr<const StatisticsSnapshot> StatisticsSnapshot::read(DatabaseConnection& db)
 {
-    SnapshotColumns columns = SnapshotColumns::read(db);
+    std::vector<SnapshotColumns> whole;
+    whole.push_back(SnapshotColumns::read(db));
+    SnapshotColumns columns = SnapshotColumns::merge(std::move(whole));
     return std::shared_ptr<const StatisticsSnapshot>(
         new StatisticsSnapshot(std::move(columns), MediaStore::fetchSources(db), db));
 }

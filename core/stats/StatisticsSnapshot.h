@@ -39,6 +39,10 @@ public:
     /// comes between the parts' beginnings they are read again in one.
     static std::shared_ptr<const StatisticsSnapshot> make(const MediaStore& store);
 
+    /// At most the memory that making a snapshot of `store` takes, judged by the span of its item ids
+    /// without reading the items.
+    static std::int64_t memoryNeeded(const MediaStore& store);
+
     /// The number of item rows copied.
     std::size_t itemCount() const { return m_columns.rowCount(); }
     /// The memory the snapshot holds.

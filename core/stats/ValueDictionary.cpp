@@ -78,11 +78,10 @@ std::uint32_t ValueDictionary::code(const std::string& encoded)
 
 std::uint32_t ValueDictionary::codeOf(int type, const void* bytes, std::size_t size)
 {
-    const std::uint64_t hash = XXH3_64bits_withSeed(bytes, size, static_cast<XXH64_hash_t>(type));
-    if (m_previous != empty && hash == m_previousHash && holds(m_previous, type, bytes, size)) {
+    if (m_previous != empty && holds(m_previous, type, bytes, size)) {
         return m_previous;
     }
-    m_previousHash = hash;
+    const std::uint64_t hash = XXH3_64bits_withSeed(bytes, size, static_cast<XXH64_hash_t>(type));
     if (m_slots.empty()) {
         m_slots.resize(64);
     }

@@ -57,7 +57,6 @@ private:
     // Open addressing over the values' hashes; never more than half full.
     std::vector<Slot> m_slots;
     // Items of one import tend to follow each other with the same values.
-    std::uint64_t m_previousHash = 0;
     std::uint32_t m_previous = empty;
 };
 
