@@ -1,6 +1,6 @@
-// The statistics snapshot over a store of a million items: making it (time, memory), and every
-// statistic's recount from it under date ranges of several lengths, each split count under a range,
-// all as the statistics screen asks for them. Times are medians of repeated runs.
+// The statistics snapshot over a store of a million items: making it (time, memory), every
+// statistic's recount from it under date ranges of several lengths, and each split count over all
+// the items, as the statistics screen asks for them. Times are medians of repeated runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,7 +40,8 @@ double residentMegabytes()
 
 const FilterSet photos{std::nullopt, {MediaKind::photo}, std::nullopt, std::nullopt};
 
-// A range of `months` months ending at the latest month with items; 0 is all time as a range.
+// A range of `months` months ending at the latest month with items; 0 is a range open at both ends,
+// which takes in every dated item.
 FilterSet ranged(int months)
 {
     static const Month end = *Statistics::monthHistogram(photos, benchStore()).end;
@@ -76,7 +77,8 @@ void snapshotBuild(benchmark::State& state)
     timed(state, [&] {
         const double before = residentMegabytes();
         const auto made = StatisticsSnapshot::make(store);
-        resident = residentMegabytes() - before;
+        // Later runs reuse the memory that earlier ones gave back: the first shows the growth.
+        resident = std::max(resident, residentMegabytes() - before);
         memory = static_cast<double>(made->memoryBytes()) / 1e6;
         state.counters["items"] = static_cast<double>(made->itemCount());
     });
@@ -122,7 +124,7 @@ const bool registered = [] {
         }
         for (const Split& split : Split::offeredBy(statistic)) {
             const std::string name = "snapshotRecountSplit/" + statistic.id + "/" + split.dimension.id;
-            configure(benchmark::RegisterBenchmark(name.c_str(), snapshotRecountSplit, statistic, split, 60), 11);
+            configure(benchmark::RegisterBenchmark(name.c_str(), snapshotRecountSplit, statistic, split, 0), 11);
         }
     }
     return true;
