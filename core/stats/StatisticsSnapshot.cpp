@@ -242,14 +242,15 @@ SnapshotColumns::IdRange partOf(const SnapshotColumns::IdRange& ids, int part)
 }
 
 // The items read in parts at once, or absent when the store reads one at a time, holds no item, or
-// a write came between the parts' beginnings (they would not all show the same items).
+// a write came between the reading of the span of ids and the last part's beginning (the parts would
+// not all show the same items).
 std::optional<ItemsRead> readInParts(DatabaseWriter& writer)
 {
     if (writer.concurrentReads() < readParts) {
         return std::nullopt;
     }
-    const std::optional<SnapshotColumns::IdRange> ids = itemIds(writer);
     const std::uint64_t before = writer.writeSequence();
+    const std::optional<SnapshotColumns::IdRange> ids = itemIds(writer);
     if (!ids || before % 2 != 0) {
         return std::nullopt;
     }
