@@ -1,13 +1,10 @@
 #include "appearance/Appearance.h"
 
-#include "platform/Defaults.h"
-#include "platform/DefaultsError.h"
-
-#include <cstdio>
+#include "common/StoredChoices.h"
 
 namespace corvel {
 
-Appearance::Appearance(Defaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults)
+Appearance::Appearance(StoredChoices& choices, QObject* parent) : QObject(parent), m_choices(choices)
 {
     m_accentChoice = storedChoice();
 }
@@ -15,7 +12,7 @@ Appearance::Appearance(Defaults& defaults, QObject* parent) : QObject(parent), m
 AccentChoice Appearance::storedChoice() const
 {
     // A value of another type reads as absent, and so as the default.
-    return AccentChoice::fromStored(m_defaults.text(key).value_or(std::string()));
+    return AccentChoice::fromStored(m_choices.text(ChoiceKey::accent).value_or(std::string()));
 }
 
 void Appearance::setAccentChoice(const AccentChoice& choice)
@@ -33,12 +30,7 @@ void Appearance::save()
     if (m_reloading) {
         return;
     }
-    try {
-        m_defaults.set(key, m_accentChoice.storedText());
-    } catch (const DefaultsError& error) {
-        // The choice stays in effect for this run; only keeping it failed.
-        std::fprintf(stderr, "Corvel: accent not saved: %s\n", error.what());
-    }
+    m_choices.set(ChoiceKey::accent, m_accentChoice.storedText());
 }
 
 void Appearance::reload()

@@ -7,7 +7,7 @@
 
 namespace corvel {
 
-class Defaults;
+class StoredChoices;
 
 /// The user's accent choice, kept under "accent" in the defaults. Lives on the GUI thread for the
 /// life of the process; views take it in their constructors and repaint on `accentChoiceChanged`.
@@ -15,11 +15,9 @@ class Appearance : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char* key = "accent";
-
     /// Reads the stored choice; a missing or unreadable value gives `cyan` and is left as it is.
     /// Creation writes nothing.
-    explicit Appearance(Defaults& defaults, QObject* parent = nullptr);
+    explicit Appearance(StoredChoices& choices, QObject* parent = nullptr);
 
     AccentChoice accentChoice() const { return m_accentChoice; }
     /// Makes `choice` current and stores it, also when it is already current; signals only a change.
@@ -43,7 +41,7 @@ private:
 
     AccentChoice m_accentChoice;
     bool m_reloading = false;
-    Defaults& m_defaults;
+    StoredChoices& m_choices;
 };
 
 } // namespace corvel

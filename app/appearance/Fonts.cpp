@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 
-#include <cstdio>
+#include "platform/SystemLog.h"
 
 // Resources compiled into a static library are linked only when something names them.
 static void initFontResources()
@@ -39,7 +39,7 @@ QStringList registerFonts(const QString& folder)
     for (const QString& name : fileNames()) {
         const int id = QFontDatabase::addApplicationFont(folder + QLatin1Char('/') + name);
         if (id < 0) {
-            std::fprintf(stderr, "Corvel: font not registered: %s\n", qUtf8Printable(name));
+            SystemLog::errorLine("appearance", "font not registered: " + name.toStdString());
             failed.append(name);
             continue;
         }

@@ -3,35 +3,38 @@
 #include <algorithm>
 #include <utility>
 
-#include "library/LibraryBackground.h"
-#include "library/SystemLog.h"
+#include <QDialog>
+
+#include "common/Background.h"
+#include "common/ThreadPools.h"
 #include "platform/AppFolders.h"
-#include "platform/DefaultsError.h"
 #include "platform/FileDefaults.h"
+#include "platform/SystemLog.h"
 #include "stats/DateRangeMemory.h"
 
 namespace corvel {
 
-Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths,
+Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths, ThreadPools& pools,
     SourceImporters importers, QObject* parent)
     : QObject(parent)
     , m_store(std::move(store))
-    , m_defaults(std::move(defaults))
+    , m_choices(std::make_shared<StoredChoices>(std::move(defaults)))
     , m_paths(std::move(paths))
+    , m_pools(pools)
     , m_importers(std::move(importers))
     , m_tilePhotoFiles(m_paths.tilePhotos)
-    , m_tilePhotos(std::make_unique<TilePhotos>(m_tilePhotoFiles, *m_defaults, m_utilityPool, m_paths.workFolder))
+    , m_tilePhotos(std::make_unique<TilePhotos>(m_tilePhotoFiles, *m_choices, m_pools.utility(), m_paths.workFolder))
 {
     restoreLightroom();
     restoreFolders();
-    m_hasPhotosLibraryFile = m_defaults->data("photosLibrary.bookmark").has_value();
-    restorePhotosPackage();
-    m_photosAccess = m_photoLibrary->access();
-    m_observedPhotosAccess = m_photosAccess;
+    m_applePhotosCoordinator = std::make_unique<ApplePhotosCoordinator>(
+        static_cast<ApplePhotosCoordinator::Host&>(*this), m_applePhotos,
+        ApplePhotosCoordinator::Shared{m_store, *m_choices, m_pools, *m_tilePhotos, m_importers, m_paths.workFolder});
     checkInterruptedScans();
     // Rows of first imports that never completed go before the first read of the list.
     const std::uint64_t serial = ++m_reloadSerial;
-    runInBackground(
+    Background::run(
+        m_pools.userInitiated(), this,
         [store = m_store] {
             try {
                 store->removeUnfinishedSources();
@@ -47,7 +50,7 @@ Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> de
                     scheduleTilePick(state);
                 }
                 publish();
-                resumeHeaderPassIfDue();
+                m_applePhotosCoordinator->resumeHeaderPassIfDue();
             }
         });
     m_changes = 0;
@@ -58,17 +61,12 @@ Library::~Library()
     for (auto& [id, task] : m_scanTasks) {
         task.cancelled->store(true);
     }
-    for (const auto* pass : {&m_headerTask, &m_databaseTask}) {
-        if (*pass) {
-            (*pass)->cancelled->store(true);
-        }
-    }
-    m_pool.waitForDone();
+    m_applePhotosCoordinator->cancelAll();
+    m_pools.waitForDone();
     m_tilePhotos.reset();
-    m_utilityPool.waitForDone();
 }
 
-std::unique_ptr<Library> Library::live(const AppFolders& folders)
+std::unique_ptr<Library> Library::live(const AppFolders& folders, ThreadPools& pools)
 {
     try {
         ensureFolder(folders.data);
@@ -79,15 +77,15 @@ std::unique_ptr<Library> Library::live(const AppFolders& folders)
     try {
         ensureFolder(folders.config);
     } catch (const FolderError& error) {
-        SystemLog::errorLine(std::string("Corvel: ") + error.what());
+        SystemLog::errorLine("defaults", error.what());
     }
     auto defaults = std::make_shared<FileDefaults>(folders.defaultsFile());
     if (defaults->movedAside()) {
         SystemLog::errorLine(
-            "Corvel: the settings file could not be read and was moved to " + defaults->movedAside()->string());
+            "defaults", "the settings file could not be read and was moved to " + defaults->movedAside()->string());
     }
     return std::make_unique<Library>(
-        std::move(store), std::move(defaults), Paths{folders.tilePhotosFolder(), folders.workFolder()});
+        std::move(store), std::move(defaults), Paths{folders.tilePhotosFolder(), folders.workFolder()}, pools);
 }
 
 // Lookups -----------------------------------------------------------------------------------------
@@ -130,8 +128,8 @@ std::optional<SourceState> Library::source(const std::string& id) const
 
 std::vector<ScanActivity> Library::activities(std::optional<std::int64_t> selection) const
 {
-    return activitiesFor({allSources(), m_firstScans, m_headerPass, m_photosAccess == PhotoLibrary::Access::limited,
-                             m_readingICloudDetails},
+    return activitiesFor({allSources(), m_firstScans, headerPass(), photosAccess() == PhotoLibrary::Access::limited,
+                             readingICloudDetails()},
         selection);
 }
 
@@ -139,9 +137,14 @@ std::vector<ScanActivity> Library::activities(std::optional<std::int64_t> select
 
 void Library::post(Notice notice)
 {
+    addNotice(std::move(notice));
+    publish();
+}
+
+void Library::addNotice(Notice notice)
+{
     NoticeList::post(m_notices, std::move(notice));
     mark(noticesChange);
-    publish();
 }
 
 void Library::dismissNotice(const Notice& notice)
@@ -233,6 +236,7 @@ void Library::raiseLiveGeneration()
 void Library::publish()
 {
     const unsigned changes = std::exchange(m_changes, 0);
+    const unsigned photos = m_applePhotosCoordinator->takeChanges();
     const bool scanning = isScanning();
     const bool scanningChange = scanning != m_wasScanning;
     m_wasScanning = scanning;
@@ -246,22 +250,22 @@ void Library::publish()
     if (changes & noticesChange) {
         emit noticesChanged();
     }
-    if (changes & headerPassChange) {
+    if (photos & ApplePhotosCoordinator::headerPassChange) {
         emit headerPassChanged();
     }
-    if (changes & photosFileChange) {
-        emit hasPhotosLibraryFileChanged(m_hasPhotosLibraryFile);
+    if (photos & ApplePhotosCoordinator::photosFileChange) {
+        emit hasPhotosLibraryFileChanged(hasPhotosLibraryFile());
     }
-    if (changes & photosAccessChange) {
-        emit photosAccessChanged(m_photosAccess);
+    if (photos & ApplePhotosCoordinator::photosAccessChange) {
+        emit photosAccessChanged(photosAccess());
     }
-    if (changes & readingDetailsChange) {
-        emit readingICloudDetailsChanged(m_readingICloudDetails);
+    if (photos & ApplePhotosCoordinator::readingDetailsChange) {
+        emit readingICloudDetailsChanged(readingICloudDetails());
     }
-    if (changes & iCloudOfferChange) {
+    if (photos & ApplePhotosCoordinator::iCloudOfferChange) {
         emit iCloudOfferChanged();
     }
-    if (changes & databaseMessageChange) {
+    if (photos & ApplePhotosCoordinator::databaseMessageChange) {
         emit photosDatabaseMessageChanged();
     }
     if (changes & resettingChange) {
@@ -284,62 +288,42 @@ void Library::publish()
     }
 }
 
-void Library::storeDefault(const std::string& key, Defaults::Value value)
-{
-    try {
-        m_defaults->set(key, std::move(value));
-    } catch (const DefaultsError& error) {
-        SystemLog::errorLine(std::string("Corvel: ") + error.what());
-    }
-}
-
-std::string Library::runningMarkKey(const std::string& id)
-{
-    std::string key = "scanRunning.";
-    const QByteArray bytes = QByteArray::fromStdString(id);
-    if (QString::fromUtf8(bytes).toUtf8() == bytes) {
-        return key + id;
-    }
-    for (const unsigned char byte : id) {
-        if (byte < 0x80) {
-            key += static_cast<char>(byte);
-            continue;
-        }
-        static constexpr char digits[] = "0123456789ABCDEF";
-        key += '%';
-        key += digits[byte >> 4U];
-        key += digits[byte & 0x0FU];
-    }
-    return key;
-}
-
-void Library::setFlag(const std::string& key, bool value)
-{
-    storeDefault(key, value);
-}
-
 void Library::forgetSourceData(std::int64_t sourceId)
 {
-    try {
-        DateRangeMemory(*m_defaults).save(std::nullopt, sourceId);
-    } catch (const DefaultsError& error) {
-        SystemLog::errorLine(std::string("Corvel: ") + error.what());
-    }
+    DateRangeMemory(*m_choices).save(std::nullopt, sourceId);
     m_tilePhotos->forget(sourceId);
 }
 
 void Library::scheduleTilePick(const SourceState& state)
 {
-    static constexpr TilePhotos::Kind kinds[] = {
-        TilePhotos::Kind::lightroom, TilePhotos::Kind::folder, TilePhotos::Kind::applePhotos, TilePhotos::Kind::sample};
     const std::optional<std::int64_t> recordId = state.record ? std::optional(state.record->id) : std::nullopt;
-    m_tilePhotos->schedulePick({kinds[static_cast<int>(state.kind)], recordId, state.url}, m_store);
+    m_tilePhotos->schedulePick({state.kind, recordId, state.url}, m_store);
+}
+
+void Library::setChooserHost(ChooserHost host)
+{
+    m_chooserHost = std::move(host);
+}
+
+void Library::showChooser(QDialog* chooser)
+{
+    if (m_chooserHost) {
+        m_chooserHost(chooser);
+        return;
+    }
+    chooser->open();
+}
+
+void Library::showPhotosLibraryChooser(std::function<void()> completion)
+{
+    choosePhotosLibrary(std::move(completion));
 }
 
 void Library::reload()
 {
     const std::uint64_t serial = ++m_reloadSerial;
-    runInBackground([store = m_store] { return StoreSnapshot::read(*store); },
+    Background::run(
+        m_pools.userInitiated(), this, [store = m_store] { return StoreSnapshot::read(*store); },
         [this, serial](const StoreSnapshot& snapshot) {
             if (serial == m_reloadSerial) {
                 applySnapshot(snapshot);

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include <QObject>
-#include <QThreadPool>
 
+#include "common/StoredChoices.h"
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Notice.h"
 #include "library/ScanActivity.h"
 #include "library/ScanJob.h"
 #include "library/SourceState.h"
 #include "library/StoreSnapshot.h"
-#include "platform/Defaults.h"
 #include "readers/photos/ICloudEstimate.h"
 #include "readers/photos/PhotoLibrary.h"
 #include "store/FirstScanCompletion.h"
@@ -28,9 +28,12 @@
 #include "tiles/TilePhotoFiles.h"
 #include "tiles/TilePhotos.h"
 
+class QDialog;
+
 namespace corvel {
 
 struct AppFolders;
+class ThreadPools;
 
 /// The coordinator of the user's photo sources: their states, saved permissions, scans, notices
 /// and the two counters that tell the statistics side when to refresh. Lives on the interface
@@ -39,16 +42,19 @@ struct AppFolders;
 /// Observers connect to the change signals. Each public operation changes the state first and
 /// then signals what really changed, with the two counters last, so that a slot that reads the
 /// coordinator never sees a half-made change.
-class Library : public QObject {
+///
+/// Library and folder choosers are shown by the window through the chooser host, so that they count
+/// among its modal windows.
+///
+/// The Apple Photos work (access, header pass, iCloud offer, Photos-database pass) has a
+/// coordinator of its own, which this one owns and takes part in as its host.
+class Library : public QObject, private ApplePhotosCoordinator::Host {
     Q_OBJECT
 
 public:
     /// The pending offer to read camera details of iCloud-only photos from the Photos library.
-    struct ICloudOffer {
-        ICloudEstimate estimate;
-        friend bool operator==(const ICloudOffer&, const ICloudOffer&) = default;
-    };
-    enum class ICloudOfferAnswer { choose, notNow };
+    using ICloudOffer = ApplePhotosCoordinator::ICloudOffer;
+    using ICloudOfferAnswer = ApplePhotosCoordinator::ICloudOfferAnswer;
 
     struct Paths {
         /// Root of the tile-photo folders.
@@ -57,20 +63,25 @@ public:
         std::filesystem::path workFolder;
     };
 
+    /// Shows a chooser that the coordinator made; it opens itself with `open()`.
+    using ChooserHost = std::function<void(QDialog* chooser)>;
+
     /// Restores the sources from the defaults, reports interrupted scans and starts loading the
-    /// store's rows and counts in the background.
-    Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths,
+    /// store's rows and counts in the background. Work runs on `pools`, which must outlive it.
+    Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths, ThreadPools& pools,
         SourceImporters importers = SourceImporters::standard(), QObject* parent = nullptr);
     /// Stops the running work and waits for it: only at the end of the process or of a test.
     ~Library() override;
 
     /// The coordinator of this user: opens "library.sqlite" in the data folder and the defaults
     /// file. Throws `StoreError` when the store cannot be opened or migrated.
-    static std::unique_ptr<Library> live(const AppFolders& folders);
+    static std::unique_ptr<Library> live(const AppFolders& folders, ThreadPools& pools);
 
     MediaStore& store() const noexcept { return *m_store; }
     const std::shared_ptr<MediaStore>& sharedStore() const noexcept { return m_store; }
-    Defaults& defaults() const noexcept { return *m_defaults; }
+    /// The user's choices, for every part of the application.
+    StoredChoices& choices() const noexcept { return *m_choices; }
+    ThreadPools& pools() const noexcept { return m_pools; }
     const TilePhotoFiles& tilePhotoFiles() const noexcept { return m_tilePhotoFiles; }
     /// The photos shown on the source tiles.
     TilePhotos& tilePhotos() const noexcept { return *m_tilePhotos; }
@@ -81,19 +92,22 @@ public:
     const SourceState& applePhotos() const noexcept { return m_applePhotos; }
     const std::vector<SourceState>& folders() const noexcept { return m_folders; }
     const SourceState& sample() const noexcept { return m_sample; }
-    const HeaderPass& headerPass() const noexcept { return m_headerPass; }
-    PhotoLibrary::Access photosAccess() const noexcept { return m_photosAccess; }
+    const HeaderPass& headerPass() const noexcept { return m_applePhotosCoordinator->headerPass(); }
+    PhotoLibrary::Access photosAccess() const noexcept { return m_applePhotosCoordinator->photosAccess(); }
     const std::set<std::string>& firstScans() const noexcept { return m_firstScans; }
     const std::optional<CompletedScan>& completedFirstScan() const noexcept { return m_completedFirstScan; }
     const std::optional<CompletedScan>& completedTileRescan() const noexcept { return m_completedTileRescan; }
     /// Newest first.
     const std::vector<Notice>& notices() const noexcept { return m_notices; }
-    bool hasPhotosLibraryFile() const noexcept { return m_hasPhotosLibraryFile; }
-    bool readingICloudDetails() const noexcept { return m_readingICloudDetails; }
+    bool hasPhotosLibraryFile() const noexcept { return m_applePhotosCoordinator->hasPhotosLibraryFile(); }
+    bool readingICloudDetails() const noexcept { return m_applePhotosCoordinator->readingICloudDetails(); }
     /// While present, the offer sheet shows.
-    const std::optional<ICloudOffer>& iCloudOffer() const noexcept { return m_iCloudOffer; }
+    const std::optional<ICloudOffer>& iCloudOffer() const noexcept { return m_applePhotosCoordinator->iCloudOffer(); }
     /// The user's words about the last Photos-database pass; absent after a success or a cancel.
-    const std::optional<QString>& photosDatabaseMessage() const noexcept { return m_photosDatabaseMessage; }
+    const std::optional<QString>& photosDatabaseMessage() const noexcept
+    {
+        return m_applePhotosCoordinator->photosDatabaseMessage();
+    }
     /// Rises whenever stored data changed.
     std::int64_t scanGeneration() const noexcept { return m_scanGeneration; }
     /// Rises with each progress report of a first scan, and once at the end of a reset.
@@ -140,6 +154,8 @@ public:
 
     // Pickers and sources -------------------------------------------------------------------------
 
+    /// Until a host is set, a chooser opens on its own.
+    void setChooserHost(ChooserHost host);
     void chooseLightroomLibrary();
     void choosePhotosLibrary(std::function<void()> completion = {});
     void addFolder();
@@ -234,46 +250,15 @@ private:
         sourcesChange = 1U << 0U,
         noticesChange = 1U << 1U,
         firstScansChange = 1U << 2U,
-        headerPassChange = 1U << 3U,
-        photosFileChange = 1U << 4U,
-        resettingChange = 1U << 5U,
-        completedFirstChange = 1U << 6U,
-        completedRescanChange = 1U << 7U,
-        liveChange = 1U << 8U,
-        scanGenerationChange = 1U << 9U,
-        photosAccessChange = 1U << 10U,
-        readingDetailsChange = 1U << 11U,
-        iCloudOfferChange = 1U << 12U,
-        databaseMessageChange = 1U << 13U,
+        resettingChange = 1U << 3U,
+        completedFirstChange = 1U << 4U,
+        completedRescanChange = 1U << 5U,
+        liveChange = 1U << 6U,
+        scanGenerationChange = 1U << 7U,
     };
 
     struct ScanTask {
         std::shared_ptr<std::atomic<bool>> cancelled;
-    };
-
-    /// The header pass or the Photos-database pass; the completion runs when it has ended.
-    struct PassTask {
-        std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
-        std::function<void()> completion;
-    };
-
-    /// An Apple Photos scan that waits for the header pass to stop.
-    struct WaitingScan {
-        SourceState started;
-        bool takesEstimate = false;
-    };
-
-    /// A Photos-database pass that waits for the header pass to stop.
-    struct WaitingDatabasePass {
-        std::filesystem::path package;
-        std::int64_t sourceId = 0;
-    };
-
-    /// How a Photos-database pass ended, with the store as it is afterwards.
-    struct DatabaseOutcome {
-        bool cancelled = false;
-        std::optional<QString> message;
-        StoreSnapshot snapshot;
     };
 
     // Start-up (LibraryStartup.cpp)
@@ -292,73 +277,48 @@ private:
     void setProgress(const std::string& id, const ImportProgress& progress);
     void replaceState(SourceState& state, SourceState value);
     void raiseScanGeneration();
-    void raiseLiveGeneration();
+    void raiseLiveGeneration() override;
     void mark(Change change) { m_changes |= change; }
-    void publish();
-    void setFlag(const std::string& key, bool value);
-    /// "scanRunning." + the source id; bytes of a folder path that are not UTF-8 are written as
-    /// "%XX", since the defaults file holds UTF-8 only.
-    static std::string runningMarkKey(const std::string& id);
-    void storeDefault(const std::string& key, Defaults::Value value);
+    void publish() override;
+    void addNotice(Notice notice) override;
+    void showChooser(QDialog* chooser);
+    void showPhotosLibraryChooser(std::function<void()> completion) override;
     void forgetSourceData(std::int64_t sourceId);
-    void scheduleTilePick(const SourceState& state);
+    void scheduleTilePick(const SourceState& state) override;
 
     // Scans (LibraryScans.cpp)
     void startScan(const SourceState& state, bool setsRunningMark);
+    std::shared_ptr<std::atomic<bool>> beginScan(const SourceState& started, bool setsRunningMark) override;
     void applyProgress(const std::string& id, const ImportProgress& progress);
-    /// A progress report for a scan running on the pool, applied to `id` on the interface thread.
-    ScanJob::Report queuedProgress(const std::string& id);
-    void finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started);
+    ScanJob::Report queuedProgress(const std::string& id) override;
+    void finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started) override;
     void reportScanEnd(const std::string& id, const ScanOutcome& outcome, const Phase& phase);
-    bool canStartWork(const std::string& id) const;
-
-    // Apple Photos (LibraryApplePhotos.cpp)
-    void restorePhotosPackage();
-    /// Reads Apple Photos through `package` from now on.
-    void usePhotosPackage(const std::optional<std::filesystem::path>& package);
-    void applyPhotosAccess(PhotoLibrary::Access access);
-    /// The follow-up work after a new access state.
-    void afterPhotosAccessChange();
-    void resumeHeaderPassIfDue();
-    void startWaitingApplePhotosWork();
-    void startApplePhotosScanJob(const SourceState& started, bool takesEstimate);
-    void finishRefusedApplePhotosScan(
-        PhotoLibrary::Access access, const ScanOutcome& outcome, const SourceState& started);
-    void applyScannedAccess(PhotoLibrary::Access access);
-    std::function<void()> applePhotosFollowUp();
-    void finishHeaderPass(
-        std::optional<std::int64_t> tried, std::chrono::nanoseconds elapsed, const StoreSnapshot& snapshot);
-    void applyHeaderProgress(const std::optional<HeaderPass::Coverage>& coverage);
-    void startDatabasePass(const std::filesystem::path& package, std::int64_t sourceId);
-    void finishDatabasePass(const DatabaseOutcome& outcome);
-    void forgetPhotosLibraryFile();
-    void setHeaderStatus(HeaderPass::Status status);
+    /// Records the completed first scan and tile rescan, when there are any.
+    void recordCompletions(const std::optional<std::string>& firstScan, const std::optional<std::string>& tileRescan);
+    bool canStartWork(const std::string& id) const override;
+    void recordApplePhotosWorkEnd(bool succeeded) override;
+    void forgetRescan(const std::string& id) override;
+    void applyChangedStore(const StoreSnapshot& snapshot) override;
 
     // Reset (LibraryReset.cpp)
-    void continueResetWhenIdle();
+    void continueResetWhenIdle() override;
     void finishReset(const std::optional<std::string>& failure, bool storeCleared);
     static bool keepsFolderBookmark(const Defaults::Data& bookmark, const std::string& id);
     void finishRemoval(const std::string& id, std::optional<std::int64_t> recordId);
 
-    // Background work
-    template <typename Work, typename Then> void runInBackground(Work work, Then then);
-
     std::shared_ptr<MediaStore> m_store;
-    std::shared_ptr<Defaults> m_defaults;
+    std::shared_ptr<StoredChoices> m_choices;
     Paths m_paths;
+    ThreadPools& m_pools;
     SourceImporters m_importers;
     TilePhotoFiles m_tilePhotoFiles;
-    QThreadPool m_pool;
-    /// Tile-photo picks, at a lower priority than scans.
-    QThreadPool m_utilityPool;
     std::unique_ptr<TilePhotos> m_tilePhotos;
+    ChooserHost m_chooserHost;
 
     SourceState m_lightroom = SourceState::fresh(SourceKind::lightroom);
     std::vector<SourceState> m_folders;
     SourceState m_applePhotos = SourceState::fresh(SourceKind::applePhotos);
     SourceState m_sample = SourceState::fresh(SourceKind::sample);
-    HeaderPass m_headerPass;
-    PhotoLibrary::Access m_photosAccess = PhotoLibrary::Access::notDetermined;
     std::int64_t m_liveGeneration = 0;
     std::set<std::string> m_firstScans;
     FirstScanCompletion m_completion;
@@ -368,23 +328,6 @@ private:
     std::vector<Notice> m_notices;
     std::map<std::string, ScanTask> m_scanTasks;
     std::int64_t m_scanGeneration = 0;
-    bool m_hasPhotosLibraryFile = false;
-    bool m_readingICloudDetails = false;
-    std::optional<ICloudOffer> m_iCloudOffer;
-    std::optional<ICloudOfferAnswer> m_iCloudOfferAnswer;
-    std::optional<QString> m_photosDatabaseMessage;
-    /// The access the coordinator last acted on.
-    PhotoLibrary::Access m_observedPhotosAccess = PhotoLibrary::Access::notDetermined;
-    /// The library over the chosen package; replaced when another package is chosen.
-    std::shared_ptr<PhotoLibrary> m_photoLibrary;
-    std::optional<PassTask> m_headerTask;
-    std::optional<PassTask> m_databaseTask;
-    std::optional<WaitingScan> m_waitingScan;
-    std::optional<WaitingDatabasePass> m_waitingDatabasePass;
-    /// The header pass stepped aside for a Photos-database pass and starts again after it.
-    bool m_restartHeaderPass = false;
-    /// An offer was made and its answer is not acted on yet.
-    bool m_offerOpen = false;
 
     enum class ResetStep { none, stopping, clearing };
 
@@ -394,6 +337,8 @@ private:
     std::uint64_t m_reloadSerial = 0;
     unsigned m_changes = 0;
     bool m_wasScanning = false;
+    /// Reads the Apple Photos source above; changes it only through the steps this class hosts.
+    std::unique_ptr<ApplePhotosCoordinator> m_applePhotosCoordinator;
 };
 
 } // namespace corvel

@@ -49,8 +49,7 @@ void startAt(LibraryPanel* panel, const char* libraryName)
 
 } // namespace
 
-LibraryPanel::LibraryPanel(QWidget* parent, const QString& title, const QString& message, const QString& prompt)
-    : QFileDialog(parent)
+LibraryPanel::LibraryPanel(const QString& title, const QString& message, const QString& prompt)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setOption(QFileDialog::DontUseNativeDialog);
@@ -66,9 +65,9 @@ LibraryPanel::LibraryPanel(QWidget* parent, const QString& title, const QString&
     }
 }
 
-LibraryPanel* LibraryPanel::lightroom(QWidget* parent)
+LibraryPanel* LibraryPanel::lightroom()
 {
-    auto* panel = new LibraryPanel(parent, QStringLiteral("Choose your Lightroom library"),
+    auto* panel = new LibraryPanel(QStringLiteral("Choose your Lightroom library"),
         QStringLiteral("Pick ") + quotedName(LibraryPick::lightroomLibraryName)
             + QStringLiteral(". Corvel reads it and never changes it."),
         QStringLiteral("Choose"));
@@ -81,9 +80,9 @@ LibraryPanel* LibraryPanel::lightroom(QWidget* parent)
     return panel;
 }
 
-LibraryPanel* LibraryPanel::photos(QWidget* parent)
+LibraryPanel* LibraryPanel::photos()
 {
-    auto* panel = new LibraryPanel(parent, QStringLiteral("Choose your Photos library"),
+    auto* panel = new LibraryPanel(QStringLiteral("Choose your Photos library"),
         QStringLiteral("Pick ") + quotedName(LibraryPick::photosLibraryName)
             + QStringLiteral(
                 " to read camera details for photos stored in iCloud. Corvel reads it and never changes it."),
@@ -97,9 +96,9 @@ LibraryPanel* LibraryPanel::photos(QWidget* parent)
     return panel;
 }
 
-LibraryPanel* LibraryPanel::folder(QWidget* parent)
+LibraryPanel* LibraryPanel::folder()
 {
-    auto* panel = new LibraryPanel(parent, QStringLiteral("Add a folder of photos"),
+    auto* panel = new LibraryPanel(QStringLiteral("Add a folder of photos"),
         QStringLiteral("Pick a folder. Corvel reads its photos and subfolders and never changes them."),
         QStringLiteral("Add Folder"));
     panel->setObjectName(QStringLiteral("panel.folder"));

@@ -9,7 +9,8 @@ namespace corvel {
 
 /// The choosers of a library or a folder. A library chooser accepts only the kind of library it
 /// asks for: another item is refused with an explanation and the panel stays open. Non-native,
-/// so that library packages, which are folders here, can be chosen as items.
+/// so that library packages, which are folders here, can be chosen as items. Made without a parent:
+/// the window that shows one takes it in.
 class LibraryPanel : public QFileDialog {
     Q_OBJECT
 
@@ -17,9 +18,9 @@ public:
     using Matches = std::function<bool(const std::filesystem::path&)>;
     using WrongPick = std::function<QString(const std::filesystem::path&)>;
 
-    static LibraryPanel* lightroom(QWidget* parent);
-    static LibraryPanel* photos(QWidget* parent);
-    static LibraryPanel* folder(QWidget* parent);
+    static LibraryPanel* lightroom();
+    static LibraryPanel* photos();
+    static LibraryPanel* folder();
 
     /// The Pictures folder of the user's real home.
     static std::filesystem::path picturesFolder();
@@ -31,7 +32,7 @@ signals:
     void picked(const std::filesystem::path& item);
 
 private:
-    LibraryPanel(QWidget* parent, const QString& title, const QString& message, const QString& prompt);
+    LibraryPanel(const QString& title, const QString& message, const QString& prompt);
 
     Matches m_matches;
     WrongPick m_wrongPick;

@@ -1,19 +1,16 @@
 #include "library/Library.h"
 
-#include <QApplication>
-
+#include "common/Background.h"
+#include "common/ThreadPools.h"
 #include "library/Bookmark.h"
-#include "library/LibraryBackground.h"
 #include "library/LibraryPanel.h"
-#include "library/SystemLog.h"
+#include "platform/SystemLog.h"
 #include "readers/FolderSource.h"
 #include "readers/LibraryPick.h"
 
 namespace corvel {
 
 namespace {
-
-constexpr const char* folderBookmarksKey = "folder.bookmarks";
 
 std::filesystem::path followLinks(const std::filesystem::path& item)
 {
@@ -36,15 +33,15 @@ bool isDirectory(const std::filesystem::path& item)
 
 void Library::chooseLightroomLibrary()
 {
-    LibraryPanel* panel = LibraryPanel::lightroom(QApplication::activeWindow());
+    LibraryPanel* panel = LibraryPanel::lightroom();
     connect(
         panel, &LibraryPanel::picked, this, [this](const std::filesystem::path& item) { pickLightroomLibrary(item); });
-    panel->open();
+    showChooser(panel);
 }
 
 void Library::choosePhotosLibrary(std::function<void()> completion)
 {
-    LibraryPanel* panel = LibraryPanel::photos(QApplication::activeWindow());
+    LibraryPanel* panel = LibraryPanel::photos();
     auto shared = std::make_shared<std::function<void()>>(std::move(completion));
     connect(panel, &LibraryPanel::picked, this,
         [this, shared](const std::filesystem::path& item) { pickPhotosLibrary(item, std::exchange(*shared, {})); });
@@ -53,14 +50,14 @@ void Library::choosePhotosLibrary(std::function<void()> completion)
             done();
         }
     });
-    panel->open();
+    showChooser(panel);
 }
 
 void Library::addFolder()
 {
-    LibraryPanel* panel = LibraryPanel::folder(QApplication::activeWindow());
+    LibraryPanel* panel = LibraryPanel::folder();
     connect(panel, &LibraryPanel::picked, this, [this](const std::filesystem::path& item) { openItem(item); });
-    panel->open();
+    showChooser(panel);
 }
 
 void Library::openItem(const std::filesystem::path& item)
@@ -89,7 +86,7 @@ void Library::pickLightroomLibrary(const std::filesystem::path& library)
     if (NoticeList::dismiss(m_notices, QStringLiteral("wrong-pick"))) {
         mark(noticesChange);
     }
-    storeDefault("lightroom.bookmark", Bookmark::make(library));
+    m_choices->set(ChoiceKey::lightroomBookmark, Bookmark::make(library));
     // The stored data of another library stays until this one's scan has committed.
     SourceState changed = m_lightroom;
     changed.url = library;
@@ -117,17 +114,7 @@ void Library::pickPhotosLibrary(const std::filesystem::path& library, std::funct
     if (NoticeList::dismiss(m_notices, QStringLiteral("wrong-pick"))) {
         mark(noticesChange);
     }
-    // The package is both the library Apple Photos is read from and the file its database pass reads.
-    const Defaults::Data bookmark = Bookmark::make(library);
-    storeDefault("applePhotos.package", bookmark);
-    storeDefault("photosLibrary.bookmark", bookmark);
-    if (!m_hasPhotosLibraryFile) {
-        m_hasPhotosLibraryFile = true;
-        mark(photosFileChange);
-    }
-    usePhotosPackage(library);
-    applyPhotosAccess(m_photoLibrary->requestAccess());
-    readPhotosDatabase(std::move(completion));
+    m_applePhotosCoordinator->adoptPackage(library, std::move(completion));
 }
 
 void Library::addFolderSource(const std::filesystem::path& folder)
@@ -142,7 +129,7 @@ void Library::addFolderSource(const std::filesystem::path& folder)
     }
     std::vector<Defaults::Data> bookmarks = folderBookmarks();
     bookmarks.push_back(Bookmark::make(folder));
-    storeDefault(folderBookmarksKey, std::move(bookmarks));
+    m_choices->set(ChoiceKey::folderBookmarks, std::move(bookmarks));
     m_folders.push_back(SourceState::folder(folder));
     mark(sourcesChange);
     reload();
@@ -169,7 +156,8 @@ void Library::removeFolder(const std::string& id)
         = state->record ? std::optional<std::int64_t>(state->record->id) : std::nullopt;
     m_removing.insert(id);
     // Deleting waits for the writer that a running import holds, so it never runs here.
-    runInBackground(
+    Background::run(
+        m_pools.userInitiated(), this,
         [store = m_store, recordId] {
             if (!recordId) {
                 return;
@@ -178,7 +166,7 @@ void Library::removeFolder(const std::string& id)
                 store->deleteSource(*recordId);
             } catch (const std::exception& error) {
                 SystemLog::errorLine(
-                    std::string("Corvel: a folder's stored data could not be deleted: ") + error.what());
+                    "scan", std::string("a folder's stored data could not be deleted: ") + error.what());
             }
         },
         [this, id, recordId] { finishRemoval(id, recordId); });
@@ -192,7 +180,7 @@ void Library::finishRemoval(const std::string& id, std::optional<std::int64_t> r
     }
     std::vector<Defaults::Data> bookmarks = folderBookmarks();
     std::erase_if(bookmarks, [&](const Defaults::Data& bookmark) { return !keepsFolderBookmark(bookmark, id); });
-    storeDefault(folderBookmarksKey, std::move(bookmarks));
+    m_choices->set(ChoiceKey::folderBookmarks, std::move(bookmarks));
     std::erase_if(m_folders, [&](const SourceState& folder) { return folder.id == id; });
     mark(sourcesChange);
     m_rescanCompletion.cancel(id);

@@ -1,8 +1,9 @@
 #include "library/Library.h"
 
-#include "library/LibraryBackground.h"
-#include "library/SystemLog.h"
+#include "common/Background.h"
+#include "common/ThreadPools.h"
 #include "platform/DefaultsError.h"
+#include "platform/SystemLog.h"
 #include "store/AppReset.h"
 
 namespace corvel {
@@ -17,27 +18,23 @@ void Library::reset()
     for (auto& [id, task] : m_scanTasks) {
         task.cancelled->store(true);
     }
-    for (const auto* pass : {&m_headerTask, &m_databaseTask}) {
-        if (*pass) {
-            (*pass)->cancelled->store(true);
-        }
-    }
-    m_restartHeaderPass = false;
+    m_applePhotosCoordinator->cancelAll();
     publish();
     continueResetWhenIdle();
 }
 
 void Library::continueResetWhenIdle()
 {
-    if (m_resetStep != ResetStep::stopping || !m_scanTasks.empty() || !m_removing.empty() || m_headerTask
-        || m_databaseTask) {
+    if (m_resetStep != ResetStep::stopping || !m_scanTasks.empty() || !m_removing.empty()
+        || !m_applePhotosCoordinator->isIdle()) {
         return;
     }
     m_resetStep = ResetStep::clearing;
     // The store goes first: when it cannot be cleared, the choices and tile photos that describe
     // what it still holds stay with it.
-    runInBackground(
-        [store = m_store, defaults = m_defaults]() -> std::pair<bool, std::optional<std::string>> {
+    Background::run(
+        m_pools.userInitiated(), this,
+        [store = m_store, defaults = m_choices]() -> std::pair<bool, std::optional<std::string>> {
             try {
                 AppReset::clearStore(*store);
             } catch (const std::exception& error) {
@@ -57,7 +54,7 @@ void Library::continueResetWhenIdle()
 void Library::finishReset(const std::optional<std::string>& failure, bool storeCleared)
 {
     if (failure) {
-        SystemLog::errorLine("Corvel: reset failed: " + *failure);
+        SystemLog::errorLine("reset", "reset failed: " + *failure);
     }
     if (storeCleared) {
         m_tilePhotos->clearAll();
@@ -70,45 +67,17 @@ void Library::finishReset(const std::optional<std::string>& failure, bool storeC
         m_folders.clear();
         mark(sourcesChange);
     }
-    if (m_headerPass != HeaderPass{}) {
-        m_headerPass = HeaderPass{};
-        mark(headerPassChange);
-    }
     if (!m_firstScans.empty()) {
         m_firstScans.clear();
         mark(firstScansChange);
     }
     m_completion.cancel();
     m_rescanCompletion.cancel();
-    if (m_iCloudOffer) {
-        m_iCloudOffer.reset();
-        mark(iCloudOfferChange);
-    }
-    m_iCloudOfferAnswer.reset();
-    m_offerOpen = false;
-    m_restartHeaderPass = false;
-    if (m_readingICloudDetails) {
-        m_readingICloudDetails = false;
-        mark(readingDetailsChange);
-    }
-    if (m_photosDatabaseMessage) {
-        m_photosDatabaseMessage.reset();
-        mark(databaseMessageChange);
-    }
     if (!m_notices.empty()) {
         m_notices.clear();
         mark(noticesChange);
     }
-    if (m_hasPhotosLibraryFile) {
-        m_hasPhotosLibraryFile = false;
-        mark(photosFileChange);
-    }
-    // The chosen package went with the other stored choices.
-    restorePhotosPackage();
-    if (m_photosAccess != m_photoLibrary->access()) {
-        m_photosAccess = m_photoLibrary->access();
-        mark(photosAccessChange);
-    }
+    m_applePhotosCoordinator->reset();
     m_resetStep = ResetStep::none;
     mark(resettingChange);
     reload();

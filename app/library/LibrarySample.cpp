@@ -1,7 +1,8 @@
 #include "library/Library.h"
 
-#include "library/LibraryBackground.h"
-#include "library/SystemLog.h"
+#include "common/Background.h"
+#include "common/ThreadPools.h"
+#include "platform/SystemLog.h"
 
 namespace corvel {
 
@@ -22,12 +23,13 @@ void Library::removeSample()
     }
     const std::int64_t recordId = m_sample.record->id;
     m_removing.insert(m_sample.id);
-    runInBackground(
+    Background::run(
+        m_pools.userInitiated(), this,
         [store = m_store, recordId] {
             try {
                 store->deleteSource(recordId);
             } catch (const std::exception& error) {
-                SystemLog::errorLine(std::string("Corvel: the sample library could not be deleted: ") + error.what());
+                SystemLog::errorLine("scan", std::string("the sample library could not be deleted: ") + error.what());
             }
         },
         [this, recordId] {

@@ -1,10 +1,9 @@
 #include "library/Library.h"
 
-#include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include "library/SystemLog.h"
+#include "common/Background.h"
+#include "common/ThreadPools.h"
 #include "platform/ContinuousClock.h"
+#include "platform/SystemLog.h"
 #include "readers/LightroomError.h"
 
 namespace corvel {
@@ -22,10 +21,7 @@ std::string phaseText(const Phase& phase)
 void logScanPhases(ScanPhases::Recorder& recorder, ContinuousClock::time_point start, const QString& sourceName)
 {
     recorder.add("scan, total", ContinuousClock::now() - start);
-    const std::string report = recorder.report();
-    const std::string name = sourceName.toStdString();
-    SystemLog::write("scan", "Scan phases of " + name + ":\n" + report);
-    SystemLog::errorLine("Corvel: scan phases of " + name + "\n" + report);
+    SystemLog::errorLine("scan", "scan phases of " + sourceName.toStdString() + "\n" + recorder.report());
 }
 
 std::optional<Notice> failureNotice(const std::exception_ptr& error, const SourceState& state)
@@ -100,21 +96,12 @@ void Library::scan(const std::string& id)
 ScanJob::Report Library::queuedProgress(const std::string& id)
 {
     // Reports come from the scan's thread; the state changes only on this one.
-    return [this, self = QPointer<Library>(this), id](const ImportProgress& progress) {
-        QMetaObject::invokeMethod(
-            this,
-            [self, id, progress] {
-                if (self) {
-                    self->applyProgress(id, progress);
-                }
-            },
-            Qt::QueuedConnection);
-    };
+    return [this, report = Background::Reporter(this), id](
+               const ImportProgress& progress) { report([this, id, progress] { applyProgress(id, progress); }); };
 }
 
-void Library::startScan(const SourceState& state, bool setsRunningMark)
+std::shared_ptr<std::atomic<bool>> Library::beginScan(const SourceState& started, bool setsRunningMark)
 {
-    const SourceState started = state;
     const std::string& id = started.id;
     markScanning(id);
     if (!started.record) {
@@ -122,35 +109,36 @@ void Library::startScan(const SourceState& state, bool setsRunningMark)
         mark(firstScansChange);
     }
     if (setsRunningMark) {
-        setFlag(runningMarkKey(id), true);
+        m_choices->set(ChoiceKey::scanRunning(id), true);
     }
     if (NoticeList::clearFor(m_notices, id)) {
         mark(noticesChange);
     }
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_scanTasks[id] = {cancelled};
+    return cancelled;
+}
+
+void Library::startScan(const SourceState& state, bool setsRunningMark)
+{
+    const SourceState started = state;
+    const std::string& id = started.id;
+    std::shared_ptr<std::atomic<bool>> cancelled = beginScan(started, setsRunningMark);
     auto job = std::make_shared<ScanJob>(m_store, ScanInput{id, started.kind, started.url, m_paths.workFolder},
         m_importers.forKind(started.kind), cancelled);
     const bool reportsPhases = started.kind != SourceKind::sample;
-    QPointer<Library> self(this);
-    m_pool.start([this, self, job, started, reportsPhases] {
-        const auto start = ContinuousClock::now();
-        ScanPhases::Recorder recorder;
-        const std::string id = started.id;
-        const ScanOutcome outcome
-            = job->run(queuedProgress(id), started.kind == SourceKind::lightroom ? &recorder : nullptr);
-        QMetaObject::invokeMethod(
-            this,
-            [self, outcome, started] {
-                if (self) {
-                    self->finishScan(started.id, outcome, started);
-                }
-            },
-            Qt::QueuedConnection);
-        if (reportsPhases) {
-            logScanPhases(recorder, start, started.displayName());
-        }
-    });
+    Background::run(
+        m_pools.userInitiated(), this,
+        [job, started, reportsPhases, progress = queuedProgress(id)] {
+            const auto start = ContinuousClock::now();
+            ScanPhases::Recorder recorder;
+            ScanOutcome outcome = job->run(progress, started.kind == SourceKind::lightroom ? &recorder : nullptr);
+            if (reportsPhases) {
+                logScanPhases(recorder, start, started.displayName());
+            }
+            return outcome;
+        },
+        [this, started](const ScanOutcome& outcome) { finishScan(started.id, outcome, started); });
 }
 
 void Library::applyProgress(const std::string& id, const ImportProgress& progress)
@@ -168,7 +156,7 @@ void Library::applyProgress(const std::string& id, const ImportProgress& progres
 
 void Library::finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started)
 {
-    setFlag(runningMarkKey(id), false);
+    m_choices->set(ChoiceKey::scanRunning(id), false);
     m_scanTasks.erase(id);
     const bool wasFirstScan = m_firstScans.erase(id) > 0;
     if (wasFirstScan) {
@@ -196,14 +184,8 @@ void Library::finishScan(const std::string& id, const ScanOutcome& outcome, cons
         scheduleTilePick(*state);
     }
     const bool isApplePhotos = id == SourceState::applePhotosId;
-    if (const auto done = m_completion.scanFinished(id, wasFirstScan, succeeded, isApplePhotos)) {
-        m_completedFirstScan = CompletedScan{*done, (m_completedFirstScan ? m_completedFirstScan->serial : 0) + 1};
-        mark(completedFirstChange);
-    }
-    if (const auto done = m_rescanCompletion.scanFinished(id, succeeded && !wasFirstScan, isApplePhotos)) {
-        m_completedTileRescan = CompletedScan{*done, (m_completedTileRescan ? m_completedTileRescan->serial : 0) + 1};
-        mark(completedRescanChange);
-    }
+    recordCompletions(m_completion.scanFinished(id, wasFirstScan, succeeded, isApplePhotos),
+        m_rescanCompletion.scanFinished(id, succeeded && !wasFirstScan, isApplePhotos));
     // A cancelled rescan rolled back: nothing stored changed. A cancelled first scan removed what
     // it had committed.
     if (outcome.end != ScanOutcome::End::cancelled || (wasFirstScan && outcome.storedItems)) {
@@ -216,14 +198,14 @@ void Library::finishScan(const std::string& id, const ScanOutcome& outcome, cons
 
 void Library::reportScanEnd(const std::string& id, const ScanOutcome& outcome, const Phase& phase)
 {
-    SystemLog::errorLine("Corvel: tile counts refreshed in " + SystemLog::secondsText(outcome.snapshotTime));
+    SystemLog::errorLine("scan", "tile counts refreshed in " + SystemLog::secondsText(outcome.snapshotTime));
     const SourceState* state = find(id);
     const std::string name = state != nullptr ? state->displayName().toStdString() : id;
     const std::int64_t photos = state != nullptr ? state->photoCount : 0;
     const std::int64_t videos = state != nullptr ? state->videoCount : 0;
     const std::string summary = outcome.end == ScanOutcome::End::succeeded ? outcome.summaryText : std::string();
-    SystemLog::errorLine("Corvel: scan ended: " + name + ": " + phaseText(phase) + ", " + std::to_string(photos)
-                         + " photos, " + std::to_string(videos) + " videos" + summary);
+    SystemLog::errorLine("scan", "scan ended: " + name + ": " + phaseText(phase) + ", " + std::to_string(photos)
+                                     + " photos, " + std::to_string(videos) + " videos" + summary);
 }
 
 void Library::rescan(const std::string& id)
@@ -258,12 +240,46 @@ bool Library::isBusyElsewhere(const std::string& id) const
     if (id == SourceState::applePhotosId) {
         return false;
     }
-    return m_readingICloudDetails || m_headerPass.status == HeaderPass::Status::running;
+    return readingICloudDetails() || headerPass().status == HeaderPass::Status::running;
 }
 
 void Library::resetRescanCompletion()
 {
     m_rescanCompletion.reset();
+}
+
+void Library::recordApplePhotosWorkEnd(bool succeeded)
+{
+    const std::string& id = SourceState::applePhotosId;
+    recordCompletions(
+        m_completion.headerPassFinished(id, succeeded), m_rescanCompletion.headerPassFinished(id, succeeded));
+}
+
+void Library::forgetRescan(const std::string& id)
+{
+    m_rescanCompletion.forget(id);
+}
+
+void Library::applyChangedStore(const StoreSnapshot& snapshot)
+{
+    ++m_reloadSerial;
+    applySnapshot(snapshot);
+    raiseScanGeneration();
+}
+
+void Library::recordCompletions(
+    const std::optional<std::string>& firstScan, const std::optional<std::string>& tileRescan)
+{
+    // The serial tells two completions of one source apart.
+    if (firstScan) {
+        m_completedFirstScan = CompletedScan{*firstScan, (m_completedFirstScan ? m_completedFirstScan->serial : 0) + 1};
+        mark(completedFirstChange);
+    }
+    if (tileRescan) {
+        m_completedTileRescan
+            = CompletedScan{*tileRescan, (m_completedTileRescan ? m_completedTileRescan->serial : 0) + 1};
+        mark(completedRescanChange);
+    }
 }
 
 } // namespace corvel

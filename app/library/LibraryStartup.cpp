@@ -1,8 +1,7 @@
 #include "library/Library.h"
 
 #include "library/Bookmark.h"
-#include "library/SystemLog.h"
-#include "platform/DefaultsError.h"
+#include "platform/SystemLog.h"
 #include "readers/LightroomSource.h"
 #include "stats/DateRangeMemory.h"
 
@@ -10,25 +9,22 @@ namespace corvel {
 
 namespace {
 
-constexpr const char* lightroomBookmarkKey = "lightroom.bookmark";
-constexpr const char* folderBookmarksKey = "folder.bookmarks";
-
 void logIgnored(const std::string& what)
 {
-    SystemLog::errorLine("Corvel: ignored in the settings: " + what);
+    SystemLog::errorLine("defaults", "ignored in the settings: " + what);
 }
 
 } // namespace
 
 void Library::restoreLightroom()
 {
-    const std::optional<Defaults::Value> stored = m_defaults->value(lightroomBookmarkKey);
+    const std::optional<Defaults::Value> stored = m_choices->value(ChoiceKey::lightroomBookmark);
     if (!stored) {
         return;
     }
     const auto* data = std::get_if<Defaults::Data>(&*stored);
     if (data == nullptr) {
-        logIgnored(std::string(lightroomBookmarkKey) + " holds no bookmark");
+        logIgnored(std::string(ChoiceKey::lightroomBookmark) + " holds no bookmark");
         return;
     }
     m_lightroom.url = Bookmark::resolve(*data);
@@ -36,13 +32,13 @@ void Library::restoreLightroom()
 
 std::vector<Defaults::Data> Library::folderBookmarks() const
 {
-    const std::optional<Defaults::Value> stored = m_defaults->value(folderBookmarksKey);
+    const std::optional<Defaults::Value> stored = m_choices->value(ChoiceKey::folderBookmarks);
     if (!stored) {
         return {};
     }
     const auto* list = std::get_if<std::vector<Defaults::Data>>(&*stored);
     if (list == nullptr) {
-        logIgnored(std::string(folderBookmarksKey) + " holds no list of bookmarks");
+        logIgnored(std::string(ChoiceKey::folderBookmarks) + " holds no list of bookmarks");
         return {};
     }
     return *list;
@@ -71,11 +67,11 @@ void Library::restoreFolders()
 void Library::checkInterruptedScans()
 {
     for (const SourceState& state : allSources()) {
-        const std::string key = runningMarkKey(state.id);
-        if (m_defaults->boolean(key).value_or(false)) {
+        const std::string key = ChoiceKey::scanRunning(state.id);
+        if (m_choices->boolean(key).value_or(false)) {
             NoticeList::post(m_notices, Notice::interrupted(state.displayName(), state.id));
             mark(noticesChange);
-            setFlag(key, false);
+            m_choices->set(key, false);
         }
     }
 }
@@ -91,26 +87,21 @@ void Library::applySnapshot(const StoreSnapshot& snapshot)
                 withTiles.insert(row.id);
             }
         }
-        try {
-            DateRangeMemory(*m_defaults).prune(all);
-        } catch (const DefaultsError& error) {
-            SystemLog::errorLine(std::string("Corvel: ") + error.what());
-        }
+        DateRangeMemory(*m_choices).prune(all);
         m_tilePhotos->prune(withTiles);
-        if (snapshot.applePhotosCoverage && m_headerPass.coverage != *snapshot.applePhotosCoverage) {
-            m_headerPass.coverage = *snapshot.applePhotosCoverage;
-            mark(headerPassChange);
+        if (snapshot.applePhotosCoverage) {
+            m_applePhotosCoordinator->applyCoverage(*snapshot.applePhotosCoverage);
         }
     }
     std::optional<SourceRecord> lightroomRow;
     if (m_lightroom.url) {
-        lightroomRow = snapshot.find(LightroomSource::kind, LightroomSource(*m_lightroom.url, {}).location());
+        lightroomRow = snapshot.find(SourceKind::lightroom, LightroomSource(*m_lightroom.url, {}).location());
     }
-    applyRecord(m_lightroom, lightroomRow ? lightroomRow : snapshot.firstOfKind(LightroomSource::kind), snapshot);
-    applyRecord(m_applePhotos, snapshot.firstOfKind(kindText(SourceKind::applePhotos)), snapshot);
-    applyRecord(m_sample, snapshot.firstOfKind(kindText(SourceKind::sample)), snapshot);
+    applyRecord(m_lightroom, lightroomRow ? lightroomRow : snapshot.firstOfKind(SourceKind::lightroom), snapshot);
+    applyRecord(m_applePhotos, snapshot.firstOfKind(SourceKind::applePhotos), snapshot);
+    applyRecord(m_sample, snapshot.firstOfKind(SourceKind::sample), snapshot);
     for (SourceState& folder : m_folders) {
-        applyRecord(folder, snapshot.find(kindText(SourceKind::folder), folder.id), snapshot);
+        applyRecord(folder, snapshot.find(SourceKind::folder, folder.id), snapshot);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "library/SourceState.h"
 
+#include "common/SourceTitle.h"
 #include "readers/FolderSource.h"
 
 namespace corvel {
@@ -51,47 +52,7 @@ SourceState SourceState::folder(const std::filesystem::path& folder)
 
 QString SourceState::displayName() const
 {
-    switch (kind) {
-    case SourceKind::lightroom:
-        return QStringLiteral("Lightroom");
-    case SourceKind::applePhotos:
-        return QStringLiteral("Apple Photos");
-    case SourceKind::sample:
-        return QStringLiteral("Sample");
-    case SourceKind::folder:
-        break;
-    }
-    if (url) {
-        return displayText(*url);
-    }
-    if (record) {
-        return QString::fromStdString(record->name);
-    }
-    return QStringLiteral("Folder");
-}
-
-std::string kindText(SourceKind kind)
-{
-    switch (kind) {
-    case SourceKind::lightroom:
-        return "lightroom";
-    case SourceKind::folder:
-        return "folder";
-    case SourceKind::applePhotos:
-        return "applePhotos";
-    case SourceKind::sample:
-        return "sample";
-    }
-    return {};
-}
-
-QString displayText(const std::filesystem::path& path)
-{
-    std::filesystem::path name = path.filename();
-    if (name.empty()) {
-        name = path.parent_path().filename();
-    }
-    return QString::fromUtf8(name.native().data(), static_cast<qsizetype>(name.native().size()));
+    return sourceTitle(kind, url, record ? std::string_view(record->name) : std::string_view());
 }
 
 double HeaderPass::Coverage::doneFraction() const

@@ -9,12 +9,10 @@
 #include <QString>
 
 #include "store/ImportProgress.h"
+#include "store/SourceKind.h"
 #include "store/SourceRecord.h"
 
 namespace corvel {
-
-/// The four kinds of source the coordinator keeps.
-enum class SourceKind { lightroom, folder, applePhotos, sample };
 
 /// What a source is doing: scanning (with the last progress report, absent before the first),
 /// failed with a short title, or idle.
@@ -74,12 +72,6 @@ struct SourceState {
 
     friend bool operator==(const SourceState&, const SourceState&) = default;
 };
-
-/// The store kind text of a source kind ("lightroom", "folder", "applePhotos", "sample").
-std::string kindText(SourceKind kind);
-
-/// A path's last component as text for people; bytes that are not UTF-8 show as replacement marks.
-QString displayText(const std::filesystem::path& path);
 
 /// State of the Apple Photos header pass.
 struct HeaderPass {

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "readers/photos/ApplePhotosHeaderPass.h"
-#include "readers/photos/ApplePhotosSource.h"
 #include "store/MediaStore.h"
 
 namespace corvel {
@@ -47,7 +46,7 @@ StoreSnapshot StoreSnapshot::read(MediaStore& store)
         snapshot.counts[row.id]
             = {countOrZero(store, row.id, MediaKind::photo), countOrZero(store, row.id, MediaKind::video)};
     }
-    if (const auto applePhotos = snapshot.firstOfKind(ApplePhotosSource::kind)) {
+    if (const auto applePhotos = snapshot.firstOfKind(SourceKind::applePhotos)) {
         snapshot.applePhotosCoverage = coverageOf(store, applePhotos->id);
     } else {
         snapshot.applePhotosCoverage = HeaderPass::Coverage{};
@@ -55,20 +54,20 @@ StoreSnapshot StoreSnapshot::read(MediaStore& store)
     return snapshot;
 }
 
-std::optional<SourceRecord> StoreSnapshot::firstOfKind(const std::string& kind) const
+std::optional<SourceRecord> StoreSnapshot::firstOfKind(SourceKind kind) const
 {
     for (const SourceRecord& row : rows.value_or(std::vector<SourceRecord>{})) {
-        if (row.kind == kind) {
+        if (row.kind == kindText(kind)) {
             return row;
         }
     }
     return std::nullopt;
 }
 
-std::optional<SourceRecord> StoreSnapshot::find(const std::string& kind, const std::string& location) const
+std::optional<SourceRecord> StoreSnapshot::find(SourceKind kind, const std::string& location) const
 {
     for (const SourceRecord& row : rows.value_or(std::vector<SourceRecord>{})) {
-        if (row.kind == kind && row.location == location) {
+        if (row.kind == kindText(kind) && row.location == location) {
             return row;
         }
     }

@@ -33,9 +33,9 @@ struct StoreSnapshot {
     static std::optional<HeaderPass::Coverage> coverageOf(MediaStore& store, std::int64_t sourceId);
 
     /// The first row of `kind`.
-    std::optional<SourceRecord> firstOfKind(const std::string& kind) const;
+    std::optional<SourceRecord> firstOfKind(SourceKind kind) const;
     /// The row of `kind` at `location`.
-    std::optional<SourceRecord> find(const std::string& kind, const std::string& location) const;
+    std::optional<SourceRecord> find(SourceKind kind, const std::string& location) const;
     Counts countsOf(std::int64_t sourceId) const;
 };
 

@@ -12,7 +12,7 @@ AppDelegate::~AppDelegate() = default;
 Library& AppDelegate::library()
 {
     if (!m_library) {
-        m_library = Library::live(m_folders);
+        m_library = Library::live(m_folders, m_pools);
     }
     return *m_library;
 }

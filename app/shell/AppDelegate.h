@@ -7,14 +7,15 @@
 
 #include <QObject>
 
+#include "common/ThreadPools.h"
 #include "platform/AppFolders.h"
 
 namespace corvel {
 
 class Library;
 
-/// Owns the one `Library` for the life of the process and answers the application's events:
-/// launch, items opened with the application, termination.
+/// Owns the one `Library` and the threads that long work runs on for the life of the process, and
+/// answers the application's events: launch, items opened with the application, termination.
 class AppDelegate : public QObject {
     Q_OBJECT
 
@@ -36,6 +37,8 @@ private:
     void removeShareImageFolder() const;
 
     AppFolders m_folders;
+    /// Outlives the library: its work, and the counts of the window's statistics, run there.
+    ThreadPools m_pools;
     std::unique_ptr<Library> m_library;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/ContentView.h"
 
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -30,19 +31,6 @@ QWidget* emptyPage(const QString& name, QWidget* parent)
     return page;
 }
 
-StatisticsModels::Screen modelsScreen(ContentView::Screen::Kind kind)
-{
-    switch (kind) {
-    case ContentView::Screen::Kind::statistics:
-        return StatisticsModels::Screen::statistics;
-    case ContentView::Screen::Kind::settings:
-        return StatisticsModels::Screen::settings;
-    case ContentView::Screen::Kind::sources:
-        break;
-    }
-    return StatisticsModels::Screen::sources;
-}
-
 std::optional<QUrl> firstFileUrl(const QMimeData* data)
 {
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
@@ -57,34 +45,34 @@ std::optional<QUrl> firstFileUrl(const QMimeData* data)
 ContentView::ContentView(Library& library, StatisticsModel::Environment environment, QWidget* parent)
     : QWidget(parent)
     , m_library(library)
-    , m_appearance(new Appearance(library.defaults(), this))
+    , m_appearance(new Appearance(library.choices(), this))
     , m_pages(new QStackedWidget(this))
-    , m_statistics(new StatisticsModels(library.store(), library.defaults(), std::move(environment), this))
-    , m_placeholder(new StatisticsPlaceholder)
+    , m_statistics(new StatisticsModels(library.store(), library.choices(), std::move(environment), this))
+    , m_statisticsPage(emptyPage(QStringLiteral("statistics"), m_pages))
 {
     setObjectName(QStringLiteral("content"));
     setAutoFillBackground(true);
     setAcceptDrops(true);
     auto* sources = new SourcesView(
         library,
-        [this](std::optional<std::int64_t> sourceId, const QString&) {
-            setScreen({Screen::Kind::statistics, sourceId});
+        [this](SourceSelection selection) {
+            setScreen({ScreenKind::statistics, selection});
         },
         [this] {
-            setScreen({Screen::Kind::settings, std::nullopt});
+            setScreen({ScreenKind::settings, std::nullopt});
         },
         true, m_appearance->accentColors(), m_pages);
     connect(m_appearance, &Appearance::accentChoiceChanged, sources,
         [this, sources] { sources->environment().setAccent(m_appearance->accentColors()); });
     m_pages->addWidget(sources);
-    QWidget* statisticsPage = emptyPage(QStringLiteral("statistics"), m_pages);
-    (new QVBoxLayout(statisticsPage))->addWidget(m_placeholder);
-    m_pages->addWidget(statisticsPage);
+    (new QVBoxLayout(m_statisticsPage))->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_statisticsPage);
     m_pages->addWidget(emptyPage(QStringLiteral("settings"), m_pages));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
     connectLibrary();
+    m_library.setChooserHost([this](QDialog* chooser) { presentModal(chooser); });
 }
 
 void ContentView::connectLibrary()
@@ -138,19 +126,45 @@ void ContentView::followICloudOffer()
     if (m_offerSheet) {
         return;
     }
-    m_offerSheet = new ICloudOfferSheet(*offer, m_appearance->accentColors(), window());
-    m_offerSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_offerSheet = new ICloudOfferSheet(*offer, m_appearance->accentColors());
     connect(m_offerSheet, &ICloudOfferSheet::chooseRequested, &m_library,
         [this] { m_library.answerICloudOffer(Library::ICloudOfferAnswer::choose); });
     connect(m_offerSheet, &ICloudOfferSheet::notNowRequested, &m_library,
         [this] { m_library.answerICloudOffer(Library::ICloudOfferAnswer::notNow); });
     connect(m_offerSheet, &QDialog::finished, this, [this] {
-        setModalShowing(false);
         // Acted on once the sheet has gone.
         QTimer::singleShot(0, &m_library, [library = &m_library] { library->finishICloudOffer(); });
     });
-    setModalShowing(true);
-    m_offerSheet->open();
+    presentModal(m_offerSheet);
+}
+
+void ContentView::presentModal(QDialog* dialog)
+{
+    dialog->setParent(window(), dialog->windowFlags());
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // However the dialog ends (closed, or destroyed with the window) the flag counts it once.
+    auto counted = std::make_shared<bool>(true);
+    auto closed = [this, counted] {
+        if (std::exchange(*counted, false)) {
+            modalClosed();
+        }
+    };
+    connect(dialog, &QDialog::finished, this, closed);
+    connect(dialog, &QObject::destroyed, this, closed);
+    if (++m_modalCount == 1) {
+        m_statistics->setModalShowing(true);
+        emit modalShowingChanged(true);
+    }
+    dialog->open();
+}
+
+void ContentView::modalClosed()
+{
+    if (--m_modalCount == 0) {
+        m_statistics->setModalShowing(false);
+        emit modalShowingChanged(false);
+    }
 }
 
 void ContentView::updateSources()
@@ -166,10 +180,10 @@ void ContentView::scanCompleted(const std::optional<CompletedScan>& completed)
     }
     // The completion is published before the counters: the models learn the new sources first.
     updateSources();
-    m_statistics->scanCompleted(QString::fromStdString(completed->id), m_library.isBusyElsewhere(completed->id));
+    m_statistics->scanCompleted(completed->id, m_library.isBusyElsewhere(completed->id));
 }
 
-QWidget* ContentView::page(Screen::Kind kind) const
+QWidget* ContentView::page(ScreenKind kind) const
 {
     return m_pages->widget(static_cast<int>(kind));
 }
@@ -179,8 +193,8 @@ void ContentView::setScreen(const Screen& screen)
     if (screen == m_screen) {
         return;
     }
-    if (screen.kind == Screen::Kind::statistics) {
-        m_statistics->openStatistics(screen.sourceId, statisticsTitle(screen.sourceId));
+    if (screen.kind == ScreenKind::statistics) {
+        m_statistics->openStatistics(screen.selection);
         return;
     }
     present(screen);
@@ -188,51 +202,31 @@ void ContentView::setScreen(const Screen& screen)
 
 void ContentView::showStatistics(StatisticsModel* model)
 {
-    m_placeholder->setModel(model);
-    present({Screen::Kind::statistics, model->sourceId()});
+    // A screen is made for one model and replaced with it.
+    delete m_placeholder;
+    m_placeholder = new StatisticsPlaceholder(*model, m_statisticsPage);
+    m_statisticsPage->layout()->addWidget(m_placeholder);
+    present({ScreenKind::statistics, model->selection()});
 }
 
 void ContentView::present(const Screen& screen)
 {
-    if (screen.kind != Screen::Kind::statistics) {
-        m_placeholder->setModel(nullptr);
+    if (screen.kind != ScreenKind::statistics) {
+        delete m_placeholder;
     }
     if (screen == m_screen) {
         return;
     }
     m_screen = screen;
     m_pages->setCurrentIndex(static_cast<int>(screen.kind));
-    m_statistics->setScreen(modelsScreen(screen.kind));
+    m_statistics->setScreen(screen.kind);
     emit screenChanged();
-}
-
-QString ContentView::statisticsTitle(std::optional<std::int64_t> sourceId) const
-{
-    if (!sourceId) {
-        return StatisticsModels::allSourcesTitle();
-    }
-    for (const StatisticsModels::Source& source : StatisticsFeed::sources(m_library)) {
-        if (source.recordId == *sourceId) {
-            return StatisticsModels::title(source);
-        }
-    }
-    return {};
-}
-
-void ContentView::setModalShowing(bool showing)
-{
-    if (showing == m_modalShowing) {
-        return;
-    }
-    m_modalShowing = showing;
-    m_statistics->setModalShowing(showing);
-    emit modalShowingChanged(showing);
 }
 
 std::optional<StatisticsCommands> ContentView::statisticsCommands()
 {
     StatisticsModel* shown = m_statistics->shown();
-    if (m_screen.kind != Screen::Kind::statistics || m_modalShowing || shown == nullptr) {
+    if (m_screen.kind != ScreenKind::statistics || isModalShowing() || shown == nullptr) {
         return std::nullopt;
     }
     StatisticsCommands commands;
@@ -240,7 +234,7 @@ std::optional<StatisticsCommands> ContentView::statisticsCommands()
     // Queued: the menu item runs inside the commands that leaving the screen replaces.
     commands.back = [this] { QTimer::singleShot(0, this, [this] { setScreen({}); }); };
     const std::optional<std::string> id
-        = m_screen.sourceId ? StatisticsFeed::sourceId(m_library, *m_screen.sourceId) : std::nullopt;
+        = m_screen.selection ? m_statistics->sourceIdOf(*m_screen.selection) : std::nullopt;
     if (id && !shown->isSample()) {
         commands.rescan = [this, id = *id] { m_library.rescan(id); };
     }

@@ -1,15 +1,18 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
 #include <QPointer>
 #include <QWidget>
 
+#include "common/ScreenKind.h"
+#include "common/SourceSelection.h"
 #include "library/SourceState.h"
 #include "statistics/StatisticsCommands.h"
 #include "statistics/StatisticsModel.h"
+#include "statistics/StatisticsPlaceholder.h"
 
+class QDialog;
 class QStackedWidget;
 
 namespace corvel {
@@ -18,7 +21,6 @@ class Appearance;
 class ICloudOfferSheet;
 class Library;
 class StatisticsModels;
-class StatisticsPlaceholder;
 
 /// The root view of the window: shows one screen at a time (the sources first, the statistics of
 /// one source or of all sources, the settings) and takes libraries and folders dropped on it. Keeps
@@ -29,10 +31,9 @@ class ContentView : public QWidget {
 
 public:
     struct Screen {
-        enum class Kind { sources, statistics, settings };
-        Kind kind = Kind::sources;
-        /// The source row of the statistics screen; absent for all sources.
-        std::optional<std::int64_t> sourceId;
+        ScreenKind kind = ScreenKind::sources;
+        /// What the statistics screen counts.
+        SourceSelection selection;
         friend bool operator==(const Screen&, const Screen&) = default;
     };
 
@@ -43,16 +44,19 @@ public:
     void setScreen(const Screen& screen);
 
     /// The page shown for a screen kind; its object name is the screen's name.
-    QWidget* page(Screen::Kind kind) const;
+    QWidget* page(ScreenKind kind) const;
 
     /// The user's accent, read once from the library's defaults and kept for the life of the window.
     Appearance& appearance() const { return *m_appearance; }
     StatisticsModels& statistics() const { return *m_statistics; }
-    StatisticsPlaceholder& statisticsPlaceholder() const { return *m_placeholder; }
+    /// The statistics screen of the model on show; none before the first is shown.
+    StatisticsPlaceholder* statisticsPlaceholder() const { return m_placeholder; }
 
     /// A sheet or dialog of the window is up: nothing opens by itself and the menu waits.
-    bool isModalShowing() const noexcept { return m_modalShowing; }
-    void setModalShowing(bool showing);
+    bool isModalShowing() const noexcept { return m_modalCount > 0; }
+    /// Shows a sheet or a chooser over the window, window-modal, with `open()`: the one way a modal
+    /// window comes up, so the modal flag holds for as long as it is up. It goes when it closes.
+    void presentModal(QDialog* dialog);
 
     /// The iCloud offer sheet while it is up.
     ICloudOfferSheet* iCloudOfferSheet() const;
@@ -76,16 +80,17 @@ private:
     void updateSources();
     void scanCompleted(const std::optional<CompletedScan>& completed);
     void followICloudOffer();
-    QString statisticsTitle(std::optional<std::int64_t> sourceId) const;
+    void modalClosed();
 
     Library& m_library;
     Appearance* m_appearance;
     Screen m_screen;
     QStackedWidget* m_pages;
     StatisticsModels* m_statistics;
-    StatisticsPlaceholder* m_placeholder;
+    QWidget* m_statisticsPage;
+    QPointer<StatisticsPlaceholder> m_placeholder;
     QPointer<ICloudOfferSheet> m_offerSheet;
-    bool m_modalShowing = false;
+    int m_modalCount = 0;
     bool m_prepared = false;
 };
 

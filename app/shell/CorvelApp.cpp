@@ -3,13 +3,12 @@
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
 #include "library/Library.h"
-#include "library/SystemLog.h"
+#include "platform/SystemLog.h"
 #include "shell/AppDelegate.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainWindow.h"
 #include "shell/StartupFailure.h"
 #include "shell/StartupGuard.h"
-#include "statistics/CountingPools.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -53,7 +52,7 @@ std::optional<std::filesystem::path> firstOf(const std::vector<std::filesystem::
 /// Shows why Corvel cannot start and ends the process with status 1 once it is read.
 int failToStart(const QString& message)
 {
-    SystemLog::errorLine("Corvel: " + message.toStdString());
+    SystemLog::errorLine("startup", message.toStdString());
     auto* box = new QMessageBox(QMessageBox::Critical, StartupFailure::title(), message, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("startupFailure"));
     box->setTextFormat(Qt::PlainText);
@@ -63,8 +62,7 @@ int failToStart(const QString& message)
     return QApplication::exec();
 }
 
-int showWindow(AppDelegate& delegate, CountingPools& pools, const AppFolders& folders,
-    const std::vector<std::filesystem::path>& items)
+int showWindow(AppDelegate& delegate, const AppFolders& folders, const std::vector<std::filesystem::path>& items)
 {
     Library* library = nullptr;
     try {
@@ -72,10 +70,11 @@ int showWindow(AppDelegate& delegate, CountingPools& pools, const AppFolders& fo
     } catch (const StoreError& error) {
         return failToStart(StartupFailure::message(error));
     }
-    MainWindow window(*library, pools.environment());
+    MainWindow window(*library, StatisticsModel::environment(library->pools()));
     InstanceChannel channel;
     if (!channel.listen(StartupGuard::instanceSocket(folders))) {
-        SystemLog::errorLine("Corvel: other copies cannot reach this one; they will quit without bringing it forward");
+        SystemLog::errorLine(
+            "startup", "other copies cannot reach this one; they will quit without bringing it forward");
     }
     QObject::connect(&channel, &InstanceChannel::activated, &window, [&](const auto& item) {
         window.bringForward();
@@ -111,10 +110,7 @@ int CorvelApp::run(int argc, char* argv[])
     DarkTheme::apply(application);
     Fonts::registerFonts();
     AppDelegate delegate(folders);
-    // Made after the library and gone before it: counts still running use its store; the window's
-    // statistics models go first.
-    CountingPools pools;
-    return showWindow(delegate, pools, folders, items);
+    return showWindow(delegate, folders, items);
 }
 
 } // namespace corvel

@@ -1,7 +1,6 @@
 #include "shell/ICloudOfferSheet.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -17,13 +16,20 @@ namespace {
 
 constexpr int accentBarWidth = 6;
 
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
 QLabel* paragraph(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setFont(Fonts::interfaceFont(14));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::text.name()));
+    setTextColor(label, Palette::text);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return label;
 }
@@ -54,11 +60,10 @@ QString ICloudOfferSheet::shareSentence(const ICloudEstimate& estimate)
 }
 
 ICloudOfferSheet::ICloudOfferSheet(const Library::ICloudOffer& offer, const AccentColors& accent, QWidget* parent)
-    : QDialog(parent)
+    : Sheet(sheetWidth, parent)
     , m_accent(accent)
 {
     setObjectName(QStringLiteral("iCloudOffer"));
-    setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Camera details from iCloud"));
 
     // The accent bar is painted; the content starts 20 after it.
@@ -76,7 +81,7 @@ ICloudOfferSheet::ICloudOfferSheet(const Library::ICloudOffer& offer, const Acce
     auto* title = new QLabel(QStringLiteral("Camera details from iCloud"), this);
     title->setObjectName(QStringLiteral("iCloudOffer.title"));
     title->setFont(Fonts::capitals(Fonts::antonFont(24)));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(m_accent.color().name()));
+    setTextColor(title, m_accent.color());
     titleRow->addWidget(title);
     titleRow->addStretch(1);
     column->addLayout(titleRow);
@@ -106,30 +111,24 @@ ICloudOfferSheet::ICloudOfferSheet(const Library::ICloudOffer& offer, const Acce
     column->addLayout(buttons);
 
     // The width is fixed; a longer text makes the sheet taller.
-    setFixedSize(sheetWidth, heightForWidth(sheetWidth));
+    fitHeight();
 }
 
-void ICloudOfferSheet::keyPressEvent(QKeyEvent* event)
+void ICloudOfferSheet::defaultAction()
 {
-    // The tile buttons take no focus, so the dialog's default-button handling never sees them.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        emit chooseRequested();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    emit chooseRequested();
 }
 
-void ICloudOfferSheet::reject()
+void ICloudOfferSheet::cancelAction()
 {
     // Escape, or the window closed: the same as "Not now". The library closes the sheet.
     emit notNowRequested();
 }
 
-void ICloudOfferSheet::paintEvent(QPaintEvent*)
+void ICloudOfferSheet::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), Palette::background);
-    painter.fillRect(QRect(0, 0, accentBarWidth, height()), m_accent.color());
+    Sheet::paintEvent(event);
+    QPainter(this).fillRect(QRect(0, 0, accentBarWidth, height()), m_accent.color());
 }
 
 } // namespace corvel

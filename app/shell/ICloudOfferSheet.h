@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
 #include "appearance/AccentColors.h"
 #include "library/Library.h"
+#include "widgets/Sheet.h"
 
 namespace corvel {
 
@@ -12,7 +12,7 @@ namespace corvel {
 /// from the Photos library file. Records the answer only: the library closes the sheet by clearing
 /// its offer, and acts on the answer once the sheet has gone. Escape answers "Not now" and Return
 /// "Choose Photos Library".
-class ICloudOfferSheet : public QDialog {
+class ICloudOfferSheet : public Sheet {
     Q_OBJECT
 
 public:
@@ -30,9 +30,9 @@ signals:
     void notNowRequested();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void defaultAction() override;
+    void cancelAction() override;
     void paintEvent(QPaintEvent* event) override;
-    void reject() override;
 
 private:
     AccentColors m_accent;

@@ -6,9 +6,9 @@
 #include <string>
 #include <variant>
 
-#include "library/SystemLog.h"
 #include "platform/SingleInstance.h"
 #include "platform/StoreLock.h"
+#include "platform/SystemLog.h"
 #include "shell/InstanceChannel.h"
 
 namespace corvel::StartupGuard {
@@ -28,11 +28,11 @@ std::unique_ptr<StoreLock> heldStoreLock;
     if (pid) {
         InstanceChannel::activate(instanceSocket(folders), item, handOverTimeout);
     }
-    std::string line = "Corvel: already running";
+    std::string line = "already running";
     if (pid) {
         line += " as process " + std::to_string(*pid);
     }
-    SystemLog::errorLine(line + "; quitting");
+    SystemLog::errorLine("startup", line + "; quitting");
     std::exit(0);
 }
 

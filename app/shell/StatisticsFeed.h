@@ -1,11 +1,9 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <set>
-#include <string>
 #include <vector>
 
+#include "common/SourceSelection.h"
 #include "statistics/StatisticsModels.h"
 
 namespace corvel {
@@ -18,11 +16,9 @@ namespace StatisticsFeed {
 /// The scanned sources in display order.
 std::vector<StatisticsModels::Source> sources(const Library& library);
 /// The record ids whose numbers fill in live: a first scan or the header pass runs on them.
-std::set<std::int64_t> liveRecordIds(const Library& library);
+std::set<SourceRecordId> liveRecordIds(const Library& library);
 /// A scan runs, or the Apple Photos header pass does.
 bool isScanning(const Library& library);
-/// The library's id of the source with store row `recordId`.
-std::optional<std::string> sourceId(const Library& library, std::int64_t recordId);
 
 } // namespace StatisticsFeed
 

@@ -34,7 +34,7 @@ void ApplePhotosTile::run(TileCommand command)
     TileCommands::run(library(), command, source.id, [this] {
         const SourceState& current = library().applePhotos();
         if (current.record) {
-            m_openStatistics(current.record->id, QStringLiteral("Apple Photos"));
+            m_openStatistics(SourceRecordId{current.record->id});
         }
     });
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/SourceSelection.h"
 #include "sources/Tile.h"
 #include "sources/TileFace.h"
 
@@ -20,7 +21,7 @@ class FacedTile : public Tile {
 
 public:
     /// Opens the statistics of one source (its record id) or of all sources, with the title shown.
-    using OpenStatistics = std::function<void(std::optional<std::int64_t>, const QString&)>;
+    using OpenStatistics = std::function<void(SourceSelection)>;
 
     /// "%02d": 01, 07, 12, 100.
     static QString numberText(int number);

@@ -40,7 +40,7 @@ void SampleTile::run(TileCommand command)
     TileCommands::run(library(), command, library().sample().id, [this] {
         const SourceState& sample = library().sample();
         if (sample.record) {
-            m_openStatistics(sample.record->id, sample.displayName());
+            m_openStatistics(SourceRecordId{sample.record->id});
         }
     });
 }

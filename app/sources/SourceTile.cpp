@@ -51,7 +51,7 @@ void SourceTile::run(TileCommand command)
     TileCommands::run(library(), command, m_sourceId, [this] {
         const std::optional<SourceState> current = state();
         if (current && current->record) {
-            m_openStatistics(current->record->id, current->displayName());
+            m_openStatistics(SourceRecordId{current->record->id});
         }
     });
 }

@@ -139,8 +139,7 @@ QWidget* SourcesView::makeTile(const SourceTileOrder::Entry& entry)
 {
     switch (entry.kind) {
     case Kind::allSources:
-        return new AllSourcesTile(
-            m_library, *m_environment, [this] { m_openStatistics(std::nullopt, QStringLiteral("All sources")); });
+        return new AllSourcesTile(m_library, *m_environment, [this] { m_openStatistics(std::nullopt); });
     case Kind::lightroom:
         return new SourceTile(
             m_library, *m_environment, m_library.lightroom().id, entry.number.value_or(1), m_openStatistics);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "appearance/AccentColors.h"
+#include "common/SourceSelection.h"
 #include "library/Notice.h"
 #include "sources/SourceTileOrder.h"
 #include "sources/TileNavigation.h"
@@ -36,7 +37,7 @@ class SourcesView : public QWidget {
 
 public:
     /// Opens the statistics of one source (its record id) or of all sources, with the title shown.
-    using OpenStatistics = std::function<void(std::optional<std::int64_t>, const QString&)>;
+    using OpenStatistics = std::function<void(SourceSelection)>;
 
     static constexpr double tileMinimumWidth = 220;
     static constexpr double tileSpacing = 16;

@@ -4,6 +4,8 @@
 #include <QActionGroup>
 #include <QMenu>
 
+#include "common/Observe.h"
+
 namespace corvel {
 namespace {
 
@@ -115,20 +117,17 @@ StatisticsModel* StatisticsMenu::model() const
 
 void StatisticsMenu::setCommands(std::optional<StatisticsCommands> commands)
 {
-    for (const QMetaObject::Connection& connection : m_modelConnections) {
-        disconnect(connection);
-    }
-    m_modelConnections.clear();
+    // The items follow one model at a time: its bindings go with the context made for it.
+    delete m_binding;
     m_commands = std::move(commands);
     if (StatisticsModel* shown = model()) {
-        for (auto signal : {&StatisticsModel::selectedChanged, &StatisticsModel::filtersChanged,
-                 &StatisticsModel::revisionChanged, &StatisticsModel::groupsChanged, &StatisticsModel::countedByChanged,
-                 &StatisticsModel::handleFocusedChanged, &StatisticsModel::lensListOpenChanged,
-                 &StatisticsModel::splitListOpenChanged, &StatisticsModel::savedListOpenChanged,
-                 &StatisticsModel::histogramChanged}) {
-            m_modelConnections.push_back(connect(shown, signal, this, &StatisticsMenu::update));
-        }
-        m_modelConnections.push_back(connect(shown, &QObject::destroyed, this, [this] { setCommands(std::nullopt); }));
+        m_binding = new QObject(this);
+        observe(m_binding, shown,
+            {&StatisticsModel::shownChanged, &StatisticsModel::handleFocusedChanged,
+                &StatisticsModel::lensListOpenChanged, &StatisticsModel::splitListOpenChanged,
+                &StatisticsModel::savedListOpenChanged},
+            [this] { update(); });
+        connect(shown, &QObject::destroyed, m_binding, [this] { setCommands(std::nullopt); });
     }
     update();
 }

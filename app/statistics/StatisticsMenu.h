@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -50,7 +51,7 @@ private:
     QMenu& m_menu;
     SavedViewsSource m_savedViews;
     std::optional<StatisticsCommands> m_commands;
-    std::vector<QMetaObject::Connection> m_modelConnections;
+    QPointer<QObject> m_binding;
     QMenu* m_splitMenu = nullptr;
     QMenu* m_savedMenu = nullptr;
     std::vector<QAction*> m_statisticActions;

@@ -5,22 +5,14 @@
 
 #include <algorithm>
 
+#include "common/Background.h"
+#include "common/StoredChoices.h"
+#include "common/ThreadPools.h"
 #include "platform/ContinuousClock.h"
-#include "platform/Defaults.h"
 #include "stats/DateRangeMemory.h"
 
 namespace corvel {
 namespace {
-
-std::string chartStyleKey(const std::string& statisticId)
-{
-    return "chartStyle." + statisticId;
-}
-
-std::string splitKey(const std::string& statisticId)
-{
-    return "split." + statisticId;
-}
 
 const Statistic* statisticWithId(const std::string& id)
 {
@@ -48,31 +40,57 @@ StatisticsModel::Instant StatisticsModel::continuousNow()
     return Instant(std::chrono::duration_cast<Instant::duration>(ContinuousClock::now().time_since_epoch()));
 }
 
-StatisticsModel::StatisticsModel(MediaStore& store, std::optional<std::int64_t> sourceId, QString sourceName,
-    bool isSample, std::int64_t photoCount, Defaults& defaults, Environment environment, QObject* parent)
+StatisticsModel::Environment StatisticsModel::environment(ThreadPools& pools)
+{
+    return Environment{&pools.userInitiated(), &pools.background(), &continuousNow};
+}
+
+StatisticsModel::StatisticsModel(MediaStore& store, SourceSelection selection, QString sourceName, bool isSample,
+    std::int64_t photoCount, StoredChoices& choices, Environment environment, QObject* parent)
     : QObject(parent)
     , m_store(store)
-    , m_sourceId(sourceId)
+    , m_selection(selection)
     , m_sourceName(std::move(sourceName))
     , m_isSample(isSample)
-    , m_defaults(defaults)
+    , m_choices(choices)
     , m_environment(std::move(environment))
     , m_photoCount(photoCount)
     , m_selected(Statistic::all().front())
     , m_rangeCount(photoCount)
-    , m_rangeThrottle(std::chrono::milliseconds(100))
-    , m_throttle(std::chrono::seconds(2))
+    , m_rangeRecount(this, std::chrono::milliseconds(100), m_environment.now, [this] { recount(true); })
+    , m_liveRecount(this, std::chrono::seconds(2), m_environment.now, [this] { liveRefresh(); })
 {
     m_filters.mediaKinds = {MediaKind::photo};
-    if (sourceId) {
-        m_filters.sourceIds = std::set<std::int64_t>{*sourceId};
+    if (selection) {
+        m_filters.sourceIds = std::set<std::int64_t>{selection->value};
     }
-    m_chosenRange = DateRangeMemory(m_defaults).load(sourceId);
+    m_chosenRange = DateRangeMemory(m_choices).load(recordIdOf(selection));
 }
 
 StatisticsModel::~StatisticsModel()
 {
     cancelAhead();
+}
+
+bool StatisticsModel::affectsShown(Field which)
+{
+    switch (which) {
+    case Field::hoveredKey:
+    case Field::hoveredSegment:
+    case Field::hoveredColumn:
+    case Field::hoveredCellLine:
+    case Field::handleFocused:
+    case Field::lensListOpen:
+    case Field::splitListOpen:
+    case Field::savedListOpen:
+    case Field::isOnScreen:
+    case Field::serial:
+    case Field::liveSerial:
+    case Field::rangeGeneration:
+        return false;
+    default:
+        return true;
+    }
 }
 
 void StatisticsModel::changed(Field which)
@@ -82,16 +100,24 @@ void StatisticsModel::changed(Field which)
         return;
     }
     emitChanged(which);
+    if (affectsShown(which)) {
+        emit shownChanged();
+    }
 }
 
 void StatisticsModel::flushChanges()
 {
     const auto pending = m_pending;
     m_pending.reset();
+    bool shown = false;
     for (std::size_t i = 0; i < pending.size(); ++i) {
         if (pending.test(i)) {
             emitChanged(static_cast<Field>(i));
+            shown = shown || affectsShown(static_cast<Field>(i));
         }
+    }
+    if (shown) {
+        emit shownChanged();
     }
 }
 
@@ -208,16 +234,6 @@ void StatisticsModel::emitChanged(Field which)
     }
 }
 
-bool StatisticsModel::rangeTrailingWaits() const
-{
-    return m_rangeTrailing && m_rangeTrailing->isActive();
-}
-
-bool StatisticsModel::trailingWaits() const
-{
-    return m_trailing && m_trailing->isActive();
-}
-
 // Selection ---------------------------------------------------------------------------------------------
 
 void StatisticsModel::setSelected(const Statistic& statistic)
@@ -306,7 +322,7 @@ bool StatisticsModel::anyListOpen() const
 
 ChartStyle StatisticsModel::storedChartStyle(const Statistic& statistic) const
 {
-    const std::optional<std::string> text = m_defaults.text(chartStyleKey(statistic.id));
+    const std::optional<std::string> text = m_choices.text(ChoiceKey::chartStyle(statistic.id));
     const std::optional<ChartStyle> style = text ? chartStyleFromRawValue(*text) : std::nullopt;
     if (!style || std::find(statistic.charts.begin(), statistic.charts.end(), *style) == statistic.charts.end()) {
         return statistic.defaultChart();
@@ -325,7 +341,7 @@ void StatisticsModel::setChartStyle(ChartStyle style, const Statistic& statistic
         m_drawnBeforeOverTime[statistic.id] = drawn;
         changed(Field::drawnBeforeOverTime);
     }
-    m_defaults.set(chartStyleKey(statistic.id), std::string(rawValue(style)));
+    m_choices.set(ChoiceKey::chartStyle(statistic.id), std::string(rawValue(style)));
     ++m_revision;
     changed(Field::revision);
     if (style == ChartStyle::overTime) {
@@ -335,7 +351,7 @@ void StatisticsModel::setChartStyle(ChartStyle style, const Statistic& statistic
 
 std::optional<std::string> StatisticsModel::storedSplitId(const std::string& statisticId) const
 {
-    return m_defaults.text(splitKey(statisticId));
+    return m_choices.text(ChoiceKey::split(statisticId));
 }
 
 std::optional<Split> StatisticsModel::split(const Statistic& statistic) const
@@ -377,9 +393,9 @@ void StatisticsModel::setSplit(const std::optional<Split>& chosen, const Statist
         return;
     }
     if (chosen) {
-        m_defaults.set(splitKey(statistic.id), chosen->dimension.id);
+        m_choices.set(ChoiceKey::split(statistic.id), chosen->dimension.id);
     } else {
-        m_defaults.remove(splitKey(statistic.id));
+        m_choices.remove(ChoiceKey::split(statistic.id));
     }
     if (const auto counted = m_splitCounted.find(statistic.id); counted != m_splitCounted.end()) {
         keepAsAhead(counted->second, statistic);
@@ -421,7 +437,7 @@ void StatisticsModel::setLens(const std::optional<std::string>& lens)
         Counted counted;
         std::optional<double> cropFactor;
     };
-    runOffThread(
+    Background::run(
         *m_environment.counting, this,
         [statistic = *focalLengths, filters, histogram, store, snapshot = countingSnapshot()] {
             const StatisticsReader reader = snapshot.reader(*store, false);
@@ -501,7 +517,7 @@ void StatisticsModel::keepRangeForLoad(const std::optional<DateRange>& range)
 {
     // Without a histogram the range cannot be fitted yet; the load fits the chosen range when it has one.
     assign(m_chosenRange, range, Field::chosenRange);
-    DateRangeMemory(m_defaults).save(range, m_sourceId);
+    DateRangeMemory(m_choices).save(range, recordIdOf(m_selection));
     if (m_loading) {
         fullLoad(false);
     }

@@ -2,8 +2,6 @@
 
 #include <QFuture>
 #include <QObject>
-#include <QPointer>
-#include <QPromise>
 #include <QString>
 
 #include <bitset>
@@ -16,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "statistics/OffThread.h"
+#include "common/Completion.h"
+#include "common/SourceSelection.h"
+#include "common/ThrottledCall.h"
 #include "statistics/StatisticsCounting.h"
 #include "statistics/StatisticsCounts.h"
 #include "stats/FilterSet.h"
@@ -31,12 +31,12 @@
 #include "views/ShareCard.h"
 
 class QThreadPool;
-class QTimer;
 
 namespace corvel {
 
-class Defaults;
 class MediaStore;
+class StoredChoices;
+class ThreadPools;
 
 /// The split segment under the pointer.
 struct HoveredSegment {
@@ -66,17 +66,19 @@ public:
 
     /// The continuous clock (time asleep counts) as the throttles' instant.
     static Instant continuousNow();
+    /// Counting at user-initiated priority, counting ahead in the background, on the continuous clock.
+    static Environment environment(ThreadPools& pools);
 
-    StatisticsModel(MediaStore& store, std::optional<std::int64_t> sourceId, QString sourceName, bool isSample,
-        std::int64_t photoCount, Defaults& defaults, Environment environment, QObject* parent = nullptr);
+    StatisticsModel(MediaStore& store, SourceSelection selection, QString sourceName, bool isSample,
+        std::int64_t photoCount, StoredChoices& choices, Environment environment, QObject* parent = nullptr);
     ~StatisticsModel() override;
 
     // Constants -------------------------------------------------------------------------------------
     MediaStore& store() const { return m_store; }
-    std::optional<std::int64_t> sourceId() const { return m_sourceId; }
+    const SourceSelection& selection() const { return m_selection; }
     const QString& sourceName() const { return m_sourceName; }
     bool isSample() const { return m_isSample; }
-    Defaults& defaults() const { return m_defaults; }
+    StoredChoices& choices() const { return m_choices; }
 
     // Observed state ----------------------------------------------------------------------------------
     std::int64_t photoCount() const { return m_photoCount; }
@@ -122,10 +124,10 @@ public:
     bool aheadRunning() const { return m_aheadTask != nullptr; }
     const std::map<std::string, SplitCounted>& ahead() const { return m_ahead; }
     const std::optional<OverTimeCounted>& aheadOverTime() const { return m_aheadOverTime; }
-    const RefreshThrottle& rangeThrottle() const { return m_rangeThrottle; }
-    const RefreshThrottle& throttle() const { return m_throttle; }
-    bool rangeTrailingWaits() const;
-    bool trailingWaits() const;
+    const RefreshThrottle& rangeThrottle() const { return m_rangeRecount.throttle(); }
+    const RefreshThrottle& throttle() const { return m_liveRecount.throttle(); }
+    bool rangeTrailingWaits() const { return m_rangeRecount.waits(); }
+    bool trailingWaits() const { return m_liveRecount.waits(); }
 
     // Selection and view choices -----------------------------------------------------------------------
     void setSelected(const Statistic& statistic);
@@ -235,6 +237,9 @@ signals:
     void lensCropFactorChanged();
     void revisionChanged();
     void drawnBeforeOverTimeChanged();
+    /// Once after every change of what the screen shows of the statistic: counts, choices, ranges,
+    /// scan state; not hover, focus or open lists. Follows the changes' own signals.
+    void shownChanged();
 
 private:
     enum class Field {
@@ -302,6 +307,7 @@ private:
     }
     void changed(Field which);
     void emitChanged(Field which);
+    static bool affectsShown(Field which);
     void flushChanges();
 
     void selectionChanged(const Statistic& previous);
@@ -320,9 +326,6 @@ private:
     LoadedCounts carryOver() const;
 
     // Ranges and refreshes.
-    void startRangeTrailing(RefreshThrottle::Duration wait);
-    void startLiveTrailing(RefreshThrottle::Duration wait);
-    void stampThrottle(RefreshThrottle& throttle);
     void applyRecount(const RecountedCounts& counted, const Statistic& statistic, const FilterSet& filters, bool drag);
     void applyRefreshed(const Statistic& statistic, const RefreshedCounts& refreshed);
 
@@ -345,10 +348,10 @@ private:
     std::optional<StatisticSummary::Timeline> yearAxisSpan(const Statistic& statistic, bool byMonth) const;
 
     MediaStore& m_store;
-    const std::optional<std::int64_t> m_sourceId;
+    const SourceSelection m_selection;
     const QString m_sourceName;
     const bool m_isSample;
-    Defaults& m_defaults;
+    StoredChoices& m_choices;
     const Environment m_environment;
 
     std::int64_t m_photoCount;
@@ -393,10 +396,10 @@ private:
     std::optional<QFuture<void>> m_loading;
     int m_serial = 0;
     int m_liveSerial = 0;
-    RefreshThrottle m_rangeThrottle;
-    QPointer<QTimer> m_rangeTrailing;
-    RefreshThrottle m_throttle;
-    QPointer<QTimer> m_trailing;
+    /// Recounts while the date band is dragged, at most every 0.1 s.
+    ThrottledCall m_rangeRecount;
+    /// Refreshes while a first scan adds items, at most every 2 s.
+    ThrottledCall m_liveRecount;
     std::optional<double> m_lensCropFactor;
     int m_revision = 0;
     std::map<std::string, ChartStyle> m_drawnBeforeOverTime;

@@ -1,10 +1,10 @@
 // Counting ahead: while the screen is idle, the other splits and the over-time table of the
 // statistic on screen are counted in the background, one task at a time.
-#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <atomic>
 
+#include "common/Background.h"
 #include "statistics/StatisticsModel.h"
 
 namespace corvel {
@@ -80,38 +80,26 @@ void StatisticsModel::startAhead(const Statistic& statistic, bool overTime, std:
     const FilterSet filters = m_filters;
     const MonthHistogram histogram = m_histogram;
     MediaStore* store = &m_store;
-    // The task holds the model weakly: results hop to the GUI thread and find it there, or not.
-    const QPointer<StatisticsModel> guard(this);
-    auto post = [guard](std::function<void(StatisticsModel&)> apply) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, apply = std::move(apply)] {
-                if (guard) {
-                    apply(*guard);
-                }
-            },
-            Qt::QueuedConnection);
-    };
-    m_environment.ahead->start([=, snapshot = countingSnapshot(), splits = std::move(splits)] {
-        const StatisticsReader reader = snapshot.reader(*store, true);
-        try {
+    // Each result hops to the interface thread as it comes, and finds the model there, or not.
+    Background::run(
+        *m_environment.ahead, this,
+        [=, this, report = Background::Reporter(this), snapshot = countingSnapshot(), splits = std::move(splits)] {
+            const StatisticsReader reader = snapshot.reader(*store, true);
             if (overTime && !task->cancelled) {
                 OverTimeCounted table = StatisticsCounting::throwingOverTime(statistic, filters, histogram, reader);
-                post([=](StatisticsModel& model) { model.applyAheadOverTime(table, filters, statistic, generation); });
+                report([=, this] { applyAheadOverTime(table, filters, statistic, generation); });
             }
             for (const Split& split : splits) {
                 if (task->cancelled) {
                     return;
                 }
                 SplitCounted counts = StatisticsCounting::throwingSplit(statistic, split, filters, histogram, reader);
-                post([=](StatisticsModel& model) { model.applyAheadSplit(counts, filters, statistic, generation); });
+                report([=, this] { applyAheadSplit(counts, filters, statistic, generation); });
             }
-        } catch (const std::exception&) {
-            // A failed read ends the work ahead; the task stays marked until the next cancel.
-            return;
-        }
-        post([generation](StatisticsModel& model) { model.aheadEnded(generation); });
-    });
+        },
+        [this, generation] { aheadEnded(generation); },
+        // A failed read ends the work ahead; the task stays marked until the next cancel.
+        [](const std::exception_ptr&) {});
 }
 
 void StatisticsModel::aheadEnded(int generation)

@@ -1,8 +1,5 @@
 // Scan state and live refresh: the screen follows a first scan at most every 2 s.
-#include <QTimer>
-
-#include <chrono>
-
+#include "common/Background.h"
 #include "statistics/StatisticsModel.h"
 
 namespace corvel {
@@ -37,36 +34,12 @@ void StatisticsModel::setPartial(bool partial)
 void StatisticsModel::scheduleLiveRefresh()
 {
     cancelAhead();
-    const RefreshThrottle::Decision decision = m_throttle.decide(m_environment.now());
-    switch (decision.kind) {
-    case RefreshThrottle::Decision::Kind::now:
-        QTimer::singleShot(0, this, [this] { liveRefresh(); });
-        break;
-    case RefreshThrottle::Decision::Kind::after:
-        startLiveTrailing(decision.delay);
-        break;
-    case RefreshThrottle::Decision::Kind::alreadyScheduled:
-        break;
-    }
-}
-
-void StatisticsModel::startLiveTrailing(RefreshThrottle::Duration wait)
-{
-    auto* timer = new QTimer(this);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        timer->deleteLater();
-        stampThrottle(m_throttle);
-        liveRefresh();
-    });
-    m_trailing = timer;
-    timer->start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    m_liveRecount.request();
 }
 
 QFuture<void> StatisticsModel::refresh()
 {
-    delete m_trailing.data();
-    stampThrottle(m_throttle);
+    m_liveRecount.ranNow();
     return fullLoad(false);
 }
 
@@ -89,15 +62,17 @@ QFuture<void> StatisticsModel::liveRefresh()
                || m_rangeGeneration != generation;
     };
     Completion done;
-    runOffThread(
+    Background::run(
         *m_environment.counting, this,
-        [store, sourceId = m_sourceId] { return StatisticsCounting::selectionSourceIds(*store, sourceId); },
+        [store, sourceId = recordIdOf(m_selection)] {
+            return StatisticsCounting::selectionSourceIds(*store, sourceId);
+        },
         [this, request, statistic, late, done](const std::set<std::int64_t>& ids) mutable {
             request.filters.sourceIds = ids;
             request.chosenRange = m_chosenRange;
             const int generation = m_rangeGeneration;
             const std::optional<DateRange> chosen = m_chosenRange;
-            runOffThread(
+            Background::run(
                 *m_environment.counting, this, [request] { return StatisticsCounting::liveCount(request); },
                 [this, statistic, late, chosen, generation, ids, done](const RefreshedCounts& refreshed) {
                     if (!late(chosen, generation)) {

@@ -1,4 +1,5 @@
 // Loading: the quick pass for the statistic on screen, then the full pass for everything else.
+#include "common/Background.h"
 #include "statistics/StatisticsModel.h"
 
 namespace corvel {
@@ -52,9 +53,11 @@ void StatisticsModel::runLoad(int serial, bool rangeChanged, Completion done)
         done.finish();
     };
     MediaStore* store = &m_store;
-    runOffThread(
+    Background::run(
         *m_environment.counting, this,
-        [store, sourceId = m_sourceId] { return StatisticsCounting::selectionSourceIds(*store, sourceId); },
+        [store, sourceId = recordIdOf(m_selection)] {
+            return StatisticsCounting::selectionSourceIds(*store, sourceId);
+        },
         [this, serial, rangeChanged, done, end](const std::set<std::int64_t>& ids) {
             if (m_serial != serial) {
                 end();
@@ -71,7 +74,7 @@ void StatisticsModel::runLoad(int serial, bool rangeChanged, Completion done)
             StatisticsCounting::LoadRequest& request = note->request;
             request.store = &m_store;
             request.snapshot = countingSnapshot();
-            request.sourceId = m_sourceId;
+            request.sourceId = recordIdOf(m_selection);
             request.filters = m_filters;
             request.chosenRange = m_chosenRange;
             request.selected = m_selected;
@@ -92,7 +95,7 @@ void StatisticsModel::runPasses(const std::shared_ptr<LoadNote>& note)
         note->done.finish();
     };
     auto late = [this, note] { return m_serial != note->serial || m_rangeGeneration != note->rangeGeneration; };
-    runOffThread(
+    Background::run(
         *m_environment.counting, this, [request = note->request] { return StatisticsCounting::quickCount(request); },
         [this, note, end, late](const QuickCounts& quick) {
             if (late()) {
@@ -105,7 +108,7 @@ void StatisticsModel::runPasses(const std::shared_ptr<LoadNote>& note)
             }
             note->request.carryOver = carryOver();
             note->request.rangeChanged = note->rangeChanged && !note->request.beganEmpty;
-            runOffThread(
+            Background::run(
                 *m_environment.counting, this,
                 [request = note->request] { return StatisticsCounting::fullCount(request); },
                 [this, note, end, late](LoadedCounts loaded) {

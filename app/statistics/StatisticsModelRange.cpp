@@ -1,26 +1,12 @@
 // The date range: recounts of the statistic on screen while the range moves, a full load once it settles.
 #include <QTimer>
 
-#include <chrono>
-
+#include "common/Background.h"
+#include "common/StoredChoices.h"
 #include "statistics/StatisticsModel.h"
 #include "stats/DateRangeMemory.h"
 
 namespace corvel {
-
-namespace {
-
-int timerMilliseconds(RefreshThrottle::Duration wait)
-{
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
-}
-
-} // namespace
-
-void StatisticsModel::stampThrottle(RefreshThrottle& throttle)
-{
-    throttle.didRefresh(m_environment.now());
-}
 
 void StatisticsModel::setRange(std::optional<DateRange> range, bool settled)
 {
@@ -48,38 +34,13 @@ void StatisticsModel::setRange(std::optional<DateRange> range, bool settled)
         }
     }
     if (settled) {
-        delete m_rangeTrailing.data();
-        stampThrottle(m_rangeThrottle);
+        m_rangeRecount.ranNow();
         assign(m_chosenRange, range, Field::chosenRange);
-        DateRangeMemory(m_defaults).save(range, m_sourceId);
+        DateRangeMemory(m_choices).save(range, recordIdOf(m_selection));
         QTimer::singleShot(0, this, [this] { fullLoad(true); });
         return;
     }
-    const RefreshThrottle::Decision decision = m_rangeThrottle.decide(m_environment.now());
-    switch (decision.kind) {
-    case RefreshThrottle::Decision::Kind::now:
-        QTimer::singleShot(0, this, [this] { recount(true); });
-        break;
-    case RefreshThrottle::Decision::Kind::after:
-        startRangeTrailing(decision.delay);
-        break;
-    case RefreshThrottle::Decision::Kind::alreadyScheduled:
-        break;
-    }
-}
-
-void StatisticsModel::startRangeTrailing(RefreshThrottle::Duration wait)
-{
-    // The timer is the model's child: a model that goes takes its waiting recount with it.
-    auto* timer = new QTimer(this);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        timer->deleteLater();
-        stampThrottle(m_rangeThrottle);
-        recount(true);
-    });
-    m_rangeTrailing = timer;
-    timer->start(timerMilliseconds(wait));
+    m_rangeRecount.request();
 }
 
 QFuture<void> StatisticsModel::recount(bool drag)
@@ -102,7 +63,7 @@ QFuture<void> StatisticsModel::recount(bool drag)
     }
     const FilterSet filters = m_filters;
     Completion done;
-    runOffThread(
+    Background::run(
         *m_environment.counting, this, [request] { return StatisticsCounting::recount(request); },
         [this, serial, liveSerial, generation, statistic, filters, drag, done](const RecountedCounts& counted) {
             if (m_serial == serial && m_liveSerial == liveSerial && m_filters == filters
@@ -124,7 +85,7 @@ StatisticsCounting::SelectedRequest StatisticsModel::selectedRequest(const Stati
     StatisticsCounting::SelectedRequest request;
     request.store = &m_store;
     request.snapshot = countingSnapshot();
-    request.sourceId = m_sourceId;
+    request.sourceId = recordIdOf(m_selection);
     request.filters = m_filters;
     request.chosenRange = m_chosenRange;
     request.statistic = statistic;

@@ -1,5 +1,6 @@
 // Split and over-time counts made on demand for the statistic on screen.
 
+#include "common/Background.h"
 #include "statistics/StatisticsModel.h"
 
 namespace corvel {
@@ -19,7 +20,7 @@ QFuture<void> StatisticsModel::countSplit(const Statistic& statistic)
     const MonthHistogram histogram = m_histogram;
     MediaStore* store = &m_store;
     Completion done;
-    runOffThread(
+    Background::run(
         *m_environment.counting, this,
         [statistic, split = *chosen, filters, histogram, store, snapshot = countingSnapshot()] {
             return StatisticsCounting::readSplit(statistic, split, filters, histogram, snapshot.reader(*store, false));
@@ -74,7 +75,7 @@ void StatisticsModel::ensureOverTime(Completion done)
     const FilterSet filters = m_filters;
     const MonthHistogram histogram = m_histogram;
     MediaStore* store = &m_store;
-    runOffThread(
+    Background::run(
         *m_environment.counting, this,
         [statistic, filters, histogram, store, snapshot = countingSnapshot()] {
             return StatisticsCounting::readOverTime(statistic, filters, histogram, snapshot.reader(*store, false));

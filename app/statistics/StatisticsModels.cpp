@@ -1,10 +1,9 @@
 #include "statistics/StatisticsModels.h"
 
-#include <QFileInfo>
-#include <QFutureWatcher>
-#include <QTimer>
-
 #include <algorithm>
+
+#include "common/Background.h"
+#include "common/SourceTitle.h"
 
 namespace corvel {
 namespace {
@@ -18,10 +17,10 @@ std::shared_ptr<StatisticsModel> owned(StatisticsModel* model)
 } // namespace
 
 StatisticsModels::StatisticsModels(
-    MediaStore& store, Defaults& defaults, StatisticsModel::Environment environment, QObject* parent)
+    MediaStore& store, StoredChoices& choices, StatisticsModel::Environment environment, QObject* parent)
     : QObject(parent)
     , m_store(store)
-    , m_defaults(defaults)
+    , m_choices(choices)
     , m_environment(std::move(environment))
     , m_snapshots(std::make_shared<SnapshotKeeper>(store))
 {
@@ -36,20 +35,7 @@ StatisticsModels::~StatisticsModels() = default;
 
 QString StatisticsModels::title(const Source& source)
 {
-    switch (source.kind) {
-    case Kind::lightroom:
-        return QStringLiteral("Lightroom");
-    case Kind::applePhotos:
-        return QStringLiteral("Apple Photos");
-    case Kind::sample:
-        return QStringLiteral("Sample");
-    case Kind::folder:
-        break;
-    }
-    if (source.location) {
-        return QFileInfo(*source.location).fileName();
-    }
-    return source.recordName;
+    return sourceTitle(source.kind, source.location, source.recordName);
 }
 
 QString StatisticsModels::allSourcesTitle()
@@ -57,16 +43,31 @@ QString StatisticsModels::allSourcesTitle()
     return QStringLiteral("All sources");
 }
 
+QString StatisticsModels::titleOf(SourceSelection selection) const
+{
+    if (!selection) {
+        return allSourcesTitle();
+    }
+    const std::vector<const Source*> counted = countedSources(selection);
+    return counted.empty() ? QString() : title(*counted.front());
+}
+
+std::optional<std::string> StatisticsModels::sourceIdOf(SourceRecordId recordId) const
+{
+    const std::vector<const Source*> counted = countedSources(recordId);
+    return counted.empty() ? std::nullopt : std::optional<std::string>(counted.front()->id);
+}
+
 void StatisticsModels::setSources(std::vector<Source> sources)
 {
     m_sources = std::move(sources);
 }
 
-std::vector<const StatisticsModels::Source*> StatisticsModels::countedSources(Selection selection) const
+std::vector<const StatisticsModels::Source*> StatisticsModels::countedSources(SourceSelection selection) const
 {
     std::vector<const Source*> counted;
     for (const Source& source : m_sources) {
-        const bool wanted = selection ? source.recordId == *selection : source.kind != Kind::sample;
+        const bool wanted = selection ? source.recordId == *selection : source.kind != SourceKind::sample;
         if (wanted) {
             counted.push_back(&source);
         }
@@ -74,7 +75,7 @@ std::vector<const StatisticsModels::Source*> StatisticsModels::countedSources(Se
     return counted;
 }
 
-bool StatisticsModels::isLive(Selection selection) const
+bool StatisticsModels::isLive(SourceSelection selection) const
 {
     if (selection) {
         return m_live.contains(*selection);
@@ -84,7 +85,7 @@ bool StatisticsModels::isLive(Selection selection) const
         real.begin(), real.end(), [&](const Source* source) { return m_live.contains(source->recordId); });
 }
 
-StatisticsModel* StatisticsModels::statisticsModel(Selection selection, const QString& title)
+StatisticsModel* StatisticsModels::statisticsModel(SourceSelection selection)
 {
     if (const auto cached = m_cache.value(selection, m_generation, isLive(selection))) {
         return cached->get();
@@ -93,17 +94,17 @@ StatisticsModel* StatisticsModels::statisticsModel(Selection selection, const QS
     bool sample = false;
     for (const Source* source : countedSources(selection)) {
         photos += source->photoCount;
-        sample = selection && source->kind == Kind::sample;
+        sample = selection && source->kind == SourceKind::sample;
     }
     ModelPointer model
-        = owned(new StatisticsModel(m_store, selection, title, sample, photos, m_defaults, m_environment));
+        = owned(new StatisticsModel(m_store, selection, titleOf(selection), sample, photos, m_choices, m_environment));
     m_cache.store(model, selection, m_generation);
     return model.get();
 }
 
-StatisticsModel* StatisticsModels::openStatistics(Selection selection, const QString& title)
+StatisticsModel* StatisticsModels::openStatistics(SourceSelection selection)
 {
-    StatisticsModel* model = statisticsModel(selection, title);
+    StatisticsModel* model = statisticsModel(selection);
     ModelPointer kept = m_cache.entries.at(selection).value;
     if (m_shown) {
         model->setSelected(m_shown->selected());
@@ -114,21 +115,21 @@ StatisticsModel* StatisticsModels::openStatistics(Selection selection, const QSt
         m_shown->setOnScreen(false);
     }
     m_shown = kept;
-    m_screen = Screen::statistics;
+    m_screen = ScreenKind::statistics;
     emit statisticsRequested(model);
     model->setOnScreen(true);
     emit rescanCompletionsHandled();
     return model;
 }
 
-void StatisticsModels::setScreen(Screen screen)
+void StatisticsModels::setScreen(ScreenKind screen)
 {
     if (m_screen == screen) {
         return;
     }
     m_screen = screen;
     if (m_shown) {
-        m_shown->setOnScreen(screen == Screen::statistics);
+        m_shown->setOnScreen(screen == ScreenKind::statistics);
     }
 }
 
@@ -143,19 +144,19 @@ void StatisticsModels::setScanning(bool scanning)
     }
 }
 
-void StatisticsModels::setLiveSources(std::set<std::int64_t> recordIds)
+void StatisticsModels::setLiveSources(std::set<SourceRecordId> recordIds)
 {
     m_live = std::move(recordIds);
     // Items being added to any source change what the snapshot holds.
     m_snapshots->setLive(!m_live.empty());
     if (m_shown) {
-        m_shown->setPartial(isLive(m_shown->sourceId()));
+        m_shown->setPartial(isLive(m_shown->selection()));
     }
 }
 
 void StatisticsModels::liveCounterRose()
 {
-    if (m_shown && isLive(m_shown->sourceId())) {
+    if (m_shown && isLive(m_shown->selection())) {
         m_shown->scheduleLiveRefresh();
     }
 }
@@ -177,18 +178,18 @@ void StatisticsModels::setScanGeneration(int generation)
     }
     m_generation = generation;
     m_snapshots->setGeneration(generation);
-    m_cache.keepOnly(m_shown ? std::optional<Selection>(m_shown->sourceId()) : std::nullopt, generation);
+    m_cache.keepOnly(m_shown ? std::optional<SourceSelection>(m_shown->selection()) : std::nullopt, generation);
     prepare();
     if (!m_shown) {
         return;
     }
-    const Selection selection = m_shown->sourceId();
+    const SourceSelection selection = m_shown->selection();
     if (selection && countedSources(selection).empty()) {
         m_shown->setOnScreen(false);
         m_shown.reset();
         m_cache.removeAll();
-        if (m_screen == Screen::statistics) {
-            m_screen = Screen::sources;
+        if (m_screen == ScreenKind::statistics) {
+            m_screen = ScreenKind::sources;
             emit sourcesRequested();
         }
         return;
@@ -196,9 +197,9 @@ void StatisticsModels::setScanGeneration(int generation)
     m_shown->refresh();
 }
 
-void StatisticsModels::scanCompleted(const QString& id, bool busyElsewhere)
+void StatisticsModels::scanCompleted(const std::string& id, bool busyElsewhere)
 {
-    if (m_modalShowing || m_iCloudOfferPending || busyElsewhere || m_screen != Screen::sources) {
+    if (m_modalShowing || m_iCloudOfferPending || busyElsewhere || m_screen != ScreenKind::sources) {
         return;
     }
     const auto source
@@ -206,17 +207,17 @@ void StatisticsModels::scanCompleted(const QString& id, bool busyElsewhere)
     if (source == m_sources.end()) {
         return;
     }
-    openStatistics(source->recordId, title(*source));
+    openStatistics(source->recordId);
 }
 
-std::vector<std::pair<StatisticsModels::Selection, QString>> StatisticsModels::preparedSelections() const
+std::vector<SourceSelection> StatisticsModels::preparedSelections() const
 {
-    std::vector<std::pair<Selection, QString>> selections;
+    std::vector<SourceSelection> selections;
     for (const Source& source : m_sources) {
-        selections.emplace_back(source.recordId, title(source));
+        selections.emplace_back(source.recordId);
     }
     if (countedSources(std::nullopt).size() > 1) {
-        selections.emplace_back(std::nullopt, allSourcesTitle());
+        selections.emplace_back(std::nullopt);
     }
     return selections;
 }
@@ -242,14 +243,9 @@ void StatisticsModels::prepareFrom(std::size_t index, int token)
         endPreparation();
         return;
     }
-    StatisticsModel* model = statisticsModel(selections[index].first, selections[index].second);
-    // A watcher, not a continuation: the model may be dropped while it loads.
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, index, token] {
-        watcher->deleteLater();
-        prepareFrom(index + 1, token);
-    });
-    watcher->setFuture(model->load());
+    StatisticsModel* model = statisticsModel(selections[index]);
+    // The model may be dropped while it loads; its future then ends as cancelled.
+    Background::whenFinished(model->load(), this, [this, index, token] { prepareFrom(index + 1, token); });
 }
 
 void StatisticsModels::endPreparation()

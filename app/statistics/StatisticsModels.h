@@ -4,19 +4,23 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "common/ScreenKind.h"
+#include "common/SourceSelection.h"
 #include "statistics/SnapshotKeeper.h"
 #include "statistics/StatisticsModel.h"
 #include "stats/StatisticsCache.h"
+#include "store/SourceKind.h"
 
 namespace corvel {
 
-class Defaults;
 class MediaStore;
+class StoredChoices;
 
 /// The root view's side of the statistics screen: one model per source selection, kept while the
 /// stored data is unchanged; the model on show told about scans and live data; a source's
@@ -26,22 +30,18 @@ class StatisticsModels : public QObject {
     Q_OBJECT
 
 public:
-    enum class Screen { sources, statistics, settings };
-    enum class Kind { lightroom, folder, applePhotos, sample };
-    using Selection = std::optional<std::int64_t>;
-
     /// A source with stored items, as the library lists it.
     struct Source {
-        QString id; ///< the library's id: "lightroom", "applePhotos", "sample" or a folder's id
-        Kind kind = Kind::folder;
-        std::optional<QString> location; ///< the folder's path or the package's
-        std::int64_t recordId = 0;
-        QString recordName;
+        std::string id; ///< the library's id: "lightroom", "applePhotos", "sample" or a folder's id
+        SourceKind kind = SourceKind::folder;
+        std::optional<std::filesystem::path> location; ///< the folder or the library package
+        SourceRecordId recordId;
+        std::string recordName;
         std::int64_t photoCount = 0;
     };
 
     StatisticsModels(
-        MediaStore& store, Defaults& defaults, StatisticsModel::Environment environment, QObject* parent = nullptr);
+        MediaStore& store, StoredChoices& choices, StatisticsModel::Environment environment, QObject* parent = nullptr);
     ~StatisticsModels() override;
 
     /// "Lightroom", the folder's name, "Apple Photos", "Sample".
@@ -56,23 +56,27 @@ public:
     /// Any scan runs, or the Apple Photos header pass runs.
     void setScanning(bool scanning);
     /// The record ids whose first scan or header pass fills its numbers in live.
-    void setLiveSources(std::set<std::int64_t> recordIds);
+    void setLiveSources(std::set<SourceRecordId> recordIds);
     /// The library's live counter rose.
     void liveCounterRose();
-    void setScreen(Screen screen);
+    void setScreen(ScreenKind screen);
     void setModalShowing(bool showing);
     void setICloudOfferPending(bool pending);
     /// A first scan, or a rescan started from the tile, of the source `id` completed; `busyElsewhere`
     /// when another source is scanning.
-    void scanCompleted(const QString& id, bool busyElsewhere);
+    void scanCompleted(const std::string& id, bool busyElsewhere);
 
     // What the root view asks ------------------------------------------------------------------------------
-    StatisticsModel* statisticsModel(Selection selection, const QString& title);
+    StatisticsModel* statisticsModel(SourceSelection selection);
     /// Shows the statistics of `selection`, keeping the statistic on show.
-    StatisticsModel* openStatistics(Selection selection, const QString& title);
+    StatisticsModel* openStatistics(SourceSelection selection);
     StatisticsModel* shown() const { return m_shown.get(); }
-    Screen screen() const { return m_screen; }
-    bool isCached(Selection selection) const { return m_cache.entries.contains(selection); }
+    ScreenKind screen() const { return m_screen; }
+    bool isCached(SourceSelection selection) const { return m_cache.entries.contains(selection); }
+    /// The title of the statistics of `selection`: the source's, or "All sources".
+    QString titleOf(SourceSelection selection) const;
+    /// The library's id of the source of `recordId`.
+    std::optional<std::string> sourceIdOf(SourceRecordId recordId) const;
     /// Makes and loads, one after another, the model of every scanned source and of all sources.
     void prepare();
     /// The statistics snapshot the models count from now; none while items are added live.
@@ -92,23 +96,23 @@ signals:
 private:
     using ModelPointer = std::shared_ptr<StatisticsModel>;
 
-    bool isLive(Selection selection) const;
-    std::vector<const Source*> countedSources(Selection selection) const;
+    bool isLive(SourceSelection selection) const;
+    std::vector<const Source*> countedSources(SourceSelection selection) const;
     void prepareFrom(std::size_t index, int token);
-    std::vector<std::pair<Selection, QString>> preparedSelections() const;
+    std::vector<SourceSelection> preparedSelections() const;
     void endPreparation();
 
     MediaStore& m_store;
-    Defaults& m_defaults;
+    StoredChoices& m_choices;
     StatisticsModel::Environment m_environment;
     std::shared_ptr<SnapshotKeeper> m_snapshots;
     std::vector<Source> m_sources;
-    StatisticsCache<ModelPointer> m_cache;
+    StatisticsCache<ModelPointer, SourceSelection> m_cache;
     ModelPointer m_shown;
     int m_generation = 0;
     bool m_scanning = false;
-    std::set<std::int64_t> m_live;
-    Screen m_screen = Screen::sources;
+    std::set<SourceRecordId> m_live;
+    ScreenKind m_screen = ScreenKind::sources;
     bool m_modalShowing = false;
     bool m_iCloudOfferPending = false;
     int m_prepareToken = 0;

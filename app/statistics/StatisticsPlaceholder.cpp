@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include "common/Observe.h"
+
 namespace corvel {
 namespace {
 
@@ -14,7 +16,10 @@ QString fromText(const std::string& text)
 
 } // namespace
 
-StatisticsPlaceholder::StatisticsPlaceholder(QWidget* parent) : QWidget(parent), m_label(new QLabel(this))
+StatisticsPlaceholder::StatisticsPlaceholder(const StatisticsModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_label(new QLabel(this))
 {
     setObjectName(QStringLiteral("statistics.placeholder"));
     m_label->setObjectName(QStringLiteral("statistics.placeholder.text"));
@@ -22,23 +27,7 @@ StatisticsPlaceholder::StatisticsPlaceholder(QWidget* parent) : QWidget(parent),
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
-}
-
-void StatisticsPlaceholder::setModel(StatisticsModel* model)
-{
-    for (const QMetaObject::Connection& connection : m_connections) {
-        disconnect(connection);
-    }
-    m_connections.clear();
-    m_model = model;
-    if (model != nullptr) {
-        for (auto signal :
-            {&StatisticsModel::selectedChanged, &StatisticsModel::groupsChanged, &StatisticsModel::photoCountChanged,
-                &StatisticsModel::rangeCountChanged, &StatisticsModel::sourceCountChanged,
-                &StatisticsModel::scanInProgressChanged, &StatisticsModel::revisionChanged}) {
-            m_connections.push_back(connect(model, signal, this, &StatisticsPlaceholder::refresh));
-        }
-    }
+    observe(this, &model, {&StatisticsModel::shownChanged}, [this] { refresh(); });
     refresh();
 }
 
@@ -67,7 +56,7 @@ QString StatisticsPlaceholder::describe(const StatisticsModel& model)
 
 void StatisticsPlaceholder::refresh()
 {
-    m_label->setText(m_model ? describe(*m_model) : QString());
+    m_label->setText(describe(m_model));
 }
 
 } // namespace corvel

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include "statistics/StatisticsModel.h"
@@ -10,14 +9,13 @@ class QLabel;
 namespace corvel {
 
 /// Stands in for the statistics screen until its views exist: the selection's title, its photo
-/// count, the statistic on show and its rows as plain text.
+/// count, the statistic on show and its rows as plain text. Made for one model.
 class StatisticsPlaceholder : public QWidget {
     Q_OBJECT
 
 public:
-    explicit StatisticsPlaceholder(QWidget* parent = nullptr);
+    explicit StatisticsPlaceholder(const StatisticsModel& model, QWidget* parent = nullptr);
 
-    void setModel(StatisticsModel* model);
     QString text() const;
 
     /// The text for a model: title, counts, then one line per list row.
@@ -26,9 +24,8 @@ public:
 private:
     void refresh();
 
-    QPointer<StatisticsModel> m_model;
+    const StatisticsModel& m_model;
     QLabel* m_label;
-    std::vector<QMetaObject::Connection> m_connections;
 };
 
 } // namespace corvel

@@ -1,13 +1,9 @@
 #include "tiles/TilePhotos.h"
 
-#include <QFuture>
-#include <QFutureWatcher>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <exception>
 
-#include "platform/Defaults.h"
+#include "common/Background.h"
+#include "common/StoredChoices.h"
 #include "platform/SystemLog.h"
 #include "tiles/AllSourcesStack.h"
 
@@ -31,14 +27,14 @@ std::vector<TilePhotoFiles::Thumbnail> bytesOf(const std::vector<QByteArray>& th
 
 } // namespace
 
-TilePhotos::TilePhotos(TilePhotoFiles files, Defaults& defaults, QThreadPool& pool,
+TilePhotos::TilePhotos(TilePhotoFiles files, StoredChoices& choices, QThreadPool& pool,
     std::filesystem::path workingDirectory, QObject* parent)
     : QObject(parent)
     , m_files(std::move(files))
-    , m_defaults(defaults)
+    , m_choices(choices)
     , m_pool(pool)
     , m_workingDirectory(std::move(workingDirectory))
-    , m_enabled(defaults.boolean(enabledKey).value_or(true))
+    , m_enabled(choices.boolean(ChoiceKey::tilePhotosEnabled).value_or(true))
 {
     if (m_enabled) {
         loadSavedStacks();
@@ -76,31 +72,25 @@ void TilePhotos::setPhotoLibrary(std::shared_ptr<PhotoLibrary> photos)
 
 void TilePhotos::schedulePick(const Source& source, std::shared_ptr<const MediaStore> store)
 {
-    if (!m_enabled || source.kind == Kind::sample || !source.recordId) {
+    if (!m_enabled || source.kind == SourceKind::sample || !source.recordId) {
         return;
     }
     const std::int64_t id = *source.recordId;
     cancelPick(id);
     const Pick pick{QUuid::createUuid(), std::make_shared<std::atomic_bool>(false)};
     const Services services{std::move(store), m_photos, m_workingDirectory};
-    QFuture<Outcome> work = QtConcurrent::run(
-        &m_pool, [id, kind = source.kind, location = source.location, services, cancelled = pick.cancelled] {
+    Background::run(
+        m_pool, this,
+        [id, kind = source.kind, location = source.location, services, cancelled = pick.cancelled] {
             try {
                 return chooseAndRead(id, kind, location, services, [cancelled] { return cancelled->load(); });
             } catch (const std::exception& error) {
                 log(id, kind, std::string("the pick failed (") + error.what() + "); the saved set stays");
                 return Outcome{};
             }
-        });
-    // A watcher owned by the model, rather than a continuation with the model as context: the
-    // watcher goes with the model, so a pick that outlives the model reaches no one.
-    auto* watcher = new QFutureWatcher<Outcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this,
-        [this, watcher, id, token = pick.token, cancelled = pick.cancelled] {
-            watcher->deleteLater();
-            apply(id, token, cancelled->load(), watcher->result());
-        });
-    watcher->setFuture(work);
+        },
+        [this, id, token = pick.token, cancelled = pick.cancelled](
+            Outcome outcome) { apply(id, token, cancelled->load(), std::move(outcome)); });
     m_picking[id] = pick;
     emit pickingChanged();
 }
@@ -130,7 +120,7 @@ void TilePhotos::apply(std::int64_t recordId, const QUuid& token, bool cancelled
     try {
         m_files.save(bytesOf(outcome.thumbnails), recordId);
     } catch (const std::exception& error) {
-        standardErrorLine(std::string("tile photos not saved: ") + error.what());
+        SystemLog::errorLine("tilePhotos", std::string("tile photos not saved: ") + error.what());
         return;
     }
     QList<QImage> images;
@@ -204,11 +194,7 @@ void TilePhotos::setEnabled(bool enabled, const std::vector<Source>& sources, st
         return;
     }
     m_enabled = enabled;
-    try {
-        m_defaults.set(enabledKey, enabled);
-    } catch (const std::exception& error) {
-        standardErrorLine(std::string("the tile photos switch was not saved: ") + error.what());
-    }
+    m_choices.set(ChoiceKey::tilePhotosEnabled, enabled);
     emit enabledChanged(enabled);
     if (!enabled) {
         clearAll();

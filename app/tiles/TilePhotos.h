@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/SourceKind.h"
 #include "tiles/TilePhotoFiles.h"
 #include "tiles/TilePhotoPicker.h"
 
@@ -22,8 +23,8 @@ class QThreadPool;
 
 namespace corvel {
 
-class Defaults;
 class MediaStore;
+class StoredChoices;
 class PhotoLibrary;
 
 /// The photo stacks of the source tiles: loads the stacks saved by the previous run, picks fresh
@@ -33,12 +34,9 @@ class TilePhotos : public QObject {
     Q_OBJECT
 
 public:
-    /// The kinds of source, in the library's order; the case names appear in log lines.
-    enum class Kind { lightroom, folder, applePhotos, sample };
-
     /// What a pick needs of one source.
     struct Source {
-        Kind kind = Kind::folder;
+        SourceKind kind = SourceKind::folder;
         /// The source's store record id; a source without a record has no tile photos.
         std::optional<std::int64_t> recordId;
         /// The library package or folder; absent until one was chosen.
@@ -71,13 +69,12 @@ public:
         std::filesystem::path workingDirectory;
     };
 
-    static constexpr const char* enabledKey = "tilePhotos.enabled";
     static constexpr int thumbnailSize = 480;
     static constexpr int entriesPerSlot = 5;
 
     /// Reads the switch and, when on, the saved stacks (synchronously). Picks run on `pool`, which
     /// must outlive this model.
-    TilePhotos(TilePhotoFiles files, Defaults& defaults, QThreadPool& pool, std::filesystem::path workingDirectory,
+    TilePhotos(TilePhotoFiles files, StoredChoices& choices, QThreadPool& pool, std::filesystem::path workingDirectory,
         QObject* parent = nullptr);
     ~TilePhotos() override;
 
@@ -105,11 +102,12 @@ public:
 
     /// The work of a pick: candidates, choice and thumbnails. Runs on any thread; `stop` tells
     /// whether a newer pick took over.
-    static Outcome chooseAndRead(std::int64_t recordId, Kind kind, const std::optional<std::filesystem::path>& location,
-        const Services& services, const TilePhotoPicker::StopProbe& stop);
+    static Outcome chooseAndRead(std::int64_t recordId, SourceKind kind,
+        const std::optional<std::filesystem::path>& location, const Services& services,
+        const TilePhotoPicker::StopProbe& stop);
 
     /// One line about a source's tile photos, to the system log and standard error.
-    static void log(std::int64_t recordId, Kind kind, std::string_view text);
+    static void log(std::int64_t recordId, SourceKind kind, std::string_view text);
 
 signals:
     void stacksChanged();
@@ -127,7 +125,7 @@ private:
     void cancelPick(std::int64_t recordId);
 
     TilePhotoFiles m_files;
-    Defaults& m_defaults;
+    StoredChoices& m_choices;
     QThreadPool& m_pool;
     std::filesystem::path m_workingDirectory;
     std::shared_ptr<PhotoLibrary> m_photos;

@@ -24,21 +24,6 @@ namespace {
 
 using ImageData = TilePhotoPicker::ImageData;
 
-const char* nameOf(TilePhotos::Kind kind)
-{
-    switch (kind) {
-    case TilePhotos::Kind::lightroom:
-        return "lightroom";
-    case TilePhotos::Kind::folder:
-        return "folder";
-    case TilePhotos::Kind::applePhotos:
-        return "applePhotos";
-    case TilePhotos::Kind::sample:
-        return "sample";
-    }
-    return "";
-}
-
 // Plain decimal digits, never an exponent, whatever the C locale says.
 std::string decimal(double value)
 {
@@ -133,16 +118,14 @@ TilePhotoPicker::Loader photosLoader(std::shared_ptr<PhotoLibrary> photos)
 
 } // namespace
 
-void TilePhotos::log(std::int64_t recordId, Kind kind, std::string_view text)
+void TilePhotos::log(std::int64_t recordId, SourceKind kind, std::string_view text)
 {
-    const std::string line
-        = "tile photos for source " + std::to_string(recordId) + " (" + nameOf(kind) + "): " + std::string(text);
-    systemLog("tilePhotos", line);
-    standardErrorLine(line);
+    SystemLog::errorLine("tilePhotos", "tile photos for source " + std::to_string(recordId) + " ("
+                                           + std::string(kindText(kind)) + "): " + std::string(text));
 }
 
-TilePhotos::Outcome TilePhotos::chooseAndRead(std::int64_t recordId, Kind kind, const std::optional<fs::path>& location,
-    const Services& services, const TilePhotoPicker::StopProbe& stop)
+TilePhotos::Outcome TilePhotos::chooseAndRead(std::int64_t recordId, SourceKind kind,
+    const std::optional<fs::path>& location, const Services& services, const TilePhotoPicker::StopProbe& stop)
 {
     const auto note = [&](std::string_view text) { log(recordId, kind, text); };
     std::vector<TilePhotoCandidate> candidates;
@@ -162,21 +145,21 @@ TilePhotos::Outcome TilePhotos::chooseAndRead(std::int64_t recordId, Kind kind, 
     const auto start = ContinuousClock::now();
     TilePhotoPicker::Loader loader;
     switch (kind) {
-    case Kind::lightroom:
+    case SourceKind::lightroom:
         if (!location) {
             note("no saved location for the library; the saved set stays");
             return {};
         }
         loader = lightroomLoader(*location, services.workingDirectory, chosen);
         break;
-    case Kind::folder:
+    case SourceKind::folder:
         if (!location) {
             note("no saved location for the folder; the saved set stays");
             return {};
         }
         loader = folderLoader(*location);
         break;
-    case Kind::applePhotos: {
+    case SourceKind::applePhotos: {
         const PhotoLibrary::Access access
             = services.photos ? services.photos->access() : PhotoLibrary::Access::notDetermined;
         if (access != PhotoLibrary::Access::limited && access != PhotoLibrary::Access::full) {
@@ -187,7 +170,7 @@ TilePhotos::Outcome TilePhotos::chooseAndRead(std::int64_t recordId, Kind kind, 
         loader = photosLoader(services.photos);
         break;
     }
-    case Kind::sample:
+    case SourceKind::sample:
         return {Outcome::Kind::none, {}};
     }
     const std::vector<ImageData> thumbnails = TilePhotoPicker::readThumbnails(chosen, stop, loader);

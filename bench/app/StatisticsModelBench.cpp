@@ -18,6 +18,7 @@
 
 #include "MillionItems.h"
 #include "ScratchStore.h"
+#include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
 #include "statistics/SnapshotKeeper.h"
 #include "statistics/StatisticsModel.h"
@@ -31,7 +32,7 @@ struct Bench {
     char* argv[1] = {name};
     QCoreApplication app{argc, argv};
     ScratchStore store{fillMillionItems};
-    MemoryDefaults defaults;
+    StoredChoices defaults{std::make_shared<MemoryDefaults>()};
     QThreadPool counting;
     QThreadPool ahead;
     SnapshotKeeper snapshots{*store};

@@ -11,9 +11,7 @@ namespace corvel {
 /// One value per source selection (a source id, or absent for all sources), each stamped with the
 /// generation of the stored data it was made for. One stale entry empties the whole cache, so
 /// after the data changes every selection's value is made anew.
-template <typename Value> struct StatisticsCache {
-    using Key = std::optional<std::int64_t>;
-
+template <typename Value, typename Key = std::optional<std::int64_t>> struct StatisticsCache {
     struct Entry {
         Value value;
         int generation = 0;

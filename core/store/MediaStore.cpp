@@ -41,9 +41,16 @@ void migrateVersion3(DatabaseConnection& db)
                "CREATE INDEX media_item_digest ON media_item(source_id, source_item_id, content_digest);");
 }
 
+// The version of the readers' rules that wrote each source's items (see ReaderRules). Sources stored
+// before it was kept get 0, so that their next scan reads everything again.
+void migrateVersion4(DatabaseConnection& db)
+{
+    db.execute("ALTER TABLE source ADD COLUMN rules_version INTEGER NOT NULL DEFAULT 0");
+}
+
 // Every row gets its month once, here: the import gives new rows theirs, so no later open has to
 // pass over the whole item table to look for missing ones.
-void migrateVersion4(DatabaseConnection& db)
+void migrateVersion5(DatabaseConnection& db)
 {
     MediaStore::backfillCaptureMonth(db);
 }
@@ -55,6 +62,7 @@ DatabaseMigrator makeMigrator()
     migrator.registerMigration("v2", migrateVersion2);
     migrator.registerMigration("v3", migrateVersion3);
     migrator.registerMigration("v4", migrateVersion4);
+    migrator.registerMigration("v5", migrateVersion5);
     return migrator;
 }
 

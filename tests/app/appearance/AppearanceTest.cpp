@@ -1,9 +1,9 @@
 #include "appearance/Appearance.h"
 #include "appearance/AccentChoice.h"
 #include "appearance/Palette.h"
-#include "platform/Defaults.h"
-#include "platform/DefaultsError.h"
+#include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
+#include "support/FailingDefaults.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,16 +19,6 @@ AccentChoice custom(int red, int green, int blue)
 {
     return AccentChoice::custom(RGB(red / 255.0, green / 255.0, blue / 255.0));
 }
-
-// Defaults whose every write fails, as a full disk would make them.
-class FailingDefaults final : public Defaults {
-public:
-    std::optional<Value> value(std::string_view) const override { return std::nullopt; }
-    void set(std::string_view, Value) override { throw DefaultsError(DefaultsError::Cause::cannotWrite, "x", "full"); }
-    void remove(std::string_view) override { }
-    void removeAll() override { }
-    std::vector<std::string> keys() const override { return {}; }
-};
 
 } // namespace
 
@@ -99,18 +89,18 @@ private slots:
 
     void firstLaunchReadsDefaultAndWritesOnlyWhenChosen()
     {
-        MemoryDefaults defaults;
+        StoredChoices defaults{std::make_shared<MemoryDefaults>()};
         Appearance appearance(defaults);
         QVERIFY(appearance.accentChoice() == AccentChoice::preset(AccentPreset::cyan));
         QVERIFY(appearance.accentColors() == AccentColors{});
-        QVERIFY(!defaults.value(Appearance::key));
+        QVERIFY(!defaults.value(ChoiceKey::accent));
         QSignalSpy changed(&appearance, &Appearance::accentChoiceChanged);
         appearance.setAccentChoice(AccentChoice::preset(AccentPreset::cyan));
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(defaults.text(Appearance::key), std::optional<std::string>("Cyan"));
+        QCOMPARE(defaults.text(ChoiceKey::accent), std::optional<std::string>("Cyan"));
         appearance.setAccentChoice(custom(1, 2, 3));
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(defaults.text(Appearance::key), std::optional<std::string>("#010203"));
+        QCOMPARE(defaults.text(ChoiceKey::accent), std::optional<std::string>("#010203"));
     }
 
     void badStoredValueFallsBackAndStaysUntilChosen_data()
@@ -124,20 +114,20 @@ private slots:
     void badStoredValueFallsBackAndStaysUntilChosen()
     {
         QFETCH(Defaults::Value, stored);
-        MemoryDefaults defaults;
-        defaults.set(Appearance::key, stored);
+        StoredChoices defaults{std::make_shared<MemoryDefaults>()};
+        defaults.set(ChoiceKey::accent, stored);
         Appearance appearance(defaults);
         QVERIFY(appearance.accentChoice() == AccentChoice::preset(AccentPreset::cyan));
         appearance.reload();
-        QVERIFY(defaults.value(Appearance::key) == stored);
+        QVERIFY(defaults.value(ChoiceKey::accent) == stored);
         appearance.setAccentChoice(AccentChoice::preset(AccentPreset::garnet));
-        QCOMPARE(defaults.text(Appearance::key), std::optional<std::string>("Garnet"));
+        QCOMPARE(defaults.text(ChoiceKey::accent), std::optional<std::string>("Garnet"));
     }
 
     void reloadAfterResetGivesCyanWithoutWriting()
     {
-        MemoryDefaults defaults;
-        defaults.set(Appearance::key, std::string("Marigold"));
+        StoredChoices defaults{std::make_shared<MemoryDefaults>()};
+        defaults.set(ChoiceKey::accent, std::string("Marigold"));
         Appearance appearance(defaults);
         QVERIFY(appearance.accentChoice() == AccentChoice::preset(AccentPreset::marigold));
         QSignalSpy reloading(&appearance, &Appearance::reloadingChanged);
@@ -148,15 +138,16 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(reloading.count(), 2);
         QVERIFY(!appearance.reloading());
-        QVERIFY(!defaults.value(Appearance::key));
+        QVERIFY(!defaults.value(ChoiceKey::accent));
     }
 
     void failedWriteKeepsTheChoiceForThisRun()
     {
-        FailingDefaults defaults;
+        StoredChoices defaults{std::make_shared<test::FailingDefaults>()};
         Appearance appearance(defaults);
         appearance.setAccentChoice(AccentChoice::preset(AccentPreset::crimson));
         QVERIFY(appearance.accentChoice() == AccentChoice::preset(AccentPreset::crimson));
+        QCOMPARE(defaults.text(ChoiceKey::accent), std::optional<std::string>("Crimson"));
     }
 };
 

@@ -1,7 +1,7 @@
-#include <QLocale>
 #include <QTest>
 
 #include "library/ScanActivity.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -11,19 +11,17 @@ SourceState scanning(SourceState state, std::optional<ImportProgress> progress, 
 {
     state.phase = Phase::scanning(progress);
     if (row) {
-        state.record = SourceRecord{*row, kindText(state.kind), "n", state.id, "2024"};
+        state.record = SourceRecord{*row, std::string(kindText(state.kind)), "n", state.id, "2024"};
     }
     return state;
 }
 
 } // namespace
 
-class ScanActivityTest : public QObject {
+class ScanActivityTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void theStatusLineFollowsTheProgress_data()
     {
         QTest::addColumn<int>("kind");

@@ -1,16 +1,13 @@
 #include <QApplication>
-#include <QDir>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPalette>
 #include <QStyle>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
-#include "statistics/CountingPools.h"
+#include "support/AppTest.h"
 #include "support/LibraryHarness.h"
 
 namespace corvel {
@@ -40,22 +37,15 @@ QUrl fileUrl(const std::filesystem::path& path)
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void opensDarkWithTitleSizesAndAnEmptyPagePerScreen()
     {
         LibraryHarness harness;
         auto library = harness.make();
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvel"));
@@ -66,11 +56,11 @@ private slots:
         QCOMPARE(window.palette().color(QPalette::Window), QColor(0x11, 0x11, 0x11));
 
         ContentView& content = window.content();
-        QCOMPARE(content.page(ContentView::Screen::Kind::sources)->objectName(), QStringLiteral("sources"));
-        QVERIFY(content.page(ContentView::Screen::Kind::sources)->isVisible());
-        content.setScreen({ContentView::Screen::Kind::settings, std::nullopt});
-        QVERIFY(content.page(ContentView::Screen::Kind::settings)->isVisible());
-        QCOMPARE(content.page(ContentView::Screen::Kind::statistics)->objectName(), QStringLiteral("statistics"));
+        QCOMPARE(content.page(ScreenKind::sources)->objectName(), QStringLiteral("sources"));
+        QVERIFY(content.page(ScreenKind::sources)->isVisible());
+        content.setScreen({ScreenKind::settings, std::nullopt});
+        QVERIFY(content.page(ScreenKind::settings)->isVisible());
+        QCOMPARE(content.page(ScreenKind::statistics)->objectName(), QStringLiteral("statistics"));
 
         auto* update = window.findChild<QAction*>(QStringLiteral("command.checkForUpdates"));
         QVERIFY(update != nullptr);
@@ -78,8 +68,7 @@ private slots:
         QVERIFY(!update->isEnabled());
 
         window.resize(1280, 820);
-        QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
-        QVERIFY(window.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/shell/window.png")));
+        QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("window")));
     }
 
     void theFirstDroppedItemIsOpened()
@@ -88,17 +77,16 @@ private slots:
         const auto first = harness.jpegFolder("First", 1);
         const auto second = harness.jpegFolder("Second", 1);
         auto library = harness.make();
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         drop(window.content(), {fileUrl(first), fileUrl(second)});
-        QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }, LibraryHarness::patience));
         QVERIFY(LibraryHarness::waitIdle(*library));
         QCOMPARE(library->folders().size(), 1U);
         QCOMPARE(library->folders()[0].displayName(), QStringLiteral("First"));
 
         writeFile(harness.photos() / "notes.txt", "x");
         drop(window.content(), {fileUrl(harness.photos() / "notes.txt")});
-        QVERIFY(QTest::qWaitFor([&] { return !library->notices().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !library->notices().empty(); }, LibraryHarness::patience));
         QCOMPARE(library->notices()[0].title, QStringLiteral("Not a library or folder"));
         QCOMPARE(library->notices()[0].message, QStringLiteral("Drop a Lightroom library or a folder of photos."));
     }

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "common/ThreadPools.h"
 #include "library/Library.h"
 #include "platform/AppFolders.h"
 #include "shell/StartupFailure.h"
@@ -21,7 +22,8 @@ private slots:
         std::filesystem::create_directories(folders.data);
         writeFile(folders.storeFile(), "not a database, but someone's file");
         try {
-            Library::live(folders);
+            ThreadPools pools;
+            Library::live(folders, pools);
             QFAIL("the store opened");
         } catch (const StoreError& error) {
             const QString message = StartupFailure::message(error);

@@ -1,16 +1,14 @@
 #include <QAction>
-#include <QDir>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "readers/FolderSource.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
-#include "statistics/CountingPools.h"
 #include "statistics/StatisticsModels.h"
 #include "statistics/StatisticsPlaceholder.h"
+#include "support/AppTest.h"
 #include "support/LibraryHarness.h"
+#include "support/QueuedEvents.h"
 
 namespace corvel {
 
@@ -28,73 +26,75 @@ const char* const menuItems[] = {"statistics.menu.back", "statistics.menu.rescan
 
 } // namespace
 
-class StatisticsOpeningTest : public QObject {
+class StatisticsOpeningTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void aFirstScanOpensTheFoldersStatisticsWithTheStoredCounts()
     {
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 3);
         auto library = harness.make();
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ContentView& content = window.content();
-        QCOMPARE(content.screen().kind, ContentView::Screen::Kind::sources);
+        QCOMPARE(content.screen().kind, ScreenKind::sources);
         QVERIFY(!enabled(window, "statistics.menu.back"));
 
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ContentView::Screen::Kind::statistics; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return content.screen().kind == ScreenKind::statistics; }, LibraryHarness::patience));
         const std::int64_t recordId = library->source(FolderSource::locationOf(folder))->record->id;
-        QCOMPARE(content.screen().sourceId, std::optional(recordId));
-        QVERIFY(content.page(ContentView::Screen::Kind::statistics)->isVisible());
+        QCOMPARE(content.screen().selection, SourceSelection(SourceRecordId{recordId}));
+        QVERIFY(content.page(ScreenKind::statistics)->isVisible());
         QCOMPARE(harness.store()->itemCount(recordId, MediaKind::photo), 3);
-        const auto lines = [&] { return content.statisticsPlaceholder().text().split(QLatin1Char('\n')); };
-        QVERIFY(QTest::qWaitFor([&] { return lines().contains(QStringLiteral("Canon: 3")); }));
+        const auto lines = [&] { return content.statisticsPlaceholder()->text().split(QLatin1Char('\n')); };
+        QVERIFY(
+            QTest::qWaitFor([&] { return lines().contains(QStringLiteral("Canon: 3")); }, LibraryHarness::patience));
         QCOMPARE(lines().mid(0, 3),
             (QStringList{QStringLiteral("Trip"), QStringLiteral("3 photos"), QStringLiteral("Brands")}));
         QVERIFY(enabled(window, "statistics.menu.back"));
         QVERIFY(enabled(window, "statistics.menu.rescan"));
 
-        QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
-        QVERIFY(window.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/shell/statistics-placeholder.png")));
+        QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("statistics-placeholder")));
 
-        content.setModalShowing(true);
+        // A chooser the coordinator opens is one of the window's modal windows.
+        library->chooseLightroomLibrary();
+        QVERIFY(content.isModalShowing());
         QVERIFY(!enabled(window, "statistics.menu.back"));
-        content.setModalShowing(false);
+        QWidget* chooser = window.findChild<QWidget*>(QStringLiteral("panel.lightroom"));
+        QVERIFY(chooser != nullptr && chooser->isVisible() && chooser->isModal());
+        chooser->close();
+        QVERIFY(!content.isModalShowing());
         QVERIFY(enabled(window, "statistics.menu.back"));
 
         window.findChild<QAction*>(QStringLiteral("statistics.menu.back"))->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ContentView::Screen::Kind::sources; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return content.screen().kind == ScreenKind::sources; }, LibraryHarness::patience));
         for (const char* name : menuItems) {
             QVERIFY2(!enabled(window, name), name);
         }
-        QVERIFY(content.statistics().isCached(recordId));
+        QVERIFY(content.statistics().isCached(SourceRecordId{recordId}));
     }
 
-    void aFirstScanEndingUnderASheetLeavesTheSourcesOnShow()
+    void aFirstScanEndingUnderAChooserLeavesTheSourcesOnShow()
     {
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         window.show();
-        window.content().setModalShowing(true);
+        library->addFolder();
+        QVERIFY(window.content().isModalShowing());
 
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        LibraryHarness::settle();
-        QCOMPARE(window.content().screen().kind, ContentView::Screen::Kind::sources);
+        // The end of the first scan has been told, and what it queued has been handled.
+        QVERIFY(library->completedFirstScan().has_value());
+        QVERIFY(test::deliverQueued());
+        QCOMPARE(window.content().screen().kind, ScreenKind::sources);
         QVERIFY(!enabled(window, "statistics.menu.back"));
     }
 
@@ -103,18 +103,17 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        CountingPools pools;
-        MainWindow window(*library, pools.environment());
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
         window.show();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(
-            QTest::qWaitFor([&] { return window.content().screen().kind == ContentView::Screen::Kind::statistics; }));
+        QVERIFY(QTest::qWaitFor([&] { return window.content().screen().kind == ScreenKind::statistics; },
+            LibraryHarness::patience));
 
         library->removeFolder(FolderSource::locationOf(folder));
-        QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }));
-        QCOMPARE(window.content().screen().kind, ContentView::Screen::Kind::sources);
-        QVERIFY(window.content().statisticsPlaceholder().text().isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }, LibraryHarness::patience));
+        QCOMPARE(window.content().screen().kind, ScreenKind::sources);
+        QVERIFY(!window.content().statisticsPlaceholder());
         QVERIFY(!enabled(window, "statistics.menu.back"));
     }
 };

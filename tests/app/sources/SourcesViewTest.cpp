@@ -27,23 +27,14 @@ using namespace test;
 
 namespace {
 
-struct Opened {
-    std::optional<std::int64_t> id;
-    QString title;
-};
-
 /// A sources screen that records what it opens.
 struct Screen {
     explicit Screen(Library& library)
         : view(
-            library,
-            [this](std::optional<std::int64_t> id, const QString& title) {
-                opened.push_back({id, title});
-            },
-            [this] { ++settingsOpened; })
+            library, [this](SourceSelection selection) { opened.push_back(selection); }, [this] { ++settingsOpened; })
     { }
 
-    std::vector<Opened> opened;
+    std::vector<SourceSelection> opened;
     int settingsOpened = 0;
     SourcesView view;
 };
@@ -129,14 +120,12 @@ private slots:
         press(view, Qt::Key_Down);
         press(view, Qt::Key_Return);
         QCOMPARE(screen.opened.size(), std::size_t{1});
-        QCOMPARE(screen.opened[0].id, std::optional<std::int64_t>());
-        QCOMPARE(screen.opened[0].title, QStringLiteral("All sources"));
+        QCOMPARE(screen.opened[0], SourceSelection());
 
         press(view, Qt::Key_Right, 4);
         press(view, Qt::Key_Return);
         QCOMPARE(screen.opened.size(), std::size_t{2});
-        QCOMPARE(screen.opened[1].id, std::optional(library->folders()[1].record->id));
-        QCOMPARE(screen.opened[1].title, QStringLiteral("Family"));
+        QCOMPARE(screen.opened[1], SourceSelection(SourceRecordId{library->folders()[1].record->id}));
     }
 
     void anAddTileRunsItsActionOncePerActivation()
@@ -269,7 +258,7 @@ private slots:
         QAbstractButton* remove = long_->removeButton();
         QVERIFY(remove != nullptr);
         remove->click();
-        QTRY_COMPARE_WITH_TIMEOUT(view.tileCount(), 6, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(view.tileCount(), 6, LibraryHarness::patience);
         QCOMPARE(view.tile(3)->objectName(), QStringLiteral("tile.folder.2"));
         QCOMPARE(qobject_cast<Tile*>(view.tile(3))->content().number, QStringLiteral("04"));
         QCOMPARE(qobject_cast<Tile*>(view.tile(3))->content().name, QString::fromUtf8("رحلات الصيف"));
@@ -291,7 +280,7 @@ private slots:
         QCOMPARE(sample->content().number, QStringLiteral("03"));
         QPointer<Tile> watched(sample);
         sample->removeButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!library->sample().record, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!library->sample().record, LibraryHarness::patience);
         QCOMPARE(identifiers(view), QStringLiteral("tile.lightroom tile.applePhotos tile.addFolder tile.trySample"));
         QTRY_VERIFY(watched.isNull());
     }
@@ -315,7 +304,7 @@ private slots:
                 return library->applePhotos().record && !library->isScanning() && !library->readingICloudDetails()
                        && library->headerPass().status != HeaderPass::Status::running;
             },
-            20000));
+            LibraryHarness::patience));
         QCOMPARE(tile->content().status, QStringLiteral("5 photos · 5 with camera details"));
         QVERIFY(tile->content().filled);
         const QList<TileButton*> buttons = tile->findChildren<TileButton*>();
@@ -323,8 +312,7 @@ private slots:
         QCOMPARE(buttons.at(1)->title(), QStringLiteral("Open"));
         buttons.at(1)->click();
         QCOMPARE(screen.opened.size(), std::size_t{1});
-        QCOMPARE(screen.opened[0].id, std::optional(library->applePhotos().record->id));
-        QCOMPARE(screen.opened[0].title, QStringLiteral("Apple Photos"));
+        QCOMPARE(screen.opened[0], SourceSelection(SourceRecordId{library->applePhotos().record->id}));
     }
 
     void aShrinkingTileCountPullsTheSelectionBack()
@@ -339,7 +327,7 @@ private slots:
         QCOMPARE(view.tileCount(), 5);
         view.setSelection(4);
         library->removeFolder(library->folders()[0].id);
-        QTRY_COMPARE_WITH_TIMEOUT(view.tileCount(), 4, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(view.tileCount(), 4, LibraryHarness::patience);
         QCOMPARE(view.selection(), std::optional<int>(3));
     }
 };

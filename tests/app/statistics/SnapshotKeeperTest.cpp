@@ -11,6 +11,12 @@ class SnapshotKeeperTest : public QObject {
     Q_OBJECT
 
 private:
+    static StatisticsModels::Source folder(const MediaStore& store, std::int64_t source)
+    {
+        return {"folder-1", SourceKind::folder, "/p/Trips", SourceRecordId{source}, "Trips",
+            store.itemCount(source, MediaKind::photo)};
+    }
+
     static std::vector<GroupCount> brands(const StatisticsReader& reader)
     {
         const FilterSet photos{std::nullopt, {MediaKind::photo}, std::nullopt, std::nullopt};
@@ -63,9 +69,8 @@ private slots:
         StatisticsFixture fixture;
         const std::int64_t source = fixture.addSynthetic(4, 600);
         StatisticsModels models(*fixture.store, fixture.defaults, fixture.environment());
-        models.setSources({{QStringLiteral("folder-1"), StatisticsModels::Kind::folder, QStringLiteral("/p/Trips"),
-            source, QStringLiteral("Trips"), fixture.store->itemCount(source, MediaKind::photo)}});
-        StatisticsModel* shown = models.openStatistics(source, QStringLiteral("Trips"));
+        models.setSources({folder(*fixture.store, source)});
+        StatisticsModel* shown = models.openStatistics(SourceRecordId{source});
         fixture.loaded(*shown);
         QVERIFY(models.snapshot().isMade());
         auto bySql = fixture.model(source);
@@ -85,9 +90,8 @@ private slots:
         StatisticsFixture fixture;
         const std::int64_t source = fixture.addSynthetic(5, 300);
         StatisticsModels models(*fixture.store, fixture.defaults, fixture.environment());
-        models.setSources({{QStringLiteral("folder-1"), StatisticsModels::Kind::folder, QStringLiteral("/p/Trips"),
-            source, QStringLiteral("Trips"), fixture.store->itemCount(source, MediaKind::photo)}});
-        StatisticsModel* shown = models.openStatistics(source, QStringLiteral("Trips"));
+        models.setSources({folder(*fixture.store, source)});
+        StatisticsModel* shown = models.openStatistics(SourceRecordId{source});
         fixture.loaded(*shown);
 
         // A rescan replaced the items and raised the generation: the reload counts the new ones.
@@ -100,7 +104,7 @@ private slots:
         expectSameCounts(*shown, *bySql);
 
         // A first scan adds items while the screen shows: the live refresh counts them at once.
-        models.setLiveSources({source});
+        models.setLiveSources({SourceRecordId{source}});
         QVERIFY(!models.snapshot().isMade());
         SyntheticSource grown(7, 800, "synthetic-5");
         fixture.store->importSource(grown);

@@ -9,18 +9,20 @@
 #include <memory>
 
 #include "SyntheticSource.h"
+#include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
 #include "readers/SampleSource.h"
 #include "statistics/StatisticsModel.h"
 #include "stats/Statistic.h"
 #include "store/MediaStore.h"
+#include "support/QueuedEvents.h"
 
 namespace corvel {
 
 /// A store, defaults, counting pools and a clock that only moves when the test moves it.
 struct StatisticsFixture {
     std::unique_ptr<MediaStore> store = MediaStore::openInMemory();
-    MemoryDefaults defaults;
+    StoredChoices defaults{std::make_shared<MemoryDefaults>()};
     QThreadPool counting;
     QThreadPool ahead;
     StatisticsModel::Instant now{std::chrono::hours(1)};
@@ -70,22 +72,24 @@ struct StatisticsFixture {
 
     std::unique_ptr<StatisticsModel> model(std::optional<std::int64_t> sourceId, std::int64_t photos = 0)
     {
+        const SourceSelection selection = sourceId ? SourceSelection(SourceRecordId{*sourceId}) : std::nullopt;
         return std::make_unique<StatisticsModel>(
-            *store, sourceId, QStringLiteral("Test"), false, photos, defaults, environment());
+            *store, selection, QStringLiteral("Test"), false, photos, defaults, environment());
     }
 
     /// Lets every counting task end and every result reach the model.
     void drain()
     {
         auto idle = [this] { return counting.activeThreadCount() == 0 && ahead.activeThreadCount() == 0; };
-        // A result arrives as an event and may start the next count: only a run of quiet rounds
-        // in which every event was handled means the work is done.
-        int quiet = 0;
-        for (int round = 0; round < 10000 && quiet < 10; ++round) {
-            QTest::qWait(2);
-            quiet = idle() ? quiet + 1 : 0;
+        // A result arrives as an event and may start the next count. Once the pools are idle,
+        // only events can start more work: a round that handles none means the work is done.
+        for (int round = 0; round < 10000; ++round) {
+            QVERIFY2(QTest::qWaitFor(idle, 60000), "counting did not end");
+            if (test::deliverPosted() == 0) {
+                return;
+            }
         }
-        QVERIFY2(quiet >= 10, "counting did not end");
+        QFAIL("counting did not end");
     }
 
     void loaded(StatisticsModel& model)

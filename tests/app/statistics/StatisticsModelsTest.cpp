@@ -13,23 +13,21 @@ class StatisticsModelsTest : public QObject {
 private:
     struct Setup {
         StatisticsFixture fixture;
-        std::int64_t lightroom = fixture.addSynthetic(1, 400);
-        std::int64_t folder = fixture.addSynthetic(2, 300);
-        std::int64_t sample = fixture.addSample();
+        SourceRecordId lightroom{fixture.addSynthetic(1, 400)};
+        SourceRecordId folder{fixture.addSynthetic(2, 300)};
+        SourceRecordId sample{fixture.addSample()};
         StatisticsModels models{*fixture.store, fixture.defaults, fixture.environment()};
 
         std::vector<StatisticsModels::Source> sources(bool withFolder = true)
         {
-            using Kind = StatisticsModels::Kind;
-            std::vector<StatisticsModels::Source> list{
-                {QStringLiteral("lightroom"), Kind::lightroom, QStringLiteral("/p/Lib.lrlibrary"), lightroom,
-                    QStringLiteral("Lightroom"), fixture.store->itemCount(lightroom, MediaKind::photo)}};
+            std::vector<StatisticsModels::Source> list{{"lightroom", SourceKind::lightroom, "/p/Lib.lrlibrary",
+                lightroom, "Lightroom", fixture.store->itemCount(lightroom.value, MediaKind::photo)}};
             if (withFolder) {
-                list.push_back({QStringLiteral("folder-1"), Kind::folder, QStringLiteral("/home/me/Trip 2019"), folder,
-                    QStringLiteral("stored name"), fixture.store->itemCount(folder, MediaKind::photo)});
+                list.push_back({"folder-1", SourceKind::folder, "/home/me/Trip 2019/", folder, "stored name",
+                    fixture.store->itemCount(folder.value, MediaKind::photo)});
             }
-            list.push_back({QStringLiteral("sample"), Kind::sample, std::nullopt, sample, QStringLiteral("Sample"),
-                fixture.store->itemCount(sample, MediaKind::photo)});
+            list.push_back({"sample", SourceKind::sample, std::nullopt, sample, "Sample",
+                fixture.store->itemCount(sample.value, MediaKind::photo)});
             return list;
         }
     };
@@ -39,17 +37,17 @@ private slots:
     {
         Setup setup;
         setup.models.setSources(setup.sources());
-        StatisticsModel* first = setup.models.statisticsModel(setup.lightroom, QStringLiteral("Lightroom"));
-        QCOMPARE(setup.models.statisticsModel(setup.lightroom, QStringLiteral("Lightroom")), first);
-        StatisticsModel* all = setup.models.statisticsModel(std::nullopt, StatisticsModels::allSourcesTitle());
+        StatisticsModel* first = setup.models.statisticsModel(setup.lightroom);
+        QCOMPARE(setup.models.statisticsModel(setup.lightroom), first);
+        StatisticsModel* all = setup.models.statisticsModel(std::nullopt);
         QCOMPARE(all->photoCount(), setup.sources()[0].photoCount + setup.sources()[1].photoCount);
         QVERIFY(!all->filters().sourceIds);
 
-        StatisticsModel* shown = setup.models.openStatistics(setup.folder, QStringLiteral("Trip 2019"));
+        StatisticsModel* shown = setup.models.openStatistics(setup.folder);
         QVERIFY(shown->isOnScreen());
         setup.models.setScanGeneration(1);
-        QCOMPARE(setup.models.statisticsModel(setup.folder, QString()), shown);
-        QVERIFY(setup.models.statisticsModel(setup.lightroom, QString()) != first);
+        QCOMPARE(setup.models.statisticsModel(setup.folder), shown);
+        QVERIFY(setup.models.statisticsModel(setup.lightroom) != first);
         QCOMPARE(shown->serial(), 1);
         setup.fixture.drain();
     }
@@ -58,12 +56,12 @@ private slots:
     {
         Setup setup;
         setup.models.setSources(setup.sources());
-        StatisticsModel* first = setup.models.openStatistics(setup.lightroom, QStringLiteral("Lightroom"));
+        StatisticsModel* first = setup.models.openStatistics(setup.lightroom);
         first->setSelected(statistic("countries"));
-        StatisticsModel* second = setup.models.openStatistics(setup.folder, QStringLiteral("Trip 2019"));
+        StatisticsModel* second = setup.models.openStatistics(setup.folder);
         QCOMPARE(second->selected().id, std::string("countries"));
         QVERIFY(!first->isOnScreen());
-        setup.models.setScreen(StatisticsModels::Screen::sources);
+        setup.models.setScreen(ScreenKind::sources);
         QVERIFY(!second->isOnScreen());
         setup.fixture.drain();
     }
@@ -85,15 +83,15 @@ private slots:
         QFETCH(bool, opens);
         Setup setup;
         setup.models.setSources(setup.sources());
-        setup.models.setScreen(obstacle == 1 ? StatisticsModels::Screen::settings : StatisticsModels::Screen::sources);
+        setup.models.setScreen(obstacle == 1 ? ScreenKind::settings : ScreenKind::sources);
         setup.models.setModalShowing(obstacle == 2);
         setup.models.setICloudOfferPending(obstacle == 3);
         QSignalSpy requested(&setup.models, &StatisticsModels::statisticsRequested);
-        setup.models.scanCompleted(QStringLiteral("folder-1"), obstacle == 4);
+        setup.models.scanCompleted("folder-1", obstacle == 4);
         QCOMPARE(requested.count(), opens ? 1 : 0);
         if (opens) {
             QCOMPARE(setup.models.shown()->sourceName(), QStringLiteral("Trip 2019"));
-            QCOMPARE(setup.models.screen(), StatisticsModels::Screen::statistics);
+            QCOMPARE(setup.models.screen(), ScreenKind::statistics);
         }
         setup.fixture.drain();
     }
@@ -102,13 +100,13 @@ private slots:
     {
         Setup setup;
         setup.models.setSources(setup.sources());
-        setup.models.openStatistics(setup.folder, QStringLiteral("Trip 2019"));
+        setup.models.openStatistics(setup.folder);
         QSignalSpy back(&setup.models, &StatisticsModels::sourcesRequested);
         setup.models.setSources(setup.sources(false));
         setup.models.setScanGeneration(1);
         QCOMPARE(back.count(), 1);
         QVERIFY(!setup.models.shown());
-        QCOMPARE(setup.models.screen(), StatisticsModels::Screen::sources);
+        QCOMPARE(setup.models.screen(), ScreenKind::sources);
         setup.fixture.drain();
     }
 
@@ -127,7 +125,7 @@ private slots:
         setup.models.setScanGeneration(2);
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 20000);
         QVERIFY(setup.models.isCached(std::nullopt));
-        QVERIFY(!setup.models.statisticsModel(std::nullopt, QString())->groups().empty());
+        QVERIFY(!setup.models.statisticsModel(std::nullopt)->groups().empty());
 
         setup.models.setScanning(true);
         setup.models.setScanGeneration(3);
@@ -140,7 +138,7 @@ private slots:
     {
         Setup setup;
         setup.models.setSources(setup.sources());
-        StatisticsModel* shown = setup.models.openStatistics(setup.lightroom, QStringLiteral("Lightroom"));
+        StatisticsModel* shown = setup.models.openStatistics(setup.lightroom);
         shown->load();
         setup.fixture.drain();
         setup.models.setLiveSources({setup.lightroom});
@@ -149,7 +147,7 @@ private slots:
         setup.models.liveCounterRose();
         setup.fixture.drain();
         QCOMPARE(shown->liveSerial(), liveSerial + 1);
-        QVERIFY(setup.models.statisticsModel(setup.lightroom, QString()) != shown);
+        QVERIFY(setup.models.statisticsModel(setup.lightroom) != shown);
         setup.fixture.drain();
     }
 
@@ -157,9 +155,8 @@ private slots:
     {
         Setup setup;
         setup.models.setSources(setup.sources());
-        StatisticsModel* shown = setup.models.openStatistics(setup.folder, QStringLiteral("Trip 2019"));
-        StatisticsPlaceholder placeholder;
-        placeholder.setModel(shown);
+        StatisticsModel* shown = setup.models.openStatistics(setup.folder);
+        StatisticsPlaceholder placeholder(*shown);
         shown->load();
         setup.fixture.drain();
         const QStringList lines = placeholder.text().split(QLatin1Char('\n'));

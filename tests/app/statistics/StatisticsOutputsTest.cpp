@@ -136,8 +136,8 @@ private slots:
     void sampleAndPartialCards()
     {
         StatisticsFixture fixture;
-        auto model = std::make_unique<StatisticsModel>(*fixture.store, fixture.addSample(), QStringLiteral("Sample"),
-            true, 0, fixture.defaults, fixture.environment());
+        auto model = std::make_unique<StatisticsModel>(*fixture.store, SourceRecordId{fixture.addSample()},
+            QStringLiteral("Sample"), true, 0, fixture.defaults, fixture.environment());
         fixture.loaded(*model);
         model->setPartial(true);
         const std::string context = model->shareCard()->context;

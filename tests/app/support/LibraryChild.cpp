@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/ThreadPools.h"
 #include "library/Library.h"
 #include "platform/FileDefaults.h"
 #include "readers/FolderSource.h"
@@ -20,9 +21,10 @@ int main(int argc, char* argv[])
     }
     const std::filesystem::path root = argv[1];
     const std::filesystem::path folder = argv[2];
+    corvel::ThreadPools pools;
     auto library = std::make_unique<corvel::Library>(corvel::MediaStore::open((root / "library.sqlite").string()),
         std::make_shared<corvel::FileDefaults>(root / "defaults.json"),
-        corvel::Library::Paths{root / "Tile Photos", root / "work"});
+        corvel::Library::Paths{root / "Tile Photos", root / "work"}, pools);
     const std::string id = corvel::FolderSource::locationOf(folder);
     QObject::connect(library.get(), &corvel::Library::sourcesChanged, &application, [&library, id] {
         const auto state = library->source(id);

@@ -1,5 +1,6 @@
 #include "tiles/TilePhotos.h"
 
+#include "common/StoredChoices.h"
 #include "platform/DatabaseConnection.h"
 #include "platform/MemoryDefaults.h"
 #include "readers/photos/PhotoLibrary.h"
@@ -18,7 +19,7 @@
 namespace corvel {
 
 namespace fs = std::filesystem;
-using Kind = TilePhotos::Kind;
+using Kind = SourceKind;
 
 namespace {
 
@@ -91,7 +92,7 @@ class TilePhotosTest : public QObject {
 
     std::unique_ptr<test::TemporaryFolder> m_folder;
     std::unique_ptr<QThreadPool> m_pool;
-    MemoryDefaults m_defaults;
+    StoredChoices m_defaults{std::make_shared<MemoryDefaults>()};
 
     fs::path root() const { return m_folder->path() / "Tile Photos"; }
     TilePhotoFiles files() const { return TilePhotoFiles(root()); }
@@ -158,9 +159,9 @@ private slots:
         QFETCH(int, stored);
         QFETCH(bool, enabled);
         if (stored == 1 || stored == 2) {
-            m_defaults.set(TilePhotos::enabledKey, stored == 1);
+            m_defaults.set(ChoiceKey::tilePhotosEnabled, stored == 1);
         } else if (stored == 3) {
-            m_defaults.set(TilePhotos::enabledKey, std::string("no"));
+            m_defaults.set(ChoiceKey::tilePhotosEnabled, std::string("no"));
         }
         saveStack(7, {Qt::red, Qt::blue});
         saveStack(8, {Qt::red});
@@ -342,7 +343,7 @@ private slots:
         QVERIFY(!model->isPicking(id));
         QVERIFY(!model->stack(id));
         QVERIFY(!fs::exists(root()));
-        QCOMPARE(m_defaults.boolean(TilePhotos::enabledKey), std::optional(false));
+        QCOMPARE(m_defaults.boolean(ChoiceKey::tilePhotosEnabled), std::optional(false));
         QCOMPARE(switched.count(), 1);
 
         // Switching to the current value writes nothing and picks nothing.

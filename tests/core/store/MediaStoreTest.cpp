@@ -1,6 +1,7 @@
 #include "store/MediaStore.h"
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
+#include "store/ReaderRules.h"
 #include "store/StoreError.h"
 #include "store/StoreSchema.h"
 #include "support/TemporaryFolder.h"
@@ -49,7 +50,7 @@ TEST(MediaStore, CreatesSchemaAndIndexes)
 {
     TemporaryFolder folder;
     auto store = MediaStore::open((folder / "library.sqlite").string());
-    EXPECT_EQ(store->appliedMigrationCount(), 4);
+    EXPECT_EQ(store->appliedMigrationCount(), 5);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(namesOf(db, "table"), (std::set<std::string>{"source", "media_item", "album", "item_album",
                                             "item_keyword", "item_person", "item_attribute", "corvel_migration"}));
@@ -72,12 +73,13 @@ TEST(MediaStore, MigratesVersion1WithBackfill)
     writeVersion1Store(path);
 
     auto store = MediaStore::open(path.string());
-    EXPECT_EQ(store->appliedMigrationCount(), 4);
+    EXPECT_EQ(store->appliedMigrationCount(), 5);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'a'"), "2024-05");
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'b'"), std::nullopt);
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'c'"), std::nullopt);
         EXPECT_TRUE(namesOf(db, "index").count("media_item_month"));
+        EXPECT_FALSE(ReaderRules::isCurrent(db, 1)) << "items of an earlier version are read again";
     });
     store.reset();
 
@@ -89,27 +91,27 @@ TEST(MediaStore, MigratesVersion1WithBackfill)
                    " VALUES (1, 'd', 'photo', '2023-02-03')");
     }
     store = MediaStore::open(path.string());
-    EXPECT_EQ(store->appliedMigrationCount(), 4);
+    EXPECT_EQ(store->appliedMigrationCount(), 5);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'd'"), std::nullopt);
     });
 }
 
-TEST(MediaStore, FillsMissingMonthsOnceWhenUpgradingAVersion3Store)
+TEST(MediaStore, FillsMissingMonthsOnceWhenUpgradingAVersion4Store)
 {
     TemporaryFolder folder;
     const auto path = folder / "library.sqlite";
     MediaStore::open(path.string()).reset();
-    // A store as the previous version left it: "v4" not yet applied, one month never filled.
+    // A store as the previous version left it: "v5" not yet applied, one month never filled.
     {
         DatabaseConnection db(path.string(), SQLite::OPEN_READWRITE);
-        db.execute("DELETE FROM corvel_migration WHERE identifier = 'v4';"
+        db.execute("DELETE FROM corvel_migration WHERE identifier = 'v5';"
                    "INSERT INTO source (id, kind, name, location) VALUES (1, 'folder', 'Trips', '/p/Trips');"
                    "INSERT INTO media_item (source_id, source_item_id, media_kind, capture_date) VALUES"
                    " (1, 'a', 'photo', '2023-02-03'), (1, 'b', 'photo', 'no date');");
     }
     auto store = MediaStore::open(path.string());
-    EXPECT_EQ(store->appliedMigrationCount(), 4);
+    EXPECT_EQ(store->appliedMigrationCount(), 5);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'a'"), "2023-02");
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'b'"), std::nullopt);

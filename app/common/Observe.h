@@ -1,0 +1,21 @@
+#pragma once
+
+#include <initializer_list>
+#include <utility>
+
+#include <QObject>
+
+namespace corvel {
+
+/// Binds a view to a model: `update` runs on every one of the model's `changes`, with the view as
+/// the receiver, so the binding ends when either goes. A view is made for one model and replaced
+/// with its model, so nothing ever disconnects by hand.
+template <typename Model, typename Update>
+void observe(QObject* view, const Model* model, std::initializer_list<void (Model::*)()> changes, Update update)
+{
+    for (const auto change : changes) {
+        QObject::connect(model, change, view, update);
+    }
+}
+
+} // namespace corvel

@@ -1,0 +1,45 @@
+#include "widgets/Sheet.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "appearance/Palette.h"
+
+namespace corvel {
+
+Sheet::Sheet(int width, QWidget* parent) : QDialog(parent), m_width(width)
+{
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(width);
+}
+
+void Sheet::cancelAction()
+{
+    QDialog::reject();
+}
+
+void Sheet::fitHeight()
+{
+    setFixedSize(m_width, hasHeightForWidth() ? heightForWidth(m_width) : sizeHint().height());
+}
+
+void Sheet::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        defaultAction();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Sheet::reject()
+{
+    cancelAction();
+}
+
+void Sheet::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Palette::background);
+}
+
+} // namespace corvel
