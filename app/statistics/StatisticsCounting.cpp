@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "stats/Measure.h"
-#include "stats/Statistics.h"
 #include "store/MediaStore.h"
 
 namespace corvel::StatisticsCounting {
@@ -42,13 +41,13 @@ std::int64_t wholeSum(const std::vector<GroupCount>& groups)
 }
 
 // Photos inside the filters' range; without a range, every photo counted.
-std::int64_t rangeCount(const MediaStore& store, const FilterSet& filters, std::int64_t photoCount)
+std::int64_t rangeCount(const StatisticsReader& reader, const FilterSet& filters, std::int64_t photoCount)
 {
     if (!filters.dateRange) {
         return photoCount;
     }
-    return wholeSum(orEmpty(
-        [&] { return Statistics::groupCounts(Dimension::year(), Measure::itemCount(), withoutLens(filters), store); }));
+    return wholeSum(
+        orEmpty([&] { return reader.groupCounts(Dimension::year(), Measure::itemCount(), withoutLens(filters)); }));
 }
 
 std::optional<DateRange> fitted(const std::optional<DateRange>& chosen, const MonthHistogram& histogram)
@@ -56,12 +55,11 @@ std::optional<DateRange> fitted(const std::optional<DateRange>& chosen, const Mo
     return chosen ? chosen->clamped(histogram) : std::nullopt;
 }
 
-Counted countGroups(
-    const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store)
+Counted countGroups(const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram,
+    const StatisticsReader& reader)
 {
     const CountPlan plan = countPlan(statistic, filters, histogram);
-    return Counted{
-        orEmpty([&] { return Statistics::groupCounts(plan.dimension, statistic.measure, plan.filters, store); }),
+    return Counted{orEmpty([&] { return reader.groupCounts(plan.dimension, statistic.measure, plan.filters); }),
         plan.dimension.id};
 }
 
@@ -114,11 +112,11 @@ const Dimension& overTimeDimension(
 }
 
 SplitCounted throwingSplit(const Statistic& statistic, const Split& split, const FilterSet& filters,
-    const MonthHistogram& histogram, const MediaStore& store)
+    const MonthHistogram& histogram, const StatisticsReader& reader)
 {
     const CountPlan plan = countPlan(statistic, filters, histogram);
     std::vector<SplitCount> counts
-        = Statistics::splitCounts(plan.dimension, split.dimension, statistic.measure, plan.filters, store);
+        = reader.splitCounts(plan.dimension, split.dimension, statistic.measure, plan.filters);
     SeriesOrder order;
     if (Split::ruleFor(statistic, split) == Split::Rule::sharedSeries) {
         order = SeriesOrder(counts);
@@ -127,12 +125,11 @@ SplitCounted throwingSplit(const Statistic& statistic, const Split& split, const
 }
 
 SplitCounted readSplit(const Statistic& statistic, const Split& split, const FilterSet& filters,
-    const MonthHistogram& histogram, const MediaStore& store, const std::optional<SeriesOrder>& keptOrder)
+    const MonthHistogram& histogram, const StatisticsReader& reader, const std::optional<SeriesOrder>& keptOrder)
 {
     const CountPlan plan = countPlan(statistic, filters, histogram);
-    std::vector<SplitCount> counts = orEmpty([&] {
-        return Statistics::splitCounts(plan.dimension, split.dimension, statistic.measure, plan.filters, store);
-    });
+    std::vector<SplitCount> counts
+        = orEmpty([&] { return reader.splitCounts(plan.dimension, split.dimension, statistic.measure, plan.filters); });
     SeriesOrder order;
     if (Split::ruleFor(statistic, split) == Split::Rule::sharedSeries) {
         order = keptOrder ? *keptOrder : SeriesOrder(counts);
@@ -140,20 +137,20 @@ SplitCounted readSplit(const Statistic& statistic, const Split& split, const Fil
     return SplitCounted{split.dimension.id, plan.dimension.id, std::move(counts), std::move(order)};
 }
 
-OverTimeRead readOverTime(
-    const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store)
+OverTimeRead readOverTime(const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram,
+    const StatisticsReader& reader)
 {
     const OverTimeAxes axes = overTimeAxes(statistic, filters, histogram);
     OverTimeCounted table{axes.counted.id, axes.time.id, {}, {}};
     if (axes.yearsFromCounts) {
-        table.counts = orEmpty(
-            [&] { return Statistics::splitCounts(axes.counted, axes.time, statistic.measure, axes.filters, store); });
+        table.counts
+            = orEmpty([&] { return reader.splitCounts(axes.counted, axes.time, statistic.measure, axes.filters); });
         table.years = SplitCount::splitTotals(table.counts, axes.time);
     } else {
         std::future<std::vector<GroupCount>> years
-            = Statistics::groupCountsAsync(axes.time, yearsStatistic().measure, axes.filters, store);
-        table.counts = orEmpty(
-            [&] { return Statistics::splitCounts(axes.counted, axes.time, statistic.measure, axes.filters, store); });
+            = reader.groupCountsAsync(axes.time, yearsStatistic().measure, axes.filters);
+        table.counts
+            = orEmpty([&] { return reader.splitCounts(axes.counted, axes.time, statistic.measure, axes.filters); });
         table.years = orEmpty([&] { return years.get(); });
     }
     Counted counted{SplitCount::keyTotals(table.counts, axes.counted), axes.counted.id};
@@ -164,29 +161,28 @@ OverTimeRead readOverTime(
 // `Counts` is any result with `counted`, `overTime` and `split`.
 template <typename Counts>
 void countSelected(Counts& counts, const Statistic& statistic, const std::optional<Split>& split, bool overTime,
-    const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store)
+    const FilterSet& filters, const MonthHistogram& histogram, const StatisticsReader& reader)
 {
     if (overTime) {
-        OverTimeRead read = readOverTime(statistic, filters, histogram, store);
+        OverTimeRead read = readOverTime(statistic, filters, histogram, reader);
         counts.counted = std::move(read.counted);
         counts.overTime = std::move(read.overTime);
     } else {
-        counts.counted = countGroups(statistic, filters, histogram, store);
+        counts.counted = countGroups(statistic, filters, histogram, reader);
     }
     if (split) {
-        counts.split = readSplit(statistic, *split, filters, histogram, store);
+        counts.split = readSplit(statistic, *split, filters, histogram, reader);
     }
 }
 
-OverTimeCounted throwingOverTime(
-    const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store)
+OverTimeCounted throwingOverTime(const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram,
+    const StatisticsReader& reader)
 {
     const OverTimeAxes axes = overTimeAxes(statistic, filters, histogram);
     OverTimeCounted table{axes.counted.id, axes.time.id, {}, {}};
-    table.counts = Statistics::splitCounts(axes.counted, axes.time, statistic.measure, axes.filters, store);
-    table.years = axes.yearsFromCounts
-                      ? SplitCount::splitTotals(table.counts, axes.time)
-                      : Statistics::groupCounts(axes.time, yearsStatistic().measure, axes.filters, store);
+    table.counts = reader.splitCounts(axes.counted, axes.time, statistic.measure, axes.filters);
+    table.years = axes.yearsFromCounts ? SplitCount::splitTotals(table.counts, axes.time)
+                                       : reader.groupCounts(axes.time, yearsStatistic().measure, axes.filters);
     return table;
 }
 
@@ -199,19 +195,19 @@ std::set<std::int64_t> selectionSourceIds(const MediaStore& store, std::optional
     return real.sourceIds.value_or(std::set<std::int64_t>{});
 }
 
-std::int64_t countPhotos(const MediaStore& store, const std::optional<std::set<std::int64_t>>& sourceIds)
+std::int64_t countPhotos(const StatisticsReader& reader, const std::optional<std::set<std::int64_t>>& sourceIds)
 {
     std::set<std::int64_t> ids;
     if (sourceIds) {
         ids = *sourceIds;
     } else {
-        for (const SourceRecord& record : orEmpty([&] { return store.sources(); })) {
+        for (const SourceRecord& record : orEmpty([&] { return reader.store().sources(); })) {
             ids.insert(record.id);
         }
     }
     std::int64_t photos = 0;
     for (std::int64_t id : ids) {
-        photos += orEmpty([&] { return store.itemCount(id, MediaKind::photo); }, std::int64_t{0});
+        photos += orEmpty([&] { return reader.itemCount(id, MediaKind::photo); }, std::int64_t{0});
     }
     return photos;
 }
@@ -238,21 +234,23 @@ std::optional<std::int64_t> sourceCount(const MediaStore& store)
 
 QuickCounts quickCount(const LoadRequest& request)
 {
-    const MediaStore& store = *request.store;
+    const StatisticsReader reader = request.snapshot.reader(*request.store, true);
     QuickCounts quick;
-    // The brand order reads every item once; it runs beside the reads of the statistic on screen.
+    // Without a snapshot the brand order reads every item once; it runs beside the reads of the
+    // statistic on screen.
     std::future<std::vector<std::string>> brandOrder;
     if (request.beganEmpty) {
-        brandOrder = std::async(std::launch::async, [&store] { return Statistics::brandOrder(store); });
+        brandOrder = std::async(
+            reader.snapshot() ? std::launch::deferred : std::launch::async, [&reader] { return reader.brandOrder(); });
     }
-    quick.histogram = orEmpty([&] { return Statistics::monthHistogram(request.filters, store); });
+    quick.histogram = orEmpty([&] { return reader.monthHistogram(request.filters); });
     quick.range = fitted(request.chosenRange, quick.histogram);
     FilterSet pass = request.filters;
     pass.dateRange = quick.range;
-    quick.photoCount = countPhotos(store, pass.sourceIds);
+    quick.photoCount = countPhotos(reader, pass.sourceIds);
     countSelected(quick, request.selected, request.split, request.overTime.contains(request.selected.id), pass,
-        quick.histogram, store);
-    quick.rangeCount = rangeCount(store, pass, quick.photoCount);
+        quick.histogram, reader);
+    quick.rangeCount = rangeCount(reader, pass, quick.photoCount);
     if (brandOrder.valid()) {
         quick.brandOrder = orEmpty([&] { return brandOrder.get(); });
     }
@@ -262,7 +260,8 @@ QuickCounts quickCount(const LoadRequest& request)
 LoadedCounts fullCount(const LoadRequest& request)
 {
     MediaStore& store = *request.store;
-    const MonthHistogram histogram = orEmpty([&] { return Statistics::monthHistogram(request.filters, store); });
+    const StatisticsReader reader = request.snapshot.reader(store, true);
+    const MonthHistogram histogram = orEmpty([&] { return reader.monthHistogram(request.filters); });
     const std::optional<DateRange> range = fitted(request.chosenRange, histogram);
     FilterSet pass = request.filters;
     pass.dateRange = range;
@@ -277,26 +276,26 @@ LoadedCounts fullCount(const LoadRequest& request)
             continue;
         }
         if (request.overTime.contains(statistic.id)) {
-            OverTimeRead read = readOverTime(statistic, pass, histogram, store);
+            OverTimeRead read = readOverTime(statistic, pass, histogram, reader);
             loaded.groups[statistic.id] = std::move(read.counted.groups);
             loaded.countedBy[statistic.id] = read.counted.dimension;
             loaded.overTimes[statistic.id] = std::move(read.overTime);
         } else {
-            Counted counted = countGroups(statistic, pass, histogram, store);
+            Counted counted = countGroups(statistic, pass, histogram, reader);
             loaded.groups[statistic.id] = std::move(counted.groups);
             loaded.countedBy[statistic.id] = counted.dimension;
         }
         if (const auto split = request.storedSplits.find(statistic.id); split != request.storedSplits.end()) {
-            loaded.splits[statistic.id] = readSplit(statistic, split->second, pass, histogram, store);
+            loaded.splits[statistic.id] = readSplit(statistic, split->second, pass, histogram, reader);
         }
     }
-    loaded.lensCropFactor
-        = request.filters.lens ? orEmpty([&] { return Statistics::lensCropFactor(*request.filters.lens, pass, store); })
-                               : std::nullopt;
-    loaded.photoCount = countPhotos(store, pass.sourceIds);
+    loaded.lensCropFactor = request.filters.lens
+                                ? orEmpty([&] { return reader.lensCropFactor(*request.filters.lens, pass); })
+                                : std::nullopt;
+    loaded.photoCount = countPhotos(reader, pass.sourceIds);
     loaded.histogram = histogram;
     loaded.range = range;
-    loaded.rangeCount = rangeCount(store, pass, loaded.photoCount);
+    loaded.rangeCount = rangeCount(reader, pass, loaded.photoCount);
     if (request.rangeChanged) {
         return loaded;
     }
@@ -306,11 +305,11 @@ LoadedCounts fullCount(const LoadRequest& request)
         const auto lenses = loaded.groups.find("lenses");
         loaded.allLenses = lenses == loaded.groups.end() ? std::vector<GroupCount>{} : lenses->second;
     } else {
-        loaded.allLenses = orEmpty(
-            [&] { return Statistics::groupCounts(Dimension::lensName(), Measure::itemCount(), allTime, store); });
+        loaded.allLenses
+            = orEmpty([&] { return reader.groupCounts(Dimension::lensName(), Measure::itemCount(), allTime); });
     }
-    loaded.lensBrands = orEmpty([&] { return Statistics::lensBrands(allTime, store); });
-    loaded.brandOrder = orEmpty([&] { return Statistics::brandOrder(store); });
+    loaded.lensBrands = orEmpty([&] { return reader.lensBrands(allTime); });
+    loaded.brandOrder = orEmpty([&] { return reader.brandOrder(); });
     const std::optional<std::int64_t> sources = sourceCount(store);
     loaded.sourceCount = sources.value_or(0);
     loaded.sourcesFailed = !sources;
@@ -321,14 +320,15 @@ LoadedCounts fullCount(const LoadRequest& request)
 RefreshedCounts liveCount(const SelectedRequest& request)
 {
     MediaStore& store = *request.store;
+    const StatisticsReader reader = request.snapshot.reader(store, false);
     RefreshedCounts refreshed;
-    refreshed.histogram = orEmpty([&] { return Statistics::monthHistogram(request.filters, store); });
+    refreshed.histogram = orEmpty([&] { return reader.monthHistogram(request.filters); });
     refreshed.range = fitted(request.chosenRange, refreshed.histogram);
     FilterSet filters = request.filters;
     filters.dateRange = refreshed.range;
-    countSelected(refreshed, request.statistic, request.split, request.overTime, filters, refreshed.histogram, store);
-    refreshed.photoCount = countPhotos(store, filters.sourceIds);
-    refreshed.rangeCount = rangeCount(store, filters, refreshed.photoCount);
+    countSelected(refreshed, request.statistic, request.split, request.overTime, filters, refreshed.histogram, reader);
+    refreshed.photoCount = countPhotos(reader, filters.sourceIds);
+    refreshed.rangeCount = rangeCount(reader, filters, refreshed.photoCount);
     refreshed.coverage = readHeaderCoverage(store, request.sourceId);
     const std::optional<std::int64_t> sources = sourceCount(store);
     refreshed.sourceCount = sources.value_or(0);
@@ -338,10 +338,10 @@ RefreshedCounts liveCount(const SelectedRequest& request)
 
 RecountedCounts recount(const SelectedRequest& request)
 {
-    const MediaStore& store = *request.store;
+    const StatisticsReader reader = request.snapshot.reader(*request.store, false);
     RecountedCounts result;
     if (request.overTime) {
-        OverTimeRead read = readOverTime(request.statistic, request.filters, request.histogram, store);
+        OverTimeRead read = readOverTime(request.statistic, request.filters, request.histogram, reader);
         result.counted = std::move(read.counted);
         result.rangeCount = request.filters.dateRange ? wholeSum(read.overTime.years) : request.photoCount;
         result.overTime = std::move(read.overTime);
@@ -349,14 +349,14 @@ RecountedCounts recount(const SelectedRequest& request)
     }
     if (request.split) {
         SplitCounted split = readSplit(
-            request.statistic, *request.split, request.filters, request.histogram, store, request.keptOrder);
+            request.statistic, *request.split, request.filters, request.histogram, reader, request.keptOrder);
         const CountPlan plan = countPlan(request.statistic, request.filters, request.histogram);
         result.counted = Counted{SplitCount::keyTotals(split.counts, plan.dimension), plan.dimension.id};
         result.split = std::move(split);
     } else {
-        result.counted = countGroups(request.statistic, request.filters, request.histogram, store);
+        result.counted = countGroups(request.statistic, request.filters, request.histogram, reader);
     }
-    result.rangeCount = rangeCount(store, request.filters, request.photoCount);
+    result.rangeCount = rangeCount(reader, request.filters, request.photoCount);
     return result;
 }
 

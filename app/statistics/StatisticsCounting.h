@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "statistics/CountingSnapshot.h"
 #include "statistics/StatisticsCounts.h"
 #include "stats/FilterSet.h"
 #include "stats/MonthHistogram.h"
@@ -17,13 +18,16 @@ namespace corvel {
 class MediaStore;
 
 /// The statistics screen's counts, read synchronously on the calling thread (a counting pool's, never
-/// the GUI thread) through the store's reader connections. Every read that fails gives its empty
-/// value; only the `throwing` reads used by counting ahead let the error through.
+/// the GUI thread) from the statistics snapshot, or through the store's reader connections when there
+/// is none. Every read that fails gives its empty value; only the `throwing` reads used by counting
+/// ahead let the error through. A load's passes wait for a snapshot being made, which takes less time
+/// than the SQL counts it replaces; a live refresh or a recount reads SQL until it is made.
 namespace StatisticsCounting {
 
 /// What one load noted on the GUI thread before its passes started.
 struct LoadRequest {
     MediaStore* store = nullptr;
+    CountingSnapshot snapshot;
     std::optional<std::int64_t> sourceId;
     FilterSet filters;
     std::optional<DateRange> chosenRange;
@@ -39,6 +43,7 @@ struct LoadRequest {
 /// What a live refresh or a range recount noted.
 struct SelectedRequest {
     MediaStore* store = nullptr;
+    CountingSnapshot snapshot;
     std::optional<std::int64_t> sourceId;
     FilterSet filters;
     std::optional<DateRange> chosenRange;
@@ -58,21 +63,21 @@ const Dimension& overTimeDimension(
 const Statistic& yearsStatistic();
 
 SplitCounted readSplit(const Statistic& statistic, const Split& split, const FilterSet& filters,
-    const MonthHistogram& histogram, const MediaStore& store, const std::optional<SeriesOrder>& keptOrder = {});
+    const MonthHistogram& histogram, const StatisticsReader& reader, const std::optional<SeriesOrder>& keptOrder = {});
 /// The over-time table; the two reads run at once when the column totals cannot be summed.
-OverTimeRead readOverTime(
-    const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store);
+OverTimeRead readOverTime(const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram,
+    const StatisticsReader& reader);
 
 /// `readSplit` and the over-time table one read after another, throwing the store's error.
 SplitCounted throwingSplit(const Statistic& statistic, const Split& split, const FilterSet& filters,
-    const MonthHistogram& histogram, const MediaStore& store);
-OverTimeCounted throwingOverTime(
-    const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram, const MediaStore& store);
+    const MonthHistogram& histogram, const StatisticsReader& reader);
+OverTimeCounted throwingOverTime(const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram,
+    const StatisticsReader& reader);
 
 /// The sources a selection counts: the one source, or every source but the sample library.
 std::set<std::int64_t> selectionSourceIds(const MediaStore& store, std::optional<std::int64_t> sourceId);
 /// Photos of the given sources, or of every stored source when none are given.
-std::int64_t countPhotos(const MediaStore& store, const std::optional<std::set<std::int64_t>>& sourceIds);
+std::int64_t countPhotos(const StatisticsReader& reader, const std::optional<std::set<std::int64_t>>& sourceIds);
 /// The first Apple Photos source's coverage, when the selection is all sources or that source.
 std::optional<HeaderCoverage> readHeaderCoverage(MediaStore& store, std::optional<std::int64_t> sourceId);
 /// The number of stored sources; absent when the list cannot be read.

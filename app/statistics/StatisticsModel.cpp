@@ -10,7 +10,6 @@
 #include "common/ThreadPools.h"
 #include "platform/ContinuousClock.h"
 #include "stats/DateRangeMemory.h"
-#include "stats/Statistics.h"
 
 namespace corvel {
 namespace {
@@ -440,19 +439,19 @@ void StatisticsModel::setLens(const std::optional<std::string>& lens)
     };
     Background::run(
         *m_environment.counting, this,
-        [statistic = *focalLengths, filters, histogram, store] {
+        [statistic = *focalLengths, filters, histogram, store, snapshot = countingSnapshot()] {
+            const StatisticsReader reader = snapshot.reader(*store, false);
             const CountPlan plan = StatisticsCounting::countPlan(statistic, filters, histogram);
             LensCount result;
             result.counted.dimension = plan.dimension.id;
             try {
-                result.counted.groups
-                    = Statistics::groupCounts(plan.dimension, statistic.measure, plan.filters, *store);
+                result.counted.groups = reader.groupCounts(plan.dimension, statistic.measure, plan.filters);
             } catch (const std::exception&) {
                 result.counted.groups.clear();
             }
             if (filters.lens) {
                 try {
-                    result.cropFactor = Statistics::lensCropFactor(*filters.lens, plan.filters, *store);
+                    result.cropFactor = reader.lensCropFactor(*filters.lens, plan.filters);
                 } catch (const std::exception&) {
                     result.cropFactor.reset();
                 }

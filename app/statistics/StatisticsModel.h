@@ -41,8 +41,8 @@ class ThreadPools;
 
 /// The state of one statistics screen for one source selection (a source, or all sources): what is
 /// shown and how, and the counts that fill it. Lives on the GUI thread; every count runs on a
-/// counting pool through the store's reader connections and comes back as one change. Late results
-/// are told apart by generation counters noted when the work starts.
+/// counting pool, from the statistics snapshot or through the store's reader connections, and comes
+/// back as one change. Late results are told apart by generation counters noted when the work starts.
 class StatisticsModel : public QObject {
     Q_OBJECT
 
@@ -54,6 +54,8 @@ public:
         QThreadPool* counting = nullptr; ///< user-initiated counts
         QThreadPool* ahead = nullptr; ///< counting ahead, at background priority
         std::function<Instant()> now;
+        /// The statistics snapshot of the data now stored; without it every count reads SQL.
+        std::function<CountingSnapshot()> snapshot = {};
     };
 
     /// The continuous clock (time asleep counts) as the throttles' instant.
@@ -306,6 +308,7 @@ private:
     void keepRangeForLoad(const std::optional<DateRange>& range);
     std::set<std::string> overTimeSet() const;
     StatisticsCounting::SelectedRequest selectedRequest(const Statistic& statistic) const;
+    CountingSnapshot countingSnapshot() const;
 
     // Loading.
     void runLoad(int serial, bool rangeChanged, Completion done);

@@ -83,16 +83,17 @@ void StatisticsModel::startAhead(const Statistic& statistic, bool overTime, std:
     // Each result hops to the interface thread as it comes, and finds the model there, or not.
     Background::run(
         *m_environment.ahead, this,
-        [=, this, report = Background::Reporter(this), splits = std::move(splits)] {
+        [=, this, report = Background::Reporter(this), snapshot = countingSnapshot(), splits = std::move(splits)] {
+            const StatisticsReader reader = snapshot.reader(*store, true);
             if (overTime && !task->cancelled) {
-                OverTimeCounted table = StatisticsCounting::throwingOverTime(statistic, filters, histogram, *store);
+                OverTimeCounted table = StatisticsCounting::throwingOverTime(statistic, filters, histogram, reader);
                 report([=, this] { applyAheadOverTime(table, filters, statistic, generation); });
             }
             for (const Split& split : splits) {
                 if (task->cancelled) {
                     return;
                 }
-                SplitCounted counts = StatisticsCounting::throwingSplit(statistic, split, filters, histogram, *store);
+                SplitCounted counts = StatisticsCounting::throwingSplit(statistic, split, filters, histogram, reader);
                 report([=, this] { applyAheadSplit(counts, filters, statistic, generation); });
             }
         },

@@ -76,6 +76,7 @@ void StatisticsModel::runLoad(int serial, bool rangeChanged, Completion done)
             note->done = done;
             StatisticsCounting::LoadRequest& request = note->request;
             request.store = &m_store;
+            request.snapshot = countingSnapshot();
             request.sourceId = recordIdOf(m_selection);
             request.filters = m_filters;
             request.chosenRange = m_chosenRange;

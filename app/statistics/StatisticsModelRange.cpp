@@ -80,10 +80,16 @@ QFuture<void> StatisticsModel::recount(bool drag)
     return done.future();
 }
 
+CountingSnapshot StatisticsModel::countingSnapshot() const
+{
+    return m_environment.snapshot ? m_environment.snapshot() : CountingSnapshot();
+}
+
 StatisticsCounting::SelectedRequest StatisticsModel::selectedRequest(const Statistic& statistic) const
 {
     StatisticsCounting::SelectedRequest request;
     request.store = &m_store;
+    request.snapshot = countingSnapshot();
     request.sourceId = recordIdOf(m_selection);
     request.filters = m_filters;
     request.chosenRange = m_chosenRange;

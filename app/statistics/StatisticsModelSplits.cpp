@@ -22,8 +22,8 @@ QFuture<void> StatisticsModel::countSplit(const Statistic& statistic)
     Completion done;
     Background::run(
         *m_environment.counting, this,
-        [statistic, split = *chosen, filters, histogram, store] {
-            return StatisticsCounting::readSplit(statistic, split, filters, histogram, *store);
+        [statistic, split = *chosen, filters, histogram, store, snapshot = countingSnapshot()] {
+            return StatisticsCounting::readSplit(statistic, split, filters, histogram, snapshot.reader(*store, false));
         },
         [this, serial, filters, statistic, splitId = chosen->dimension.id, done](const SplitCounted& counts) {
             if (m_serial == serial && m_filters == filters && storedSplitId(statistic.id) == splitId) {
@@ -77,8 +77,8 @@ void StatisticsModel::ensureOverTime(Completion done)
     MediaStore* store = &m_store;
     Background::run(
         *m_environment.counting, this,
-        [statistic, filters, histogram, store] {
-            return StatisticsCounting::readOverTime(statistic, filters, histogram, *store);
+        [statistic, filters, histogram, store, snapshot = countingSnapshot()] {
+            return StatisticsCounting::readOverTime(statistic, filters, histogram, snapshot.reader(*store, false));
         },
         [this, serial, filters, statistic, done](const OverTimeRead& read) {
             if (m_serial == serial && m_filters == filters && chartStyle(statistic) == ChartStyle::overTime

@@ -22,7 +22,14 @@ StatisticsModels::StatisticsModels(
     , m_store(store)
     , m_choices(choices)
     , m_environment(std::move(environment))
-{ }
+    , m_snapshots(std::make_shared<SnapshotKeeper>(store))
+{
+    // A model dropped after this object finds no snapshot and reads SQL.
+    m_environment.snapshot = [keeper = std::weak_ptr<SnapshotKeeper>(m_snapshots)] {
+        const auto kept = keeper.lock();
+        return kept ? kept->snapshot() : CountingSnapshot();
+    };
+}
 
 StatisticsModels::~StatisticsModels() = default;
 
@@ -140,6 +147,8 @@ void StatisticsModels::setScanning(bool scanning)
 void StatisticsModels::setLiveSources(std::set<SourceRecordId> recordIds)
 {
     m_live = std::move(recordIds);
+    // Items being added to any source change what the snapshot holds.
+    m_snapshots->setLive(!m_live.empty());
     if (m_shown) {
         m_shown->setPartial(isLive(m_shown->selection()));
     }
@@ -168,6 +177,7 @@ void StatisticsModels::setScanGeneration(int generation)
         return;
     }
     m_generation = generation;
+    m_snapshots->setGeneration(generation);
     m_cache.keepOnly(m_shown ? std::optional<SourceSelection>(m_shown->selection()) : std::nullopt, generation);
     prepare();
     if (!m_shown) {

@@ -12,6 +12,7 @@
 
 #include "common/ScreenKind.h"
 #include "common/SourceSelection.h"
+#include "statistics/SnapshotKeeper.h"
 #include "statistics/StatisticsModel.h"
 #include "stats/StatisticsCache.h"
 #include "store/SourceKind.h"
@@ -81,6 +82,8 @@ public:
     /// Forgets every model, the one on show included, so that none made before is used again (after
     /// the reset).
     void dropAll();
+    /// The statistics snapshot the models count from now; none while items are added live.
+    CountingSnapshot snapshot() { return m_snapshots->snapshot(); }
     bool isPreparing() const { return m_preparing; }
 
 signals:
@@ -105,6 +108,7 @@ private:
     MediaStore& m_store;
     StoredChoices& m_choices;
     StatisticsModel::Environment m_environment;
+    std::shared_ptr<SnapshotKeeper> m_snapshots;
     std::vector<Source> m_sources;
     StatisticsCache<ModelPointer, SourceSelection> m_cache;
     ModelPointer m_shown;

@@ -1,5 +1,7 @@
-// The statistics model on a million synthetic items: time to the first counts and to the full
-// load, time to show counts made ahead, and the longest stall of the GUI thread meanwhile.
+// The statistics model on a million synthetic items, counting from the statistics snapshot as the
+// application's models do: time to the first counts and to the full load (with the snapshot made
+// already, and with it made by the load), time to show counts made ahead, and the longest stall of
+// the GUI thread meanwhile.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -11,12 +13,15 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "EventLoop.h"
 #include "MillionItems.h"
 #include "ScratchStore.h"
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
+#include "statistics/SnapshotKeeper.h"
 #include "statistics/StatisticsModel.h"
 
 namespace corvel {
@@ -31,6 +36,8 @@ struct Bench {
     StoredChoices defaults{std::make_shared<MemoryDefaults>()};
     QThreadPool counting;
     QThreadPool ahead;
+    SnapshotKeeper snapshots{*store};
+    int generation = 0;
 
     Bench()
     {
@@ -41,11 +48,16 @@ struct Bench {
     std::unique_ptr<StatisticsModel> model()
     {
         return std::make_unique<StatisticsModel>(*store, std::nullopt, QStringLiteral("All sources"), false, 0,
-            defaults, StatisticsModel::Environment{&counting, &ahead, &StatisticsModel::continuousNow});
+            defaults, StatisticsModel::Environment{&counting, &ahead, &StatisticsModel::continuousNow, [this] {
+                                                       return snapshots.snapshot();
+                                                   }});
     }
 
     template <typename Done> void runUntil(Done done) { runEventsUntil(done); }
     void idle() { runEventsUntilQuiet(counting, ahead); }
+
+    /// As after a scan: the snapshot goes, and the next load makes it.
+    void newGeneration() { snapshots.setGeneration(++generation); }
 };
 
 Bench& bench()
@@ -59,27 +71,33 @@ double seconds(const QElapsedTimer& timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// The first iteration loads right after a new generation, making the snapshot on the way; the
+// others open with it made, as a screen opened after start-up's preparation does.
 void openAllSources(benchmark::State& state)
 {
     Bench& b = bench();
-    double firstCounts = 0;
-    double full = 0;
+    b.newGeneration();
+    std::vector<double> firstCounts;
+    std::vector<double> full;
     for (auto _ : state) {
         auto model = b.model();
         QElapsedTimer timer;
         timer.start();
         QFuture<void> loading = model->load();
         b.runUntil([&] { return !model->groups().empty(); });
-        const double quick = seconds(timer);
+        firstCounts.push_back(seconds(timer));
         b.runUntil([&] { return loading.isFinished(); });
-        const double whole = seconds(timer);
-        state.SetIterationTime(quick);
-        firstCounts += quick;
-        full += whole;
+        full.push_back(seconds(timer));
+        state.SetIterationTime(firstCounts.back());
         b.idle();
     }
-    state.counters["firstCounts_s"] = benchmark::Counter(firstCounts, benchmark::Counter::kAvgIterations);
-    state.counters["fullLoad_s"] = benchmark::Counter(full, benchmark::Counter::kAvgIterations);
+    const auto madeMean = [](const std::vector<double>& times) {
+        return std::accumulate(times.begin() + 1, times.end(), 0.0) / static_cast<double>(times.size() - 1);
+    };
+    state.counters["firstCounts_s"] = madeMean(firstCounts);
+    state.counters["fullLoad_s"] = madeMean(full);
+    state.counters["firstCountsMaking_s"] = firstCounts.front();
+    state.counters["fullLoadMaking_s"] = full.front();
 }
 
 void showSplitCountedAhead(benchmark::State& state)
@@ -134,6 +152,7 @@ void guiThreadStalls(benchmark::State& state)
 {
     Bench& b = bench();
     for (auto _ : state) {
+        b.newGeneration();
         LoopProbe probe;
         auto model = b.model();
         model->setOnScreen(true);

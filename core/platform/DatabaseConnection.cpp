@@ -4,8 +4,23 @@
 
 namespace corvel {
 
+namespace {
+
+// Set before SQLite opens its first connection in the process. SQLite keeps memory statistics under
+// one process-wide mutex taken on every allocation, which makes reads that run at once on several
+// connections wait for each other; nothing here reads those statistics. Where SQLite was already
+// started by someone else the setting is refused, and only that speed-up is lost.
+const std::string& configuredFirst(const std::string& path)
+{
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    static_cast<void>(configured);
+    return path;
+}
+
+} // namespace
+
 DatabaseConnection::DatabaseConnection(const std::string& path, int openFlags)
-    : m_path(path)
+    : m_path(configuredFirst(path))
     , m_database(path, openFlags)
 { }
 

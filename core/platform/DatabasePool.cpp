@@ -27,6 +27,11 @@ DatabasePool::DatabasePool(const std::string& path, DatabaseConfiguration config
 
 DatabasePool::~DatabasePool() = default;
 
+int DatabasePool::concurrentReads() const noexcept
+{
+    return std::max(1, m_configuration.maximumReaderCount);
+}
+
 void DatabasePool::readAccess(const Work& work)
 {
     std::shared_lock barrier(m_barrier);

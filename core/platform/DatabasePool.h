@@ -21,6 +21,7 @@ public:
     ~DatabasePool() override;
 
     const std::string& path() const noexcept { return m_path; }
+    int concurrentReads() const noexcept override;
 
 protected:
     void readAccess(const Work& work) override;

@@ -19,6 +19,8 @@ public:
     /// Closes the connection; any later access throws.
     void close();
 
+    int concurrentReads() const noexcept override { return 1; }
+
 protected:
     void readAccess(const Work& work) override;
     void writeAccess(const Work& work) override;

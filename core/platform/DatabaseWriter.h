@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -40,6 +42,13 @@ public:
         return invoke(std::forward<Body>(body), &DatabaseWriter::barrierWriteAccess);
     }
 
+    /// How many reads may run at once: the pool's readers, or 1 for a single connection.
+    virtual int concurrentReads() const noexcept = 0;
+
+    /// Changes when a write access begins and when it ends, and is odd while one is open. Reads that
+    /// all began between two readings of the same even value saw the same committed data.
+    std::uint64_t writeSequence() const noexcept { return m_writeSequence.load(); }
+
 protected:
     using Work = std::function<void(DatabaseConnection&)>;
     virtual void readAccess(const Work& work) = 0;
@@ -48,8 +57,31 @@ protected:
     virtual void barrierWriteAccess(const Work& work) = 0;
 
 private:
+    // Marks a write access open for as long as it lives.
+    class WriteWindow {
+    public:
+        WriteWindow(std::atomic<std::uint64_t>& sequence, bool writes) : m_sequence(writes ? &sequence : nullptr)
+        {
+            if (m_sequence != nullptr) {
+                ++*m_sequence;
+            }
+        }
+        ~WriteWindow()
+        {
+            if (m_sequence != nullptr) {
+                ++*m_sequence;
+            }
+        }
+        WriteWindow(const WriteWindow&) = delete;
+        WriteWindow& operator=(const WriteWindow&) = delete;
+
+    private:
+        std::atomic<std::uint64_t>* m_sequence;
+    };
+
     template <typename Body> auto invoke(Body&& body, void (DatabaseWriter::*access)(const Work&))
     {
+        const WriteWindow window(m_writeSequence, access != &DatabaseWriter::readAccess);
         using Result = std::invoke_result_t<Body&, DatabaseConnection&>;
         if constexpr (std::is_void_v<Result>) {
             (this->*access)([&](DatabaseConnection& db) { body(db); });
@@ -59,6 +91,8 @@ private:
             return std::move(*result);
         }
     }
+
+    std::atomic<std::uint64_t> m_writeSequence{0};
 };
 
 } // namespace corvel

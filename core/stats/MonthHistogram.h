@@ -26,6 +26,10 @@ struct MonthHistogram {
     std::int64_t count(Month month) const;
     bool isEmpty() const noexcept { return !start.has_value(); }
 
+    /// The histogram of items counted per month, with `undated` items besides: it starts in January
+    /// of the first shown year (`StatisticSummary::firstShownYear`, else the earliest month's).
+    static MonthHistogram fromCounts(std::map<Month, std::int64_t> counts, std::int64_t undated);
+
     friend bool operator==(const MonthHistogram&, const MonthHistogram&) = default;
 };
 

@@ -96,10 +96,11 @@ std::optional<std::vector<GroupCount>> RawValueCounter::count(DatabaseConnection
     if (!textKeys) {
         return std::nullopt;
     }
-    return ordered(std::move(totals));
+    return ordered(m_dimension, std::move(totals));
 }
 
-std::vector<GroupCount> RawValueCounter::ordered(std::unordered_map<std::string, KeyTotal> totals) const
+std::vector<GroupCount> RawValueCounter::ordered(
+    const Dimension& dimension, std::unordered_map<std::string, KeyTotal> totals)
 {
     struct Entry {
         std::string key;
@@ -109,12 +110,12 @@ std::vector<GroupCount> RawValueCounter::ordered(std::unordered_map<std::string,
     std::vector<Entry> entries;
     entries.reserve(totals.size());
     for (auto& [key, total] : totals) {
-        const bool unknown = key == m_dimension.unknownKey;
+        const bool unknown = key == dimension.unknownKey;
         entries.push_back({key, total, unknown});
     }
     // As the group-count query orders: the unknown key last, then by the dimension's ordering, ties
     // and the rest by the key's bytes (SQLite's BINARY collation).
-    const Dimension::Ordering::Kind kind = m_dimension.ordering.kind();
+    const Dimension::Ordering::Kind kind = dimension.ordering.kind();
     std::sort(entries.begin(), entries.end(), [kind](const Entry& a, const Entry& b) {
         if (a.unknown != b.unknown) {
             return b.unknown;

@@ -33,12 +33,16 @@ public:
         double numeric = 0;
     };
 
+    /// The totals per key in the order of the group-count query: by the dimension's ordering, ties
+    /// by the key's bytes, the unknown key last (before any `fixed` reordering).
+    static std::vector<GroupCount> ordered(
+        const Dimension& dimension, std::unordered_map<std::string, KeyTotal> totals);
+
 private:
     struct Tally;
 
     Tally tally(DatabaseConnection& db, const WhereClause& where) const;
     std::string namingSql() const;
-    std::vector<GroupCount> ordered(std::unordered_map<std::string, KeyTotal> totals) const;
 
     const Dimension& m_dimension;
     std::vector<std::string> m_columns;

@@ -7,7 +7,6 @@
 #include "stats/DecimalText.h"
 #include "stats/RawValueCounter.h"
 #include "stats/RawValues.h"
-#include "stats/StatisticSummary.h"
 #include "stats/WhereClause.h"
 #include "store/MediaStore.h"
 
@@ -88,30 +87,6 @@ template <typename Row> void forEachRow(DatabaseConnection& db, const SqlQuery& 
     }
 }
 
-MonthHistogram histogramOf(std::map<Month, std::int64_t> counts, std::int64_t undated)
-{
-    MonthHistogram histogram;
-    histogram.undated = undated;
-    if (counts.empty()) {
-        return histogram;
-    }
-    std::map<std::int64_t, std::int64_t> yearly;
-    for (const auto& [month, count] : counts) {
-        yearly[month.year()] += count;
-    }
-    const auto firstYear = StatisticSummary::firstShownYear({yearly.begin(), yearly.end()});
-    const Month start = Month::of(firstYear.value_or(counts.begin()->first.year()), 1);
-    for (const auto& [month, count] : counts) {
-        if (month < start) {
-            histogram.earlier += count;
-        }
-    }
-    histogram.start = start;
-    histogram.end = counts.rbegin()->first;
-    histogram.counts = std::move(counts);
-    return histogram;
-}
-
 } // namespace
 
 SqlQuery Statistics::groupCountQuery(const Dimension& dimension, const Measure& measure, const FilterSet& filter)
@@ -189,7 +164,7 @@ MonthHistogram Statistics::monthHistogram(const FilterSet& filter, const MediaSt
             }
         });
     });
-    return histogramOf(std::move(counts), undated);
+    return MonthHistogram::fromCounts(std::move(counts), undated);
 }
 
 std::vector<std::string> Statistics::brandOrder(const MediaStore& store)

@@ -48,6 +48,13 @@ void migrateVersion4(DatabaseConnection& db)
     db.execute("ALTER TABLE source ADD COLUMN rules_version INTEGER NOT NULL DEFAULT 0");
 }
 
+// Every row gets its month once, here: the import gives new rows theirs, so no later open has to
+// pass over the whole item table to look for missing ones.
+void migrateVersion5(DatabaseConnection& db)
+{
+    MediaStore::backfillCaptureMonth(db);
+}
+
 DatabaseMigrator makeMigrator()
 {
     DatabaseMigrator migrator;
@@ -55,6 +62,7 @@ DatabaseMigrator makeMigrator()
     migrator.registerMigration("v2", migrateVersion2);
     migrator.registerMigration("v3", migrateVersion3);
     migrator.registerMigration("v4", migrateVersion4);
+    migrator.registerMigration("v5", migrateVersion5);
     return migrator;
 }
 
@@ -132,7 +140,6 @@ void removeCreatedFiles(const std::string& path)
 MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer) : m_writer(std::move(writer))
 {
     migrator().migrate(*m_writer);
-    m_writer->write([](DatabaseConnection& db) { backfillCaptureMonth(db); });
 }
 
 MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer, ReadOnlyTag) : m_writer(std::move(writer))

@@ -29,7 +29,7 @@ class DatabaseConnection;
 /// file. The statistics engine and the readers run their own SQL through `writer()`.
 class MediaStore {
 public:
-    /// Opens or creates the store file as a connection pool, migrates it and back-fills months.
+    /// Opens or creates the store file as a connection pool and migrates it.
     /// Throws `StoreError`; a file that fails is left exactly as it was.
     static std::unique_ptr<MediaStore> open(const std::string& path);
 
@@ -39,7 +39,7 @@ public:
     /// One serialised read-only connection on the file; no migration and no back-fill.
     static std::unique_ptr<MediaStore> openReadOnly(const std::string& path);
 
-    /// Keeps the writer, migrates and back-fills the capture month. Throws the database error.
+    /// Keeps the writer and migrates. Throws the database error.
     explicit MediaStore(std::unique_ptr<DatabaseWriter> writer);
 
     MediaStore(const MediaStore&) = delete;
@@ -54,13 +54,14 @@ public:
     /// The number of migrations recorded as applied.
     int appliedMigrationCount() const;
 
-    /// The migrator holding "v1" to "v4".
+    /// The migrator holding "v1" to "v5"; "v5" fills every missing capture month once.
     static const DatabaseMigrator& migrator();
 
     /// The SQL month expression over `column` (text such as 2024-05, or NULL).
     static std::string captureMonthExpression(std::string_view column);
 
-    /// Fills `capture_month` where it is missing and derivable; runs inside the caller's write.
+    /// Fills `capture_month` where it is missing and derivable; runs inside the caller's write. The
+    /// store runs it once, as a migration; rows imported since carry their month.
     static void backfillCaptureMonth(DatabaseConnection& db);
 
     // Import ------------------------------------------------------------------------------------

@@ -25,8 +25,8 @@ private slots:
 
         const Split camera = *Split::byId("camera");
         model->setSplit(camera, brands);
-        const SplitCounted expected
-            = StatisticsCounting::readSplit(brands, camera, model->filters(), model->histogram(), *fixture.store);
+        const SplitCounted expected = StatisticsCounting::readSplit(
+            brands, camera, model->filters(), model->histogram(), StatisticsReader(*fixture.store));
         QCOMPARE(model->splitCounted().at("brands"), expected);
         QVERIFY(model->splitSummary(brands));
 

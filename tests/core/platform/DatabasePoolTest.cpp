@@ -84,6 +84,18 @@ TEST_F(DatabasePoolTest, AReadSeesOneSnapshot)
     EXPECT_EQ(count(), 4);
 }
 
+TEST_F(DatabasePoolTest, TheWriteSequenceMarksEveryWriteAccessOpenAndClosed)
+{
+    const std::uint64_t start = m_pool->writeSequence();
+    EXPECT_EQ(start % 2, 0U);
+    count();
+    EXPECT_EQ(m_pool->writeSequence(), start) << "reads leave it alone";
+    m_pool->write([&](DatabaseConnection&) { EXPECT_EQ(m_pool->writeSequence(), start + 1); });
+    m_pool->writeWithoutTransaction([&](DatabaseConnection&) { EXPECT_EQ(m_pool->writeSequence() % 2, 1U); });
+    EXPECT_THROW(m_pool->write([](DatabaseConnection&) { throw std::runtime_error("stop"); }), std::runtime_error);
+    EXPECT_EQ(m_pool->writeSequence(), start + 6) << "a write that throws closes too";
+}
+
 TEST_F(DatabasePoolTest, WriteWithoutTransactionManagesItsOwn)
 {
     m_pool->writeWithoutTransaction([](DatabaseConnection& db) {

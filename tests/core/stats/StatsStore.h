@@ -2,14 +2,18 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/DatabaseConnection.h"
+#include "platform/StatementBinding.h"
 #include "stats/Dimension.h"
 #include "stats/FilterSet.h"
 #include "stats/GroupCount.h"
+#include "stats/SplitCount.h"
 #include "stats/SqlQuery.h"
 #include "store/MediaStore.h"
 #include "support/TemporaryFolder.h"
@@ -68,11 +72,20 @@ private:
     int m_next = 0;
 };
 
-/// The group count exactly as first written: one pass over the rows, the source ids plainly
-/// compared. The engine's own query must give the same rows.
-inline std::vector<GroupCount> referenceCounts(MediaStore& store, const Dimension& dimension, const FilterSet& filter)
+/// Split-count rows in one order, by key and then split value.
+inline std::vector<SplitCount> sortedRows(std::vector<SplitCount> rows)
 {
-    SqlQuery query;
+    std::sort(rows.begin(), rows.end(), [](const SplitCount& a, const SplitCount& b) {
+        return std::tie(a.key, a.splitKey) < std::tie(b.key, b.splitKey);
+    });
+    return rows;
+}
+
+/// The WHERE text and arguments of a count exactly as first written: every part of the filter, the
+/// source ids plainly compared, then the dimension's inclusion condition.
+inline SqlQuery literalWhere(const FilterSet& filter, const Dimension& dimension)
+{
+    SqlQuery where;
     std::vector<std::string> conditions;
     const auto marks = [](std::size_t n) {
         std::string text;
@@ -81,43 +94,52 @@ inline std::vector<GroupCount> referenceCounts(MediaStore& store, const Dimensio
         }
         return text;
     };
-    query.arguments.emplace_back(dimension.unknownKey);
     if (filter.sourceIds) {
         conditions.push_back("m.source_id IN (" + marks(filter.sourceIds->size()) + ")");
-        query.arguments.insert(query.arguments.end(), filter.sourceIds->begin(), filter.sourceIds->end());
+        where.arguments.insert(where.arguments.end(), filter.sourceIds->begin(), filter.sourceIds->end());
     }
     conditions.push_back("m.media_kind IN (" + marks(filter.mediaKinds.size()) + ")");
     for (const char* kind : {"photo", "screenshot", "video"}) {
         if (filter.mediaKinds.contains(*mediaKindFromRawValue(kind))) {
-            query.arguments.emplace_back(std::string(kind));
+            where.arguments.emplace_back(std::string(kind));
         }
     }
     if (filter.lens) {
         conditions.push_back("corvel_lens(m.lens) = ?");
-        query.arguments.emplace_back(*filter.lens);
+        where.arguments.emplace_back(*filter.lens);
     }
     if (filter.dateRange) {
         const DateRange::SqlClause clause = filter.dateRange->sqlClause();
         conditions.push_back(clause.sql);
-        query.arguments.emplace_back(clause.lower);
-        query.arguments.emplace_back(clause.upper);
+        where.arguments.emplace_back(clause.lower);
+        where.arguments.emplace_back(clause.upper);
     }
     if (dimension.inclusion) {
         conditions.push_back("(" + *dimension.inclusion + ")");
     }
-    std::string where;
     for (const std::string& condition : conditions) {
-        where += (where.empty() ? "" : " AND ") + condition;
+        where.sql += (where.sql.empty() ? "" : " AND ") + condition;
     }
+    return where;
+}
+
+/// The group count exactly as first written: one pass over the rows, the source ids plainly
+/// compared. The engine's own query must give the same rows.
+inline std::vector<GroupCount> referenceCounts(MediaStore& store, const Dimension& dimension, const FilterSet& filter)
+{
+    const SqlQuery where = literalWhere(filter, dimension);
     const char* tail = "key";
     if (dimension.ordering.kind() == Dimension::Ordering::Kind::countDescending) {
         tail = "value DESC, key";
     } else if (dimension.ordering.kind() == Dimension::Ordering::Kind::numericAscending) {
         tail = "CAST(key AS REAL), key";
     }
+    SqlQuery query;
     query.sql = "SELECT COALESCE(" + dimension.keyExpression
-                + ", ?) AS key, COUNT(*) AS value\nFROM media_item m\nWHERE " + where
+                + ", ?) AS key, COUNT(*) AS value\nFROM media_item m\nWHERE " + where.sql
                 + "\nGROUP BY key\nORDER BY key = ?, " + tail;
+    query.arguments.emplace_back(dimension.unknownKey);
+    query.arguments.insert(query.arguments.end(), where.arguments.begin(), where.arguments.end());
     query.arguments.emplace_back(dimension.unknownKey);
     return store.writer().read([&](DatabaseConnection& db) {
         std::vector<GroupCount> counts;
@@ -130,6 +152,31 @@ inline std::vector<GroupCount> referenceCounts(MediaStore& store, const Dimensio
         statement.reset();
         return dimension.orderCounts(std::move(counts));
     });
+}
+
+/// The split count exactly as first written, its rows sorted by key and split value.
+inline std::vector<SplitCount> referenceSplitCounts(
+    MediaStore& store, const Dimension& bar, const Dimension& split, const FilterSet& filter)
+{
+    const SqlQuery where = literalWhere(filter, bar);
+    SqlQuery query;
+    query.sql = "SELECT COALESCE(" + bar.keyExpression + ", ?) AS key, " + split.keyExpression
+                + " AS split, COUNT(*) AS value\nFROM media_item m\nWHERE " + where.sql + "\nGROUP BY key, split";
+    query.arguments.emplace_back(bar.unknownKey);
+    query.arguments.insert(query.arguments.end(), where.arguments.begin(), where.arguments.end());
+    std::vector<SplitCount> rows = store.writer().read([&](DatabaseConnection& db) {
+        std::vector<SplitCount> read;
+        SQLite::Statement& statement = db.cachedStatement(query.sql);
+        query.bind(statement);
+        while (statement.executeStep()) {
+            const std::string key = statement.getColumn(0).getString();
+            read.push_back(
+                {key, optionalText(statement.getColumn(1)), statement.getColumn(2).getInt64(), key == bar.unknownKey});
+        }
+        statement.reset();
+        return read;
+    });
+    return sortedRows(std::move(rows));
 }
 
 } // namespace corvel::test

@@ -50,7 +50,7 @@ TEST(MediaStore, CreatesSchemaAndIndexes)
 {
     TemporaryFolder folder;
     auto store = MediaStore::open((folder / "library.sqlite").string());
-    EXPECT_EQ(store->appliedMigrationCount(), 4);
+    EXPECT_EQ(store->appliedMigrationCount(), 5);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(namesOf(db, "table"), (std::set<std::string>{"source", "media_item", "album", "item_album",
                                             "item_keyword", "item_person", "item_attribute", "corvel_migration"}));
@@ -73,7 +73,7 @@ TEST(MediaStore, MigratesVersion1WithBackfill)
     writeVersion1Store(path);
 
     auto store = MediaStore::open(path.string());
-    EXPECT_EQ(store->appliedMigrationCount(), 4);
+    EXPECT_EQ(store->appliedMigrationCount(), 5);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'a'"), "2024-05");
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'b'"), std::nullopt);
@@ -83,16 +83,38 @@ TEST(MediaStore, MigratesVersion1WithBackfill)
     });
     store.reset();
 
-    // A second open runs no migration, but still fills a month another writer left empty.
+    // Months are filled once: a second open runs no migration and no pass over the items, so a row
+    // another writer left without its month keeps it missing.
     {
         DatabaseConnection db(path.string(), SQLite::OPEN_READWRITE);
         db.execute("INSERT INTO media_item (source_id, source_item_id, media_kind, capture_date)"
                    " VALUES (1, 'd', 'photo', '2023-02-03')");
     }
     store = MediaStore::open(path.string());
-    EXPECT_EQ(store->appliedMigrationCount(), 4);
+    EXPECT_EQ(store->appliedMigrationCount(), 5);
     store->writer().read([](DatabaseConnection& db) {
-        EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'd'"), "2023-02");
+        EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'd'"), std::nullopt);
+    });
+}
+
+TEST(MediaStore, FillsMissingMonthsOnceWhenUpgradingAVersion4Store)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "library.sqlite";
+    MediaStore::open(path.string()).reset();
+    // A store as the previous version left it: "v5" not yet applied, one month never filled.
+    {
+        DatabaseConnection db(path.string(), SQLite::OPEN_READWRITE);
+        db.execute("DELETE FROM corvel_migration WHERE identifier = 'v5';"
+                   "INSERT INTO source (id, kind, name, location) VALUES (1, 'folder', 'Trips', '/p/Trips');"
+                   "INSERT INTO media_item (source_id, source_item_id, media_kind, capture_date) VALUES"
+                   " (1, 'a', 'photo', '2023-02-03'), (1, 'b', 'photo', 'no date');");
+    }
+    auto store = MediaStore::open(path.string());
+    EXPECT_EQ(store->appliedMigrationCount(), 5);
+    store->writer().read([](DatabaseConnection& db) {
+        EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'a'"), "2023-02");
+        EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'b'"), std::nullopt);
     });
 }
 
@@ -166,7 +188,7 @@ TEST(MediaStore, BadFilesFailWithTheirCauseAndStayUntouched)
             [](const auto& path) {
                 writeVersion1Store(path);
                 DatabaseConnection db(path.string(), SQLite::OPEN_READWRITE);
-                db.execute("INSERT INTO corvel_migration VALUES ('v2'), ('v5')");
+                db.execute("INSERT INTO corvel_migration VALUES ('v2'), ('v9')");
             },
             StoreError::Cause::newerSchema},
     };
