@@ -12,17 +12,17 @@
 #include "appearance/Palette.h"
 #include "charts/ChartKinds.h"
 #include "charts/ChartView.h"
+#include "charts/StatisticsTexts.h"
 #include "common/Observe.h"
 #include "statistics/ChartEmptyState.h"
 #include "statistics/ChartReadout.h"
 #include "statistics/ChartSwitch.h"
+#include "statistics/MainRow.h"
 #include "statistics/ShareImageButton.h"
 #include "statistics/ShownStatistic.h"
 #include "statistics/SplitLegend.h"
 #include "statistics/SplitPicker.h"
 #include "statistics/StatisticsModel.h"
-#include "stats/Dimension.h"
-#include "vocabulary/UnicodeText.h"
 
 namespace corvel {
 
@@ -39,34 +39,6 @@ QLabel* label(const QFont& font, const QColor& color, QWidget* parent)
     ink.setColor(QPalette::WindowText, color);
     made->setPalette(ink);
     return made;
-}
-
-QString numberWord(std::size_t count)
-{
-    static const std::array<const char*, 16> words{"Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven",
-        "Eight", "Nine", "Ten", "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen"};
-    return count < words.size() ? QString::fromLatin1(words[count]) : QString::number(count);
-}
-
-QString chartCaption(const Statistic& statistic, ChartStyle style, const std::vector<SummaryRow>& rows, bool lensPicked)
-{
-    if (statistic.id == "years") {
-        return statistic.dimension.id == Dimension::month().id ? QStringLiteral("One bar per month")
-                                                               : QStringLiteral("One bar per year");
-    }
-    if (statistic.id == "focalLengths") {
-        return lensPicked ? QStringLiteral("One bar per focal length as shot")
-                          : QStringLiteral("One bar per 35mm-equivalent length");
-    }
-    if (style == ChartStyle::bar && statistic.id == "focalRanges") {
-        return QStringLiteral("In focal order");
-    }
-    const auto folded = std::count_if(rows.begin(), rows.end(), [](const SummaryRow& row) { return row.isOther(); });
-    if (folded > 0) {
-        return numberWord(rows.size() - static_cast<std::size_t>(folded))
-               + QStringLiteral(" largest, the rest grouped");
-    }
-    return QStringLiteral("Every ") + QString::fromStdString(UnicodeText::lower(statistic.headline));
 }
 
 // The row the pointer rests on, in the chart or the list: the chart's own row first.
@@ -160,8 +132,7 @@ ChartInput ChartPanel::chartInput(const StatisticsModel& model, const ShownStati
         }
     }
     // A key coloured in both keeps its chart colour.
-    input.colors = shown.chartColors;
-    input.colors.insert(shown.listColors.begin(), shown.listColors.end());
+    input.colors = mergeColorMaps(shown.chartColors, shown.listColors);
     input.hover = {model.hoveredKey(), model.hoveredSegment(), model.hoveredColumn(), model.hoveredCellLine()};
     input.lensCropFactor = model.lensCropFactor();
     input.lensPicked = input.statistic.id == "focalLengths" && model.filters().lens.has_value();
@@ -198,7 +169,7 @@ void ChartPanel::rebuild()
     const bool counted = shown.summary && shown.summary->summary.total >= 1;
 
     m_splitPicker->setVisible(!Split::offeredBy(selected).empty());
-    m_share->setAction(counted ? m_shareAction : std::function<void()>());
+    m_share->setAction(MainRow::canShare(shown) ? m_shareAction : std::function<void()>());
     m_switch->setVisible(selected.orderedCharts().size() >= 2);
     m_switch->setChoices(selected, m_model.chartStyle(selected), m_model.split(selected).has_value());
     m_legend->setLegend(shown.split && counted ? std::optional<SplitLegendPainter>(

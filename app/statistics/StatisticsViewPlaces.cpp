@@ -1,7 +1,7 @@
 // The places of the statistics screen that other parts of it fill: each made here, in one small
 // function, so that each can be filled without touching the screen's own code.
 
-#include "statistics/ChartPanelPlace.h"
+#include "statistics/ChartPanel.h"
 #include "statistics/MainRow.h"
 #include "statistics/StatisticsView.h"
 
@@ -22,7 +22,7 @@ QWidget* StatisticsView::makeRangeBand()
 
 QWidget* MainRow::makeChartPanel()
 {
-    return new ChartPanelPlace(this);
+    return new ChartPanel(m_model, m_shown, m_inputs.share, this);
 }
 
 } // namespace corvel

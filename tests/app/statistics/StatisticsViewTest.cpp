@@ -2,7 +2,6 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
-#include "statistics/ChartPanelPlace.h"
 #include "statistics/MainRow.h"
 #include "statistics/ShownStatistic.h"
 #include "statistics/StatisticList.h"
