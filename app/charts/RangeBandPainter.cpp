@@ -23,23 +23,6 @@ QRectF centred(const QPointF& centre, double width, double height)
     return {centre.x() - width / 2, centre.y() - height / 2, width, height};
 }
 
-// Digits set in cells as wide as the widest digit, so that years line up whatever their digits.
-void drawEqualDigits(QPainter& painter, const QPointF& baseline, const QString& text)
-{
-    const QFontMetricsF metrics(painter.font());
-    double cell = 0;
-    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
-        cell = std::max(cell, metrics.horizontalAdvance(QChar(digit)));
-    }
-    double x = baseline.x();
-    for (const QChar character : text) {
-        const double advance = character.isDigit() ? cell : metrics.horizontalAdvance(character);
-        const double inset = (advance - metrics.horizontalAdvance(character)) / 2;
-        painter.drawText(QPointF(x + inset, baseline.y()), QString(character));
-        x += advance;
-    }
-}
-
 } // namespace
 
 void paintTrack(QPainter& painter, const QRectF& area, const std::vector<RangeTrack::Bar>& bars, std::int64_t largest,
@@ -76,15 +59,17 @@ QFont yearFont()
     return Fonts::interfaceFont(11);
 }
 
-void paintYearLabels(QPainter& painter, const QRectF& area, const std::vector<RangeTrack::YearTick>& ticks)
+void paintYearLabels(
+    QPainter& painter, const QRectF& area, const std::vector<RangeTrack::YearTick>& ticks, const EqualDigits& digits)
 {
     painter.save();
     painter.setClipRect(area);
-    painter.setFont(yearFont());
     painter.setPen(Palette::secondaryText);
-    const double baseline = area.top() + QFontMetricsF(painter.font()).ascent();
+    const double lineHeight = QFontMetricsF(digits.font()).height();
     for (const RangeTrack::YearTick& tick : ticks) {
-        drawEqualDigits(painter, QPointF(area.left() + tick.x, baseline), QString::number(tick.year));
+        const QString year = QString::number(tick.year);
+        const QRectF label(area.left() + tick.x, area.top(), digits.width(year), lineHeight);
+        digits.draw(painter, label, Qt::AlignLeft, year);
     }
     painter.restore();
 }

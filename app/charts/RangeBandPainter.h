@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "charts/RangeTrack.h"
+#include "widgets/EqualDigits.h"
 
 class QPainter;
 
@@ -37,7 +38,8 @@ void paintHandle(QPainter& painter, const QRectF& frame, const QColor& colour);
 QFont yearFont();
 
 /// Each tick's year from its x along the top of `area`, with digits of equal width, clipped to it.
-void paintYearLabels(QPainter& painter, const QRectF& area, const std::vector<RangeTrack::YearTick>& ticks);
+void paintYearLabels(
+    QPainter& painter, const QRectF& area, const std::vector<RangeTrack::YearTick>& ticks, const EqualDigits& digits);
 
 /// A text centred in `area`: what the track area shows without months.
 void paintNotice(QPainter& painter, const QRectF& area, const QString& text);

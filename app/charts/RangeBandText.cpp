@@ -1,5 +1,7 @@
 #include "charts/RangeBandText.h"
 
+#include "widgets/LocaleNumbers.h"
+
 namespace corvel::RangeBandText {
 
 namespace {
@@ -23,8 +25,8 @@ QString rangeLabel(const MonthHistogram& histogram, const std::optional<DateRang
 
 QString countText(std::int64_t count, bool partial, const QLocale& locale)
 {
-    QString text = locale.toString(static_cast<qlonglong>(count))
-                   + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+    QString text
+        = corvel::countText(count, locale) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
     if (partial) {
         text += QStringLiteral(" so far");
     }

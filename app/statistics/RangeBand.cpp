@@ -32,6 +32,7 @@ RangeBand::RangeBand(
     , m_model(model)
     , m_releaseFocus(std::move(releaseFocus))
     , m_accent(accent)
+    , m_yearDigits(RangeBandPainter::yearFont())
     , m_header(new QLabel(this))
     , m_reset(new RangeResetButton(this))
     , m_lower(new RangeHandle(BandHandle::lower, this))
@@ -69,6 +70,12 @@ RangeBand::~RangeBand()
     if (m_focus) {
         m_model.setHandleFocused(false);
     }
+}
+
+void RangeBand::setAccent(const AccentColors& accent)
+{
+    m_accent = accent;
+    update();
 }
 
 void RangeBand::reset()
@@ -174,7 +181,7 @@ void RangeBand::paintEvent(QPaintEvent*)
     const QColor accent = m_accent.color();
     RangeBandPainter::paintTrack(painter, area, bars, RangeTrack::largestBar(bars), live, accent);
     const QRectF years(area.left(), area.bottom() + trackSpacing, area.width(), RangeBandPainter::yearLabelsHeight);
-    RangeBandPainter::paintYearLabels(painter, years, track.yearTicks(RangeBandPainter::yearTickSpacing));
+    RangeBandPainter::paintYearLabels(painter, years, track.yearTicks(RangeBandPainter::yearTickSpacing), m_yearDigits);
     for (const BandHandle which : {BandHandle::lower, BandHandle::upper}) {
         RangeBandPainter::paintHandle(
             painter, handleFrame(track, live, which), m_focus == which ? accent : Palette::text);

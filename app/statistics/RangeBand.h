@@ -10,6 +10,7 @@
 #include "appearance/AccentColors.h"
 #include "charts/RangeDrag.h"
 #include "charts/RangeTrack.h"
+#include "widgets/EqualDigits.h"
 
 class QLabel;
 
@@ -48,6 +49,8 @@ public:
     /// go: the model outlives its screen, and a flag left set would keep the next screen's arrow
     /// keys from the statistics.
     ~RangeBand() override;
+
+    void setAccent(const AccentColors& accent);
 
     /// All time, settled: the reset button and a double click.
     void reset();
@@ -94,6 +97,7 @@ private:
     StatisticsModel& m_model;
     std::function<void()> m_releaseFocus;
     AccentColors m_accent;
+    EqualDigits m_yearDigits;
     QLabel* m_header;
     RangeResetButton* m_reset;
     RangeHandle* m_lower;

@@ -1,5 +1,6 @@
 #include "statistics/StatisticsView.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@
 #include "common/Background.h"
 #include "common/Observe.h"
 #include "statistics/MainRow.h"
+#include "statistics/RangeBand.h"
 #include "statistics/ScanProgressRow.h"
 #include "statistics/ShownStatistic.h"
 #include "statistics/StatisticStrip.h"
@@ -53,7 +55,11 @@ StatisticsView::StatisticsView(StatisticsModel& model, Inputs inputs, QWidget* p
     column->addWidget(m_header);
     column->addWidget(m_strip);
     column->addWidget(m_progress);
-    column->addWidget(makeRangeBand());
+    // The band's handles stand half beyond its track, which lines up with the screen's other rows.
+    auto* band = new QHBoxLayout;
+    band->setContentsMargins(-RangeBand::overhang, 0, -RangeBand::overhang, 0);
+    band->addWidget(makeRangeBand());
+    column->addLayout(band);
     column->addWidget(m_main, 1);
     auto* main = new QVBoxLayout(m_main);
     main->setContentsMargins(0, 0, 0, 0);
@@ -100,6 +106,7 @@ void StatisticsView::setAccent(const AccentColors& accent)
 {
     m_inputs.accent = accent;
     m_shown->setAccent(accent);
+    m_band->setAccent(accent);
 }
 
 void StatisticsView::openShareSheet()

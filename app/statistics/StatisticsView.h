@@ -12,6 +12,7 @@
 namespace corvel {
 
 class MainRow;
+class RangeBand;
 class ScanProgressRow;
 class ShownStatisticCache;
 class StatisticStrip;
@@ -65,6 +66,7 @@ public:
     TextLine* countingText() const;
     ScanProgressRow& progressRow() const { return *m_progress; }
     StatisticStrip& strip() const { return *m_strip; }
+    RangeBand& rangeBand() const { return *m_band; }
 
     /// Gives the keyboard to the screen, as when a date band handle lets go of it.
     void takeFocus();
@@ -92,6 +94,7 @@ private:
     StatisticsHeader* m_header;
     StatisticStrip* m_strip;
     ScanProgressRow* m_progress;
+    RangeBand* m_band = nullptr;
     QWidget* m_main;
     QPointer<MainRow> m_mainRow;
     QPointer<TextLine> m_counting;

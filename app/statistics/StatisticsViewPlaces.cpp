@@ -3,6 +3,7 @@
 
 #include "statistics/ChartPanel.h"
 #include "statistics/MainRow.h"
+#include "statistics/RangeBand.h"
 #include "statistics/StatisticsView.h"
 
 namespace corvel {
@@ -14,10 +15,9 @@ QWidget* StatisticsView::makeStripTrailing()
 
 QWidget* StatisticsView::makeRangeBand()
 {
-    auto* place = new QWidget(this);
-    place->setFixedHeight(0);
-    place->hide();
-    return place;
+    m_band = new RangeBand(
+        m_model, [this] { takeFocus(); }, m_inputs.accent, this);
+    return m_band;
 }
 
 QWidget* MainRow::makeChartPanel()

@@ -14,6 +14,7 @@
 #include "charts/RangeResetButton.h"
 #include "statistics/RangeBand.h"
 #include "statistics/StatisticsMenu.h"
+#include "statistics/StatisticsView.h"
 #include "stats/DateRangeMemory.h"
 #include "stats/Statistics.h"
 #include "support/AppTest.h"
@@ -553,6 +554,51 @@ private slots:
         QVERIFY(live.lower >= -1 && live.lower <= live.upper && live.upper < count);
         QCOMPARE(live.upper, count - 13);
         b.band->grab();
+    }
+
+    // The sample library's screen with its band: all time, then narrowed by a drag of the end handle
+    // that keeps the focus, and Escape giving the keyboard back to the screen.
+    void theScreenShowsTheBand()
+    {
+        StatisticsFixture fixture;
+        const std::int64_t sample = fixture.addSample();
+        StatisticsModel model(*fixture.store, SourceSelection(SourceRecordId{sample}), QStringLiteral("Sample"), true,
+            fixture.store->itemCount(sample, MediaKind::photo), fixture.defaults, fixture.environment());
+        StatisticsView view(model, {[] {}, [](const ScanActivity&) {}, true, false, {}});
+        QVERIFY(test::showWindow(view, QSize(1280, 820)));
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(QTest::qWaitFor([&] {
+            fixture.drain();
+            return view.mainRow() != nullptr;
+        }));
+        RangeBand& band = view.rangeBand();
+        QVERIFY(band.isVisible());
+        QCOMPARE(band.mapTo(&view, band.trackRect().topLeft()).x(), 36.0);
+        QCOMPARE(band.mapTo(&view, band.trackRect().topRight()).x(), view.width() - 36.0);
+        QVERIFY(view.hasFocus());
+        QVERIFY(QTest::qWaitFor([&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }));
+        QVERIFY(test::saveScreen(view, QStringLiteral("statistics"), QStringLiteral("band-all-time")));
+
+        const RangeTrack track = band.track();
+        const double end = track.slotEnd(track.count() - 1);
+        const auto at = [&](double x) {
+            return QPoint(qRound(band.trackRect().left() + x), qRound(band.trackRect().center().y()));
+        };
+        QTest::mousePress(&band, Qt::LeftButton, {}, at(end));
+        QTest::mouseMove(&band, at(end - 24 * track.monthWidth()));
+        QTest::mouseRelease(&band, Qt::LeftButton, {}, at(end - 24 * track.monthWidth()));
+        QVERIFY(band.handle(BandHandle::upper).hasFocus());
+        QVERIFY(QTest::qWaitFor([&] {
+            fixture.drain();
+            return model.countedRange() == model.filters().dateRange && model.countedRange().has_value();
+        }));
+        QVERIFY(QTest::qWaitFor([&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }));
+        QVERIFY(test::saveScreen(view, QStringLiteral("statistics"), QStringLiteral("band-narrowed-end-focused")));
+
+        QTest::keyClick(&band.handle(BandHandle::upper), Qt::Key_Escape);
+        QVERIFY(view.hasFocus());
+        QVERIFY(!model.handleFocused());
+        QVERIFY(model.filters().dateRange);
     }
 
     void aStoredRangeOutsideTheMonthsIsFitted()
