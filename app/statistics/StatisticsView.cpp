@@ -1,7 +1,7 @@
 #include "statistics/StatisticsView.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayoutItem>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -22,6 +22,22 @@
 namespace corvel {
 
 namespace {
+
+/// Lays its widget out wider than its place by `overhang` on both sides: the band's handles stand
+/// half beyond its track, which lines up with the screen's other rows. (A layout ignores negative
+/// margins.)
+class OverhangingItem : public QWidgetItem {
+public:
+    OverhangingItem(QWidget* widget, int overhang) : QWidgetItem(widget), m_overhang(overhang) { }
+
+    void setGeometry(const QRect& rect) override
+    {
+        QWidgetItem::setGeometry(rect.adjusted(-m_overhang, 0, m_overhang, 0));
+    }
+
+private:
+    int m_overhang;
+};
 
 constexpr int spacing = 14;
 constexpr QMargins padding{36, 18, 36, 24};
@@ -55,11 +71,7 @@ StatisticsView::StatisticsView(StatisticsModel& model, Inputs inputs, QWidget* p
     column->addWidget(m_header);
     column->addWidget(m_strip);
     column->addWidget(m_progress);
-    // The band's handles stand half beyond its track, which lines up with the screen's other rows.
-    auto* band = new QHBoxLayout;
-    band->setContentsMargins(-RangeBand::overhang, 0, -RangeBand::overhang, 0);
-    band->addWidget(makeRangeBand());
-    column->addLayout(band);
+    column->addItem(new OverhangingItem(makeRangeBand(), RangeBand::overhang));
     column->addWidget(m_main, 1);
     auto* main = new QVBoxLayout(m_main);
     main->setContentsMargins(0, 0, 0, 0);
