@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QPointer>
@@ -7,10 +8,10 @@
 
 #include "common/ScreenKind.h"
 #include "common/SourceSelection.h"
+#include "library/ScanActivity.h"
 #include "library/SourceState.h"
 #include "statistics/StatisticsCommands.h"
 #include "statistics/StatisticsModel.h"
-#include "statistics/StatisticsPlaceholder.h"
 
 class QDialog;
 class QStackedWidget;
@@ -21,6 +22,7 @@ class Appearance;
 class ICloudOfferSheet;
 class Library;
 class StatisticsModels;
+class StatisticsView;
 
 /// The root view of the window: shows one screen at a time (the sources first, the statistics of
 /// one source or of all sources, the settings) and takes libraries and folders dropped on it. Keeps
@@ -50,7 +52,7 @@ public:
     Appearance& appearance() const { return *m_appearance; }
     StatisticsModels& statistics() const { return *m_statistics; }
     /// The statistics screen of the model on show; none before the first is shown.
-    StatisticsPlaceholder* statisticsPlaceholder() const { return m_placeholder; }
+    StatisticsView* statisticsView() const;
 
     /// A sheet or dialog of the window is up: nothing opens by itself and the menu waits.
     bool isModalShowing() const noexcept { return m_modalCount > 0; }
@@ -66,6 +68,8 @@ public:
 
 signals:
     void screenChanged();
+    /// What `statisticsCommands` gives may have changed, though the screen has not.
+    void statisticsCommandsChanged();
     void modalShowingChanged(bool showing);
 
 protected:
@@ -77,6 +81,9 @@ private:
     void connectLibrary();
     void present(const Screen& screen);
     void showStatistics(StatisticsModel* model);
+    void updateStatisticsView();
+    void stop(const ScanActivity& activity);
+    std::function<void()> rescanAction() const;
     void updateSources();
     void scanCompleted(const std::optional<CompletedScan>& completed);
     void followICloudOffer();
@@ -88,7 +95,7 @@ private:
     QStackedWidget* m_pages;
     StatisticsModels* m_statistics;
     QWidget* m_statisticsPage;
-    QPointer<StatisticsPlaceholder> m_placeholder;
+    QPointer<StatisticsView> m_statisticsView;
     QPointer<ICloudOfferSheet> m_offerSheet;
     int m_modalCount = 0;
     bool m_prepared = false;

@@ -4,11 +4,13 @@
 #include "readers/FolderSource.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
+#include "statistics/MainRow.h"
 #include "statistics/StatisticsModels.h"
-#include "statistics/StatisticsPlaceholder.h"
+#include "statistics/StatisticsView.h"
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
 #include "support/QueuedEvents.h"
+#include "widgets/TextLine.h"
 
 namespace corvel {
 
@@ -44,21 +46,23 @@ private slots:
 
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return content.screen().kind == ScreenKind::statistics; }, LibraryHarness::patience));
+        QVERIFY(
+            QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::statistics; }, LibraryHarness::patience));
         const std::int64_t recordId = library->source(FolderSource::locationOf(folder))->record->id;
         QCOMPARE(content.screen().selection, SourceSelection(SourceRecordId{recordId}));
         QVERIFY(content.page(ScreenKind::statistics)->isVisible());
         QCOMPARE(harness.store()->itemCount(recordId, MediaKind::photo), 3);
-        const auto lines = [&] { return content.statisticsPlaceholder()->text().split(QLatin1Char('\n')); };
-        QVERIFY(
-            QTest::qWaitFor([&] { return lines().contains(QStringLiteral("Canon: 3")); }, LibraryHarness::patience));
-        QCOMPARE(lines().mid(0, 3),
-            (QStringList{QStringLiteral("Trip"), QStringLiteral("3 photos"), QStringLiteral("Brands")}));
+        StatisticsView* view = content.statisticsView();
+        QVERIFY(view != nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return view->mainRow() != nullptr; }, LibraryHarness::patience));
+        auto text = [&](const char* name) { return view->findChild<TextLine*>(QString::fromLatin1(name))->text(); };
+        QCOMPARE(text("statistics.source"), QStringLiteral("Trip"));
+        QCOMPARE(text("statistics.photoCount"), QStringLiteral("3 photos"));
+        QCOMPARE(view->mainRow()->statistic().id, std::string("brands"));
         QVERIFY(enabled(window, "statistics.menu.back"));
         QVERIFY(enabled(window, "statistics.menu.rescan"));
 
-        QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("statistics-placeholder")));
+        QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("statistics-screen")));
 
         // A chooser the coordinator opens is one of the window's modal windows.
         library->chooseLightroomLibrary();
@@ -71,12 +75,41 @@ private slots:
         QVERIFY(enabled(window, "statistics.menu.back"));
 
         window.findChild<QAction*>(QStringLiteral("statistics.menu.back"))->trigger();
-        QVERIFY(QTest::qWaitFor(
-            [&] { return content.screen().kind == ScreenKind::sources; }, LibraryHarness::patience));
+        QVERIFY(
+            QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::sources; }, LibraryHarness::patience));
         for (const char* name : menuItems) {
             QVERIFY2(!enabled(window, name), name);
         }
         QVERIFY(content.statistics().isCached(SourceRecordId{recordId}));
+    }
+
+    void theRescanIsOfferedOnlyWhileNothingScans()
+    {
+        LibraryHarness harness;
+        const std::filesystem::path trip = harness.jpegFolder("Trip", 2);
+        auto library = harness.make();
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        window.show();
+        library->addFolderSource(trip);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        QVERIFY(QTest::qWaitFor([&] { return window.content().screen().kind == ScreenKind::statistics; }));
+        QVERIFY(enabled(window, "statistics.menu.rescan"));
+
+        // A scan of another source withdraws it until that scan has ended.
+        library->addFolderSource(harness.jpegFolder("Other", 2));
+        QVERIFY(library->isScanning());
+        QVERIFY(!enabled(window, "statistics.menu.rescan"));
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.rescan"); }));
+        QCOMPARE(window.content().screen().selection,
+            SourceSelection(SourceRecordId{library->source(FolderSource::locationOf(trip))->record->id}));
+
+        // The rescan scans the source on show, and is itself withdrawn while it runs.
+        window.findChild<QAction*>(QStringLiteral("statistics.menu.rescan"))->trigger();
+        QVERIFY(library->source(FolderSource::locationOf(trip))->phase.isScanning());
+        QVERIFY(!enabled(window, "statistics.menu.rescan"));
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.rescan"); }));
     }
 
     void aFirstScanEndingUnderAChooserLeavesTheSourcesOnShow()
@@ -107,13 +140,13 @@ private slots:
         window.show();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return window.content().screen().kind == ScreenKind::statistics; },
-            LibraryHarness::patience));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return window.content().screen().kind == ScreenKind::statistics; }, LibraryHarness::patience));
 
         library->removeFolder(FolderSource::locationOf(folder));
         QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }, LibraryHarness::patience));
         QCOMPARE(window.content().screen().kind, ScreenKind::sources);
-        QVERIFY(!window.content().statisticsPlaceholder());
+        QVERIFY(!window.content().statisticsView());
         QVERIFY(!enabled(window, "statistics.menu.back"));
     }
 };
