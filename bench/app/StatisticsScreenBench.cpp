@@ -92,7 +92,10 @@ struct Screen {
             StatisticsModel::Environment{&counting, &ahead, &StatisticsModel::continuousNow});
         model->setSelected(statisticNamed("lenses"));
         model->setChartStyle(ChartStyle::bar, model->selected());
-        view = std::make_unique<StatisticsView>(*model, StatisticsView::Inputs{[] {}, [](const ScanActivity&) {}});
+        StatisticsView::Inputs inputs;
+        inputs.back = [] {};
+        inputs.stop = [](const ScanActivity&) {};
+        view = std::make_unique<StatisticsView>(*model, std::move(inputs));
         view->resize(1280, 820);
         view->show();
         waitFor([&] { return view->mainRow() != nullptr; });
