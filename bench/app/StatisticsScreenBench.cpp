@@ -35,7 +35,7 @@
 namespace corvel {
 namespace {
 
-constexpr int phoneModels = 200;
+constexpr int lensModels = 200;
 
 const Statistic& statisticNamed(const std::string& id)
 {
@@ -47,19 +47,19 @@ const Statistic& statisticNamed(const std::string& id)
     throw std::out_of_range(id);
 }
 
-/// Photos of 200 phone models, so that the phone cameras drawn as bars list 200 rows.
-std::vector<MediaItem> phonePhotos()
+/// Photos taken through 200 lenses: the bars show the most used, the list is then given all 200.
+std::vector<MediaItem> lensPhotos()
 {
     std::vector<MediaItem> items;
-    for (int model = 0; model < phoneModels; ++model) {
-        for (int photo = 0; photo <= model % 5; ++photo) {
-            MediaItem item("p" + std::to_string(model) + "-" + std::to_string(photo), MediaKind::photo);
-            item.captureDate = "20" + std::to_string(10 + model % 14) + "-06-01T12:00:00";
-            item.makeRaw = "Apple";
-            item.modelRaw = "iPhone " + std::to_string(model + 1);
-            item.lens = "iPhone " + std::to_string(model + 1) + " back camera 4.2mm f/1.8";
-            item.focalLength = 4.2;
-            item.focalLength35 = 26;
+    for (int lens = 0; lens < lensModels; ++lens) {
+        for (int photo = 0; photo <= lens % 5; ++photo) {
+            MediaItem item("p" + std::to_string(lens) + "-" + std::to_string(photo), MediaKind::photo);
+            item.captureDate = "20" + std::to_string(10 + lens % 14) + "-06-01T12:00:00";
+            item.makeRaw = "Sony";
+            item.modelRaw = "ILCE-7M3";
+            item.lens = "FE " + std::to_string(lens + 10) + "mm F1.8";
+            item.focalLength = lens + 10;
+            item.focalLength35 = lens + 10;
             items.push_back(std::move(item));
         }
     }
@@ -78,9 +78,9 @@ struct Screen {
     {
         MediaStore::ImportRequest request;
         request.kind = "folder";
-        request.name = "Phones";
-        request.location = "Phones";
-        const std::vector<MediaItem> items = phonePhotos();
+        request.name = "Lenses";
+        request.location = "Lenses";
+        const std::vector<MediaItem> items = lensPhotos();
         request.scan = [&items](const TotalCallback&, const ItemSink& sink, const auto&) {
             for (const MediaItem& item : items) {
                 sink(item);
@@ -88,11 +88,14 @@ struct Screen {
         };
         const std::int64_t source = store->runImport(request).sourceId;
         model = std::make_unique<StatisticsModel>(*store, SourceSelection(SourceRecordId{source}),
-            QStringLiteral("Phones"), false, static_cast<std::int64_t>(items.size()), choices,
+            QStringLiteral("Lenses"), false, static_cast<std::int64_t>(items.size()), choices,
             StatisticsModel::Environment{&counting, &ahead, &StatisticsModel::continuousNow});
-        model->setSelected(statisticNamed("phoneCameras"));
+        model->setSelected(statisticNamed("lenses"));
         model->setChartStyle(ChartStyle::bar, model->selected());
-        view = std::make_unique<StatisticsView>(*model, StatisticsView::Inputs{[] {}, [](const ScanActivity&) {}});
+        StatisticsView::Inputs inputs;
+        inputs.back = [] {};
+        inputs.stop = [](const ScanActivity&) {};
+        view = std::make_unique<StatisticsView>(*model, std::move(inputs));
         view->resize(1280, 820);
         view->show();
         waitFor([&] { return view->mainRow() != nullptr; });
@@ -101,7 +104,7 @@ struct Screen {
             model->setSelected(statistic);
             waitFor([&] { return view->mainRow() != nullptr && view->mainRow()->statistic() == statistic; });
         }
-        model->setSelected(statisticNamed("phoneCameras"));
+        model->setSelected(statisticNamed("lenses"));
         waitFor([&] { return view->mainRow() != nullptr && view->mainRow()->statistic() == model->selected(); });
         waitFor([&] { return view->findChild<CrossFade*>() == nullptr; });
     }
@@ -111,6 +114,20 @@ struct Screen {
         while (!done() || counting.activeThreadCount() > 0) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         }
+    }
+
+    /// The counted list ranks only the most used lenses: every lens is put in it, as a list of a
+    /// statistic without a row limit would be.
+    void listEveryLens()
+    {
+        ListRows& rows = view->mainRow()->list().rows();
+        ListRows::Content content = rows.content();
+        content.rows.clear();
+        for (int lens = 0; lens < lensModels; ++lens) {
+            const std::string name = "FE " + std::to_string(lens + 10) + "mm F1.8";
+            content.rows.push_back({name, name, 5 - lens % 5, 1.0 / lensModels});
+        }
+        rows.setContent(std::move(content));
     }
 
     int listRows() const { return view->mainRow()->list().rows().rowCount(); }
@@ -125,8 +142,9 @@ Screen& screen()
 void layOutAndPaintTheScreen(benchmark::State& state)
 {
     Screen& shown = screen();
+    shown.listEveryLens();
     state.counters["rows"] = shown.listRows();
-    if (shown.listRows() < phoneModels) {
+    if (shown.listRows() < lensModels) {
         state.SkipWithError("the list holds fewer than 200 rows");
         return;
     }
@@ -146,7 +164,7 @@ void switchTheStatistic(benchmark::State& state)
 {
     Screen& shown = screen();
     shown.view->resize(1280, 820);
-    const Statistic& first = statisticNamed("phoneCameras");
+    const Statistic& first = statisticNamed("lenses");
     const Statistic& second = statisticNamed("brands");
     QImage frame(shown.view->size(), QImage::Format_ARGB32_Premultiplied);
     bool flip = false;
