@@ -67,6 +67,18 @@ TileButton::TileButton(const QString& title, Style style, bool arrow, std::funct
     }
 }
 
+void TileButton::setTitle(const QString& title)
+{
+    if (title == m_title) {
+        return;
+    }
+    m_title = title;
+    m_fitted.reset();
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
 void TileButton::setAccent(const AccentColors& accent)
 {
     if (accent == m_accent) {
