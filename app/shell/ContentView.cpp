@@ -42,9 +42,12 @@ std::optional<QUrl> firstFileUrl(const QMimeData* data)
 
 } // namespace
 
-ContentView::ContentView(Library& library, StatisticsModel::Environment environment, QWidget* parent)
+ContentView::ContentView(Library& library, StatisticsModel::Environment environment, SavedViewList& savedViews,
+    std::filesystem::path shareFolder, QWidget* parent)
     : QWidget(parent)
     , m_library(library)
+    , m_savedViews(savedViews)
+    , m_shareFolder(std::move(shareFolder))
     , m_appearance(new Appearance(library.choices(), this))
     , m_pages(new QStackedWidget(this))
     , m_statistics(new StatisticsModels(library.store(), library.choices(), std::move(environment), this))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 
 #include <QPointer>
@@ -20,6 +21,7 @@ namespace corvel {
 class Appearance;
 class ICloudOfferSheet;
 class Library;
+class SavedViewList;
 class StatisticsModels;
 
 /// The root view of the window: shows one screen at a time (the sources first, the statistics of
@@ -38,7 +40,9 @@ public:
     };
 
     /// The statistics models count on the threads of `environment`, which must outlive this view.
-    ContentView(Library& library, StatisticsModel::Environment environment, QWidget* parent = nullptr);
+    /// The statistics screens save views into `savedViews` and write share images into `shareFolder`.
+    ContentView(Library& library, StatisticsModel::Environment environment, SavedViewList& savedViews,
+        std::filesystem::path shareFolder, QWidget* parent = nullptr);
 
     const Screen& screen() const noexcept { return m_screen; }
     void setScreen(const Screen& screen);
@@ -83,6 +87,8 @@ private:
     void modalClosed();
 
     Library& m_library;
+    SavedViewList& m_savedViews;
+    const std::filesystem::path m_shareFolder;
     Appearance* m_appearance;
     Screen m_screen;
     QStackedWidget* m_pages;

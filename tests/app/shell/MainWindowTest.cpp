@@ -3,11 +3,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPalette>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
+#include "library/Library.h"
+#include "saved/SavedViewList.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "support/LibraryHarness.h"
@@ -53,7 +56,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvel"));
@@ -86,7 +89,7 @@ private slots:
         const auto first = harness.jpegFolder("First", 1);
         const auto second = harness.jpegFolder("Second", 1);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         drop(window.content(), {fileUrl(first), fileUrl(second)});
         QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }));
         QVERIFY(LibraryHarness::waitIdle(*library));
@@ -98,6 +101,21 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !library->notices().empty(); }));
         QCOMPARE(library->notices()[0].title, QStringLiteral("Not a library or folder"));
         QCOMPARE(library->notices()[0].message, QStringLiteral("Drop a Lightroom library or a folder of photos."));
+    }
+
+    void theSavedViewsAreTheStoredOnesAndGoWithAReset()
+    {
+        LibraryHarness harness;
+        SavedViews stored;
+        stored.views = {SavedView::make("Kept", "brands", ChartStyle::pie, {}, {}, {})};
+        SavedViewMemory(*harness.defaults()).save(stored);
+        auto library = harness.make();
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        QCOMPARE(window.savedViews().views(), stored);
+        QSignalSpy finished(library.get(), &Library::resetFinished);
+        library->reset();
+        QVERIFY(finished.wait(30000));
+        QVERIFY(window.savedViews().views().views.empty());
     }
 };
 

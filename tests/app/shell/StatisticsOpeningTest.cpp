@@ -42,7 +42,7 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 3);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ContentView& content = window.content();
@@ -89,7 +89,7 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         library->addFolder();
         QVERIFY(window.content().isModalShowing());
@@ -106,12 +106,11 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(
-            QTest::qWaitFor([&] { return window.content().screen().kind == ScreenKind::statistics; }));
+        QVERIFY(QTest::qWaitFor([&] { return window.content().screen().kind == ScreenKind::statistics; }));
 
         library->removeFolder(FolderSource::locationOf(folder));
         QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }));

@@ -93,7 +93,7 @@ private slots:
             20000));
         library->post(Notice::notALibraryOrFolder());
 
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.resize(1280, 820);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -141,7 +141,7 @@ private slots:
         LibraryHarness harness;
         harness.defaults()->set(ChoiceKey::accent, AccentChoice::preset(AccentPreset::marigold).storedText());
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         auto* view = window.findChild<SourcesView*>(QStringLiteral("sources"));
         QVERIFY(view != nullptr);
         const auto colours = [](AccentPreset preset) { return AccentColors{AccentChoice::preset(preset).rgb()}; };
