@@ -9,6 +9,7 @@ if [ "${CI:-}" = "true" ]; then
 fi
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -DCORVEL_WERROR=$werror
 cmake --build build/test
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+# Whether leaks are looked for is each test's own setting (tests/CMakeLists.txt), which wins over this.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"

@@ -10,8 +10,8 @@
 #include "charts/ChartPalette.h"
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
+#include "support/AppTest.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -62,12 +62,10 @@ QString glyphName(Glyph glyph)
 
 } // namespace
 
-class GlyphPainterTest : public QObject {
+class GlyphPainterTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Fonts::registerFonts().isEmpty()); }
-
     void everyGlyphPaintsInsideItsBox()
     {
         // A 48 px box with a 16 px margin; the stroke may reach half its width past the outline.
@@ -248,9 +246,7 @@ private slots:
                 QStringLiteral("muted"), QStringLiteral("subdued"), QStringLiteral("chart text"),
                 QStringLiteral("option border")});
         painter.end();
-        const QString folder = QStringLiteral(CORVEL_SCREENS_DIR "/appearance");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(sheet.save(folder + QStringLiteral("/contact-sheet.png")));
+        QVERIFY(test::saveScreen(sheet, QStringLiteral("appearance"), QStringLiteral("contact-sheet")));
     }
 };
 

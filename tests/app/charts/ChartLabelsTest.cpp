@@ -1,5 +1,5 @@
 #include "charts/ChartLabels.h"
-#include "appearance/Fonts.h"
+#include "support/AppTest.h"
 
 #include <QApplication>
 #include <QTest>
@@ -23,12 +23,10 @@ OverTimeSummary summary(const std::vector<std::string>& rowKeys, const std::vect
 
 } // namespace
 
-class ChartLabelsTest : public QObject {
+class ChartLabelsTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Fonts::registerFonts().isEmpty()); }
-
     void focalText_data()
     {
         QTest::addColumn<double>("millimetres");

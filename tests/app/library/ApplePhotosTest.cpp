@@ -8,6 +8,7 @@
 #include "readers/photos/PhotosDatabaseError.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
+#include "support/QueuedEvents.h"
 #include "support/StandardErrorCapture.h"
 
 Q_DECLARE_METATYPE(corvel::test::PhotosNaming)
@@ -19,7 +20,7 @@ using namespace test;
 namespace {
 
 const std::string applePhotos = SourceState::applePhotosId;
-constexpr int patience = 30000;
+constexpr int patience = LibraryHarness::patience;
 
 /// Stores `package` as the library Apple Photos is read from, without choosing it as the file of
 /// the database pass, as after a database pass that was cancelled.
@@ -235,7 +236,7 @@ private slots:
             return;
         }
         QCOMPARE(library->iCloudOffer(), std::optional(Library::ICloudOffer{{16, 4, 0}}));
-        QTest::qWait(200);
+        QVERIFY(deliverQueued());
         // Nothing goes on until the offer is answered.
         QCOMPARE(library->headerPass().status, HeaderPass::Status::idle);
         QVERIFY(!library->completedFirstScan());
@@ -349,7 +350,7 @@ private slots:
         QCOMPARE(harness.defaults()->boolean("applePhotos.headerPaused"), std::optional(true));
         gate->open();
         QVERIFY(QTest::qWaitFor([&] { return library->scanGeneration() == generation + 1; }, patience));
-        QTest::qWait(100);
+        QVERIFY(deliverQueued());
         QCOMPARE(library->headerPass().status, HeaderPass::Status::paused);
         QCOMPARE(library->headerPass().coverage.pending, 1);
         // Paused with photos left: the first scan ends without opening anything.
@@ -385,7 +386,7 @@ private slots:
 
         library->rescan(applePhotos);
         QVERIFY(library->applePhotos().phase.isScanning());
-        QTest::qWait(200);
+        QVERIFY(deliverQueued());
         QVERIFY(log.text().find("scan ended") == std::string::npos);
         gate->open();
         QVERIFY(QTest::qWaitFor(
@@ -486,11 +487,13 @@ private slots:
 
         QSignalSpy finished(library.get(), &Library::resetFinished);
         library->reset();
-        QTest::qWait(100);
+        QVERIFY(deliverQueued());
+        // The reset waits for the held pass.
+        QVERIFY(library->isResetting());
         QCOMPARE(finished.count(), 0);
         held.open();
         QVERIFY(finished.wait(patience));
-        QTest::qWait(300);
+        QVERIFY(deliverQueued());
         QCOMPARE(library->headerPass(), HeaderPass{});
         QVERIFY(!library->readingICloudDetails());
         QVERIFY(!library->isScanning());

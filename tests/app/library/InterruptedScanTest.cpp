@@ -28,7 +28,7 @@ bool killDuringScan(LibraryHarness& harness, const std::filesystem::path& folder
             output += child.readAllStandardOutput();
             return output.contains("progress") || output.contains("ended");
         },
-        60000);
+        LibraryHarness::patience);
     child.kill();
     child.waitForFinished();
     return inTheMiddle && !output.contains("ended");
@@ -56,7 +56,7 @@ private slots:
             QCOMPARE(library->notices().size(), 1U);
             QCOMPARE(library->notices()[0].id, noticeId);
             QCOMPARE(library->notices()[0].action, std::optional<Notice::Action>(Notice::Resume{id}));
-            QVERIFY(QTest::qWaitFor([&] { return harness.store()->sources().empty(); }));
+            QVERIFY(QTest::qWaitFor([&] { return harness.store()->sources().empty(); }, LibraryHarness::patience));
             library->scan(id);
             QVERIFY(LibraryHarness::waitIdle(*library));
             QCOMPARE(library->folders()[0].photoCount, fileCount);
@@ -70,7 +70,8 @@ private slots:
         auto library = harness.make();
         QCOMPARE(library->notices().size(), 1U);
         QCOMPARE(library->notices()[0].id, noticeId);
-        QVERIFY(QTest::qWaitFor([&] { return library->folders()[0].photoCount == fileCount; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return library->folders()[0].photoCount == fileCount; }, LibraryHarness::patience));
         library->scan(id);
         QVERIFY(LibraryHarness::waitIdle(*library));
         QVERIFY(library->folders()[0].phase.isIdle());

@@ -91,7 +91,11 @@ private slots:
         library->addFolderSource(trip);
         library->removeFolder(FolderSource::locationOf(trip));
         QVERIFY(LibraryHarness::waitIdle(*library));
-        LibraryHarness::settle();
+        QCOMPARE(library->folders().size(), 1U);
+        // A removal under way would refuse a new scan of the folder.
+        library->scan(FolderSource::locationOf(trip));
+        QVERIFY(library->isScanning());
+        QVERIFY(LibraryHarness::waitIdle(*library));
         QCOMPARE(library->folders().size(), 1U);
     }
 
@@ -106,7 +110,7 @@ private slots:
         QCOMPARE(library->folders().size(), 2U);
 
         library->removeFolder(gone.string());
-        QVERIFY(QTest::qWaitFor([&] { return library->folders().size() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return library->folders().size() == 1; }, LibraryHarness::patience));
         QCOMPARE(*harness.defaults()->dataArray("folder.bookmarks"),
             (std::vector<Defaults::Data>{Bookmark::make(trip), Defaults::Data{'?'}}));
     }

@@ -35,7 +35,7 @@ private slots:
                 const auto progress = library->source(big.string())->phase.progress();
                 return progress && progress->itemsRead > 0;
             },
-            20000));
+            LibraryHarness::patience));
         const std::int64_t generation = library->scanGeneration();
         const std::int64_t live = library->liveGeneration();
         QSignalSpy finished(library.get(), &Library::resetFinished);
@@ -44,7 +44,7 @@ private slots:
         QVERIFY(library->isResetting());
         library->addSample();
         library->scan(small.string());
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LibraryHarness::patience));
 
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QVERIFY(!library->isResetting());
@@ -80,14 +80,14 @@ private slots:
         // The start-up pick finds too few photos for a stack and removes the source's tile folder:
         // let it end before the folder is put in place.
         QSignalSpy picking(&library.tilePhotos(), &TilePhotos::pickingChanged);
-        QVERIFY(
-            QTest::qWaitFor([&] { return picking.count() >= 2 && !library.tilePhotos().isPicking(tripId); }, 20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return picking.count() >= 2 && !library.tilePhotos().isPicking(tripId); }, LibraryHarness::patience));
         const auto tiles = harness.tiles() / std::to_string(tripId);
         std::filesystem::create_directories(tiles);
         QSignalSpy finished(&library, &Library::resetFinished);
 
         library.reset();
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LibraryHarness::patience));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
         QVERIFY(std::filesystem::exists(tiles));
         QCOMPARE(harness.store()->sources().size(), 1U);

@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(library->source(id)->photoCount, 3);
 
         library->removeFolder(id);
-        QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }, LibraryHarness::patience));
         QCOMPARE(library->scanGeneration(), 3);
         QVERIFY(harness.store()->sources().empty());
         QCOMPARE(harness.defaults()->dataArray("folder.bookmarks").value_or(std::vector<Defaults::Data>{1}).size(), 0U);
@@ -93,7 +93,7 @@ private slots:
                 const auto progress = library->source(id)->phase.progress();
                 return progress && progress->itemsRead > 0;
             },
-            20000));
+            LibraryHarness::patience));
         const std::int64_t generationBefore = library->scanGeneration();
         library->cancelScan(id);
         QVERIFY(LibraryHarness::waitIdle(*library));
@@ -125,7 +125,8 @@ private slots:
 
         count->store(2'000'000);
         library->rescan(id);
-        QVERIFY(QTest::qWaitFor([&] { return library->source(id)->phase.progress().has_value(); }, 20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return library->source(id)->phase.progress().has_value(); }, LibraryHarness::patience));
         library->cancelScan(id);
         QVERIFY(LibraryHarness::waitIdle(*library));
 
@@ -215,7 +216,7 @@ private slots:
 
         const std::int64_t generation = library->scanGeneration();
         library->removeSample();
-        QVERIFY(QTest::qWaitFor([&] { return !library->sample().record; }));
+        QVERIFY(QTest::qWaitFor([&] { return !library->sample().record; }, LibraryHarness::patience));
         QCOMPARE(library->sample(), SourceState::fresh(SourceKind::sample));
         QCOMPARE(library->scanGeneration(), generation + 1);
         QVERIFY(harness.store()->sources().empty());

@@ -96,7 +96,7 @@ private slots:
         });
 
         auto library = harness.make();
-        QVERIFY(QTest::qWaitFor([&] { return library->folders()[0].record.has_value(); }));
+        QVERIFY(QTest::qWaitFor([&] { return library->folders()[0].record.has_value(); }, LibraryHarness::patience));
         QCOMPARE(library->folders()[0].photoCount, 2);
         std::vector<std::string> stored;
         for (const SourceRecord& row : harness.store()->sources()) {

@@ -1,7 +1,7 @@
-#include <QLocale>
 #include <QTest>
 
 #include "library/ScanActivity.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -18,12 +18,10 @@ SourceState scanning(SourceState state, std::optional<ImportProgress> progress, 
 
 } // namespace
 
-class ScanActivityTest : public QObject {
+class ScanActivityTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void theStatusLineFollowsTheProgress_data()
     {
         QTest::addColumn<int>("kind");

@@ -5,13 +5,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "platform/MemoryDefaults.h"
 #include "saved/NameField.h"
 #include "saved/SaveViewSheet.h"
+#include "support/AppTest.h"
 #include "support/FailingDefaults.h"
-#include "support/ScreenGrab.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -55,16 +53,10 @@ struct Presented {
 
 } // namespace
 
-class SaveViewSheetTest : public QObject {
+class SaveViewSheetTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void opensWithTheSuggestionFocusedAndReturnSavesIt()
     {
         MemoryDefaults defaults;
@@ -74,7 +66,7 @@ private slots:
         QTRY_VERIFY(presented.field().hasFocus());
         QCOMPARE(presented.sheet->findChild<QLabel*>(QStringLiteral("saveView.kept"))->text(),
             QStringLiteral("Brands · Bars · 2019 – 2024"));
-        test::saveScreen(*presented.sheet, QStringLiteral("saved"), QStringLiteral("save-sheet"));
+        QVERIFY(test::saveScreen(*presented.sheet, QStringLiteral("saved"), QStringLiteral("save-sheet")));
         QSignalSpy finished(presented.sheet, &QDialog::finished);
         QTest::keyClick(&presented.field(), Qt::Key_Return);
         QCOMPARE(finished.count(), 1);
@@ -132,7 +124,7 @@ private slots:
         QVERIFY(presented.sheet->isVisible());
         QVERIFY(presented.problem().isVisible());
         QVERIFY(presented.problem().text().contains(QStringLiteral("could not be written")));
-        test::saveScreen(*presented.sheet, QStringLiteral("saved"), QStringLiteral("save-sheet-write-failed"));
+        QVERIFY(test::saveScreen(*presented.sheet, QStringLiteral("saved"), QStringLiteral("save-sheet-write-failed")));
 
         defaults.failing = false;
         for (int i = 0; i < 20; ++i) {

@@ -3,15 +3,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "platform/MemoryDefaults.h"
 #include "saved/SaveRow.h"
 #include "saved/SavedListKeys.h"
 #include "saved/SavedListPanel.h"
 #include "saved/SavedRows.h"
+#include "support/AppTest.h"
 #include "support/FailingDefaults.h"
-#include "support/ScreenGrab.h"
 
 namespace corvel {
 
@@ -53,16 +51,10 @@ struct Shown {
 
 } // namespace
 
-class SavedListPanelTest : public QObject {
+class SavedListPanelTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void theHighlightMovesWithinTheRowsItCanReach_data()
     {
         QTest::addColumn<std::optional<int>>("from");
@@ -100,7 +92,7 @@ private slots:
         QVERIFY(!shown.panel->findChild<QScrollArea*>()->isVisible());
         QVERIFY(!shown.child("saved.full")->isVisible());
         QVERIFY(shown.child("saved.save")->isEnabled());
-        test::saveScreen(*shown.panel, QStringLiteral("saved"), QStringLiteral("list-empty"));
+        QVERIFY(test::saveScreen(*shown.panel, QStringLiteral("saved"), QStringLiteral("list-empty")));
 
         // Down reaches the save row, Return starts a save.
         shown.press(Qt::Key_Down);
@@ -143,7 +135,7 @@ private slots:
             shown.press(Qt::Key_Down);
         }
         QCOMPARE(shown.panel->highlighted(), std::optional(19));
-        test::saveScreen(*shown.panel, QStringLiteral("saved"), QStringLiteral("list-full"));
+        QVERIFY(test::saveScreen(*shown.panel, QStringLiteral("saved"), QStringLiteral("list-full")));
     }
 
     void returnOpensTheHighlightedViewAndTheCurrentOneIsMarked()
@@ -178,7 +170,7 @@ private slots:
         QCOMPARE(list.views().views.size(), 3u);
         QTest::mouseMove(&rows, remove);
         QTRY_COMPARE(rows.hovered(), std::optional(1));
-        test::saveScreen(*shown.panel, QStringLiteral("saved"), QStringLiteral("list-hover"));
+        QVERIFY(test::saveScreen(*shown.panel, QStringLiteral("saved"), QStringLiteral("list-hover")));
         QTest::mouseClick(&rows, Qt::LeftButton, {}, remove);
         QCOMPARE(list.views().views.size(), 2u);
         QCOMPARE(list.views().views.at(1).name, std::string("View 2"));

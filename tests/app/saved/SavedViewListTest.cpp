@@ -3,6 +3,7 @@
 
 #include "platform/MemoryDefaults.h"
 #include "saved/SavedViewList.h"
+#include "support/AppTest.h"
 #include "support/FailingDefaults.h"
 
 namespace corvel {
@@ -27,7 +28,7 @@ std::vector<std::string> names(const SavedViewList& list)
 
 } // namespace
 
-class SavedViewListTest : public QObject {
+class SavedViewListTest : public test::AppTest {
     Q_OBJECT
 
 private slots:

@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "appearance/Fonts.h"
 #include "share/ShareClipboard.h"
 #include "share/ShareCopy.h"
 #include "stats/Statistic.h"
+#include "support/AppTest.h"
 #include "support/StandardErrorCapture.h"
 
 namespace corvel {
@@ -32,12 +32,10 @@ QByteArray clipboardPng()
 
 } // namespace
 
-class ShareCopyTest : public QObject {
+class ShareCopyTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Fonts::registerFonts().isEmpty()); }
-
     void aMadePictureReplacesTheClipboard()
     {
         QTemporaryDir folder;

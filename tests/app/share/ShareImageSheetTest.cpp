@@ -9,12 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "share/ShareClipboard.h"
 #include "share/ShareImageSheet.h"
 #include "stats/Statistic.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -50,14 +48,13 @@ struct Presented {
 
 } // namespace
 
-class ShareImageSheetTest : public QObject {
+class ShareImageSheetTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
+        AppTest::initTestCase();
         // A home of the test's own, with a Pictures folder for the save dialog to open in.
         QVERIFY(m_home.isValid());
         qputenv("HOME", QFile::encodeName(m_home.path()));
@@ -70,7 +67,7 @@ private slots:
         Presented presented(picture(fs::path(temporary.path().toStdString()) / "Share image"));
         QVERIFY(QTest::qWaitForWindowExposed(presented.sheet));
         QCOMPARE(presented.sheet->width(), ShareImageSheet::sheetWidth);
-        test::saveScreen(*presented.sheet, QStringLiteral("share"), QStringLiteral("share-sheet"));
+        QVERIFY(test::saveScreen(*presented.sheet, QStringLiteral("share"), QStringLiteral("share-sheet")));
         for (int press = 0; press < 2; ++press) {
             QTest::mouseClick(presented.button("share.copy"), Qt::LeftButton);
             QCOMPARE(presented.button("share.copy")->title(), QStringLiteral("Copied"));
@@ -116,7 +113,7 @@ private slots:
         const std::unique_ptr<QMimeData> data(presented.sheet->dragData());
         QVERIFY(!data->hasUrls());
         QCOMPARE(data->data(QStringLiteral("image/png")), presented.sheet->share().png);
-        test::saveScreen(*presented.sheet, QStringLiteral("share"), QStringLiteral("share-sheet-unwritten"));
+        QVERIFY(test::saveScreen(*presented.sheet, QStringLiteral("share"), QStringLiteral("share-sheet-unwritten")));
     }
 
     void aCopyIsSavedWholeInPicturesAndAFailureIsSaid()

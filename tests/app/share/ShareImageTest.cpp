@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "appearance/Fonts.h"
 #include "share/ShareImage.h"
 #include "stats/Statistic.h"
+#include "support/AppTest.h"
 #include "support/StandardErrorCapture.h"
 
 namespace corvel {
@@ -39,12 +39,10 @@ QStringList filesIn(const fs::path& folder)
 
 } // namespace
 
-class ShareImageTest : public QObject {
+class ShareImageTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Fonts::registerFonts().isEmpty()); }
-
     void theFileNameNeverLeavesItsFolder_data()
     {
         QTest::addColumn<QString>("headline");

@@ -1,15 +1,13 @@
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "library/Bookmark.h"
 #include "shell/ContentView.h"
 #include "shell/ICloudOfferSheet.h"
 #include "shell/MainWindow.h"
+#include "support/AppTest.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
 #include "widgets/TileButton.h"
@@ -36,16 +34,10 @@ QStringList labelTexts(const QWidget& sheet)
 
 } // namespace
 
-class ICloudOfferSheetTest : public QObject {
+class ICloudOfferSheetTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void theShareIsShownInStepsOfFiveBelowNinety_data()
     {
         QTest::addColumn<int>("notLocal");
@@ -93,8 +85,7 @@ private slots:
         QCOMPARE(sheet.findChild<TileButton*>(QStringLiteral("iCloudOffer.choose"))->title(),
             QStringLiteral("Choose Photos Library"));
 
-        QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
-        QVERIFY(sheet.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/shell/icloud-offer.png")));
+        QVERIFY(test::saveScreen(sheet, QStringLiteral("shell"), QStringLiteral("icloud-offer")));
 
         QSignalSpy chosen(&sheet, &ICloudOfferSheet::chooseRequested);
         QSignalSpy notNow(&sheet, &ICloudOfferSheet::notNowRequested);
@@ -120,22 +111,25 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         library->scanApplePhotos();
-        QVERIFY(QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() != nullptr; }, 30000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() != nullptr; }, LibraryHarness::patience));
         ICloudOfferSheet* sheet = window.content().iCloudOfferSheet();
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         QVERIFY(window.content().isModalShowing());
 
         QTest::keyClick(sheet, Qt::Key_Escape);
         QVERIFY(!library->iCloudOffer());
-        QVERIFY(QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() == nullptr; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() == nullptr; }, LibraryHarness::patience));
         QVERIFY(!window.content().isModalShowing());
         QVERIFY(QTest::qWaitFor(
-            [&] { return harness.defaults()->boolean("applePhotos.iCloudOfferDeclined") == std::optional(true); }));
+            [&] { return harness.defaults()->boolean("applePhotos.iCloudOfferDeclined") == std::optional(true); },
+            LibraryHarness::patience));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return library->completedFirstScan() == std::optional(CompletedScan{"applePhotos", 1});
             },
-            30000));
+            LibraryHarness::patience));
     }
 };
 

@@ -40,12 +40,16 @@ private slots:
         first.setProcessEnvironment(environment);
         first.start(QStringLiteral(CORVEL_EXECUTABLE), {});
         QVERIFY(first.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 30000));
+        // The first copy listens, or ends: then what it wrote says why.
+        const bool settled
+            = QTest::qWaitFor([&] { return std::filesystem::exists(socket) || first.state() == QProcess::NotRunning; },
+                LibraryHarness::patience);
+        QVERIFY2(settled && std::filesystem::exists(socket), first.readAllStandardError().constData());
 
         QProcess second;
         second.setProcessEnvironment(environment);
         second.start(QStringLiteral(CORVEL_EXECUTABLE), {QString::fromStdString(folder.string())});
-        QVERIFY(second.waitForFinished(30000));
+        QVERIFY(second.waitForFinished(LibraryHarness::patience));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         const QByteArray expected
@@ -58,7 +62,7 @@ private slots:
                 firstErrors += first.readAllStandardError();
                 return firstErrors.contains("Corvel: scan ended: Trip: idle, 2 photos");
             },
-            30000));
+            LibraryHarness::patience));
         first.kill();
         first.waitForFinished();
     }

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QDir>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPalette>
@@ -7,12 +6,11 @@
 #include <QStyle>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "library/Library.h"
 #include "saved/SavedViewList.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
+#include "support/AppTest.h"
 #include "support/LibraryHarness.h"
 
 namespace corvel {
@@ -42,16 +40,10 @@ QUrl fileUrl(const std::filesystem::path& path)
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void opensDarkWithTitleSizesAndAnEmptyPagePerScreen()
     {
         LibraryHarness harness;
@@ -79,8 +71,7 @@ private slots:
         QVERIFY(!update->isEnabled());
 
         window.resize(1280, 820);
-        QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
-        QVERIFY(window.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/shell/window.png")));
+        QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("window")));
     }
 
     void theFirstDroppedItemIsOpened()
@@ -91,14 +82,14 @@ private slots:
         auto library = harness.make();
         MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         drop(window.content(), {fileUrl(first), fileUrl(second)});
-        QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }, LibraryHarness::patience));
         QVERIFY(LibraryHarness::waitIdle(*library));
         QCOMPARE(library->folders().size(), 1U);
         QCOMPARE(library->folders()[0].displayName(), QStringLiteral("First"));
 
         writeFile(harness.photos() / "notes.txt", "x");
         drop(window.content(), {fileUrl(harness.photos() / "notes.txt")});
-        QVERIFY(QTest::qWaitFor([&] { return !library->notices().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !library->notices().empty(); }, LibraryHarness::patience));
         QCOMPARE(library->notices()[0].title, QStringLiteral("Not a library or folder"));
         QCOMPARE(library->notices()[0].message, QStringLiteral("Drop a Lightroom library or a folder of photos."));
     }

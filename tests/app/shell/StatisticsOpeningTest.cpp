@@ -1,15 +1,14 @@
 #include <QAction>
-#include <QDir>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "readers/FolderSource.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "statistics/StatisticsModels.h"
 #include "statistics/StatisticsPlaceholder.h"
+#include "support/AppTest.h"
 #include "support/LibraryHarness.h"
+#include "support/QueuedEvents.h"
 
 namespace corvel {
 
@@ -27,16 +26,10 @@ const char* const menuItems[] = {"statistics.menu.back", "statistics.menu.rescan
 
 } // namespace
 
-class StatisticsOpeningTest : public QObject {
+class StatisticsOpeningTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void aFirstScanOpensTheFoldersStatisticsWithTheStoredCounts()
     {
         LibraryHarness harness;
@@ -51,20 +44,21 @@ private slots:
 
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::statistics; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::statistics; }, LibraryHarness::patience));
         const std::int64_t recordId = library->source(FolderSource::locationOf(folder))->record->id;
         QCOMPARE(content.screen().selection, SourceSelection(SourceRecordId{recordId}));
         QVERIFY(content.page(ScreenKind::statistics)->isVisible());
         QCOMPARE(harness.store()->itemCount(recordId, MediaKind::photo), 3);
         const auto lines = [&] { return content.statisticsPlaceholder()->text().split(QLatin1Char('\n')); };
-        QVERIFY(QTest::qWaitFor([&] { return lines().contains(QStringLiteral("Canon: 3")); }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return lines().contains(QStringLiteral("Canon: 3")); }, LibraryHarness::patience));
         QCOMPARE(lines().mid(0, 3),
             (QStringList{QStringLiteral("Trip"), QStringLiteral("3 photos"), QStringLiteral("Brands")}));
         QVERIFY(enabled(window, "statistics.menu.back"));
         QVERIFY(enabled(window, "statistics.menu.rescan"));
 
-        QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/shell"));
-        QVERIFY(window.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/shell/statistics-placeholder.png")));
+        QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("statistics-placeholder")));
 
         // A chooser the coordinator opens is one of the window's modal windows.
         library->chooseLightroomLibrary();
@@ -77,7 +71,8 @@ private slots:
         QVERIFY(enabled(window, "statistics.menu.back"));
 
         window.findChild<QAction*>(QStringLiteral("statistics.menu.back"))->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::sources; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::sources; }, LibraryHarness::patience));
         for (const char* name : menuItems) {
             QVERIFY2(!enabled(window, name), name);
         }
@@ -96,7 +91,9 @@ private slots:
 
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        LibraryHarness::settle();
+        // The end of the first scan has been told, and what it queued has been handled.
+        QVERIFY(library->completedFirstScan().has_value());
+        QVERIFY(test::deliverQueued());
         QCOMPARE(window.content().screen().kind, ScreenKind::sources);
         QVERIFY(!enabled(window, "statistics.menu.back"));
     }
@@ -110,10 +107,11 @@ private slots:
         window.show();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return window.content().screen().kind == ScreenKind::statistics; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return window.content().screen().kind == ScreenKind::statistics; }, LibraryHarness::patience));
 
         library->removeFolder(FolderSource::locationOf(folder));
-        QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }, LibraryHarness::patience));
         QCOMPARE(window.content().screen().kind, ScreenKind::sources);
         QVERIFY(!window.content().statisticsPlaceholder());
         QVERIFY(!enabled(window, "statistics.menu.back"));

@@ -3,11 +3,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "sources/TileEnvironment.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 #include "widgets/TileButton.h"
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -65,16 +63,10 @@ struct ShownBanner {
 
 } // namespace
 
-class NoticeBannerTest : public QObject {
+class NoticeBannerTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        DarkTheme::apply(*qApp);
-        QVERIFY(Fonts::registerFonts().isEmpty());
-    }
-
     void theActionNamesItsButton_data()
     {
         QTest::addColumn<int>("action");

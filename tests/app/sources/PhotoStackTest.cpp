@@ -4,10 +4,8 @@
 #include <QHBoxLayout>
 #include <QTest>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "appearance/Palette.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 
 Q_DECLARE_METATYPE(std::vector<corvel::PhotoStack::Print>)
 
@@ -43,16 +41,10 @@ QImage drawn(QWidget& widget)
 
 } // namespace
 
-class PhotoStackTest : public QObject {
+class PhotoStackTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        DarkTheme::apply(*qApp);
-        QVERIFY(Fonts::registerFonts().isEmpty());
-    }
-
     void printsFanOutByTheirNumber_data()
     {
         QTest::addColumn<int>("images");

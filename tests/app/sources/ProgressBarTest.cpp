@@ -3,22 +3,19 @@
 #include <QAccessible>
 #include <QTest>
 
-#include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "sources/TileEnvironment.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 
 Q_DECLARE_METATYPE(std::optional<std::int64_t>)
 Q_DECLARE_METATYPE(std::optional<corvel::ScanFraction>)
 
 namespace corvel {
 
-class ProgressBarTest : public QObject {
+class ProgressBarTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Fonts::registerFonts().isEmpty()); }
-
     void fractionsAndPercentagesComeFromTheCounts_data()
     {
         QTest::addColumn<qint64>("done");

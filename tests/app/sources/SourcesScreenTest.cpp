@@ -1,16 +1,10 @@
 #include <QApplication>
-#include <QDir>
-#include <QLocale>
 #include <QTest>
 
-#include <atomic>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include "appearance/Appearance.h"
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "sources/AddTile.h"
@@ -18,7 +12,10 @@
 #include "sources/SourcesView.h"
 #include "sources/Tile.h"
 #include "sources/TileEnvironment.h"
+#include "support/AppTest.h"
+#include "support/Gate.h"
 #include "support/LibraryHarness.h"
+#include "support/QueuedEvents.h"
 
 namespace corvel {
 
@@ -26,25 +23,27 @@ using namespace test;
 
 namespace {
 
-/// Folder scans that hold a scan of a folder named "Scanning" at 250 of 1,000 items until it is
-/// cancelled, and fail on a folder named "Failing".
-SourceImporters stallingFolders()
+/// Folder scans that hold a scan of a folder named "Scanning" at 250 of 1,000 items until `hold`
+/// opens, and fail on a folder named "Failing". A held scan that was cancelled meanwhile ends
+/// cancelled; one that was not fails.
+SourceImporters stallingFolders(std::shared_ptr<Gate> hold)
 {
     SourceImporters importers = SourceImporters::standard();
     const ImportFunction real = importers.folder;
-    importers.folder = [real](MediaStore& store, const ScanInput& input, const MediaStore::ProgressCallback& progress) {
-        const std::string name = input.url ? input.url->filename().string() : std::string();
-        if (name == "Failing") {
-            throw std::runtime_error("the folder could not be read");
-        }
-        if (name == "Scanning") {
-            for (;;) {
-                progress(ImportProgress{250, 1000}); // throws once the scan is cancelled
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
-        return real(store, input, progress);
-    };
+    importers.folder
+        = [real, hold](MediaStore& store, const ScanInput& input, const MediaStore::ProgressCallback& progress) {
+              const std::string name = input.url ? input.url->filename().string() : std::string();
+              if (name == "Failing") {
+                  throw std::runtime_error("the folder could not be read");
+              }
+              if (name == "Scanning") {
+                  progress(ImportProgress{250, 1000});
+                  hold->pass();
+                  progress(ImportProgress{250, 1000}); // throws when the scan was cancelled
+                  throw std::runtime_error("the held scan was not cancelled");
+              }
+              return real(store, input, progress);
+          };
     return importers;
 }
 
@@ -54,33 +53,24 @@ QString statusOf(const SourcesView& view, const char* identifier)
     return tile != nullptr ? tile->content().status : QString();
 }
 
-void save(QWidget& window, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(CORVEL_SCREENS_DIR "/sources"));
-    QVERIFY(window.grab().save(QStringLiteral(CORVEL_SCREENS_DIR "/sources/") + name));
-}
-
 } // namespace
 
-class SourcesScreenTest : public QObject {
+class SourcesScreenTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        Fonts::registerFonts();
-        DarkTheme::apply(*qApp);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-
     void theSampleTwoFoldersAndTwoNotices()
     {
         LibraryHarness harness;
-        auto library = harness.make(stallingFolders());
+        auto hold = std::make_shared<Gate>();
+        hold->close();
+        auto library = harness.make(stallingFolders(hold));
+        const OpenOnExit opener{*hold};
         library->addSample();
         // The record appears with the first commit, before the sample library is whole.
         QVERIFY(QTest::qWaitFor(
-            [&] { return library->sample().record.has_value() && !library->sample().phase.isScanning(); }, 60000));
+            [&] { return library->sample().record.has_value() && !library->sample().phase.isScanning(); },
+            LibraryHarness::patience));
         for (const char* name : {"Failing", "Scanning"}) {
             std::filesystem::create_directories(harness.photos() / name);
             library->addFolderSource(harness.photos() / name);
@@ -90,13 +80,11 @@ private slots:
                 const auto& folders = library->folders();
                 return folders.size() == 2 && folders[0].phase.failedTitle() && folders[1].phase.progress();
             },
-            20000));
+            LibraryHarness::patience));
         library->post(Notice::notALibraryOrFolder());
 
         MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
-        window.resize(1280, 820);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::showWindow(window, {1280, 820}));
         auto* view = window.findChild<SourcesView*>(QStringLiteral("sources"));
         QVERIFY(view != nullptr);
         QVERIFY(view->isVisible());
@@ -120,19 +108,21 @@ private slots:
         QCOMPARE(view->banners().at(0)->notice(), library->notices().at(0));
         QCOMPARE(view->banners().at(1)->notice(), library->notices().at(1));
         QCOMPARE(view->columns(), 5);
-        save(window, QStringLiteral("window.png"));
+        QVERIFY(test::saveScreen(window, QStringLiteral("sources"), QStringLiteral("window")));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(view->selection(), std::optional<int>(5));
         QTRY_VERIFY(view->tile(5)->visibleRegion().boundingRect().height() == view->tile(5)->height());
-        save(window, QStringLiteral("window-selected.png"));
+        QVERIFY(test::saveScreen(window, QStringLiteral("sources"), QStringLiteral("window-selected")));
 
         window.resize(MainWindow::minimumWindowSize);
-        QTest::qWait(50);
-        save(window, QStringLiteral("window-minimum.png"));
+        QTRY_COMPARE(window.size(), MainWindow::minimumWindowSize);
+        QVERIFY(test::deliverQueued()); // the layouts the new size asks for
+        QVERIFY(test::saveScreen(window, QStringLiteral("sources"), QStringLiteral("window-minimum")));
 
         library->cancelScan(library->folders()[1].id);
+        hold->open();
         QVERIFY(LibraryHarness::waitIdle(*library));
     }
 

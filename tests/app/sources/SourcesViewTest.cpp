@@ -258,7 +258,7 @@ private slots:
         QAbstractButton* remove = long_->removeButton();
         QVERIFY(remove != nullptr);
         remove->click();
-        QTRY_COMPARE_WITH_TIMEOUT(view.tileCount(), 6, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(view.tileCount(), 6, LibraryHarness::patience);
         QCOMPARE(view.tile(3)->objectName(), QStringLiteral("tile.folder.2"));
         QCOMPARE(qobject_cast<Tile*>(view.tile(3))->content().number, QStringLiteral("04"));
         QCOMPARE(qobject_cast<Tile*>(view.tile(3))->content().name, QString::fromUtf8("رحلات الصيف"));
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(sample->content().number, QStringLiteral("03"));
         QPointer<Tile> watched(sample);
         sample->removeButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!library->sample().record, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!library->sample().record, LibraryHarness::patience);
         QCOMPARE(identifiers(view), QStringLiteral("tile.lightroom tile.applePhotos tile.addFolder tile.trySample"));
         QTRY_VERIFY(watched.isNull());
     }
@@ -304,7 +304,7 @@ private slots:
                 return library->applePhotos().record && !library->isScanning() && !library->readingICloudDetails()
                        && library->headerPass().status != HeaderPass::Status::running;
             },
-            20000));
+            LibraryHarness::patience));
         QCOMPARE(tile->content().status, QStringLiteral("5 photos · 5 with camera details"));
         QVERIFY(tile->content().filled);
         const QList<TileButton*> buttons = tile->findChildren<TileButton*>();
@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(view.tileCount(), 5);
         view.setSelection(4);
         library->removeFolder(library->folders()[0].id);
-        QTRY_COMPARE_WITH_TIMEOUT(view.tileCount(), 4, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(view.tileCount(), 4, LibraryHarness::patience);
         QCOMPARE(view.selection(), std::optional<int>(3));
     }
 };

@@ -9,9 +9,8 @@
 
 #include <memory>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "sources/TileEnvironment.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -82,16 +81,10 @@ public:
 
 } // namespace
 
-class TileInteractionTest : public QObject {
+class TileInteractionTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        DarkTheme::apply(*qApp);
-        QVERIFY(Fonts::registerFonts().isEmpty());
-    }
-
     void eachActivationRunsThePrimaryActionOnce_data()
     {
         QTest::addColumn<bool>("platformButton");
@@ -164,9 +157,7 @@ private slots:
     {
         TileEnvironment environment;
         auto tile = std::make_unique<HoverTile>(environment);
-        tile->resize(220, 280);
-        tile->show();
-        QVERIFY(QTest::qWaitForWindowExposed(tile.get()));
+        QVERIFY(test::showWindow(*tile, {220, 280}));
         QEnterEvent enter(QPointF(50, 50), QPointF(50, 50), QPointF(50, 50));
         QApplication::sendEvent(tile.get(), &enter);
         press(*tile, QPoint(50, 50));

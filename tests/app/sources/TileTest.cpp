@@ -8,15 +8,17 @@
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
+#include <QVariantAnimation>
 
-#include "appearance/DarkTheme.h"
+#include <algorithm>
+
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "sources/PhotoStack.h"
 #include "sources/ProgressBar.h"
 #include "sources/TileEnvironment.h"
 #include "sources/TileInteraction.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -84,16 +86,10 @@ double statusHeight()
 
 } // namespace
 
-class TileTest : public QObject {
+class TileTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        DarkTheme::apply(*qApp);
-        QVERIFY(Fonts::registerFonts().isEmpty());
-    }
-
     void layoutPutsTheNameBlockAtTheFoot_data()
     {
         QTest::addColumn<bool>("stack");
@@ -474,13 +470,15 @@ private slots:
             }
             top += height + 16;
         }
-        screen.resize(static_cast<int>(16 + 3 * width + 2 * 16 + 16), static_cast<int>(top));
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(test::showWindow(screen, {static_cast<int>(16 + 3 * width + 2 * 16 + 16), static_cast<int>(top)}));
         QEnterEvent enter(QPointF(50, 50), QPointF(50, 50), QPointF(50, 50));
         QApplication::sendEvent(hovered, &enter);
         QTRY_VERIFY(hovered->photoStack()->isSpread());
-        QTest::qWait(PhotoStack::spreadMilliseconds + 100);
+        // The picture shows the prints fanned out all the way.
+        const QList<QVariantAnimation*> moves = hovered->photoStack()->findChildren<QVariantAnimation*>();
+        QVERIFY(!moves.isEmpty());
+        QTRY_VERIFY(std::all_of(moves.begin(), moves.end(),
+            [](const QVariantAnimation* move) { return move->state() == QAbstractAnimation::Stopped; }));
         QVERIFY(test::saveScreen(screen, QStringLiteral("sources"), QStringLiteral("tiles")));
     }
 };

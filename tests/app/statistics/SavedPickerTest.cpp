@@ -2,14 +2,12 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "saved/SaveRow.h"
 #include "saved/SavedListPanel.h"
 #include "saved/SavedRows.h"
 #include "saved/SavedViewList.h"
 #include "statistics/SavedPicker.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -38,16 +36,10 @@ struct Picked {
 
 } // namespace
 
-class SavedPickerTest : public QObject {
+class SavedPickerTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void theButtonCountsTheSavedViews()
     {
         Picked picked;
@@ -59,7 +51,7 @@ private slots:
         QCOMPARE(picked.picker->label(), QStringLiteral("Saved · 3"));
         QCOMPARE(picked.picker->accessibleName(), QStringLiteral("Saved views, 3"));
         picked.picker->adjustSize();
-        test::saveScreen(*picked.screen, QStringLiteral("saved"), QStringLiteral("picker"));
+        QVERIFY(test::saveScreen(*picked.screen, QStringLiteral("saved"), QStringLiteral("picker")));
     }
 
     void theButtonOpensTheListAndEscapeClosesIt()
@@ -69,7 +61,8 @@ private slots:
         QVERIFY(picked.model->savedListOpen());
         QVERIFY(picked.picker->panel() != nullptr);
         QTRY_VERIFY(picked.picker->panel()->isVisible());
-        test::saveScreen(*picked.picker->panel()->window(), QStringLiteral("saved"), QStringLiteral("picker-open"));
+        QVERIFY(test::saveScreen(
+            *picked.picker->panel()->window(), QStringLiteral("saved"), QStringLiteral("picker-open")));
         QTest::keyClick(picked.picker->panel(), Qt::Key_Escape);
         QVERIFY(!picked.model->savedListOpen());
         QTRY_VERIFY(picked.picker->panel() == nullptr);

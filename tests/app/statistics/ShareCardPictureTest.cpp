@@ -3,24 +3,16 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
 #include "share/ShareImage.h"
 #include "statistics/ShareCardContents.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
-class ShareCardPictureTest : public QObject {
+class ShareCardPictureTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fonts::registerFonts().isEmpty());
-        DarkTheme::apply(*qApp);
-    }
-
     void theSampleLibrarysCardInEveryChartKind_data()
     {
         QTest::addColumn<QString>("statistic");

@@ -15,6 +15,7 @@
 #include "statistics/StatisticsModel.h"
 #include "stats/Statistic.h"
 #include "store/MediaStore.h"
+#include "support/QueuedEvents.h"
 
 namespace corvel {
 
@@ -80,14 +81,15 @@ struct StatisticsFixture {
     void drain()
     {
         auto idle = [this] { return counting.activeThreadCount() == 0 && ahead.activeThreadCount() == 0; };
-        // A result arrives as an event and may start the next count: only a run of quiet rounds
-        // in which every event was handled means the work is done.
-        int quiet = 0;
-        for (int round = 0; round < 10000 && quiet < 10; ++round) {
-            QTest::qWait(2);
-            quiet = idle() ? quiet + 1 : 0;
+        // A result arrives as an event and may start the next count. Once the pools are idle,
+        // only events can start more work: a round that handles none means the work is done.
+        for (int round = 0; round < 10000; ++round) {
+            QVERIFY2(QTest::qWaitFor(idle, 60000), "counting did not end");
+            if (test::deliverPosted() == 0) {
+                return;
+            }
         }
-        QVERIFY2(quiet >= 10, "counting did not end");
+        QFAIL("counting did not end");
     }
 
     void loaded(StatisticsModel& model)

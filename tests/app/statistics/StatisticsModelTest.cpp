@@ -6,6 +6,7 @@
 #include "stats/DateRangeMemory.h"
 #include "stats/Measure.h"
 #include "stats/Statistics.h"
+#include "support/QueuedEvents.h"
 
 namespace corvel {
 namespace {
@@ -245,9 +246,16 @@ private slots:
         fixture.drain();
 
         QSemaphore hold;
+        QSemaphore holding;
         model->fullLoad(false);
-        fixture.counting.start([&hold] { hold.acquire(); });
-        QTest::qWait(200); // the load's source ids come back and its quick pass queues behind the hold
+        fixture.counting.start([&] {
+            holding.release();
+            hold.acquire();
+        });
+        // The hold starts once the load's source ids are read; handling them queues the quick pass
+        // behind the hold.
+        QVERIFY(QTest::qWaitFor([&] { return holding.available() > 0; }, 60000));
+        QVERIFY(test::deliverQueued());
         model->setRange(months(2015, 1, 2018, 12), false);
         hold.release();
         fixture.drain();

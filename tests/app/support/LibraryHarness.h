@@ -45,22 +45,22 @@ public:
     /// The defaults the next coordinator reads and writes, in place of the file's.
     void useDefaults(std::shared_ptr<Defaults> defaults) { m_defaults = std::move(defaults); }
 
-    /// A new coordinator, once its first read of the store has arrived.
+    /// A new coordinator. Its first read of the store arrives later, through the event loop, as in
+    /// the app: a test that needs what the store holds waits for it to show.
     std::unique_ptr<Library> make(SourceImporters importers = SourceImporters::standard())
     {
-        auto library = std::make_unique<Library>(
+        return std::make_unique<Library>(
             store(), defaults(), Library::Paths{tiles(), root() / "work"}, m_pools, std::move(importers));
-        settle();
-        return library;
     }
 
-    /// Lets queued work arrive.
-    static void settle() { QTest::qWait(50); }
+    /// How long a test waits for the coordinator's background work before it calls it stuck. Long:
+    /// the CI machine is loaded, and store writes wait for the disk.
+    static constexpr int patience = 120000;
 
     /// Waits until no source scans.
     static bool waitIdle(const Library& library)
     {
-        return QTest::qWaitFor([&] { return !library.isScanning(); }, 20000);
+        return QTest::qWaitFor([&] { return !library.isScanning(); }, patience);
     }
 
     /// A folder holding `count` JPEGs with full camera details.

@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include "appearance/Fonts.h"
+#include "support/AppTest.h"
 
 namespace corvel {
 
@@ -19,12 +20,10 @@ QFont antonCapitals(int pixelSize)
 
 } // namespace
 
-class TextFitTest : public QObject {
+class TextFitTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Fonts::registerFonts().isEmpty()); }
-
     void shrinksBeforeItElides_data()
     {
         QTest::addColumn<QString>("text");

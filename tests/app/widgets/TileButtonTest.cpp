@@ -5,10 +5,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
-#include "support/ScreenGrab.h"
+#include "support/AppTest.h"
 
 Q_DECLARE_METATYPE(corvel::TileButton::Style)
 Q_DECLARE_METATYPE(corvel::AccentColors)
@@ -47,16 +46,10 @@ std::pair<int, int> inkColumns(TileButton& button, int width)
 
 } // namespace
 
-class TileButtonTest : public QObject {
+class TileButtonTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        DarkTheme::apply(*qApp);
-        QVERIFY(Fonts::registerFonts().isEmpty());
-    }
-
     void eachStyleHasItsColours_data()
     {
         QTest::addColumn<TileButton::Style>("style");

@@ -1,4 +1,5 @@
 #include "platform/StoreLock.h"
+#include "support/FileWatch.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -57,12 +58,17 @@ TEST(StoreLock, AcquireWaitsForARelease)
     TemporaryFolder folder;
     const auto path = folder / "lock";
     auto held = StoreLock::tryAcquire(path);
+    ASSERT_TRUE(held);
+    // A refused attempt closes the file again: the release comes after the first one.
+    test::FileWatch closes(path, IN_CLOSE);
+    bool refused = false;
     std::thread releaser([&] {
-        std::this_thread::sleep_for(100ms);
+        refused = closes.next(10s);
         held->release();
     });
-    auto taken = StoreLock::acquire(path, 10s, 5ms);
+    auto taken = StoreLock::acquire(path, 20s, 5ms);
     releaser.join();
+    EXPECT_TRUE(refused);
     EXPECT_TRUE(taken);
 }
 

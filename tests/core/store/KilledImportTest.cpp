@@ -1,13 +1,14 @@
 #include "SyntheticSource.h"
 #include "platform/DatabaseConnection.h"
 #include "store/MediaStore.h"
+#include "support/FileWatch.h"
 #include "support/TemporaryFolder.h"
 
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
-#include <thread>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -48,14 +49,21 @@ TEST(KilledImport, StoreOpensCleanAndDropsTheUnfinishedSource)
         store->importSource(finished);
     }
 
+    // Every commit of the child writes to the store's files: the count is read again after each.
+    test::FileWatch writes(folder.path(), IN_MODIFY);
     const pid_t child = startChild(path);
     ASSERT_GT(child, 0);
     std::int64_t seen = 0;
     {
         DatabaseConnection peek(path, SQLite::OPEN_READONLY);
+        // Read as the child writes: ride out its commits as the store's own connections do.
+        sqlite3_busy_timeout(peek.handle(), 5000);
         const auto deadline = std::chrono::steady_clock::now() + 120s;
-        while (seen <= 50 + 2000 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(20ms);
+        while (seen <= 50 + 2000) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left <= 0ms || !writes.next(left)) {
+                break;
+            }
             seen = peek.fetchInt("SELECT COUNT(*) FROM media_item").value_or(0);
         }
     }

@@ -1,0 +1,40 @@
+#include "support/AppTest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLocale>
+#include <QTest>
+#include <QWidget>
+
+#include "appearance/DarkTheme.h"
+#include "appearance/Fonts.h"
+
+namespace corvel::test {
+
+void AppTest::initTestCase()
+{
+    QVERIFY(Fonts::registerFonts().isEmpty());
+    DarkTheme::apply(*qApp);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+bool showWindow(QWidget& window, QSize size)
+{
+    window.resize(size);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
+bool saveScreen(QWidget& widget, const QString& area, const QString& name)
+{
+    return saveScreen(widget.grab().toImage(), area, name);
+}
+
+bool saveScreen(const QImage& image, const QString& area, const QString& name)
+{
+    const QString folder = QStringLiteral(CORVEL_SCREENS_DIR "/") + area;
+    return QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace corvel::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+class QImage;
+class QWidget;
+
+namespace corvel::test {
+
+/// The base of the interface tests. Before the first test it registers the bundled fonts, applies
+/// the dark theme and formats numbers as in English (US), so that every machine draws and words
+/// the screens alike. Qt Test runs this `initTestCase` when the test has none; a test with more to
+/// set up defines its own and calls this one first.
+class AppTest : public QObject {
+    Q_OBJECT
+
+protected slots:
+    void initTestCase();
+};
+
+/// Gives `window` the size, shows it and waits until it is on screen; false when it never was.
+[[nodiscard]] bool showWindow(QWidget& window, QSize size);
+
+/// Writes what `widget` draws to screens/<area>/<name>.png in the build folder, for review; false
+/// when the file could not be written.
+[[nodiscard]] bool saveScreen(QWidget& widget, const QString& area, const QString& name);
+/// The same for a drawing made without a widget.
+[[nodiscard]] bool saveScreen(const QImage& image, const QString& area, const QString& name);
+
+} // namespace corvel::test
