@@ -1,12 +1,16 @@
 // The folder source imported into a store file, over two trees kept in the page cache: 20,000 small
 // JPEG files with full EXIF, and camera JPEGs of 1 to 6 MB with maker notes, XMP and thumbnails
-// (both written once through exiv2). For each tree: the floor of reading the first 64 KiB of every
-// file on one thread, a first scan and a rescan with nothing changed, all in the same run. exiftool
-// reading the same tags over the small tree, a folder of 100,000 empty image files (counted as
-// unreadable) and the sample library's import close the run.
+// (both written once through exiv2). For each tree, in one run: the floor of reading the first
+// 64 KiB of every file on one thread, the floor of walking the tree with each file's size and
+// modification time, a first scan, a rescan with nothing changed and a rescan with one file in a
+// hundred changed, each in files per second and as a ratio to its floor. exiftool reading the same
+// tags over the small tree, a folder of 100,000 empty image files (counted as unreadable) and the
+// sample library's import close the run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +20,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,25 +88,6 @@ struct Tree {
 const Tree smallJpegs{&tree, kFiles};
 const Tree cameraJpegs{&cameraTree, kCameraFiles};
 
-// The standard readers, counting the image and video files they open from the read threads.
-struct CountingReaders {
-    std::shared_ptr<std::atomic<std::int64_t>> opened = std::make_shared<std::atomic<std::int64_t>>(0);
-
-    FolderFileReaders readers() const
-    {
-        FolderFileReaders readers = FolderFileReaders::standard();
-        readers.readImage = [count = opened, read = readers.readImage](int folder, const auto& path, const auto& id) {
-            ++*count;
-            return read(folder, path, id);
-        };
-        readers.readVideo = [count = opened, read = readers.readVideo](int folder, const auto& path, const auto& id) {
-            ++*count;
-            return read(folder, path, id);
-        };
-        return readers;
-    }
-};
-
 void reportFiles(benchmark::State& state, std::int64_t files)
 {
     state.SetItemsProcessed(state.iterations() * files);
@@ -108,87 +95,164 @@ void reportFiles(benchmark::State& state, std::int64_t files)
         = benchmark::Counter(static_cast<double>(state.iterations() * files), benchmark::Counter::kIsRate);
 }
 
-// The floor: the first 64 KiB of every file of the tree, read on one thread.
-void readFirst64KiB(benchmark::State& state, const Tree& tree)
+// The files of the tree, in walk order.
+std::vector<std::filesystem::path> filesOf(const std::filesystem::path& root)
 {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root())) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (entry.is_regular_file()) {
             files.push_back(entry.path());
         }
     }
+    return files;
+}
+
+// The floor of a first scan: the first 64 KiB of every file, read on one thread.
+void readFirst64KiB(const std::vector<std::filesystem::path>& files)
+{
     std::vector<char> buffer(64 * 1024);
-    for (auto _ : state) {
-        for (const std::filesystem::path& file : files) {
-            const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-            benchmark::DoNotOptimize(::read(fd, buffer.data(), buffer.size()));
+    for (const std::filesystem::path& file : files) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        benchmark::DoNotOptimize(::read(fd, buffer.data(), buffer.size()));
+        ::close(fd);
+    }
+}
+
+// The floor of a rescan: the tree listed with each entry's size and modification time, as
+// `find -printf '%s %T@ %p'` lists it.
+std::int64_t g_walkSum = 0;
+int noteEntry(const char*, const struct stat* status, int, struct FTW*)
+{
+    g_walkSum += status->st_size + status->st_mtim.tv_nsec;
+    return 0;
+}
+
+void walkTree(const std::filesystem::path& root)
+{
+    ::nftw(root.c_str(), noteEntry, 64, FTW_PHYS);
+    benchmark::DoNotOptimize(g_walkSum);
+}
+
+// The median time of `runs` runs of `work`, each after `prepare` (untimed).
+template <typename Work, typename Prepare> double medianSeconds(int runs, Work&& work, Prepare&& prepare)
+{
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run) {
+        prepare(run);
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+template <typename Work> double medianSeconds(int runs, Work&& work)
+{
+    return medianSeconds(runs, std::forward<Work>(work), [](int) {});
+}
+
+// One file in a hundred of the tree, changed for a rescan: its ISO speed takes the round's number.
+// The files' bytes and times are put back when the value goes, so the tree stays as it was made.
+class ChangedFiles {
+public:
+    explicit ChangedFiles(const std::vector<std::filesystem::path>& files)
+    {
+        for (std::size_t index = 0; index < files.size(); index += 100) {
+            struct stat status { };
+            ::stat(files[index].c_str(), &status);
+            m_saved.push_back({files[index], test::readFile(files[index]), status.st_mtim});
+        }
+    }
+    ChangedFiles(const ChangedFiles&) = delete;
+    ChangedFiles& operator=(const ChangedFiles&) = delete;
+    ~ChangedFiles()
+    {
+        for (const Saved& saved : m_saved) {
+            test::writeFile(saved.path, saved.bytes);
+            const struct timespec times[2] = {saved.modified, saved.modified};
+            ::utimensat(AT_FDCWD, saved.path.c_str(), times, 0);
+        }
+    }
+
+    std::size_t size() const { return m_saved.size(); }
+
+    // The changes are on the disk before the rescan starts, as a camera's files long since are:
+    // the store's own commit would otherwise wait for them to be written.
+    void change(int round)
+    {
+        for (const Saved& saved : m_saved) {
+            Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(saved.path.string());
+            image->readMetadata();
+            image->exifData()["Exif.Photo.ISOSpeedRatings"] = std::to_string(1000 + round);
+            image->writeMetadata();
+            const int fd = ::open(saved.path.c_str(), O_RDONLY | O_CLOEXEC);
+            ::fsync(fd);
             ::close(fd);
         }
     }
-    reportFiles(state, tree.files);
-}
-BENCHMARK_CAPTURE(readFirst64KiB, smallJpegs, smallJpegs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void folderFirstScan(benchmark::State& state, const Tree& tree)
+private:
+    struct Saved {
+        std::filesystem::path path;
+        std::string bytes;
+        struct timespec modified;
+    };
+    std::vector<Saved> m_saved;
+};
+
+std::int64_t rescanByStamps(MediaStore& store, const std::filesystem::path& root)
+{
+    FolderSource source = FolderSource::withStamps(root, FolderSource::previousStamps(store, root));
+    return store.importSource(source, std::chrono::seconds(1)).summary.filesRead;
+}
+
+// Every figure of a tree in one run, each the median of three runs: files per second, and the
+// ratios the scans are held to.
+void folderScanFigures(benchmark::State& state, const Tree& tree)
 {
     const std::filesystem::path& root = tree.root();
-    std::int64_t stored = 0;
-    std::int64_t opened = 0;
+    const std::vector<std::filesystem::path> files = filesOf(root);
+    const auto files64 = static_cast<double>(files.size());
     for (auto _ : state) {
-        state.PauseTiming();
-        test::TemporaryFolder storeFolder;
-        auto store = MediaStore::open((storeFolder / "library.sqlite").string());
-        CountingReaders counting;
-        FolderSource source(root, {}, counting.readers());
-        state.ResumeTiming();
-        stored = store->importSource(source, std::chrono::seconds(1)).itemCount;
-        opened = *counting.opened;
-    }
-    state.counters["items"] = static_cast<double>(stored);
-    state.counters["files_opened"] = static_cast<double>(opened);
-    reportFiles(state, tree.files);
-}
-BENCHMARK_CAPTURE(folderFirstScan, smallJpegs, smallJpegs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+        const double floor64 = medianSeconds(3, [&] { readFirst64KiB(files); });
+        const double walk = medianSeconds(3, [&] { walkTree(root); });
+        std::unique_ptr<test::TemporaryFolder> storeFolder;
+        std::unique_ptr<MediaStore> store;
+        const double first = medianSeconds(
+            3,
+            [&] {
+                FolderSource source(root, {});
+                store->importSource(source, std::chrono::seconds(1));
+            },
+            [&](int) {
+                store.reset();
+                storeFolder = std::make_unique<test::TemporaryFolder>();
+                store = MediaStore::open((*storeFolder / "library.sqlite").string());
+            });
+        std::int64_t readByRescan = 0;
+        const double rescan = medianSeconds(3, [&] { readByRescan += rescanByStamps(*store, root); });
+        ChangedFiles changed(files);
+        std::int64_t readByChangedRescan = 0;
+        const double changedRescan = medianSeconds(
+            3, [&] { readByChangedRescan += rescanByStamps(*store, root); }, [&](int run) { changed.change(run); });
 
-// As the library coordinator runs it: the stamps of the stored items, then the import, which keeps
-// every unchanged item where it is.
-void folderRescanUnchanged(benchmark::State& state, const Tree& tree)
-{
-    const std::filesystem::path& root = tree.root();
-    test::TemporaryFolder storeFolder;
-    auto store = MediaStore::open((storeFolder / "library.sqlite").string());
-    FolderSource first(root, {});
-    store->importSource(first, std::chrono::seconds(1));
-    std::int64_t stored = 0;
-    std::int64_t opened = 0;
-    for (auto _ : state) {
-        CountingReaders counting;
-        FolderSource source
-            = FolderSource::withStamps(root, FolderSource::previousStamps(*store, root), counting.readers());
-        stored = store->importSource(source, std::chrono::seconds(1)).itemCount;
-        opened = *counting.opened;
+        state.counters["floor64KiB_files_per_s"] = files64 / floor64;
+        state.counters["walk_files_per_s"] = files64 / walk;
+        state.counters["first_files_per_s"] = files64 / first;
+        state.counters["first_share_of_floor64KiB"] = floor64 / first;
+        state.counters["rescan_files_per_s"] = files64 / rescan;
+        state.counters["rescan_over_walk"] = rescan / walk;
+        state.counters["rescan_speedup_over_first"] = first / rescan;
+        state.counters["changed1pc_files_per_s"] = files64 / changedRescan;
+        state.counters["changed1pc_share_of_first"] = changedRescan / first;
+        state.counters["files_read_by_rescans"] = static_cast<double>(readByRescan);
+        state.counters["files_read_by_1pc_rescans"] = static_cast<double>(readByChangedRescan) / 3;
+        state.counters["changed_files"] = static_cast<double>(changed.size());
     }
-    state.counters["items"] = static_cast<double>(stored);
-    state.counters["files_opened"] = static_cast<double>(opened);
-    reportFiles(state, tree.files);
 }
-BENCHMARK_CAPTURE(folderRescanUnchanged, smallJpegs, smallJpegs)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
-
-BENCHMARK_CAPTURE(readFirst64KiB, cameraJpegs, cameraJpegs)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(folderFirstScan, cameraJpegs, cameraJpegs)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(folderRescanUnchanged, cameraJpegs, cameraJpegs)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
+BENCHMARK_CAPTURE(folderScanFigures, smallJpegs, smallJpegs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(folderScanFigures, cameraJpegs, cameraJpegs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The reader's own share of the two scans, without the store: the items go to a sink that drops
 // them, and the rescan is given the first scan's items as its previous items.

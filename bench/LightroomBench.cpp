@@ -1,5 +1,6 @@
 // Lightroom reading over a synthetic catalogue of 50,000 asset documents: decoding and mapping
-// alone, and the whole catalogue read (copy, open, count, decode, map) through the source.
+// alone, and the whole catalogue read (copy, open, count, decode, map) through the source. Then
+// single 16 MiB documents: the time to decode one and the memory its decoding adds to the process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PeakMemory.h"
 #include "readers/LightroomLibrary.h"
 #include "readers/LightroomSource.h"
 #include "readers/MessagePackDecoder.h"
@@ -177,5 +179,51 @@ void wholeImport(benchmark::State& state)
     state.SetLabel(label);
 }
 BENCHMARK(wholeImport)->Unit(benchmark::kMillisecond);
+
+// A 16 MiB document: one array of one-byte integers (forty times its size once decoded), or one of
+// fifteen-character texts (about two and a half times).
+std::vector<std::uint8_t> largeDocument(bool texts)
+{
+    constexpr std::uint32_t size = 16 << 20;
+    const std::uint32_t count = texts ? size / 16 : size;
+    std::vector<std::uint8_t> bytes{0xdd, static_cast<std::uint8_t>(count >> 24),
+        static_cast<std::uint8_t>(count >> 16), static_cast<std::uint8_t>(count >> 8),
+        static_cast<std::uint8_t>(count)};
+    bytes.reserve(size + 5);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (texts) {
+            bytes.push_back(0xaf);
+            bytes.insert(bytes.end(), 15, static_cast<std::uint8_t>('a' + i % 26));
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(i % 128));
+        }
+    }
+    return bytes;
+}
+
+bool decodes(const std::vector<std::uint8_t>& document)
+{
+    try {
+        benchmark::DoNotOptimize(MessagePackDecoder::decode(document));
+        return true;
+    } catch (const MessagePackError&) {
+        return false;
+    }
+}
+
+void decodeLargeDocument(benchmark::State& state, bool texts)
+{
+    const std::vector<std::uint8_t> document = largeDocument(texts);
+    bool decoded = false;
+    for (auto _ : state) {
+        decoded = decodes(document);
+    }
+    const std::int64_t memory = bench::peakAddedMemory([&] { decodes(document); });
+    state.counters["decoded"] = decoded ? 1 : 0;
+    state.counters["added_memory_MB"] = static_cast<double>(memory) / (1 << 20);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(document.size()));
+}
+BENCHMARK_CAPTURE(decodeLargeDocument, integers, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(decodeLargeDocument, texts, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,15 +1,16 @@
 # corvel_add_layer(<folder> [USES <layer>...] [PUBLIC <lib>...] [PRIVATE <lib>...])
 #
-# Builds the static library corvel_<folder> from every source under core/<folder> (new files need no
-# edit here) and adds it to the umbrella target corvel_core. A layer sees only its own headers and
-# those of the layers it uses, directly or through them: its include root holds nothing but a link
-# to its own folder, so an include that runs the wrong way between layers fails to build.
+# Builds the library corvel_<folder> (static unless CORVEL_SHARED_LIBS) from every source under
+# core/<folder> (new files need no edit here) and adds it to the umbrella target corvel_core. A layer
+# sees only its own headers and those of the layers it uses, directly or through them: its include
+# root holds nothing but a link to its own folder, so an include that runs the wrong way between
+# layers fails to build.
 function(corvel_add_layer folder)
   cmake_parse_arguments(LAYER "" "" "USES;PUBLIC;PRIVATE" ${ARGN})
   set(target corvel_${folder})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${CORVEL_LIBRARY_KIND} ${sources})
 
   set(include_root ${CMAKE_CURRENT_BINARY_DIR}/layers/${folder})
   file(MAKE_DIRECTORY ${include_root})

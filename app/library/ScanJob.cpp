@@ -29,7 +29,8 @@ std::string importLightroom(MediaStore& store, const ScanInput& input, const Med
 std::string importFolder(MediaStore& store, const ScanInput& input, const MediaStore::ProgressCallback& progress)
 {
     const std::filesystem::path folder = input.url.value_or(std::filesystem::path());
-    FolderSource source(folder, FolderSource::previousItems(store, folder));
+    // The stored items are known by their stamps alone; the import keeps the unchanged ones in place.
+    FolderSource source = FolderSource::withStamps(folder, FolderSource::previousStamps(store, folder));
     return folderSummaryText(store.importSource(source, flushInterval, progress).summary);
 }
 

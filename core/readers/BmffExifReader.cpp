@@ -1,9 +1,12 @@
 #include "readers/BmffExifReader.h"
 
+#include "readers/BmffBox.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,95 +23,26 @@ namespace {
 
 // Exif blocks are a few kilobytes; anything far larger is not one.
 constexpr std::uint64_t largestBlock = 4 << 20;
-constexpr std::array<std::uint8_t, 16> canonUuid{
-    0x85, 0xc0, 0xb6, 0x87, 0x82, 0x0f, 0x11, 0xe0, 0x81, 0x11, 0xf4, 0xce, 0x46, 0x2b, 0x6a, 0x48};
 
-std::uint64_t bigEndian(const std::uint8_t* bytes, std::size_t length)
+// The bytes of the extents, one after another; empty when they are too many or cannot be read.
+std::vector<std::uint8_t> bytesOf(const BmffReader& reader, const std::vector<BmffLayout::Extent>& extents)
 {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        value = value << 8 | bytes[i];
+    std::uint64_t total = 0;
+    for (const BmffLayout::Extent& extent : extents) {
+        total += extent.length;
     }
-    return value;
-}
-
-bool readAt(Exiv2::BasicIo& io, std::uint64_t offset, std::uint8_t* bytes, std::size_t length)
-{
-    return io.seek(static_cast<long>(offset), Exiv2::BasicIo::beg) == 0
-           && io.read(bytes, static_cast<long>(length)) == static_cast<long>(length);
-}
-
-std::optional<std::string> formatOfBrand(std::string_view brand)
-{
-    if (brand == "crx ") {
-        return "CR3";
+    if (total > largestBlock) {
+        return {};
     }
-    for (std::string_view heic : {"heic", "heix", "heim", "heis", "hevc", "hevx"}) {
-        if (brand == heic) {
-            return "HEIC";
+    std::vector<std::uint8_t> bytes(total);
+    std::uint64_t at = 0;
+    for (const BmffLayout::Extent& extent : extents) {
+        if (!reader.read(extent.offset, std::span(bytes).subspan(at, extent.length))) {
+            return {};
         }
+        at += extent.length;
     }
-    for (std::string_view heif : {"mif1", "msf1", "heif"}) {
-        if (brand == heif) {
-            return "HEIF";
-        }
-    }
-    return std::nullopt;
-}
-
-// One box: its type, where its content starts (after a uuid box's 16-byte user type) and ends.
-struct Box {
-    std::string type;
-    std::array<std::uint8_t, 16> uuid{};
-    std::uint64_t content = 0;
-    std::uint64_t end = 0;
-};
-
-std::optional<Box> boxAt(Exiv2::BasicIo& io, std::uint64_t offset, std::uint64_t limit)
-{
-    std::array<std::uint8_t, 16> header{};
-    if (offset + 8 > limit || !readAt(io, offset, header.data(), 8)) {
-        return std::nullopt;
-    }
-    Box box;
-    box.type.assign(reinterpret_cast<const char*>(header.data() + 4), 4);
-    std::uint64_t size = bigEndian(header.data(), 4);
-    box.content = offset + 8;
-    if (size == 1) {
-        if (offset + 16 > limit || !readAt(io, offset + 8, header.data() + 8, 8)) {
-            return std::nullopt;
-        }
-        size = bigEndian(header.data() + 8, 8);
-        box.content = offset + 16;
-    } else if (size == 0) {
-        size = limit - offset;
-    }
-    if (size < box.content - offset || size > limit - offset) {
-        return std::nullopt;
-    }
-    box.end = offset + size;
-    if (box.type == "uuid") {
-        if (box.content + 16 > box.end || !readAt(io, box.content, box.uuid.data(), 16)) {
-            return std::nullopt;
-        }
-        box.content += 16;
-    }
-    return box;
-}
-
-// The boxes directly inside [begin, end) up to the first that does not fit.
-std::vector<Box> childBoxes(Exiv2::BasicIo& io, std::uint64_t begin, std::uint64_t end)
-{
-    std::vector<Box> boxes;
-    for (std::uint64_t offset = begin; offset < end;) {
-        std::optional<Box> box = boxAt(io, offset, end);
-        if (!box) {
-            break;
-        }
-        offset = box->end;
-        boxes.push_back(std::move(*box));
-    }
-    return boxes;
+    return bytes;
 }
 
 // Decodes one TIFF block; a damaged block costs only its own values.
@@ -140,33 +74,13 @@ bool decodeDirectory(const std::uint8_t* bytes, std::size_t length, const char* 
 
 // A CR3 keeps IFD0 in CMT1, the Exif directory in CMT2 and the GPS directory in CMT4, each as a
 // TIFF block, inside Canon's uuid box in the movie box.
-bool readCr3(Exiv2::BasicIo& io, Exiv2::ExifData& exif)
+bool readCr3(const BmffReader& reader, const BmffLayout& layout, Exiv2::ExifData& exif)
 {
-    const auto fileSize = static_cast<std::uint64_t>(io.size());
     bool found = false;
-    for (const Box& movie : childBoxes(io, 0, fileSize)) {
-        if (movie.type != "moov") {
-            continue;
-        }
-        for (const Box& canon : childBoxes(io, movie.content, movie.end)) {
-            if (canon.type != "uuid" || canon.uuid != canonUuid) {
-                continue;
-            }
-            for (const Box& box : childBoxes(io, canon.content, canon.end)) {
-                const char* group = box.type == "CMT1"   ? "Image"
-                                    : box.type == "CMT2" ? "Photo"
-                                    : box.type == "CMT4" ? "GPSInfo"
-                                                         : nullptr;
-                const std::uint64_t length = box.end - box.content;
-                if (group == nullptr || length > largestBlock) {
-                    continue;
-                }
-                std::vector<std::uint8_t> block(length);
-                if (readAt(io, box.content, block.data(), block.size())
-                    && decodeDirectory(block.data(), block.size(), group, exif)) {
-                    found = true;
-                }
-            }
+    for (const BmffLayout::Directory& directory : layout.directories) {
+        const std::vector<std::uint8_t> block = bytesOf(reader, {directory.extent});
+        if (!block.empty() && decodeDirectory(block.data(), block.size(), directory.group, exif)) {
+            found = true;
         }
     }
     return found;
@@ -196,10 +110,11 @@ struct IoReader {
 // A HEIF Exif block starts with the offset of its TIFF header, often followed by "Exif\0\0".
 bool decodeHeifBlock(const std::vector<std::uint8_t>& block, Exiv2::ExifData& exif)
 {
-    if (block.size() < 4) {
+    const std::optional<std::uint64_t> offset = BmffFields(block).integer(4);
+    if (!offset) {
         return false;
     }
-    std::uint64_t start = 4 + bigEndian(block.data(), 4);
+    std::uint64_t start = 4 + *offset;
     if (start + 6 <= block.size() && std::memcmp(block.data() + start, "Exif\0\0", 6) == 0) {
         start += 6;
     }
@@ -209,7 +124,8 @@ bool decodeHeifBlock(const std::vector<std::uint8_t>& block, Exiv2::ExifData& ex
     return decode(exif, block.data() + start, block.size() - start);
 }
 
-std::optional<Found> readHeif(Exiv2::BasicIo& io, Exiv2::ExifData& exif, const std::string& format)
+// libheif's Exif block of the primary image, with the image's size.
+std::optional<Found> readHeifThroughLibheif(Exiv2::BasicIo& io, Exiv2::ExifData& exif, const std::string& format)
 {
     const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), &heif_context_free);
     const heif_reader reader{1, &IoReader::position, &IoReader::read, &IoReader::seek, &IoReader::waitForFileSize};
@@ -247,27 +163,36 @@ std::optional<Found> readHeif(Exiv2::BasicIo& io, Exiv2::ExifData& exif, const s
     return std::nullopt;
 }
 
+std::optional<Found> readHeif(
+    Exiv2::BasicIo& io, const BmffReader& reader, const BmffLayout& layout, Exiv2::ExifData& exif)
+{
+    const std::string& format = *layout.formatExtension;
+    std::optional<Found> found;
+    if (layout.hasImage && !layout.overLimits) {
+        found = readHeifThroughLibheif(io, exif, format);
+    }
+    if (!found && !layout.exifItem.empty() && decodeHeifBlock(bytesOf(reader, layout.exifItem), exif)) {
+        found = Found{format, std::nullopt};
+    }
+    if (found && layout.imageSize) {
+        found->size = layout.imageSize;
+    }
+    return found;
+}
+
 } // namespace
 
-std::optional<Found> read(Exiv2::BasicIo& io, Exiv2::ExifData& exif)
+std::optional<Found> read(Exiv2::BasicIo& io, const BmffLayout& layout, Exiv2::ExifData& exif)
 {
-    if (io.open() != 0) {
+    if (!layout.formatExtension || io.open() != 0) {
         return std::nullopt;
     }
     Exiv2::IoCloser closer(io);
-    std::array<std::uint8_t, 12> start{};
-    if (!readAt(io, 0, start.data(), start.size()) || std::memcmp(start.data() + 4, "ftyp", 4) != 0) {
-        return std::nullopt;
+    const BmffReader reader(io);
+    if (*layout.formatExtension == "CR3") {
+        return readCr3(reader, layout, exif) ? std::optional(Found{"CR3", layout.imageSize}) : std::nullopt;
     }
-    const std::optional<std::string> format
-        = formatOfBrand(std::string_view(reinterpret_cast<const char*>(start.data() + 8), 4));
-    if (!format) {
-        return std::nullopt;
-    }
-    if (*format == "CR3") {
-        return readCr3(io, exif) ? std::optional(Found{*format, std::nullopt}) : std::nullopt;
-    }
-    return readHeif(io, exif, *format);
+    return readHeif(io, reader, layout, exif);
 }
 
 } // namespace corvel::BmffExifReader

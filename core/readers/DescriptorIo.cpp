@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -13,10 +14,11 @@
 
 namespace corvel {
 
-DescriptorIo::DescriptorIo(int descriptor, std::int64_t size, std::string name)
+DescriptorIo::DescriptorIo(int descriptor, std::int64_t size, std::string name, std::span<const std::uint8_t> head)
     : m_descriptor(descriptor)
     , m_size(std::max<std::int64_t>(size, 0))
     , m_name(std::move(name))
+    , m_head(head.first(std::min(head.size(), static_cast<std::size_t>(m_size))))
 { }
 
 DescriptorIo::~DescriptorIo()
@@ -65,6 +67,11 @@ Exiv2::DataBuf DescriptorIo::read(long count)
 long DescriptorIo::read(Exiv2::byte* buffer, long count)
 {
     long filled = 0;
+    const auto headSize = static_cast<std::int64_t>(m_head.size());
+    if (m_position < headSize && count > 0) {
+        filled = static_cast<long>(std::min<std::int64_t>(count, headSize - m_position));
+        std::memcpy(buffer, m_head.data() + m_position, static_cast<std::size_t>(filled));
+    }
     while (filled < count) {
         const ssize_t got = ::pread(m_descriptor, buffer + filled, static_cast<std::size_t>(count - filled),
             static_cast<off_t>(m_position + filled));
@@ -87,6 +94,9 @@ long DescriptorIo::read(Exiv2::byte* buffer, long count)
 
 int DescriptorIo::getb()
 {
+    if (m_position < static_cast<std::int64_t>(m_head.size())) {
+        return m_head[static_cast<std::size_t>(m_position++)];
+    }
     Exiv2::byte byte = 0;
     return read(&byte, 1) == 1 ? byte : EOF;
 }

@@ -1,5 +1,6 @@
 #include "readers/FileHeaderReader.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -205,33 +206,6 @@ void readAttributes(const ImageProperties& properties, MediaItem& item)
     }
 }
 
-// The decimal number written by `count` characters from `first`, each one ASCII digit.
-std::optional<int> digitsAt(const std::vector<std::string_view>& characters, std::size_t first, std::size_t count)
-{
-    int value = 0;
-    for (std::size_t i = first; i < first + count; ++i) {
-        if (characters[i].size() != 1 || characters[i][0] < '0' || characters[i][0] > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (characters[i][0] - '0');
-    }
-    return value;
-}
-
-// Cameras without a clock write zeros or blanks, and damaged files anything at all; only a real
-// date and time is a capture date.
-bool isDateTime(const std::vector<std::string_view>& characters)
-{
-    const auto year = digitsAt(characters, 0, 4);
-    const auto month = digitsAt(characters, 5, 2);
-    const auto day = digitsAt(characters, 8, 2);
-    const auto hour = digitsAt(characters, 11, 2);
-    const auto minute = digitsAt(characters, 14, 2);
-    const auto second = digitsAt(characters, 17, 2);
-    return year && month && day && hour && minute && second
-           && ValueRanges::isDateTime(*year, *month, *day, *hour, *minute, *second);
-}
-
 std::optional<std::int64_t> firstIso(const PropertyDictionary& exif)
 {
     const PropertyValue* value = find(exif, "ISOSpeedRatings");
@@ -332,38 +306,25 @@ MediaItem mediaItem(const ImageProperties& properties, std::string sourceItemId)
         item.flashFired = (*flash & 1) != 0;
     }
     readPosition(gps, item);
-    item.width = integer(top, "PixelWidth");
-    item.height = integer(top, "PixelHeight");
+    item.width = ValueRanges::pixels(integer(top, "PixelWidth"));
+    item.height = ValueRanges::pixels(integer(top, "PixelHeight"));
     readAttributes(properties, item);
     return item;
 }
 
+// Cameras without a clock write zeros or blanks, and damaged files anything at all; only a real
+// date and time is a capture date.
 std::optional<std::string> captureDateText(std::string_view text)
 {
-    const std::string_view inner = trimmed(text);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(inner.data());
-    const auto length = static_cast<std::int32_t>(inner.size());
-    std::vector<std::string_view> characters;
-    std::int32_t offset = 0;
-    while (offset < length && characters.size() < 19) {
-        const std::int32_t start = offset;
-        U8_FWD_1(bytes, offset, length);
-        characters.push_back(inner.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
-    }
-    if (characters.size() < 19) {
+    std::optional<std::array<std::string_view, 19>> characters = ValueRanges::dateTimeCharacters(trimmed(text));
+    if (!characters) {
         return std::nullopt;
     }
-    if ((characters[4] != ":" && characters[4] != "-") || (characters[10] != " " && characters[10] != "T")) {
-        return std::nullopt;
-    }
-    if (!isDateTime(characters)) {
-        return std::nullopt;
-    }
-    characters[4] = "-";
-    characters[7] = "-";
-    characters[10] = "T";
+    (*characters)[4] = "-";
+    (*characters)[7] = "-";
+    (*characters)[10] = "T";
     std::string result;
-    for (const auto character : characters) {
+    for (const std::string_view character : *characters) {
         result += character;
     }
     return result;

@@ -57,7 +57,7 @@ MediaItem mediaItem(const ImageProperties& properties, std::string sourceItemId)
 
 /// An EXIF date text ("2019:06:01 12:34:56", possibly with fraction or zone) in the item's form
 /// "2019-06-01T12:34:56"; absent when it does not have that shape or its fields are no real date
-/// and time (see `ValueRanges::isDateTime`), as with placeholders of zeros.
+/// and time (see `ValueRanges::dateTimeCharacters`), as with placeholders of zeros.
 std::optional<std::string> captureDateText(std::string_view text);
 
 } // namespace FileHeaderReader

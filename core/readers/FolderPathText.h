@@ -12,6 +12,9 @@ namespace FolderPathText {
 /// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 
+/// Whether the text is all ASCII, and so its own canonical form.
+bool isAscii(std::string_view text);
+
 /// The canonical composed form (NFC) of valid UTF-8 text.
 std::string canonical(std::string_view text);
 

@@ -10,6 +10,7 @@
 #include "readers/ImageTypes.h"
 #include "readers/OrderedReads.h"
 #include "store/MediaStore.h"
+#include "store/ReaderRules.h"
 #include "store/SourceRecord.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -81,11 +82,11 @@ void appendFileStamp(std::string& text, const FolderFile& file)
     appendSeconds(text, file.modified);
 }
 
-template <typename Entry, typename Stored>
-void addFirst(std::unordered_map<std::string, Stored>& keyed, const std::string& sourceItemId, Entry&& entry)
-{
-    keyed.try_emplace(FolderPathText::canonical(sourceItemId), std::forward<Entry>(entry));
-}
+// Looks texts up by any view of them, without making a string first.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
 
 std::optional<std::string> textStamp(const MediaItem& item)
 {
@@ -96,11 +97,13 @@ std::optional<std::string> textStamp(const MediaItem& item)
     return *found->second.asText();
 }
 
-std::optional<std::int64_t> folderSourceId(DatabaseConnection& db, const std::string& location)
+// The folder's source row, when its items were written under the readers' current rules: items
+// of older rules are not handed on, so that every file is read again.
+std::optional<std::int64_t> currentFolderSourceId(DatabaseConnection& db, const std::string& location)
 {
     for (const SourceRecord& source : MediaStore::fetchSources(db)) {
         if (source.kind == FolderSource::kind && source.location == location) {
-            return source.id;
+            return ReaderRules::isCurrent(db, source.id) ? std::optional(source.id) : std::nullopt;
         }
     }
     return std::nullopt;
@@ -108,33 +111,36 @@ std::optional<std::int64_t> folderSourceId(DatabaseConnection& db, const std::st
 
 } // namespace
 
-FolderSource::FolderSource(KeyedTag, std::filesystem::path folder, Previous previous, FolderFileReaders readers)
+FolderSource::FolderSource(KeyedTag, std::filesystem::path folder, FolderPrevious previous, FolderFileReaders readers)
     : m_folder(std::move(folder))
     , m_previous(std::move(previous))
     , m_readers(std::move(readers))
-{ }
+{
+    m_previous.seal();
+}
 
 FolderSource::FolderSource(std::filesystem::path folder, std::vector<MediaItem> previous, FolderFileReaders readers)
-    : FolderSource(KeyedTag{}, std::move(folder), Previous{}, std::move(readers))
+    : m_folder(std::move(folder))
+    , m_readers(std::move(readers))
 {
     m_previous.reserve(previous.size());
     for (MediaItem& item : previous) {
-        const std::string id = item.sourceItemId;
-        StoredStamp stamp{id, item.kind, textStamp(item)};
-        addFirst(m_previous, id, Stored{std::move(stamp), std::move(item)});
+        std::string id = item.sourceItemId;
+        std::optional<std::string> stamp = textStamp(item);
+        m_previous.add({std::move(id), std::move(stamp), std::make_unique<MediaItem>(std::move(item))});
     }
+    m_previous.seal();
 }
 
 FolderSource FolderSource::withStamps(
     std::filesystem::path folder, std::vector<StoredStamp> previous, FolderFileReaders readers)
 {
-    Previous keyed;
-    keyed.reserve(previous.size());
+    FolderPrevious stored;
+    stored.reserve(previous.size());
     for (StoredStamp& stamp : previous) {
-        const std::string id = stamp.sourceItemId;
-        addFirst(keyed, id, Stored{std::move(stamp), std::nullopt});
+        stored.add({std::move(stamp.sourceItemId), std::move(stamp.stamp), nullptr});
     }
-    return FolderSource(KeyedTag{}, std::move(folder), std::move(keyed), std::move(readers));
+    return FolderSource(KeyedTag{}, std::move(folder), std::move(stored), std::move(readers));
 }
 
 std::string FolderSource::name() const
@@ -153,7 +159,7 @@ std::vector<MediaItem> FolderSource::previousItems(const MediaStore& store, cons
 {
     const std::string location = locationOf(folder);
     const std::optional<std::int64_t> sourceId
-        = store.writer().read([&](DatabaseConnection& db) { return folderSourceId(db, location); });
+        = store.writer().read([&](DatabaseConnection& db) { return currentFolderSourceId(db, location); });
     if (!sourceId) {
         return {};
     }
@@ -166,19 +172,18 @@ std::vector<FolderSource::StoredStamp> FolderSource::previousStamps(
     const std::string location = locationOf(folder);
     return store.writer().read([&](DatabaseConnection& db) {
         std::vector<StoredStamp> stamps;
-        const std::optional<std::int64_t> sourceId = folderSourceId(db, location);
+        const std::optional<std::int64_t> sourceId = currentFolderSourceId(db, location);
         if (!sourceId) {
             return stamps;
         }
-        SQLite::Statement& rows = db.statement("SELECT m.source_item_id, m.media_kind, a.value FROM media_item m\n"
+        SQLite::Statement& rows = db.statement("SELECT m.source_item_id, a.value FROM media_item m\n"
                                                "LEFT JOIN item_attribute a ON a.item_id = m.id AND a.key = ?\n"
                                                "WHERE m.source_id = ? ORDER BY m.source_item_id",
             std::string(stampKey), *sourceId);
         StatementCursor cursor(rows);
         while (cursor.next()) {
-            const SQLite::Column stamp = rows.getColumn(2);
+            const SQLite::Column stamp = rows.getColumn(1);
             stamps.push_back({columnText(rows.getColumn(0)),
-                mediaKindFromRawValue(columnText(rows.getColumn(1))).value_or(MediaKind::photo),
                 stamp.isText() ? std::optional<std::string>(columnText(stamp)) : std::nullopt});
         }
         return stamps;
@@ -252,7 +257,7 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
         const Group& group = groups[i];
         if (reuse[i] != nullptr && handOn(*reuse[i], sink, keep)) {
             summary.filesReused += group.fileCount();
-            summary.videos += reuse[i]->stamp.kind == MediaKind::video ? 1 : 0;
+            summary.videos += group.isVideo ? 1 : 0;
             summary.rawJPEGPairs += group.twin ? 1 : 0;
             continue;
         }
@@ -271,27 +276,42 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
     return summary;
 }
 
+FolderWalker::FileKind FolderSource::kindOf(const std::filesystem::path& path) const
+{
+    if (isMovie(path)) {
+        return FolderWalker::FileKind::video;
+    }
+    if (!m_readers.isSupportedImage(path)) {
+        return FolderWalker::FileKind::other;
+    }
+    return m_readers.isRaw(path) ? FolderWalker::FileKind::rawPhoto : FolderWalker::FileKind::photo;
+}
+
+// What a file is depends on its name's extension alone, and a folder holds few different ones: each
+// is classified once per scan.
 FolderWalker::Classifier FolderSource::classifier() const
 {
-    return [this](const std::filesystem::path& path) {
-        if (isMovie(path)) {
-            return FolderWalker::FileKind::video;
+    auto known = std::make_shared<std::unordered_map<std::string, FolderWalker::FileKind, TextHash, std::equal_to<>>>();
+    return [this, known](const std::filesystem::path& name) {
+        const std::string_view text = name.native();
+        const auto dot = text.rfind('.');
+        const std::string_view extension
+            = dot == std::string_view::npos || dot == 0 ? std::string_view() : text.substr(dot);
+        const auto found = known->find(extension);
+        if (found != known->end()) {
+            return found->second;
         }
-        if (!m_readers.isSupportedImage(path)) {
-            return FolderWalker::FileKind::other;
-        }
-        return m_readers.isRaw(path) ? FolderWalker::FileKind::rawPhoto : FolderWalker::FileKind::photo;
+        const FolderWalker::FileKind kind = kindOf(name);
+        known->emplace(extension, kind);
+        return kind;
     };
 }
 
 // The stored item whose stamp equals the group's, if it has not been handed on yet.
 FolderSource::Stored* FolderSource::reusable(const Group& group, const std::string& groupStamp)
 {
-    const auto found = m_previous.find(FolderPathText::canonical(group.primary.relativePath));
-    if (found == m_previous.end() || found->second.stamp.stamp != groupStamp) {
-        return nullptr;
-    }
-    return &found->second;
+    Stored* stored = m_previous.find(group.primary.relativePath);
+    return stored != nullptr && stored->stamp == groupStamp ? stored : nullptr;
 }
 
 // A stored item is handed on at most once: through the import, which keeps it where it is, or
@@ -301,7 +321,7 @@ bool FolderSource::handOn(Stored& stored, const ItemSink& sink, const KeepCallba
     if (stored.handedOn) {
         return false;
     }
-    if (keep != nullptr && (*keep)(stored.stamp.sourceItemId)) {
+    if (keep != nullptr && (*keep)(stored.sourceItemId)) {
         stored.handedOn = true;
         return true;
     }

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "readers/FolderFile.h"
 #include "readers/FolderFileReaders.h"
+#include "readers/FolderPrevious.h"
 #include "readers/FolderScanSummary.h"
 #include "readers/FolderWalker.h"
 #include "store/LibrarySource.h"
@@ -29,7 +29,6 @@ public:
     /// What the store holds of one item of the last scan, enough to tell whether it is unchanged.
     struct StoredStamp {
         std::string sourceItemId;
-        MediaKind kind = MediaKind::photo;
         /// The item's "folder.stamp" when it is a text.
         std::optional<std::string> stamp;
 
@@ -57,11 +56,12 @@ public:
     std::string location() const { return locationOf(m_folder); }
 
     /// The items the last scan of this folder stored, in the store's order; none when the folder
-    /// has no source row. Throws the store's read errors.
+    /// has no source row or its items were written under older reader rules (see ReaderRules), so
+    /// that every file is read again. Throws the store's read errors.
     static std::vector<MediaItem> previousItems(const MediaStore& store, const std::filesystem::path& folder);
 
     /// The stamps of the items the last scan of this folder stored, ordered by source item id; none
-    /// when the folder has no source row. Reads no item whole. Throws the store's read errors.
+    /// as for `previousItems`. Reads no item whole. Throws the store's read errors.
     static std::vector<StoredStamp> previousStamps(const MediaStore& store, const std::filesystem::path& folder);
 
     /// The absolute, lexically standardized path without a trailing "/" (the root stays "/").
@@ -82,19 +82,13 @@ public:
     static std::string stamp(const Group& group);
 
 private:
-    // One stored item of the last scan; `item` is there when the source was given items whole.
-    struct Stored {
-        StoredStamp stamp;
-        std::optional<MediaItem> item;
-        bool handedOn = false;
-    };
-    // The last scan's items by source item id in canonical form.
-    using Previous = std::unordered_map<std::string, Stored>;
+    using Stored = FolderPrevious::Stored;
 
     struct KeyedTag { };
-    FolderSource(KeyedTag, std::filesystem::path folder, Previous previous, FolderFileReaders readers);
+    FolderSource(KeyedTag, std::filesystem::path folder, FolderPrevious previous, FolderFileReaders readers);
 
     ScanSummary run(const TotalCallback* total, const ItemSink& sink, const KeepCallback* keep);
+    FolderWalker::FileKind kindOf(const std::filesystem::path& path) const;
     FolderWalker::Classifier classifier() const;
     Stored* reusable(const Group& group, const std::string& groupStamp);
     static bool handOn(Stored& stored, const ItemSink& sink, const KeepCallback* keep);
@@ -108,7 +102,7 @@ private:
     GroupRead readGroup(int folder, const Group& group, const std::string& groupStamp) const;
 
     std::filesystem::path m_folder;
-    Previous m_previous;
+    FolderPrevious m_previous;
     FolderFileReaders m_readers;
 };
 

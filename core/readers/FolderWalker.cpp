@@ -133,7 +133,7 @@ private:
             if (name.empty() || name.front() == '.') {
                 continue;
             }
-            visit(::dirfd(dir.get()), relative, name, entry->d_type, subfolders);
+            visit(::dirfd(dir.get()), relative, entry->d_name, entry->d_type, subfolders);
         }
         for (const std::string& name : subfolders) {
             const int child
@@ -154,14 +154,15 @@ private:
         ++m_result.passedOver;
     }
 
-    void visit(int parent, const std::string& relative, std::string_view name, unsigned char type,
+    void visit(int parent, const std::string& relative, const char* entryName, unsigned char type,
         std::vector<std::string>& subfolders)
     {
-        const std::string path = joined(relative, name);
+        const std::string_view name = entryName;
+        std::string path = joined(relative, name);
         struct stat info { };
         bool haveInfo = false;
         if (type == DT_UNKNOWN) {
-            if (::fstatat(parent, std::string(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (::fstatat(parent, entryName, &info, AT_SYMLINK_NOFOLLOW) != 0) {
                 passOverIfMedia(path);
                 return;
             }
@@ -178,7 +179,7 @@ private:
             }
             return;
         case DT_REG:
-            file(parent, path, name, validName, haveInfo ? &info : nullptr);
+            file(parent, std::move(path), entryName, validName, haveInfo ? &info : nullptr);
             return;
         case DT_LNK:
             link(path);
@@ -188,7 +189,7 @@ private:
         }
     }
 
-    void file(int parent, const std::string& path, std::string_view name, bool validName, const struct stat* known)
+    void file(int parent, std::string path, const char* name, bool validName, const struct stat* known)
     {
         const FolderWalker::FileKind kind = m_classify(std::filesystem::path(name));
         if (kind == FolderWalker::FileKind::other) {
@@ -201,7 +202,7 @@ private:
         struct stat info { };
         if (known != nullptr) {
             info = *known;
-        } else if (::fstatat(parent, std::string(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        } else if (::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             ++m_result.passedOver;
             return;
         }
@@ -209,7 +210,7 @@ private:
             return;
         }
         FolderFile found;
-        found.relativePath = path;
+        found.relativePath = std::move(path);
         found.size = static_cast<std::int64_t>(info.st_size);
         found.modified = secondsOf(info.st_mtim);
         m_result.entries.push_back({std::move(found), kind});

@@ -6,7 +6,10 @@
 #include <array>
 #include <limits>
 #include <mutex>
+#include <vector>
+
 #include <string_view>
+#include <unistd.h>
 
 // exiv2 0.27 spells its owning pointers as std::auto_ptr.
 #pragma GCC diagnostic push
@@ -14,26 +17,12 @@
 #include <exiv2/exiv2.hpp>
 
 #include "readers/BmffExifReader.h"
+#include "readers/BmffLayout.h"
 #include "readers/RawImageSize.h"
+#include "readers/XmpToolkit.h"
 #include "vocabulary/UnicodeText.h"
 
 namespace corvel::ImageMetadataReader {
-
-namespace {
-
-std::mutex g_xmpToolkitMutex;
-
-void lockXmpToolkit(void* data, bool lock)
-{
-    auto* mutex = static_cast<std::mutex*>(data);
-    if (lock) {
-        mutex->lock();
-    } else {
-        mutex->unlock();
-    }
-}
-
-} // namespace
 
 void setUpExiv2()
 {
@@ -41,11 +30,14 @@ void setUpExiv2()
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         Exiv2::enableBMFF(true);
-        Exiv2::XmpParser::initialize(lockXmpToolkit, &g_xmpToolkitMutex);
+        XmpToolkit::setUp();
     });
 }
 
 namespace {
+
+// Where the metadata of a JPEG and most other formats lies.
+constexpr std::size_t headBytes = 64 << 10;
 
 enum class Group { ifd0, exif, gps };
 enum class Reading { plain, list, degrees };
@@ -246,6 +238,22 @@ void readXmp(const Exiv2::XmpData& xmpData, ImageMetadata& metadata)
     }
 }
 
+// Whether the Exif values hold a readable text under `key`, as `readExif` takes one.
+bool hasText(const Exiv2::ExifData& exifData, const char* key)
+{
+    const auto found = exifData.findKey(Exiv2::ExifKey(key));
+    return found != exifData.end() && isText(found->value()) && isPlainText(textOf(found->value()));
+}
+
+// Only a packet in the auxiliary schema holds what the header takes from XMP, and only what the
+// Exif values, decoded before it in most files, lack.
+bool needsXmp(const Exiv2::Image& image, std::string_view packet)
+{
+    return packet.find("http://ns.adobe.com/exif/1.0/aux/") != std::string_view::npos
+           && (!hasText(image.exifData(), "Exif.Photo.LensModel")
+               || !hasText(image.exifData(), "Exif.Photo.BodySerialNumber"));
+}
+
 // The usual extension of the format exiv2 recognised; TIFF-based raw files read as TIFF.
 std::optional<std::string> formatExtension(const Exiv2::Image& image)
 {
@@ -286,10 +294,10 @@ void setSize(ImageMetadata& metadata, PixelSize size)
 
 // exiv2 refuses the box structure of some HEIC, HEIF and CR3 files whose Exif block is intact, and
 // misses the Exif block of others; those are read around its box parser.
-std::optional<ImageMetadata> readBmffAroundExiv2(Exiv2::Image& image)
+std::optional<ImageMetadata> readBmffAroundExiv2(Exiv2::Image& image, const BmffLayout& layout)
 {
     Exiv2::ExifData exif;
-    const std::optional<BmffExifReader::Found> found = BmffExifReader::read(image.io(), exif);
+    const std::optional<BmffExifReader::Found> found = BmffExifReader::read(image.io(), layout, exif);
     if (!found) {
         return std::nullopt;
     }
@@ -303,31 +311,53 @@ std::optional<ImageMetadata> readBmffAroundExiv2(Exiv2::Image& image)
     return metadata;
 }
 
+// The box layout of an ISO base media file, walked before exiv2 sees the file.
+std::optional<BmffLayout> layoutOf(Exiv2::Image& image)
+{
+    if (image.imageType() != Exiv2::ImageType::bmff || image.io().open() != 0) {
+        return std::nullopt;
+    }
+    Exiv2::IoCloser closer(image.io());
+    return BmffLayout::of(image.io());
+}
+
+// The size a raw file, a HEIF image or a CR3 gives of its full image, else exiv2's.
+void setImageSize(Exiv2::Image& image, const std::optional<BmffLayout>& layout, ImageMetadata& metadata)
+{
+    if (layout && layout->imageSize) {
+        setSize(metadata, *layout->imageSize);
+    } else if (const std::optional<PixelSize> raw = RawImageSize::of(image)) {
+        setSize(metadata, *raw);
+    } else if (image.pixelWidth() > 0 && image.pixelHeight() > 0) {
+        setSize(metadata, PixelSize{image.pixelWidth(), image.pixelHeight()});
+    }
+}
+
 std::optional<ImageMetadata> readImage(Exiv2::Image& image)
 {
-    const bool isBmff = image.imageType() == Exiv2::ImageType::bmff;
+    const std::optional<BmffLayout> layout = layoutOf(image);
+    // A file of more boxes than any camera writes would keep exiv2's parser busy for minutes.
+    if (layout && layout->overLimits) {
+        return readBmffAroundExiv2(image, *layout);
+    }
     try {
         image.readMetadata();
     } catch (const std::exception&) {
-        if (!isBmff) {
+        if (!layout) {
             return std::nullopt;
         }
         image.clearMetadata();
-        return readBmffAroundExiv2(image);
+        return readBmffAroundExiv2(image, *layout);
     }
-    if (isBmff && image.exifData().empty()) {
-        if (auto metadata = readBmffAroundExiv2(image)) {
+    if (layout && image.exifData().empty()) {
+        if (auto metadata = readBmffAroundExiv2(image, *layout)) {
             return metadata;
         }
     }
     ImageMetadata metadata;
     readExif(image.exifData(), metadata);
     readXmp(image.xmpData(), metadata);
-    if (const std::optional<PixelSize> raw = RawImageSize::of(image)) {
-        setSize(metadata, *raw);
-    } else if (image.pixelWidth() > 0 && image.pixelHeight() > 0) {
-        setSize(metadata, PixelSize{image.pixelWidth(), image.pixelHeight()});
-    }
+    setImageSize(image, layout, metadata);
     metadata.formatExtension = formatExtension(image);
     return metadata;
 }
@@ -340,6 +370,7 @@ std::optional<ImageMetadata> read(Exiv2::BasicIo::AutoPtr io)
         if (image.get() == nullptr || image->mimeType().rfind("image/", 0) != 0) {
             return std::nullopt;
         }
+        const XmpToolkit::DecodeOnly needed([&image](std::string_view packet) { return needsXmp(*image, packet); });
         return readImage(*image);
     } catch (const std::exception&) {
         return std::nullopt;
@@ -354,8 +385,12 @@ std::optional<ImageMetadata> readDescriptor(int descriptor, std::int64_t size, c
         return std::nullopt;
     }
     // The library reads only through the descriptor: it never opens a path, so nothing can be
-    // swapped in under the name, and a path is never taken for a URL to fetch.
-    return read(Exiv2::BasicIo::AutoPtr(new DescriptorIo(descriptor, size, name)));
+    // swapped in under the name, and a path is never taken for a URL to fetch. The file's head,
+    // where the metadata of most formats lies, is read at once into a buffer each thread keeps.
+    thread_local std::vector<std::uint8_t> head(headBytes);
+    const ssize_t got = ::pread(descriptor, head.data(), head.size(), 0);
+    const std::span<const std::uint8_t> bytes = std::span(head).first(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return read(Exiv2::BasicIo::AutoPtr(new DescriptorIo(descriptor, size, name, bytes)));
 }
 
 std::optional<ImageMetadata> readData(std::span<const std::uint8_t> bytes)

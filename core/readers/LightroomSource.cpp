@@ -70,6 +70,16 @@ fs::path withoutTrailingSeparator(const fs::path& path)
     return normal;
 }
 
+// The catalogue's own text, passed on as it stands when it begins with a real date and time.
+std::optional<std::string> captureDate(const MessagePackValue& value)
+{
+    std::optional<std::string> date = text(value);
+    if (!date || !ValueRanges::dateTimeCharacters(UnicodeText::trimmed(*date))) {
+        return std::nullopt;
+    }
+    return date;
+}
+
 void fillFields(MediaItem& item, const MessagePackValue& content)
 {
     const MessagePackValue& xmp = content.member("xmp");
@@ -79,7 +89,7 @@ void fillFields(MediaItem& item, const MessagePackValue& content)
     const MessagePackValue& importSource = content.member("importSource");
     const MessagePackValue& video = content.member("video");
 
-    item.captureDate = text(content.member("captureDate"));
+    item.captureDate = captureDate(content.member("captureDate"));
     item.makeRaw = text(tiff.member("Make"));
     item.modelRaw = text(tiff.member("Model"));
     item.lens = trimmedText(xmp.member("aux").member("Lens"));
@@ -98,11 +108,11 @@ void fillFields(MediaItem& item, const MessagePackValue& content)
     item.countryName = trimmedText(location.member("country"));
     item.state = trimmedText(location.member("state"));
     item.city = trimmedText(location.member("city"));
-    item.width = importSource.member("originalWidth").intValue();
-    item.height = importSource.member("originalHeight").intValue();
+    item.width = ValueRanges::pixels(importSource.member("originalWidth").intValue());
+    item.height = ValueRanges::pixels(importSource.member("originalHeight").intValue());
     item.fileName = text(importSource.member("fileName"));
     item.fileFormat = fileFormat(item.fileName);
-    item.fileSize = importSource.member("fileSize").intValue();
+    item.fileSize = ValueRanges::fileSize(importSource.member("fileSize").intValue());
     item.duration = video.member("duration").numberOrRatio();
     item.frameRate = video.member("frameRate").numberOrRatio();
     item.rating = firstEntryMember(content.member("ratings"), "rating").intValue();

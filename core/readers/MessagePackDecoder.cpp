@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
@@ -14,7 +15,8 @@ namespace {
 
 using Cause = MessagePackError::Cause;
 
-constexpr std::size_t reservationLimit = 256;
+// What the library keeps inline in a text before it allocates.
+constexpr std::size_t inlineTextCapacity = std::string().capacity();
 
 constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 
@@ -135,7 +137,11 @@ std::string keyText(const MessagePackValue& key)
 
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : m_data(bytes.data()), m_size(bytes.size()) { }
+    explicit Reader(std::span<const std::uint8_t> bytes)
+        : m_data(bytes.data())
+        , m_size(bytes.size())
+        , m_memoryLeft(memoryLimit(bytes.size()))
+    { }
 
     MessagePackValue document()
     {
@@ -163,10 +169,22 @@ private:
 
     std::size_t remaining() const { return m_size - m_position; }
 
-    // A count is checked against the bytes left, but each element takes far more memory than its
-    // one byte, and nested containers would each reserve for the same bytes: beyond a small first
-    // reservation, storage grows only with the elements actually read.
-    static std::size_t reservation(std::size_t count) { return std::min(count, reservationLimit); }
+    // Every element takes far more memory than the one byte it may be encoded in: the storage of
+    // the decoded tree is counted against the document's allowance before it is taken.
+    void charge(std::size_t count, std::size_t bytesEach, std::size_t offset)
+    {
+        if (bytesEach != 0 && count > m_memoryLeft / bytesEach) {
+            fail(Cause::outOfMemory, offset);
+        }
+        m_memoryLeft -= count * bytesEach;
+    }
+
+    void chargeText(const std::string& text, std::size_t offset)
+    {
+        if (text.capacity() > inlineTextCapacity) {
+            charge(text.capacity() + 1, 1, offset);
+        }
+    }
 
     void require(std::size_t count) const
     {
@@ -208,12 +226,20 @@ private:
     MessagePackValue readString(std::size_t count)
     {
         require(count);
+        const std::size_t offset = m_position;
         const std::uint8_t* start = m_data + m_position;
         m_position += count;
+        if (count > inlineTextCapacity) {
+            charge(count + 1, 1, offset);
+        }
         if (isWellFormedUtf8(start, count)) {
             return MessagePackValue(std::string(reinterpret_cast<const char*>(start), count));
         }
-        return MessagePackValue(repairedUtf8(start, count));
+        std::string repaired = repairedUtf8(start, count);
+        if (repaired.capacity() > count) {
+            charge(repaired.capacity() - count, 1, offset);
+        }
+        return MessagePackValue(std::move(repaired));
     }
 
     MessagePackValue readArray(std::size_t count, std::size_t formatAt, int depth)
@@ -222,8 +248,9 @@ private:
             fail(Cause::tooDeep, formatAt);
         }
         require(count);
+        charge(count, sizeof(MessagePackValue), formatAt);
         MessagePackValue::Array elements;
-        elements.reserve(reservation(count));
+        elements.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             elements.push_back(readValue(depth + 1));
         }
@@ -238,10 +265,17 @@ private:
         if (remaining() / 2 < count) {
             fail(Cause::truncated, m_position);
         }
+        // A large map is sorted through a buffer as large again.
+        charge(count, sizeof(MessagePackMap::Entry) * (count > MessagePackMap::smallMapSize ? 2 : 1), formatAt);
         std::vector<MessagePackMap::Entry> entries;
-        entries.reserve(reservation(count));
+        entries.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
-            std::string key = keyText(readValue(depth + 1));
+            const std::size_t keyAt = m_position;
+            const MessagePackValue keyValue = readValue(depth + 1);
+            std::string key = keyText(keyValue);
+            if (keyValue.kind() != MessagePackValue::Kind::string) {
+                chargeText(key, keyAt);
+            }
             entries.emplace_back(std::move(key), readValue(depth + 1));
         }
         return MessagePackValue(MessagePackMap(std::move(entries)));
@@ -342,6 +376,7 @@ private:
     const std::uint8_t* m_data;
     std::size_t m_size;
     std::size_t m_position = 0;
+    std::size_t m_memoryLeft;
 };
 
 std::string debugText(const MessagePackValue& value)
@@ -369,6 +404,13 @@ std::string debugText(const MessagePackValue& value)
 }
 
 } // namespace
+
+std::size_t memoryLimit(std::size_t documentSize)
+{
+    constexpr std::size_t largest = std::numeric_limits<std::size_t>::max();
+    return std::max(
+        documentSize > largest / memoryPerByte ? largest : documentSize * memoryPerByte, smallestMemoryLimit);
+}
 
 MessagePackValue decode(std::span<const std::uint8_t> bytes)
 {

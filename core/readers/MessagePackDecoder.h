@@ -17,9 +17,17 @@ namespace corvel {
 namespace MessagePackDecoder {
 
 inline constexpr int maxDepth = 64;
+/// The decoded tree of a document may take this many bytes of memory per byte of the document...
+inline constexpr std::size_t memoryPerByte = 8;
+/// ...and always this many, for small documents.
+inline constexpr std::size_t smallestMemoryLimit = 1 << 20;
 
-/// Throws `MessagePackError`; offsets count from the first byte of `bytes`. Never allocates more
-/// than the remaining input could hold, whatever counts the input declares.
+/// The bytes of memory the decoded tree of a document of `documentSize` bytes may take.
+std::size_t memoryLimit(std::size_t documentSize);
+
+/// Throws `MessagePackError`; offsets count from the first byte of `bytes`. A document whose tree
+/// would take more memory than `memoryLimit` allows fails with `outOfMemory` at the value that
+/// would pass it, before that memory is taken, whatever counts the input declares.
 MessagePackValue decode(std::span<const std::uint8_t> bytes);
 MessagePackValue decode(const std::uint8_t* data, std::size_t count);
 MessagePackValue decode(const std::vector<std::uint8_t>& bytes);

@@ -8,8 +8,6 @@ namespace corvel {
 
 namespace {
 
-constexpr std::size_t smallMapSize = 32;
-
 void insertionSort(std::vector<MessagePackMap::Entry>& entries)
 {
     for (std::size_t i = 1; i < entries.size(); ++i) {

@@ -20,6 +20,8 @@ class MessagePackValue;
 class MessagePackMap {
 public:
     using Entry = std::pair<std::string, MessagePackValue>;
+    /// Maps of up to this many entries are sorted in place; larger ones through a buffer.
+    static constexpr std::size_t smallMapSize = 32;
 
     MessagePackMap() = default;
     /// Takes the entries in encoded order; a later entry with an equal key replaces an earlier one.

@@ -59,11 +59,12 @@ public:
         {
             std::unique_lock lock(m_mutex);
             Slot& waiting = m_slots[m_taken % m_slots.size()];
-            m_changed.wait(lock, [&] { return waiting.done; });
+            m_resultReady.wait(lock, [&] { return waiting.done; });
             slot = std::exchange(waiting, Slot{});
             ++m_taken;
         }
-        m_changed.notify_all();
+        // One slot came free: one worker may claim a read more.
+        m_slotFree.notify_one();
         if (slot.error) {
             std::rethrow_exception(slot.error);
         }
@@ -86,7 +87,7 @@ private:
             std::size_t index = 0;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(
+                m_slotFree.wait(
                     lock, [&] { return m_stopping || m_claimed >= m_count || m_claimed < m_taken + m_slots.size(); });
                 if (m_stopping || m_claimed >= m_count) {
                     return;
@@ -100,11 +101,16 @@ private:
                 finished.error = std::current_exception();
             }
             finished.done = true;
+            bool awaited = false;
             {
                 const std::lock_guard lock(m_mutex);
                 m_slots[index % m_slots.size()] = std::move(finished);
+                awaited = index == m_taken;
             }
-            m_changed.notify_all();
+            // Only the result the caller waits for wakes it; the others it finds done.
+            if (awaited) {
+                m_resultReady.notify_one();
+            }
         }
     }
 
@@ -114,7 +120,7 @@ private:
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
-        m_changed.notify_all();
+        m_slotFree.notify_all();
         for (std::thread& thread : m_threads) {
             thread.join();
         }
@@ -124,7 +130,10 @@ private:
     const std::size_t m_count;
     const Read m_read;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Workers wait for a free slot, the caller for the result of the next index; each side wakes
+    // the other only when that is what it waits for, never every thread at every read.
+    std::condition_variable m_slotFree;
+    std::condition_variable m_resultReady;
     // Results by index modulo their number, which bounds how far the workers run ahead.
     std::vector<Slot> m_slots;
     std::size_t m_claimed = 0;

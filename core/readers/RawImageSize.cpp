@@ -47,6 +47,27 @@ std::optional<PixelSize> largestFullImage(const Exiv2::ExifData& exif)
     return largest;
 }
 
+// A Panasonic RW2 gives its sensor's size and the borders of the image on it (the tags 4 to 7 of its
+// first directory: top, left, bottom and right; exiv2 names the last two ImageHeight and ImageWidth).
+std::optional<PixelSize> rw2Size(const Exiv2::ExifData& exif)
+{
+    const auto border = [&](std::uint16_t tag) -> std::optional<std::int64_t> {
+        const auto found = exif.findKey(Exiv2::ExifKey(tag, "PanasonicRaw"));
+        if (found == exif.end() || found->count() < 1) {
+            return std::nullopt;
+        }
+        return static_cast<std::int64_t>(found->toLong());
+    };
+    const auto top = border(4);
+    const auto left = border(5);
+    const auto bottom = border(6);
+    const auto right = border(7);
+    if (!top || !left || !bottom || !right || *bottom <= *top || *right <= *left) {
+        return std::nullopt;
+    }
+    return PixelSize{*right - *left, *bottom - *top};
+}
+
 std::uint32_t bigEndian(const std::uint8_t* bytes, std::size_t length)
 {
     std::uint32_t value = 0;
@@ -116,6 +137,9 @@ std::optional<PixelSize> of(Exiv2::Image& image)
     }
     if (mimeType == "image/x-fuji-raf") {
         return rafSize(image.io());
+    }
+    if (mimeType == "image/x-panasonic-rw2") {
+        return rw2Size(image.exifData());
     }
     return std::nullopt;
 }

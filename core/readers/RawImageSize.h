@@ -23,7 +23,8 @@ namespace RawImageSize {
 
 /// For a TIFF-based file (DNG, NEF, ARW, PEF and plain TIFF): the largest image whose
 /// NewSubfileType is 0 among IFD0 and its SubIFDs. For a Fujifilm RAF: the raw's cropped size from
-/// the RAF header's own directory. Absent for other formats, and when the file does not say.
+/// the RAF header's own directory. For a Panasonic RW2: the image within the sensor's borders.
+/// Absent for other formats, and when the file does not say.
 /// `image` has had its metadata read; a RAF's header is read again through its `io()`.
 std::optional<PixelSize> of(Exiv2::Image& image);
 

@@ -1,36 +1,61 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace corvel {
 
-/// The ranges within which camera details read from files and catalogues are believed. A value
-/// outside its range is damaged or forged and is left absent rather than stored, so that no
-/// statistic shows an impossible aperture, focal length or position. Used by every reader.
+/// The ranges within which camera details read from files and catalogues are believed: physical
+/// limits at both ends. A value outside its range is damaged or forged and is left absent rather
+/// than stored, so that no statistic shows an impossible aperture, focal length, size or date.
+/// Every reader applies the same ranges.
 namespace ValueRanges {
 
-/// Longer than any lens made, mirror telescopes included.
-inline constexpr double maximumFocalLength = 10000; // millimetres
+/// Faster than any lens made (f/0.7 is the fastest ever sold).
+inline constexpr double smallestAperture = 0.5; // f-number
 /// Far beyond the smallest aperture of any lens (pinhole cameras stay below f/1000).
-inline constexpr double maximumAperture = 1000; // f-number
+inline constexpr double largestAperture = 1000; // f-number
+/// Shorter than the shortest phone or fisheye lens.
+inline constexpr double shortestFocalLength = 0.5; // millimetres
+/// Longer than any lens made, mirror telescopes included.
+inline constexpr double longestFocalLength = 10000; // millimetres
+/// Shorter than the fastest shutter of any camera.
+inline constexpr double shortestExposure = 1e-6; // seconds
+/// A whole day and night, longer than any long exposure taken.
+inline constexpr double longestExposure = 24 * 60 * 60; // seconds
+inline constexpr std::int64_t largestIso = 10'000'000;
+/// Far beyond the largest sensor or stitched panorama written as one file.
+inline constexpr std::int64_t largestPixelCount = 1'000'000; // along one side
 
 /// Degrees in [-90, 90].
 std::optional<double> latitude(std::optional<double> degrees);
 /// Degrees in [-180, 180].
 std::optional<double> longitude(std::optional<double> degrees);
-/// Millimetres in (0, maximumFocalLength]; for the 35 mm equivalent too.
+/// Millimetres in [shortestFocalLength, longestFocalLength]; for the 35 mm equivalent too.
 std::optional<double> focalLength(std::optional<double> millimetres);
-/// An f-number in (0, maximumAperture].
+/// An f-number in [smallestAperture, largestAperture].
 std::optional<double> aperture(std::optional<double> fNumber);
-/// Seconds, finite and greater than 0.
+/// Seconds in [shortestExposure, longestExposure].
 std::optional<double> exposureTime(std::optional<double> seconds);
-/// Greater than 0.
+/// In [1, largestIso].
 std::optional<std::int64_t> iso(std::optional<std::int64_t> speed);
+/// A width or a height in [1, largestPixelCount].
+std::optional<std::int64_t> pixels(std::optional<std::int64_t> count);
+/// Bytes, 0 or more.
+std::optional<std::int64_t> fileSize(std::optional<std::int64_t> bytes);
 
-/// Whether the fields name a real date and time: year 1 or later, month 1 to 12, day 1 to 31,
-/// hour 0 to 23, minute and second 0 to 59. Placeholders of zeros fail.
+/// Whether the fields name a real date and time: year 1 to 9999, month 1 to 12, day 1 to 31, hour
+/// 0 to 23, minute and second 0 to 59. Placeholders of zeros fail.
 bool isDateTime(int year, int month, int day, int hour, int minute, int second);
+
+/// The first 19 characters of `text` (whole UTF-8 sequences) when they are a date and time as
+/// cameras and catalogues write it: digits for year, month, day, hour, minute and second at
+/// their places in "2019:06:01 12:34:56" or "2019-06-01T12:34:56", ":" or "-" after the year, " "
+/// or "T" after the day, the other separators any character, and the fields a real date and time
+/// (`isDateTime`). Absent for anything else, a shorter text included. Nothing is trimmed.
+std::optional<std::array<std::string_view, 19>> dateTimeCharacters(std::string_view text);
 
 } // namespace ValueRanges
 

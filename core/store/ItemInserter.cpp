@@ -7,6 +7,11 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+
 namespace corvel {
 
 namespace {
@@ -59,6 +64,21 @@ void bindAttribute(SQLite::Statement& stmt, int index, const AttributeValue& val
     std::visit([&](const auto& payload) { bindValue(stmt, index, payload); }, value.value);
 }
 
+// A stored attribute value by its own storage class; absent for one no item can hold.
+std::optional<AttributeValue> attributeOf(const SQLite::Column& value)
+{
+    if (value.isInteger()) {
+        return AttributeValue::integer(value.getInt64());
+    }
+    if (value.isFloat()) {
+        return AttributeValue::real(value.getDouble());
+    }
+    if (value.isText()) {
+        return AttributeValue::text(columnText(value));
+    }
+    return std::nullopt;
+}
+
 // The month and the fingerprint that follow the item columns bound from `first`.
 void bindDerived(SQLite::Statement& stmt, int first, const MediaItem& item, const ItemDigest& digest)
 {
@@ -80,10 +100,14 @@ ItemInserter::ItemInserter(DatabaseConnection& db, std::int64_t sourceId)
     , m_insertAttribute(
           &db.cachedStatement("INSERT OR REPLACE INTO item_attribute (item_id, key, value) VALUES (?, ?, ?)"))
     , m_updateItem(&db.cachedStatement(updateItemSql()))
-    , m_deleteLists{&db.cachedStatement("DELETE FROM item_album WHERE item_id = ?"),
-          &db.cachedStatement("DELETE FROM item_keyword WHERE item_id = ?"),
-          &db.cachedStatement("DELETE FROM item_person WHERE item_id = ?"),
-          &db.cachedStatement("DELETE FROM item_attribute WHERE item_id = ?")}
+    , m_keywords{&db.cachedStatement("SELECT keyword FROM item_keyword WHERE item_id = ?"), m_insertKeyword,
+          &db.cachedStatement("DELETE FROM item_keyword WHERE item_id = ? AND keyword = ?")}
+    , m_people{&db.cachedStatement("SELECT person FROM item_person WHERE item_id = ?"), m_insertPerson,
+          &db.cachedStatement("DELETE FROM item_person WHERE item_id = ? AND person = ?")}
+    , m_selectItemAlbums(&db.cachedStatement("SELECT album_id FROM item_album WHERE item_id = ?"))
+    , m_deleteItemAlbum(&db.cachedStatement("DELETE FROM item_album WHERE item_id = ? AND album_id = ?"))
+    , m_selectAttributes(&db.cachedStatement("SELECT key, value FROM item_attribute WHERE item_id = ?"))
+    , m_deleteAttribute(&db.cachedStatement("DELETE FROM item_attribute WHERE item_id = ? AND key = ?"))
 { }
 
 const std::string& ItemInserter::insertItemSql()
@@ -153,10 +177,82 @@ void ItemInserter::rewrite(std::int64_t rowId, const MediaItem& item, const Item
     bindDerived(update, 1, item, digest);
     bindValue(update, itemColumnCount + 3, rowId);
     update.exec();
-    for (SQLite::Statement* deleteList : m_deleteLists) {
-        runWith(*deleteList, rowId);
+    rewriteTexts(rowId, item.keywords, m_keywords);
+    rewriteTexts(rowId, item.people, m_people);
+    rewriteAlbums(rowId, item);
+    rewriteAttributes(rowId, item);
+}
+
+// A changed item's lists mostly stay as they were: only the entries that differ are written, so
+// that a rescan leaves the pages of the unchanged ones as they are.
+void ItemInserter::rewriteTexts(std::int64_t rowId, const std::vector<std::string>& wanted, ListStatements& list)
+{
+    std::set<std::string, std::less<>> stored;
+    prepare(*list.select);
+    bindValue(*list.select, 1, rowId);
+    for (StatementCursor rows(*list.select); rows.next();) {
+        stored.insert(columnText(rows.column(0)));
     }
-    insertLists(rowId, item);
+    const std::set<std::string_view> kept(wanted.begin(), wanted.end());
+    for (const std::string& text : stored) {
+        if (!kept.contains(text)) {
+            runWith(*list.remove, rowId, text);
+        }
+    }
+    for (const std::string_view text : kept) {
+        if (!stored.contains(text)) {
+            runWith(*list.insert, rowId, text);
+        }
+    }
+}
+
+void ItemInserter::rewriteAlbums(std::int64_t rowId, const MediaItem& item)
+{
+    std::set<std::int64_t> stored;
+    prepare(*m_selectItemAlbums);
+    bindValue(*m_selectItemAlbums, 1, rowId);
+    for (StatementCursor rows(*m_selectItemAlbums); rows.next();) {
+        stored.insert(rows.column(0).getInt64());
+    }
+    std::set<std::int64_t> wanted;
+    for (const std::string& album : item.albums) {
+        wanted.insert(albumId(album));
+    }
+    for (const std::int64_t album : stored) {
+        if (!wanted.contains(album)) {
+            runWith(*m_deleteItemAlbum, rowId, album);
+        }
+    }
+    for (const std::int64_t album : wanted) {
+        if (!stored.contains(album)) {
+            runWith(*m_insertItemAlbum, rowId, album);
+        }
+    }
+}
+
+void ItemInserter::rewriteAttributes(std::int64_t rowId, const MediaItem& item)
+{
+    std::map<std::string, AttributeValue, std::less<>> stored;
+    prepare(*m_selectAttributes);
+    bindValue(*m_selectAttributes, 1, rowId);
+    for (StatementCursor rows(*m_selectAttributes); rows.next();) {
+        if (std::optional<AttributeValue> value = attributeOf(rows.column(1))) {
+            stored.emplace(columnText(rows.column(0)), std::move(*value));
+        } else {
+            runWith(*m_deleteAttribute, rowId, columnText(rows.column(0)));
+        }
+    }
+    for (const auto& [key, value] : stored) {
+        if (!item.attributes.contains(key)) {
+            runWith(*m_deleteAttribute, rowId, key);
+        }
+    }
+    for (const auto& [key, value] : item.attributes) {
+        const auto found = stored.find(key);
+        if (found == stored.end() || !(found->second == value)) {
+            insertAttribute(rowId, key, value);
+        }
+    }
 }
 
 void ItemInserter::insertLists(std::int64_t rowId, const MediaItem& item)
@@ -171,13 +267,18 @@ void ItemInserter::insertLists(std::int64_t rowId, const MediaItem& item)
         runWith(*m_insertPerson, rowId, person);
     }
     for (const auto& [key, value] : item.attributes) {
-        SQLite::Statement& stmt = *m_insertAttribute;
-        prepare(stmt);
-        bindValue(stmt, 1, rowId);
-        bindValue(stmt, 2, key);
-        bindAttribute(stmt, 3, value);
-        stmt.exec();
+        insertAttribute(rowId, key, value);
     }
+}
+
+void ItemInserter::insertAttribute(std::int64_t rowId, const std::string& key, const AttributeValue& value)
+{
+    SQLite::Statement& stmt = *m_insertAttribute;
+    prepare(stmt);
+    bindValue(stmt, 1, rowId);
+    bindValue(stmt, 2, key);
+    bindAttribute(stmt, 3, value);
+    stmt.exec();
 }
 
 std::int64_t ItemInserter::albumId(const std::string& name)

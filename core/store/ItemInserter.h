@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,8 +30,9 @@ public:
     /// Stores one item whose fingerprint the caller has already taken.
     void insert(const MediaItem& item, const ItemDigest& digest);
 
-    /// Overwrites the stored item in row `rowId` with `item`: its columns in place, its albums,
-    /// keywords, people and attributes made anew. Albums left without items stay for the caller.
+    /// Overwrites the stored item in row `rowId` with `item`: its columns in place, and of its
+    /// albums, keywords, people and attributes those that differ. Albums left without items stay
+    /// for the caller.
     void rewrite(std::int64_t rowId, const MediaItem& item, const ItemDigest& digest);
 
     /// The `media_item` insert: the source id, the 29 item columns, `capture_month`, then
@@ -43,7 +43,18 @@ public:
     static void bindItemArguments(SQLite::Statement& stmt, int first, const MediaItem& item);
 
 private:
+    // Reading, adding and removing the entries of one list of texts.
+    struct ListStatements {
+        SQLite::Statement* select;
+        SQLite::Statement* insert;
+        SQLite::Statement* remove;
+    };
+
     void insertLists(std::int64_t rowId, const MediaItem& item);
+    void insertAttribute(std::int64_t rowId, const std::string& key, const AttributeValue& value);
+    void rewriteTexts(std::int64_t rowId, const std::vector<std::string>& wanted, ListStatements& list);
+    void rewriteAlbums(std::int64_t rowId, const MediaItem& item);
+    void rewriteAttributes(std::int64_t rowId, const MediaItem& item);
     std::int64_t albumId(const std::string& name);
 
     DatabaseConnection& m_db;
@@ -56,7 +67,12 @@ private:
     SQLite::Statement* m_insertPerson;
     SQLite::Statement* m_insertAttribute;
     SQLite::Statement* m_updateItem;
-    std::array<SQLite::Statement*, 4> m_deleteLists;
+    ListStatements m_keywords;
+    ListStatements m_people;
+    SQLite::Statement* m_selectItemAlbums;
+    SQLite::Statement* m_deleteItemAlbum;
+    SQLite::Statement* m_selectAttributes;
+    SQLite::Statement* m_deleteAttribute;
 };
 
 } // namespace corvel

@@ -41,12 +41,20 @@ void migrateVersion3(DatabaseConnection& db)
                "CREATE INDEX media_item_digest ON media_item(source_id, source_item_id, content_digest);");
 }
 
+// The version of the readers' rules that wrote each source's items (see ReaderRules). Sources stored
+// before it was kept get 0, so that their next scan reads everything again.
+void migrateVersion4(DatabaseConnection& db)
+{
+    db.execute("ALTER TABLE source ADD COLUMN rules_version INTEGER NOT NULL DEFAULT 0");
+}
+
 DatabaseMigrator makeMigrator()
 {
     DatabaseMigrator migrator;
     migrator.registerMigration("v1", [](DatabaseConnection& db) { db.execute(StoreSchema::version1); });
     migrator.registerMigration("v2", migrateVersion2);
     migrator.registerMigration("v3", migrateVersion3);
+    migrator.registerMigration("v4", migrateVersion4);
     return migrator;
 }
 

@@ -54,7 +54,7 @@ public:
     /// The number of migrations recorded as applied.
     int appliedMigrationCount() const;
 
-    /// The migrator holding "v1", "v2" and "v3".
+    /// The migrator holding "v1" to "v4".
     static const DatabaseMigrator& migrator();
 
     /// The SQL month expression over `column` (text such as 2024-05, or NULL).
@@ -82,7 +82,8 @@ public:
     /// A reader that can say "unchanged" by id alone (`KeepingSource`) is given the means to. With a flush interval, a
     /// first import (a source with no stored items) also commits whenever that interval has passed since its last
     /// commit, so that items appear while it runs, and removes what it committed if it fails. Throws the reader's, the
-    /// progress callback's or the database's error unchanged.
+    /// progress callback's or the database's error unchanged. A completed import records the
+    /// readers' current rules version with the source (see ReaderRules).
     template <LibrarySource Source>
     ImportResult<typename Source::ScanSummary> importSource(Source& source,
         std::optional<std::chrono::nanoseconds> flushInterval = std::nullopt, const ProgressCallback& progress = {});

@@ -4,14 +4,20 @@
 #include "platform/DatabaseConnection.h"
 #include "store/ImportTime.h"
 #include "store/ItemInserter.h"
+#include "store/ReaderRules.h"
 #include "store/ScanPhases.h"
 #include "store/StoredItems.h"
+
+#include <algorithm>
 
 namespace corvel {
 
 namespace {
 
 constexpr std::size_t batchSize = 1000;
+// Changed items wait to be rewritten in the order of their rows, which keeps each table's pages
+// together; this many at most, so that a rescan where everything changed holds no more in memory.
+constexpr std::size_t rewriteBatchSize = 10000;
 
 const std::string selectSourceSql = "SELECT id FROM source WHERE kind = ? AND location = ?";
 
@@ -45,6 +51,9 @@ public:
 
     MediaStore::ImportCount run()
     {
+        // Rewrites and deletions of a rescan land all over a large source's tables; SQLite's own
+        // cache of 2 MiB would read most of their pages again for each one.
+        m_db.execute("PRAGMA cache_size = -65536");
         m_db.execute("BEGIN IMMEDIATE");
         try {
             importAll();
@@ -68,11 +77,13 @@ private:
             [this](const std::string& sourceItemId) { return keep(sourceItemId); });
         const bool lastBatchEmpty = m_batchCount == 0;
         insertBatch();
+        rewriteChanged();
         if (!(lastBatchEmpty && m_runningTotal != 0)) {
             report();
         }
         timed(m_recorder, "delete previous items", [&] { deleteGone(); });
-        m_db.run("UPDATE source SET imported_at = ? WHERE id = ?", importTimeNow(), m_sourceId);
+        m_db.run("UPDATE source SET imported_at = ?, rules_version = ? WHERE id = ?", importTimeNow(),
+            ReaderRules::currentVersion, m_sourceId);
         m_db.execute("COMMIT");
     }
 
@@ -136,19 +147,22 @@ private:
     void insertBatch()
     {
         timed(m_recorder, "insert items", [&] {
-            for (const MediaItem& item : m_batch) {
-                store(item);
+            for (MediaItem& item : m_batch) {
+                store(std::move(item));
             }
         });
         m_runningTotal += static_cast<std::int64_t>(m_batchCount);
         m_batch.clear();
         m_batchCount = 0;
+        if (m_changed.size() >= rewriteBatchSize) {
+            rewriteChanged();
+        }
     }
 
-    // An item the source held unchanged stays as it is; a changed one is rewritten in its row. An
-    // id that came before in this import goes to the plain insert, which refuses it as the
-    // duplicate it is.
-    void store(const MediaItem& item)
+    // An item the source held unchanged stays as it is; a changed one is rewritten in its row,
+    // later. An id that came before in this import goes to the plain insert, which refuses it as
+    // the duplicate it is.
+    void store(MediaItem item)
     {
         const ItemDigest digest = itemDigest(item);
         StoredItems::Entry* entry = m_stored.find(item.sourceItemId);
@@ -158,8 +172,20 @@ private:
         }
         entry->had = true;
         if (entry->digest != digest) {
-            m_inserter->rewrite(entry->rowId, item, digest);
+            m_changed.push_back({entry->rowId, digest, std::move(item)});
         }
+    }
+
+    void rewriteChanged()
+    {
+        timed(m_recorder, "insert items", [&] {
+            std::sort(m_changed.begin(), m_changed.end(),
+                [](const Changed& a, const Changed& b) { return a.rowId < b.rowId; });
+            for (const Changed& changed : m_changed) {
+                m_inserter->rewrite(changed.rowId, changed.item, changed.digest);
+            }
+        });
+        m_changed.clear();
     }
 
     // The stored items that did not come again go with everything hanging from them, and so do the
@@ -214,6 +240,12 @@ private:
     StoredItems m_stored;
     std::optional<ItemInserter> m_inserter;
     std::vector<MediaItem> m_batch;
+    struct Changed {
+        std::int64_t rowId = 0;
+        ItemDigest digest{};
+        MediaItem item;
+    };
+    std::vector<Changed> m_changed;
     // The batch's items together with the stored items kept since the last flush.
     std::size_t m_batchCount = 0;
     std::int64_t m_runningTotal = 0;

@@ -7,7 +7,9 @@
 #include <mutex>
 
 #include "platform/DatabaseConnection.h"
+#include "readers/ValueRanges.h"
 #include "store/MediaStore.h"
+#include "store/ReaderRules.h"
 
 namespace corvel {
 
@@ -112,7 +114,8 @@ std::unordered_map<std::string, MediaItem> ApplePhotosSource::previousItems(Medi
         const std::vector<SourceRecord> sources = MediaStore::fetchSources(db);
         const auto own = std::find_if(
             sources.begin(), sources.end(), [](const SourceRecord& source) { return source.kind == kind; });
-        if (own == sources.end()) {
+        // Items of older reader rules are all made again, so that the passes read them anew.
+        if (own == sources.end() || !ReaderRules::isCurrent(db, own->id)) {
             return previous;
         }
         for (MediaItem& item : MediaStore::readItems(db, own->id)) {
@@ -138,7 +141,8 @@ std::string ApplePhotosSource::modificationText(std::optional<double> modificati
 std::optional<std::string> ApplePhotosSource::captureDateText(
     double secondsSince1970, std::optional<std::int64_t> zoneOffset)
 {
-    // Ten thousand years either way is far beyond any photo and safely inside time_t and tm.
+    // Ten thousand years either way is safely inside time_t and tm; the calendar check below then
+    // keeps years 1 to 9999.
     constexpr double limit = 3.2e11;
     if (!std::isfinite(secondsSince1970) || std::fabs(secondsSince1970) > limit) {
         return std::nullopt;
@@ -149,6 +153,10 @@ std::optional<std::string> ApplePhotosSource::captureDateText(
         return std::nullopt;
     }
     const std::tm& local = *clock;
+    if (!ValueRanges::isDateTime(
+            local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec)) {
+        return std::nullopt;
+    }
     std::string text;
     appendNumber(text, static_cast<long long>(local.tm_year) + 1900, 1);
     text += '-';

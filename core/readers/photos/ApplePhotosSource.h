@@ -39,7 +39,9 @@ public:
     MediaItem mediaItem(const PhotoAsset& asset, const MediaItem* previous) const;
 
     /// The items the last scan stored for the Apple Photos source, by source item id, in one read;
-    /// empty when there is no such source. Throws the store's read error.
+    /// empty when there is no such source or its items were written under older reader rules (see
+    /// ReaderRules), so that every photo waits for its camera details again. Throws the store's
+    /// read error.
     static std::unordered_map<std::string, MediaItem> previousItems(MediaStore& store);
 
     /// The text stored in "photos.modified": seconds since 1970 as the shortest decimal text that
@@ -48,7 +50,7 @@ public:
 
     /// The capture date text (2024-03-09T07:05:01) as the camera's clock read it: in `zoneOffset`
     /// (seconds east of UTC) when the library knows the offset, else in this computer's time zone
-    /// as it was when first asked. Absent for a time the calendar cannot express.
+    /// as it was when first asked. Absent outside the years 1 to 9999.
     static std::optional<std::string> captureDateText(
         double secondsSince1970, std::optional<std::int64_t> zoneOffset = std::nullopt);
 

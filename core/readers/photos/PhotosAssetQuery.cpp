@@ -5,8 +5,8 @@
 #include <set>
 
 #include "platform/DatabaseConnection.h"
-#include "readers/ValueRanges.h"
 #include "platform/StatementCursor.h"
+#include "readers/ValueRanges.h"
 #include "readers/photos/PhotoLibraryError.h"
 
 namespace corvel::PhotosAssetQuery {
@@ -163,8 +163,8 @@ PhotosAssetRecord recordOf(SQLite::Statement& row)
         asset.latitude = latitude;
         asset.longitude = longitude;
     }
-    asset.width = optionalInteger(row.getColumn(7));
-    asset.height = optionalInteger(row.getColumn(8));
+    asset.width = ValueRanges::pixels(optionalInteger(row.getColumn(7)));
+    asset.height = ValueRanges::pixels(optionalInteger(row.getColumn(8)));
     if (!isPhoto) {
         asset.duration = optionalReal(row.getColumn(9));
     }

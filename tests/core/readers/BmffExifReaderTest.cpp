@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "readers/BmffLayout.h"
 #include "readers/FileHeaderReader.h"
 #include "support/CameraFileFixture.h"
 #include "support/TemporaryFolder.h"
@@ -68,6 +69,98 @@ TEST(BmffExifReaderTest, aCr3WhoseBoxesExiv2RefusesIsReadFromItsCmtBoxes)
     EXPECT_NEAR(item->latitude.value_or(0), -(33 + 52.0 / 60), 1e-9);
     EXPECT_NEAR(item->longitude.value_or(0), 151.2, 1e-9);
     EXPECT_EQ(FileHeaderReader::readData(bytesOf(cr3), "asset")->fileFormat, "CR3");
+}
+
+std::optional<PixelSize> sizeOf(const MediaItem& item)
+{
+    if (!item.width || !item.height) {
+        return std::nullopt;
+    }
+    return PixelSize{*item.width, *item.height};
+}
+
+const std::vector<test::Tag> phoneTags{{"Exif.Image.Make", "Apple"}, {"Exif.Image.Model", "iPhone 15 Pro"},
+    {"Exif.Photo.PixelXDimension", "6000"}, {"Exif.Photo.PixelYDimension", "4000"},
+    {"Exif.Photo.DateTimeOriginal", "2024:03:09 07:05:01"}};
+
+TEST(BmffExifReaderTest, aCr3TakesItsSizeFromItsLargestTrack)
+{
+    const std::string cr3 = test::cr3Bytes({{"Exif.Image.Make", "Canon"}, {"Exif.Image.Model", "Canon EOS R6"}},
+        {{"Exif.Photo.FNumber", "4/1"}}, {}, {},
+        test::trackBox(1624, 1080) + test::trackBox(6000, 4000) + test::trackBox(0, 0));
+
+    const auto item = FileHeaderReader::readData(bytesOf(cr3), "asset");
+
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->modelRaw, "Canon EOS R6");
+    EXPECT_EQ(sizeOf(*item), (PixelSize{6000, 4000}));
+}
+
+TEST(BmffExifReaderTest, aHeicTakesItsSizeFromItsPrimaryImageOverItsExif)
+{
+    const auto item = FileHeaderReader::readData(bytesOf(test::heifBytes(300, 200, phoneTags)), "asset");
+
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->modelRaw, "iPhone 15 Pro");
+    EXPECT_EQ(sizeOf(*item), (PixelSize{300, 200}));
+}
+
+TEST(BmffExifReaderTest, aHeicCutShortAfterItsMetadataIsReadUpToWhereItEnds)
+{
+    TemporaryFolder folder;
+    test::writeFile(folder / "IMG_0002.HEIC", test::heifBytes(4032, 3024, phoneTags, 200000, 150000));
+
+    const auto item = FileHeaderReader::readFile(folder / "IMG_0002.HEIC", "IMG_0002.HEIC");
+
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->modelRaw, "iPhone 15 Pro");
+    EXPECT_EQ(item->captureDate, "2024-03-09T07:05:01");
+    EXPECT_EQ(sizeOf(*item), (PixelSize{4032, 3024}));
+    EXPECT_EQ(item->fileFormat, "HEIC");
+}
+
+// Files of millions of empty boxes, forged to keep a box parser busy: those are read from what the
+// walk found before its limit, or refused, and never walked to their end.
+TEST(BmffExifReaderTest, aFloodOfBoxesIsReadUpToTheLimitOrRefused)
+{
+    std::string flood;
+    for (int box = 0; box <= BmffLayout::largestBoxCount; ++box) {
+        flood += test::box("free", "");
+    }
+    const std::string heicFtyp = test::box("ftyp", "heic" + test::bigEndian(0, 4) + "mif1heic");
+    const std::string cr3Ftyp = test::box("ftyp", "crx " + test::bigEndian(1, 4) + "crx isom");
+
+    const auto afterMetadata = FileHeaderReader::readData(bytesOf(test::heifBytes(300, 200, phoneTags) + flood), "a");
+    ASSERT_TRUE(afterMetadata.has_value());
+    EXPECT_EQ(afterMetadata->modelRaw, "iPhone 15 Pro");
+    EXPECT_EQ(sizeOf(*afterMetadata), (PixelSize{300, 200}));
+
+    // An item table of thousands of items, each of a thousand extents that take no bytes at all.
+    std::string locations = test::bigEndian(0, 1) + test::bigEndian(0, 1) + test::bigEndian(65535, 2);
+    for (int item = 0; item < 65535; ++item) {
+        locations += test::bigEndian(1, 2) + test::bigEndian(0, 2) + test::bigEndian(0, 2) + test::bigEndian(1024, 2);
+    }
+    const std::string emptyExtents
+        = heicFtyp
+          + test::fullBox("meta", 0,
+              test::fullBox("pitm", 0, test::bigEndian(1, 2))
+                  + test::fullBox("iinf", 0,
+                      test::bigEndian(1, 2)
+                          + test::fullBox("infe", 2, test::bigEndian(2, 2) + test::bigEndian(0, 2) + "Exif" + '\0'))
+                  + test::fullBox("iloc", 1, locations));
+
+    const auto withoutExtents = FileHeaderReader::readData(bytesOf(emptyExtents), "asset");
+    EXPECT_FALSE(withoutExtents && withoutExtents->makeRaw) << "the table is given up, not walked to its end";
+
+    const std::string refused[] = {
+        heicFtyp + flood,
+        heicFtyp + test::fullBox("meta", 0, flood),
+        cr3Ftyp + test::box("moov", flood),
+        cr3Ftyp + test::box("moov", test::box("uuid", test::canonUuid + flood)),
+    };
+    for (const std::string& bytes : refused) {
+        EXPECT_FALSE(FileHeaderReader::readData(bytesOf(bytes), "asset").has_value());
+    }
 }
 
 TEST(BmffExifReaderTest, aDamagedFileWithoutAnExifBlockStaysUnreadable)

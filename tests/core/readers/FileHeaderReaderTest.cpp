@@ -175,6 +175,37 @@ TEST(FileHeaderReaderTest, severalThreadsReadHeadersWithXmpAtOnce)
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
+// A file's first bytes are read at once and the rest as it is asked for: a header that begins
+// before that boundary and ends after it, or lies wholly beyond it, is read whole all the same.
+TEST(FileHeaderReaderTest, headersAcrossAndBeyondTheFirstBytesReadAsFromMemory)
+{
+    TemporaryFolder folder;
+    const std::string jpeg = test::jpegBytes(test::fullExif());
+    for (const std::size_t comment : {65000, 65500, 200000}) {
+        SCOPED_TRACE(comment);
+        // Comment segments of at most 64 KiB each, between the start of image and the Exif segment.
+        std::string padding;
+        for (std::size_t left = comment; left > 0;) {
+            const std::size_t length = std::min<std::size_t>(left, 60000);
+            padding += "\xff\xfe" + test::bigEndian(length + 2, 2) + std::string(length, 'c');
+            left -= length;
+        }
+        const std::string bytes = jpeg.substr(0, 2) + padding + jpeg.substr(2);
+        test::writeFile(folder / "IMG_0002.jpg", bytes);
+
+        const auto fromFile = FileHeaderReader::readFile(folder / "IMG_0002.jpg", "IMG_0002.jpg");
+        auto fromMemory
+            = FileHeaderReader::readData(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "IMG_0002.jpg");
+
+        ASSERT_TRUE(fromFile.has_value());
+        ASSERT_TRUE(fromMemory.has_value());
+        EXPECT_EQ(fromFile->modelRaw, "Canon EOS R5");
+        fromMemory->fileName = "IMG_0002.jpg";
+        fromMemory->fileFormat = "JPG";
+        EXPECT_EQ(fromFile, fromMemory);
+    }
+}
+
 TEST(FileHeaderReaderTest, theFileFormatComesFromTheExtensionEvenWhenItLies)
 {
     TemporaryFolder folder;

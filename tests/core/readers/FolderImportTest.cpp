@@ -1,3 +1,4 @@
+#include "platform/DatabaseConnection.h"
 #include "readers/FolderSource.h"
 #include "readers/FolderSourceError.h"
 #include "store/MediaStore.h"
@@ -96,7 +97,7 @@ TEST_F(FolderImport, ARescanByStampsOpensOnlyNewAndChangedFilesAndLeavesWhatAFir
     // The stamps read back are those the stored items carry.
     std::vector<FolderSource::StoredStamp> expected;
     for (const MediaItem& item : m_store->items(m_sourceId)) {
-        expected.push_back({item.sourceItemId, item.kind, *item.attributes.at(FolderSource::stampKey).asText()});
+        expected.push_back({item.sourceItemId, *item.attributes.at(FolderSource::stampKey).asText()});
     }
     EXPECT_EQ(FolderSource::previousStamps(*m_store, root()), expected);
 
@@ -105,7 +106,6 @@ TEST_F(FolderImport, ARescanByStampsOpensOnlyNewAndChangedFilesAndLeavesWhatAFir
     fs::rename(root() / "clip.mov", root() / "clip-renamed.mov");
     const std::vector<FolderSource::StoredStamp> stamps = FolderSource::previousStamps(*m_store, root());
     ASSERT_EQ(stamps.size(), 3U);
-    EXPECT_EQ(stamps[2].kind, MediaKind::video);
 
     OpenedFiles opened;
     FolderSource rescan = FolderSource::withStamps(root(), stamps, opened.readers());
@@ -119,6 +119,41 @@ TEST_F(FolderImport, ARescanByStampsOpensOnlyNewAndChangedFilesAndLeavesWhatAFir
     FolderSource first(root(), {});
     const auto freshResult = fresh->importSource(first, std::chrono::seconds(1));
     EXPECT_EQ(m_store->items(m_sourceId), fresh->items(freshResult.sourceId));
+}
+
+// Items as an earlier version of the readers wrote them: a thumbnail's size, no ISO, a date of
+// zeros, a serial number of binary bytes, an impossible focal length. A rescan trusts unchanged
+// files, so only the rules version tells it to read them again.
+TEST_F(FolderImport, AStoreWrittenUnderOlderRulesIsCorrectedAtItsNextRescanThenGoesBackToStamps)
+{
+    std::vector<MediaItem> older = m_store->items(m_sourceId);
+    for (MediaItem& item : older) {
+        item.width = 8;
+        item.height = 8;
+        item.iso.reset();
+        item.focalLength = 602937.8;
+        item.captureDate = "0000-00-00T00:00:00";
+        item.attributes.insert_or_assign("serialNumber", AttributeValue::text(std::string("\x01\x02", 2)));
+    }
+    m_store->replaceItems(older, m_sourceId);
+    const auto rescan = [&] {
+        OpenedFiles opened;
+        FolderSource source(root(), FolderSource::previousItems(*m_store, root()), opened.readers());
+        m_store->importSource(source, std::chrono::seconds(1));
+        return opened.names->size();
+    };
+
+    EXPECT_EQ(rescan(), 0U) << "under the current rules, unchanged files are not read";
+    EXPECT_EQ(m_store->items(m_sourceId), older);
+
+    m_store->writer().write(
+        [&](DatabaseConnection& db) { db.run("UPDATE source SET rules_version = 0 WHERE id = ?", m_sourceId); });
+    EXPECT_EQ(rescan(), 3U);
+    auto fresh = MediaStore::openInMemory();
+    FolderSource first(root(), {});
+    EXPECT_EQ(m_store->items(m_sourceId), fresh->items(fresh->importSource(first).sourceId));
+
+    EXPECT_EQ(rescan(), 0U) << "the rescan recorded the current rules";
 }
 
 TEST_F(FolderImport, WithoutAnImportAStampOnlySourceReadsEveryFileAgain)

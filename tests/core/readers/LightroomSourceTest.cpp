@@ -8,6 +8,7 @@
 
 #include "readers/LightroomLibrary.h"
 #include "readers/MessagePackDecoder.h"
+#include "store/MediaStore.h"
 #include "store/ScanPhases.h"
 #include "support/LightroomPackage.h"
 #include "support/MessagePackWriter.h"
@@ -315,6 +316,40 @@ TEST_F(LightroomSourceScan, TimesItsPhasesOnlyWhenARecorderIsBound)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"find catalog", "copy catalog", "check schema", "count documents",
                          "decode MessagePack", "map to media items"}));
+}
+
+// A damaged or forged catalogue: every value beyond what a camera can record stays out of the store,
+// and the sound values of the same document go in.
+TEST_F(LightroomSourceScan, ACatalogueOfImpossibleValuesStoresNoneOfThem)
+{
+    const fs::path forged = m_folder / "Forged.lrlibrary";
+    fs::create_directories(forged / accountName(1));
+    CatalogFixture catalog(forged / accountName(1) / LightroomLibrary::catalogFileName);
+    const Pack impossible = pack::map({{"captureDate", pack::text("9999-99-99T99:99:99")},
+        {"xmp", pack::map({{"tiff", pack::map({{"Make", pack::text("Canon")}})},
+                    {"exif", pack::map({{"FNumber", pack::real(1e-300)}, {"FocalLengthIn35mmFilm", pack::real(0.0001)},
+                                 {"FocalLength", pack::real(0.0001)}, {"ExposureTime", pack::real(1e-320)},
+                                 {"ISOSpeedRatings", pack::integer(0)}})}})},
+        {"importSource", pack::map({{"originalWidth", pack::integer(-5)},
+                             {"originalHeight", pack::integer(9'200'000'000'000'000'000)},
+                             {"fileSize", pack::integer(-1)}, {"fileName", pack::text("IMG_1.CR3")}})}});
+    catalog.add({.fullDocId = "forged", .content = impossible.bytes});
+    const Pack zeros = pack::map({{"captureDate", pack::text("0000-00-00T00:00:00")}});
+    catalog.add({.fullDocId = "zeros", .content = zeros.bytes});
+    catalog.close();
+    const std::unique_ptr<MediaStore> store = MediaStore::openInMemory();
+    LightroomSource source(forged, work());
+
+    const std::int64_t sourceId = store->importSource(source).sourceId;
+
+    MediaItem expected("forged", MediaKind::photo);
+    expected.makeRaw = "Canon";
+    expected.fileName = "IMG_1.CR3";
+    expected.fileFormat = "CR3";
+    const std::vector<MediaItem> items = store->items(sourceId);
+    ASSERT_EQ(items.size(), 2U);
+    EXPECT_EQ(items[0], expected);
+    EXPECT_EQ(items[1], MediaItem("zeros", MediaKind::photo));
 }
 
 TEST_F(LightroomSourceScan, AMissingLibraryFailsWithNoAccountFolder)

@@ -167,7 +167,8 @@ TEST(MessagePackDecoder, EveryTruncationOfADocumentFailsWithoutCrashing)
 
 // Nested containers that each announce as many elements as bytes remain: every count passes the
 // check against the remaining bytes, yet reserving storage for each would ask for many gigabytes.
-// Storage follows what is read, so the document fails at its first bad byte like any other.
+// Containers nested `levels` deep, each announcing as many elements as the bytes after it could
+// hold, with a reserved byte where the innermost one starts and nil filler after it.
 Bytes nestedGreedyArrays(int levels, std::size_t filler)
 {
     const std::size_t size = static_cast<std::size_t>(levels) * 5 + 1 + filler;
@@ -185,15 +186,52 @@ Bytes nestedGreedyArrays(int levels, std::size_t filler)
     return bytes;
 }
 
-TEST(MessagePackDecoder, ForgedCountsOfNestedContainersReserveNoMoreThanIsRead)
+// Counts that each fit the bytes left but whose storage together would not fit the document's
+// allowance fail where that storage would be taken, before it is.
+TEST(MessagePackDecoder, ForgedCountsOfNestedContainersFailBeforeTakingTheirStorage)
 {
-    const Bytes document = nestedGreedyArrays(60, 4 << 20);
+    struct Case {
+        const char* name;
+        Bytes document;
+        MessagePackError error;
+    };
+    const Case cases[] = {
+        {"one array too large", nestedGreedyArrays(60, 4 << 20), MessagePackError(Cause::outOfMemory, 0)},
+        // Each array alone fits; the third would pass what the first two left.
+        {"nested arrays", nestedGreedyArrays(3, 8000), MessagePackError(Cause::reservedByte, 15)},
+        {"nested arrays past the allowance", nestedGreedyArrays(3, 9000), MessagePackError(Cause::outOfMemory, 10)},
+    };
+    for (const Case& c : cases) {
+        try {
+            MessagePackDecoder::decode(c.document);
+            ADD_FAILURE() << c.name << ": decoded";
+        } catch (const MessagePackError& error) {
+            EXPECT_EQ(error, c.error) << c.name << ": " << error.what();
+        }
+    }
+}
+
+// 16 MiB documents: one whose tree would take forty times its size fails at once; one of a long
+// text or a large binary payload, whose tree is about its size, decodes.
+TEST(MessagePackDecoder, ADocumentsTreeStaysWithinEightTimesItsSize)
+{
+    constexpr std::uint32_t count = 16 << 20;
+    const Bytes header{0xdd, count >> 24, (count >> 16) & 0xff, (count >> 8) & 0xff, count & 0xff};
     try {
-        MessagePackDecoder::decode(document);
+        MessagePackDecoder::decode(header + repeated(0x01, count));
         ADD_FAILURE() << "decoded";
     } catch (const MessagePackError& error) {
-        EXPECT_EQ(error, MessagePackError(Cause::reservedByte, 300));
+        EXPECT_EQ(error, MessagePackError(Cause::outOfMemory, 0));
     }
+
+    const Bytes textHeader{0xdb, count >> 24, (count >> 16) & 0xff, (count >> 8) & 0xff, count & 0xff};
+    const Bytes binaryHeader{0xc6, count >> 24, (count >> 16) & 0xff, (count >> 8) & 0xff, count & 0xff};
+    const MessagePackValue decoded = MessagePackDecoder::decode(
+        Bytes{0x92} + textHeader + repeated('a', count) + binaryHeader + repeated(0x01, count));
+    EXPECT_EQ(decoded.element(0).stringValue()->size(), std::size_t{count});
+    EXPECT_EQ(decoded.element(1).kind(), Kind::skipped);
+    EXPECT_EQ(MessagePackDecoder::memoryLimit(count), std::size_t{8} * count);
+    EXPECT_EQ(MessagePackDecoder::memoryLimit(100), MessagePackDecoder::smallestMemoryLimit);
 }
 
 TEST(MessagePackDecoder, DecodesASliceWithOffsetsFromItsStart)

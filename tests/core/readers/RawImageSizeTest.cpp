@@ -67,6 +67,21 @@ TEST(RawImageSizeTest, aRafGivesItsCroppedRawSizeNotItsPreviewSize)
     EXPECT_EQ(sizeOf(*item), (PixelSize{6240, 4160}));
 }
 
+TEST(RawImageSizeTest, anRw2GivesTheImageWithinItsSensorsBorders)
+{
+    TemporaryFolder folder;
+    test::writeFile(folder / "P1000001.RW2", test::rw2Bytes(3724, 2754, 8, 36, 2744, 3684));
+    test::writeFile(folder / "P1000002.RW2", test::rw2Bytes(3724, 2754, 8, 36, 8, 3684));
+
+    const auto cropped = FileHeaderReader::readFile(folder / "P1000001.RW2", "P1000001.RW2");
+    const auto withoutBorders = FileHeaderReader::readFile(folder / "P1000002.RW2", "P1000002.RW2");
+
+    ASSERT_TRUE(cropped.has_value());
+    EXPECT_EQ(sizeOf(*cropped), (PixelSize{3648, 2736}));
+    ASSERT_TRUE(withoutBorders.has_value());
+    EXPECT_EQ(sizeOf(*withoutBorders), (PixelSize{3724, 2754})) << "borders that enclose nothing are not taken";
+}
+
 TEST(RawImageSizeTest, otherFormatsKeepTheirOwnSize)
 {
     TemporaryFolder folder;

@@ -120,6 +120,8 @@ TEST(MediaStoreRescan, LeavesWhatAFreshImportOfTheSameItemsLeaves)
                 byId(items, "b.jpg").people.clear();
                 byId(items, "c.jpg").attributes.insert_or_assign("rating.source", AttributeValue::real(3.0));
                 byId(items, "d.jpg").albums = {"Family"};
+                byId(items, "d.jpg").keywords = {"sun", "hills"};
+                byId(items, "d.jpg").attributes.erase("rating.source");
             },
             {}},
         {"renamed",

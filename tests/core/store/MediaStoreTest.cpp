@@ -1,6 +1,7 @@
 #include "store/MediaStore.h"
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
+#include "store/ReaderRules.h"
 #include "store/StoreError.h"
 #include "store/StoreSchema.h"
 #include "support/TemporaryFolder.h"
@@ -49,7 +50,7 @@ TEST(MediaStore, CreatesSchemaAndIndexes)
 {
     TemporaryFolder folder;
     auto store = MediaStore::open((folder / "library.sqlite").string());
-    EXPECT_EQ(store->appliedMigrationCount(), 3);
+    EXPECT_EQ(store->appliedMigrationCount(), 4);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(namesOf(db, "table"), (std::set<std::string>{"source", "media_item", "album", "item_album",
                                             "item_keyword", "item_person", "item_attribute", "corvel_migration"}));
@@ -72,12 +73,13 @@ TEST(MediaStore, MigratesVersion1WithBackfill)
     writeVersion1Store(path);
 
     auto store = MediaStore::open(path.string());
-    EXPECT_EQ(store->appliedMigrationCount(), 3);
+    EXPECT_EQ(store->appliedMigrationCount(), 4);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'a'"), "2024-05");
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'b'"), std::nullopt);
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'c'"), std::nullopt);
         EXPECT_TRUE(namesOf(db, "index").count("media_item_month"));
+        EXPECT_FALSE(ReaderRules::isCurrent(db, 1)) << "items of an earlier version are read again";
     });
     store.reset();
 
@@ -88,7 +90,7 @@ TEST(MediaStore, MigratesVersion1WithBackfill)
                    " VALUES (1, 'd', 'photo', '2023-02-03')");
     }
     store = MediaStore::open(path.string());
-    EXPECT_EQ(store->appliedMigrationCount(), 3);
+    EXPECT_EQ(store->appliedMigrationCount(), 4);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'd'"), "2023-02");
     });
@@ -164,7 +166,7 @@ TEST(MediaStore, BadFilesFailWithTheirCauseAndStayUntouched)
             [](const auto& path) {
                 writeVersion1Store(path);
                 DatabaseConnection db(path.string(), SQLite::OPEN_READWRITE);
-                db.execute("INSERT INTO corvel_migration VALUES ('v2'), ('v4')");
+                db.execute("INSERT INTO corvel_migration VALUES ('v2'), ('v5')");
             },
             StoreError::Cause::newerSchema},
     };

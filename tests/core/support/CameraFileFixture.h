@@ -156,16 +156,74 @@ inline std::string rafBytes(const std::vector<Tag>& previewTags, std::uint16_t f
 /// Canon's box in a CR3's movie box, which holds the CMT boxes.
 inline const std::string canonUuid = "\x85\xc0\xb6\x87\x82\x0f\x11\xe0\x81\x11\xf4\xce\x46\x2b\x6a\x48";
 
+/// A full box: size, type, version, flags, content.
+inline std::string fullBox(const std::string& type, int version, const std::string& content)
+{
+    return box(type, bigEndian(static_cast<std::uint64_t>(version), 1) + bigEndian(0, 3) + content);
+}
+
+/// A movie track whose header gives the track's width and height (16.16 fixed point).
+inline std::string trackBox(std::uint32_t width, std::uint32_t height)
+{
+    const std::string header = std::string(20, '\0') + std::string(16, '\0') + std::string(36, '\0')
+                               + bigEndian(std::uint64_t{width} << 16, 4) + bigEndian(std::uint64_t{height} << 16, 4);
+    return box("trak", fullBox("tkhd", 0, header));
+}
+
 /// A CR3 reduced to its metadata: IFD0, Exif and GPS directories in CMT1, CMT2 and CMT4, followed in
-/// Canon's box by `trailer` (more boxes, or damage).
+/// Canon's box by `trailer` (more boxes, or damage), and after Canon's box `tracks`.
 inline std::string cr3Bytes(const std::vector<Tag>& ifd0, const std::vector<Tag>& exif, const std::vector<Tag>& gps,
-    const std::string& trailer = {})
+    const std::string& trailer = {}, const std::string& tracks = {})
 {
     const std::string ftyp = box("ftyp", "crx " + bigEndian(1, 4) + "crx isom");
     const std::string canon
         = box("uuid", canonUuid + box("CMT1", directoryBlock(ifd0)) + box("CMT2", directoryBlock(exif))
                           + box("CMT4", directoryBlock(gps)) + trailer);
-    return ftyp + box("moov", canon);
+    return ftyp + box("moov", canon + tracks);
+}
+
+/// A HEIC made by hand: a primary image item of `width` x `height` (its spatial extent property)
+/// whose coded data is only `imageBytes` long, and an Exif item with `tags`, stored first in the
+/// media data box. `cut` leaves that many bytes off the end of the file.
+inline std::string heifBytes(std::uint32_t width, std::uint32_t height, const std::vector<Tag>& tags,
+    std::size_t imageBytes = 4096, std::size_t cut = 0)
+{
+    const std::string exif = bigEndian(0, 4) + "Exif" + std::string(2, '\0') + exifBlock(tags);
+    const auto item = [](int id, const std::string& type) {
+        return fullBox("infe", 2, bigEndian(static_cast<std::uint64_t>(id), 2) + bigEndian(0, 2) + type + '\0');
+    };
+    const auto meta = [&](std::uint64_t mediaStart) {
+        std::string locations = bigEndian(0x44, 1) + bigEndian(0, 1) + bigEndian(2, 2);
+        locations += bigEndian(1, 2) + bigEndian(0, 2) + bigEndian(1, 2) + bigEndian(mediaStart + exif.size(), 4)
+                     + bigEndian(imageBytes, 4);
+        locations += bigEndian(2, 2) + bigEndian(0, 2) + bigEndian(1, 2) + bigEndian(mediaStart, 4)
+                     + bigEndian(exif.size(), 4);
+        const std::string properties = box("ipco", fullBox("ispe", 0, bigEndian(width, 4) + bigEndian(height, 4)));
+        const std::string associations
+            = fullBox("ipma", 0, bigEndian(1, 4) + bigEndian(1, 2) + bigEndian(1, 1) + "\x81");
+        return fullBox("meta", 0,
+            fullBox("hdlr", 0, bigEndian(0, 4) + "pict" + std::string(13, '\0')) + fullBox("pitm", 0, bigEndian(1, 2))
+                + fullBox("iinf", 0, bigEndian(2, 2) + item(1, "hvc1") + item(2, "Exif"))
+                + fullBox("iloc", 0, locations) + box("iprp", properties + associations));
+    };
+    const std::string ftyp = box("ftyp", "heic" + bigEndian(0, 4) + "mif1heic");
+    const std::uint64_t mediaStart = ftyp.size() + meta(0).size() + 8;
+    const std::string file = ftyp + meta(mediaStart) + box("mdat", exif + std::string(imageBytes, '\x5a'));
+    return file.substr(0, file.size() - cut);
+}
+
+/// A Panasonic RW2 reduced to its first directory: the sensor's size and the borders of the image
+/// on it (top, left, bottom, right).
+inline std::string rw2Bytes(std::uint16_t sensorWidth, std::uint16_t sensorHeight, std::uint16_t top,
+    std::uint16_t left, std::uint16_t bottom, std::uint16_t right)
+{
+    std::string rw2 = "IIU" + std::string(1, '\0') + littleEndian(8, 4) + littleEndian(6, 2);
+    int tag = 2;
+    for (const std::uint16_t value : {sensorWidth, sensorHeight, top, left, bottom, right}) {
+        rw2 += littleEndian(static_cast<std::uint64_t>(tag++), 2) + littleEndian(3, 2) + littleEndian(1, 4)
+               + littleEndian(value, 4);
+    }
+    return rw2 + littleEndian(0, 4);
 }
 
 /// Whether this libheif can encode HEIC (its encoders may be plugins that are not installed).

@@ -7,10 +7,10 @@
 #include "readers/photos/ApplePhotosSource.h"
 #include "readers/photos/ICloudSheet.h"
 #include "readers/photos/PhotosDatabase.h"
-#include "support/PhotosPackageFixture.h"
 #include "readers/photos/PhotosPackageLibrary.h"
 #include "store/MediaStore.h"
 #include "support/ImageFixture.h"
+#include "support/PhotosPackageFixture.h"
 #include "support/TemporaryFolder.h"
 
 namespace corvel {
@@ -151,6 +151,36 @@ TEST_P(PhotosEndToEndTest, AReferencedPhotoIsFilledFromTheDatabaseOnItsCamerasDa
     EXPECT_EQ(item(items, clip.uuid).captureDate, "2020-01-05T23:48:50");
 }
 
+// Dates ten thousand years out, as a damaged library holds them: no year 12109 and no year -8108.
+TEST_P(PhotosEndToEndTest, CaptureDatesBeyondTheCalendarAreStoredAsNone)
+{
+    const FixtureAsset future{.uuid = "F8000000-0000-4000-8000-000000000008",
+        .created = 3.19e11,
+        .availability = -1,
+        .model = "ILCE-7M4",
+        .focalLength = 35};
+    const FixtureAsset past{.uuid = "F9000000-0000-4000-8000-000000000009",
+        .created = -3.19e11,
+        .availability = -1,
+        .model = "ILCE-7M4",
+        .focalLength = 35};
+    m_fixture.add(future);
+    m_fixture.add(past);
+
+    const std::int64_t sourceId = scan();
+    headerPass(sourceId, libraryHeaders());
+    EXPECT_EQ(PhotosDatabase::apply(*m_store, sourceId, PhotosDatabase::read(m_fixture.package(), m_work).details), 3);
+
+    const std::vector<MediaItem> items = m_store->items(sourceId);
+    for (const FixtureAsset& asset : {future, past}) {
+        const MediaItem& photo = item(items, asset.uuid);
+        EXPECT_EQ(photo.attributes.at("photos.header"), AttributeValue::text("library"));
+        EXPECT_EQ(photo.modelRaw, "ILCE-7M4");
+        EXPECT_FALSE(photo.captureDate) << asset.created;
+    }
+    EXPECT_TRUE(item(items, inICloud.uuid).captureDate);
+}
+
 TEST_P(PhotosEndToEndTest, ARescanKeepsWhatThePassesFound)
 {
     const std::int64_t sourceId = scan();
@@ -164,6 +194,33 @@ TEST_P(PhotosEndToEndTest, ARescanKeepsWhatThePassesFound)
     EXPECT_EQ(item(after, here.uuid), item(before, here.uuid));
     EXPECT_EQ(item(after, inICloud.uuid), item(before, inICloud.uuid));
     EXPECT_FALSE(item(after, corrupt.uuid).attributes.contains("photos.header")) << "failed photos are tried again";
+}
+
+// Details an earlier version of the readers wrote are not kept by a rescan once the rules changed:
+// every photo waits again, and the passes fill it as they would now.
+TEST_P(PhotosEndToEndTest, PhotosStoredUnderOlderRulesAreReadAgain)
+{
+    const std::int64_t sourceId = scan();
+    headerPass(sourceId, libraryHeaders());
+    PhotosDatabase::apply(*m_store, sourceId, PhotosDatabase::read(m_fixture.package(), m_work).details);
+    const std::vector<MediaItem> current = m_store->items(sourceId);
+    std::vector<MediaItem> older = current;
+    for (MediaItem& stored : older) {
+        if (stored.modelRaw) {
+            stored.focalLength = 602937.8;
+            stored.iso.reset();
+        }
+    }
+    m_store->replaceItems(older, sourceId);
+    m_store->writer().write(
+        [&](DatabaseConnection& db) { db.run("UPDATE source SET rules_version = 0 WHERE id = ?", sourceId); });
+
+    EXPECT_EQ(scan(), sourceId);
+    EXPECT_EQ(ApplePhotosHeaderPass::remainingCount(*m_store, sourceId), 4);
+    headerPass(sourceId, libraryHeaders());
+    PhotosDatabase::apply(*m_store, sourceId, PhotosDatabase::read(m_fixture.package(), m_work).details);
+
+    EXPECT_EQ(m_store->items(sourceId), current);
 }
 
 TEST_P(PhotosEndToEndTest, AWriteBackNeverUndoesARescanThatCameInBetween)
