@@ -17,10 +17,15 @@ std::optional<QString> copy(
                                   "instead.");
         }
     } catch (const ShareImageError& error) {
-        SystemLog::errorLine("share", std::string("share image not made: ") + error.what());
-        return QStringLiteral("The picture could not be made: ") + QString::fromUtf8(error.what()) + u'.';
+        return cannotMake(error);
     }
     return std::nullopt;
+}
+
+QString cannotMake(const ShareImageError& error)
+{
+    SystemLog::errorLine("share", std::string("share image not made: ") + error.what());
+    return QStringLiteral("The picture could not be made: ") + QString::fromUtf8(error.what()) + u'.';
 }
 
 QMessageBox* problemMessage(const QString& problem)

@@ -23,6 +23,9 @@ namespace ShareCopy {
 std::optional<QString> copy(
     const std::function<ShareImage()>& make, const std::function<bool(const QByteArray&)>& putOnClipboard);
 
+/// Logs why the picture could not be made and says it in the user's words.
+QString cannotMake(const ShareImageError& error);
+
 /// The window-modal message that says a picture could not be copied or shared, to be presented
 /// over the window.
 QMessageBox* problemMessage(const QString& problem);

@@ -15,8 +15,10 @@
 #include "library/Library.h"
 #include "shell/ICloudOfferSheet.h"
 #include "shell/StatisticsFeed.h"
+#include "shell/UpdatePage.h"
 #include "sources/SourcesView.h"
 #include "sources/TileEnvironment.h"
+#include "statistics/ShownStatistic.h"
 #include "statistics/StatisticsModels.h"
 #include "statistics/StatisticsPlaceholder.h"
 
@@ -208,6 +210,8 @@ void ContentView::showStatistics(StatisticsModel* model)
     // A screen is made for one model and replaced with it.
     delete m_placeholder;
     m_placeholder = new StatisticsPlaceholder(*model, m_statisticsPage);
+    auto* shown = new ShownStatisticCache(*model, m_appearance->accentColors(), m_placeholder);
+    m_sheets = new StatisticsSheets(*model, *shown, screenSharing(), m_placeholder);
     m_statisticsPage->layout()->addWidget(m_placeholder);
     present({ScreenKind::statistics, model->selection()});
 }
@@ -241,11 +245,29 @@ std::optional<StatisticsCommands> ContentView::statisticsCommands()
     if (id && !shown->isSample()) {
         commands.rescan = [this, id = *id] { m_library.rescan(id); };
     }
-    // The placeholder screen has no share image and no sheets yet: those items do nothing.
-    commands.copyShareImage = [] {};
-    commands.openShareSheet = [] {};
-    commands.openSaveSheet = [] {};
+    commands.copyShareImage
+        = [model = QPointer(shown), accent = m_appearance->accentColors(), sharing = screenSharing()] {
+              if (model) {
+                  StatisticsSheets::copyShareImage(*model, accent, sharing);
+              }
+          };
+    commands.openShareSheet = [this, sheets = m_sheets] {
+        if (sheets) {
+            sheets->openShareSheet(m_appearance->accentColors());
+        }
+    };
+    commands.openSaveSheet = [this, sheets = m_sheets] {
+        if (sheets) {
+            sheets->openSaveSheet(m_appearance->accentColors());
+        }
+    };
     return commands;
+}
+
+ScreenSharing ContentView::screenSharing()
+{
+    return ScreenSharing{m_savedViews, m_shareFolder, updatePageUrl().host(),
+        [this](QDialog* dialog) { presentModal(dialog); }, [this] { return isModalShowing(); }};
 }
 
 void ContentView::showEvent(QShowEvent* event)

@@ -12,6 +12,7 @@
 #include "statistics/StatisticsCommands.h"
 #include "statistics/StatisticsModel.h"
 #include "statistics/StatisticsPlaceholder.h"
+#include "statistics/StatisticsSheets.h"
 
 class QDialog;
 class QStackedWidget;
@@ -55,6 +56,8 @@ public:
     StatisticsModels& statistics() const { return *m_statistics; }
     /// The statistics screen of the model on show; none before the first is shown.
     StatisticsPlaceholder* statisticsPlaceholder() const { return m_placeholder; }
+    /// The sheets of the statistics screen on show.
+    StatisticsSheets* statisticsSheets() const { return m_sheets; }
 
     /// A sheet or dialog of the window is up: nothing opens by itself and the menu waits.
     bool isModalShowing() const noexcept { return m_modalCount > 0; }
@@ -85,6 +88,8 @@ private:
     void scanCompleted(const std::optional<CompletedScan>& completed);
     void followICloudOffer();
     void modalClosed();
+    /// What every statistics screen saves into, writes to and shows its sheets with.
+    ScreenSharing screenSharing();
 
     Library& m_library;
     SavedViewList& m_savedViews;
@@ -95,6 +100,7 @@ private:
     StatisticsModels* m_statistics;
     QWidget* m_statisticsPage;
     QPointer<StatisticsPlaceholder> m_placeholder;
+    QPointer<StatisticsSheets> m_sheets;
     QPointer<ICloudOfferSheet> m_offerSheet;
     int m_modalCount = 0;
     bool m_prepared = false;

@@ -1,7 +1,13 @@
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QTest>
 
 #include "readers/FolderSource.h"
+#include "saved/SaveViewSheet.h"
+#include "share/ShareImageSheet.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "statistics/StatisticsModels.h"
@@ -20,6 +26,11 @@ bool enabled(const MainWindow& window, const char* name)
 {
     auto* action = window.findChild<QAction*>(QString::fromLatin1(name));
     return action != nullptr && action->isEnabled();
+}
+
+void trigger(const MainWindow& window, const char* name)
+{
+    window.findChild<QAction*>(QString::fromLatin1(name))->trigger();
 }
 
 const char* const menuItems[] = {"statistics.menu.back", "statistics.menu.rescan", "statistics.menu.resetRange"};
@@ -96,6 +107,45 @@ private slots:
         QVERIFY(test::deliverQueued());
         QCOMPARE(window.content().screen().kind, ScreenKind::sources);
         QVERIFY(!enabled(window, "statistics.menu.back"));
+    }
+
+    void theMenusSheetsWithdrawTheMenuWhileUpAndSaveIntoTheWindowsViews()
+    {
+        LibraryHarness harness;
+        const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
+        auto library = harness.make();
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        window.show();
+        library->addFolderSource(folder);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.saveView"); }, LibraryHarness::patience));
+        QVERIFY(enabled(window, "statistics.menu.shareImage"));
+
+        trigger(window, "statistics.menu.shareImage");
+        QVERIFY(window.content().isModalShowing());
+        ShareImageSheet* share = window.content().statisticsSheets()->shareSheet();
+        QVERIFY(share != nullptr && share->isVisible());
+        QVERIFY(!enabled(window, "statistics.menu.saveView"));
+        QVERIFY(!enabled(window, "statistics.menu.back"));
+        QTest::keyClick(share, Qt::Key_Escape);
+        QTRY_VERIFY(!window.content().isModalShowing());
+        QVERIFY(enabled(window, "statistics.menu.back"));
+
+        trigger(window, "statistics.menu.saveView");
+        SaveViewSheet* save = window.content().statisticsSheets()->saveSheet();
+        QVERIFY(save != nullptr && save->isVisible());
+        QVERIFY(!enabled(window, "statistics.menu.shareImage"));
+        QTest::keyClick(save, Qt::Key_Return);
+        QTRY_VERIFY(!window.content().isModalShowing());
+        QCOMPARE(window.savedViews().views().views.size(), std::size_t(1));
+        QVERIFY(enabled(window, "statistics.menu.savedViews"));
+
+        trigger(window, "statistics.menu.copyShareImage");
+        QVERIFY(!window.content().isModalShowing());
+        QImage copied;
+        QVERIFY(
+            copied.loadFromData(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), "PNG"));
+        QCOMPARE(copied.size(), QSize(2400, 1800));
     }
 
     void removingTheShownFolderReturnsToTheSources()
