@@ -136,10 +136,79 @@ QString caption(const ShareCardContent& content)
     return {};
 }
 
+QFont lensLabelFont()
+{
+    return Fonts::capitals(Fonts::interfaceFont(11), 1.54);
+}
+
+QFont lensNameFont()
+{
+    return Fonts::interfaceFont(14, QFont::DemiBold);
+}
+
+QFont focalLegendFont()
+{
+    return Fonts::capitals(Fonts::interfaceFont(11), 0.88);
+}
+
+/// "Lens" and the lens name on one baseline, the name shortened in the middle.
+void paintLensLine(QPainter& painter, const QRectF& inner, const QString& lens)
+{
+    const QFontMetricsF label(lensLabelFont());
+    const QFontMetricsF name(lensNameFont());
+    const double ascent = std::max(label.ascent(), name.ascent());
+    const double baseline = inner.top() + ascent;
+    const QString lensLabel = QStringLiteral("Lens");
+    painter.setPen(Palette::dimText);
+    painter.setFont(lensLabelFont());
+    painter.drawText(QPointF(inner.left(), baseline), lensLabel);
+    const double nameLeft = inner.left() + label.horizontalAdvance(lensLabel) + 10;
+    painter.setPen(Palette::darkText);
+    painter.setFont(lensNameFont());
+    painter.drawText(
+        QPointF(nameLeft, baseline), name.elidedText(lens, Qt::ElideMiddle, std::max(0.0, inner.right() - nameLeft)));
+}
+
+/// The key of the focal-length chart: a filled square for photos, a dashed line for classic primes.
+void paintFocalLegend(QPainter& painter, const QRectF& inner)
+{
+    const QFontMetricsF metrics(focalLegendFont());
+    const double middle = inner.top() + std::max(12.0, metrics.height()) / 2;
+    painter.setFont(focalLegendFont());
+    double x = inner.left();
+    painter.fillRect(QRectF(x, middle - 6, 12, 12), Palette::darkText);
+    x += 12 + 8;
+    const QString photos = QStringLiteral("Photos");
+    painter.setPen(Palette::dimText);
+    painter.drawText(QRectF(x, middle - metrics.height() / 2, metrics.horizontalAdvance(photos), metrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, photos);
+    x += metrics.horizontalAdvance(photos) + 16;
+    QPen dashed(Palette::dimText, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    // The pattern is in units of the pen's width: 4 on, 3 off.
+    dashed.setDashPattern({4.0 / 2, 3.0 / 2});
+    painter.setPen(dashed);
+    painter.drawRect(QRectF(x, middle - 0.25, 16, 0.5));
+    x += 16 + 8;
+    const QString primes = QStringLiteral("Classic primes");
+    painter.setPen(Palette::dimText);
+    painter.drawText(QRectF(x, middle - metrics.height() / 2, metrics.horizontalAdvance(primes), metrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, primes);
+}
+
+void paintPanelHeader(QPainter& painter, const QRectF& inner, const ShareCardContent& content)
+{
+    if (content.card.lens) {
+        paintLensLine(painter, inner, fromText(*content.card.lens));
+    } else if (content.statistic.id == "focalLengths") {
+        paintFocalLegend(painter, inner);
+    }
+}
+
 void paintPanel(QPainter& painter, const ShareCardGeometry& geometry, const ShareCardContent& content)
 {
     painter.fillRect(geometry.panel, Palette::lightFill);
     const QRectF inner = geometry.panel.adjusted(panelPadding, panelPadding, -panelPadding, -panelPadding);
+    paintPanelHeader(painter, inner, content);
     const QFont font = captionFont();
     const double captionHeight = QFontMetricsF(font).height();
     painter.setPen(Palette::dimText);

@@ -19,18 +19,21 @@ private slots:
         QTest::addColumn<ChartStyle>("style");
         QTest::addColumn<QString>("split");
         QTest::addColumn<ShareCard::Layout>("layout");
+        QTest::addColumn<bool>("lens");
         QTest::newRow("brands-pie") << QStringLiteral("brands") << ChartStyle::pie << QString()
-                                    << ShareCard::Layout::standard;
+                                    << ShareCard::Layout::standard << false;
         QTest::newRow("cameras-bar") << QStringLiteral("cameras") << ChartStyle::bar << QString()
-                                     << ShareCard::Layout::standard;
-        QTest::newRow("brands-split-by-camera")
-            << QStringLiteral("brands") << ChartStyle::bar << QStringLiteral("camera") << ShareCard::Layout::standard;
+                                     << ShareCard::Layout::standard << false;
+        QTest::newRow("brands-split-by-camera") << QStringLiteral("brands") << ChartStyle::bar
+                                                << QStringLiteral("camera") << ShareCard::Layout::standard << false;
         QTest::newRow("focal-lengths") << QStringLiteral("focalLengths") << ChartStyle::bar << QString()
-                                       << ShareCard::Layout::standard;
+                                       << ShareCard::Layout::standard << false;
+        QTest::newRow("focal-lengths-one-lens")
+            << QStringLiteral("focalLengths") << ChartStyle::bar << QString() << ShareCard::Layout::standard << true;
         QTest::newRow("years") << QStringLiteral("years") << ChartStyle::bar << QString()
-                               << ShareCard::Layout::tallPanel;
+                               << ShareCard::Layout::tallPanel << false;
         QTest::newRow("lenses-over-time")
-            << QStringLiteral("lenses") << ChartStyle::overTime << QString() << ShareCard::Layout::tallPanel;
+            << QStringLiteral("lenses") << ChartStyle::overTime << QString() << ShareCard::Layout::tallPanel << false;
     }
 
     void theSampleLibrarysCardInEveryChartKind()
@@ -39,6 +42,7 @@ private slots:
         QFETCH(ChartStyle, style);
         QFETCH(QString, split);
         QFETCH(ShareCard::Layout, layout);
+        QFETCH(bool, lens);
         StatisticsFixture fixture;
         StatisticsModel model(*fixture.store, SourceRecordId{fixture.addSample()}, QStringLiteral("Sample library"),
             true, 0, fixture.defaults, fixture.environment());
@@ -52,6 +56,11 @@ private slots:
             model.setSplit(Split::byId(split.toStdString()), shownStatistic);
         }
         fixture.drain();
+        if (lens) {
+            QVERIFY(!model.lenses().empty());
+            model.setLens(model.lenses().front().key);
+            fixture.drain();
+        }
         QCOMPARE(model.drawnChartStyle(shownStatistic), style);
 
         const AccentColors accent;
@@ -61,6 +70,7 @@ private slots:
         QCOMPARE(content->card.layout, layout);
         QCOMPARE(content->overTime.has_value(), style == ChartStyle::overTime);
         QCOMPARE(content->split.has_value(), !split.isEmpty());
+        QCOMPARE(content->card.lens.has_value(), lens);
         QVERIFY(content->card.rows.size() <= ShareCard::printedRows);
 
         QTemporaryDir folder;
