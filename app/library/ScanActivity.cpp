@@ -20,7 +20,8 @@ ScanActivity scanningRow(const ActivityInput& input, const SourceState& source)
 {
     const std::optional<ImportProgress> progress = source.phase.progress();
     const QString prefix = input.limitedPhotosAccess ? limitedPrefix : QString();
-    ScanActivity row{source.id, {}, {}, progress ? progress->fraction() : std::nullopt,
+    ScanActivity row{source.id, {}, {},
+        progress ? ScanFraction::of(progress->itemsRead, progress->expectedTotal) : std::nullopt,
         ScanActivity::CancelScan{source.id}, input.firstScans.contains(source.id)};
     switch (source.kind) {
     case SourceKind::applePhotos:

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "library/ScanFraction.h"
 #include "library/SourceState.h"
 
 namespace corvel {
@@ -30,7 +31,8 @@ struct ScanActivity {
     std::string id;
     QString name;
     QString status;
-    std::optional<double> fraction;
+    /// Absent while the amount of work is still open.
+    std::optional<ScanFraction> fraction;
     Stop stop;
     bool isLive = false;
 

@@ -55,13 +55,10 @@ QString SourceState::displayName() const
     return sourceTitle(kind, url, record ? std::string_view(record->name) : std::string_view());
 }
 
-double HeaderPass::Coverage::doneFraction() const
+ScanFraction HeaderPass::Coverage::doneFraction() const
 {
     const std::int64_t all = read + pending + notLocal + failed + fromLibrary;
-    if (all <= 0) {
-        return 1.0;
-    }
-    return static_cast<double>(all - pending) / static_cast<double>(all);
+    return {all - pending, all};
 }
 
 } // namespace corvel

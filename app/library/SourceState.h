@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "library/ScanFraction.h"
 #include "store/ImportProgress.h"
 #include "store/SourceKind.h"
 #include "store/SourceRecord.h"
@@ -83,8 +84,8 @@ struct HeaderPass {
         std::int64_t failed = 0;
         std::int64_t fromLibrary = 0;
 
-        /// The share of photos no longer pending; 1 when there are none.
-        double doneFraction() const;
+        /// The photos no longer pending, out of all; complete when there are none.
+        ScanFraction doneFraction() const;
         friend bool operator==(const Coverage&, const Coverage&) = default;
     };
 

@@ -11,6 +11,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <type_traits>
+#include <variant>
+
 #include "appearance/Appearance.h"
 #include "library/Library.h"
 #include "shell/ICloudOfferSheet.h"
@@ -18,9 +21,8 @@
 #include "shell/UpdatePage.h"
 #include "sources/SourcesView.h"
 #include "sources/TileEnvironment.h"
-#include "statistics/ShownStatistic.h"
 #include "statistics/StatisticsModels.h"
-#include "statistics/StatisticsPlaceholder.h"
+#include "statistics/StatisticsView.h"
 
 namespace corvel {
 
@@ -69,6 +71,11 @@ ContentView::ContentView(Library& library, StatisticsModel::Environment environm
         true, m_appearance->accentColors(), m_pages);
     connect(m_appearance, &Appearance::accentChoiceChanged, sources,
         [this, sources] { sources->environment().setAccent(m_appearance->accentColors()); });
+    connect(m_appearance, &Appearance::accentChoiceChanged, this, [this] {
+        if (m_statisticsView) {
+            m_statisticsView->setAccent(m_appearance->accentColors());
+        }
+    });
     m_pages->addWidget(sources);
     (new QVBoxLayout(m_statisticsPage))->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_statisticsPage);
@@ -106,12 +113,26 @@ void ContentView::connectLibrary()
     m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library));
     updateSources();
     connect(&m_library, &Library::iCloudOfferChanged, this, &ContentView::followICloudOffer);
+    for (auto signal : {&Library::sourcesChanged, &Library::firstScansChanged, &Library::headerPassChanged}) {
+        connect(&m_library, signal, this, &ContentView::updateStatisticsView);
+    }
+    connect(&m_library, &Library::photosAccessChanged, this, &ContentView::updateStatisticsView);
+    connect(&m_library, &Library::readingICloudDetailsChanged, this, &ContentView::updateStatisticsView);
+    connect(&m_library, &Library::hasPhotosLibraryFileChanged, this, &ContentView::updateStatisticsView);
+    // The rescan command is offered only while nothing scans.
+    connect(&m_library, &Library::scanningChanged, this, &ContentView::statisticsCommandsChanged);
+    connect(&m_library, &Library::headerPassChanged, this, &ContentView::statisticsCommandsChanged);
     // Access to Photos can change outside the application, so it is read again on every return.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) {
             m_library.refreshPhotosAccess();
         }
     });
+}
+
+StatisticsView* ContentView::statisticsView() const
+{
+    return m_statisticsView;
 }
 
 ICloudOfferSheet* ContentView::iCloudOfferSheet() const
@@ -208,18 +229,53 @@ void ContentView::setScreen(const Screen& screen)
 void ContentView::showStatistics(StatisticsModel* model)
 {
     // A screen is made for one model and replaced with it.
-    delete m_placeholder;
-    m_placeholder = new StatisticsPlaceholder(*model, m_statisticsPage);
-    auto* shown = new ShownStatisticCache(*model, m_appearance->accentColors(), m_placeholder);
-    m_sheets = new StatisticsSheets(*model, *shown, screenSharing(), m_placeholder);
-    m_statisticsPage->layout()->addWidget(m_placeholder);
+    delete m_statisticsView;
+    StatisticsView::Inputs inputs;
+    // Queued: the screen's own button or key press leads away from the screen it deletes.
+    inputs.back = [this] { QTimer::singleShot(0, this, [this] { setScreen({}); }); };
+    inputs.stop = [this](const ScanActivity& activity) { stop(activity); };
+    inputs.accent = m_appearance->accentColors();
+    m_statisticsView = new StatisticsView(*model, std::move(inputs), screenSharing(), m_statisticsPage);
+    m_statisticsPage->layout()->addWidget(m_statisticsView);
+    updateStatisticsView();
     present({ScreenKind::statistics, model->selection()});
+}
+
+void ContentView::updateStatisticsView()
+{
+    if (!m_statisticsView) {
+        return;
+    }
+    const SourceSelection& selection = m_statisticsView->model().selection();
+    m_statisticsView->setActivities(
+        m_library.activities(selection ? std::optional<std::int64_t>(selection->value) : std::nullopt));
+    std::function<void()> add;
+    if (m_library.canAddICloudDetails()) {
+        add = [this] { m_library.choosePhotosLibrary(); };
+    }
+    m_statisticsView->setAddICloudDetails(std::move(add));
+}
+
+void ContentView::stop(const ScanActivity& activity)
+{
+    std::visit(
+        [this](const auto& stop) {
+            using Stop = std::decay_t<decltype(stop)>;
+            if constexpr (std::is_same_v<Stop, ScanActivity::CancelScan>) {
+                m_library.cancelScan(stop.sourceId);
+            } else if constexpr (std::is_same_v<Stop, ScanActivity::PauseCameras>) {
+                m_library.pauseHeaderPass();
+            } else {
+                m_library.cancelICloudDetails();
+            }
+        },
+        activity.stop);
 }
 
 void ContentView::present(const Screen& screen)
 {
     if (screen.kind != ScreenKind::statistics) {
-        delete m_placeholder;
+        delete m_statisticsView;
     }
     if (screen == m_screen) {
         return;
@@ -240,28 +296,47 @@ std::optional<StatisticsCommands> ContentView::statisticsCommands()
     commands.model = shown;
     // Queued: the menu item runs inside the commands that leaving the screen replaces.
     commands.back = [this] { QTimer::singleShot(0, this, [this] { setScreen({}); }); };
-    const std::optional<std::string> id
-        = m_screen.selection ? m_statistics->sourceIdOf(*m_screen.selection) : std::nullopt;
-    if (id && !shown->isSample()) {
-        commands.rescan = [this, id = *id] { m_library.rescan(id); };
-    }
-    commands.copyShareImage
-        = [model = QPointer(shown), accent = m_appearance->accentColors(), sharing = screenSharing()] {
-              if (model) {
-                  StatisticsSheets::copyShareImage(*model, accent, sharing);
-              }
-          };
-    commands.openShareSheet = [this, sheets = m_sheets] {
-        if (sheets) {
-            sheets->openShareSheet(m_appearance->accentColors());
+    commands.rescan = rescanAction();
+    const QPointer<StatisticsView> view = m_statisticsView;
+    commands.copyShareImage = [view, accent = m_appearance->accentColors(), sharing = screenSharing()] {
+        if (view) {
+            StatisticsSheets::copyShareImage(view->model(), accent, sharing);
         }
     };
-    commands.openSaveSheet = [this, sheets = m_sheets] {
-        if (sheets) {
-            sheets->openSaveSheet(m_appearance->accentColors());
+    commands.openShareSheet = [view] {
+        if (view) {
+            view->openShareSheet();
+        }
+    };
+    commands.openSaveSheet = [view] {
+        if (view) {
+            view->openSaveSheet();
         }
     };
     return commands;
+}
+
+std::function<void()> ContentView::rescanAction() const
+{
+    // Never while any scan or the header pass runs: the new scan would wait on them or stop them.
+    if (!m_screen.selection || m_library.isScanning() || m_library.headerPass().status == HeaderPass::Status::running) {
+        return {};
+    }
+    for (const SourceState& source : m_library.scannedSources()) {
+        if (!source.record || source.record->id != m_screen.selection->value) {
+            continue;
+        }
+        switch (source.kind) {
+        case SourceKind::lightroom:
+        case SourceKind::folder:
+            return [this, id = source.id] { m_library.scan(id); };
+        case SourceKind::applePhotos:
+            return [this] { m_library.scanApplePhotos(); };
+        case SourceKind::sample:
+            return {};
+        }
+    }
+    return {};
 }
 
 ScreenSharing ContentView::screenSharing()

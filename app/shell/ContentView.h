@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include <QPointer>
@@ -8,10 +9,10 @@
 
 #include "common/ScreenKind.h"
 #include "common/SourceSelection.h"
+#include "library/ScanActivity.h"
 #include "library/SourceState.h"
 #include "statistics/StatisticsCommands.h"
 #include "statistics/StatisticsModel.h"
-#include "statistics/StatisticsPlaceholder.h"
 #include "statistics/StatisticsSheets.h"
 
 class QDialog;
@@ -24,6 +25,7 @@ class ICloudOfferSheet;
 class Library;
 class SavedViewList;
 class StatisticsModels;
+class StatisticsView;
 
 /// The root view of the window: shows one screen at a time (the sources first, the statistics of
 /// one source or of all sources, the settings) and takes libraries and folders dropped on it. Keeps
@@ -55,9 +57,7 @@ public:
     Appearance& appearance() const { return *m_appearance; }
     StatisticsModels& statistics() const { return *m_statistics; }
     /// The statistics screen of the model on show; none before the first is shown.
-    StatisticsPlaceholder* statisticsPlaceholder() const { return m_placeholder; }
-    /// The sheets of the statistics screen on show.
-    StatisticsSheets* statisticsSheets() const { return m_sheets; }
+    StatisticsView* statisticsView() const;
 
     /// A sheet or dialog of the window is up: nothing opens by itself and the menu waits.
     bool isModalShowing() const noexcept { return m_modalCount > 0; }
@@ -73,6 +73,8 @@ public:
 
 signals:
     void screenChanged();
+    /// What `statisticsCommands` gives may have changed, though the screen has not.
+    void statisticsCommandsChanged();
     void modalShowingChanged(bool showing);
 
 protected:
@@ -84,6 +86,9 @@ private:
     void connectLibrary();
     void present(const Screen& screen);
     void showStatistics(StatisticsModel* model);
+    void updateStatisticsView();
+    void stop(const ScanActivity& activity);
+    std::function<void()> rescanAction() const;
     void updateSources();
     void scanCompleted(const std::optional<CompletedScan>& completed);
     void followICloudOffer();
@@ -99,8 +104,7 @@ private:
     QStackedWidget* m_pages;
     StatisticsModels* m_statistics;
     QWidget* m_statisticsPage;
-    QPointer<StatisticsPlaceholder> m_placeholder;
-    QPointer<StatisticsSheets> m_sheets;
+    QPointer<StatisticsView> m_statisticsView;
     QPointer<ICloudOfferSheet> m_offerSheet;
     int m_modalCount = 0;
     bool m_prepared = false;

@@ -37,6 +37,7 @@ void MainWindow::addViewMenu()
     auto follow = [this] { m_statisticsMenu->setCommands(m_content->statisticsCommands()); };
     connect(m_content, &ContentView::screenChanged, this, follow);
     connect(m_content, &ContentView::modalShowingChanged, this, follow);
+    connect(m_content, &ContentView::statisticsCommandsChanged, this, follow);
     follow();
 }
 

@@ -4,6 +4,7 @@
 #include "readers/photos/ApplePhotosHeaderPass.h"
 #include "sources/SourceStatusLine.h"
 #include "sources/SourceTileFace.h"
+#include "widgets/AddICloudDetailsButton.h"
 
 namespace corvel {
 
@@ -14,13 +15,6 @@ using Access = PhotoLibrary::Access;
 ApplePhotosHeaderPass::Coverage coreCoverage(const HeaderPass::Coverage& c)
 {
     return {c.read, c.pending, c.notLocal, c.failed, c.fromLibrary};
-}
-
-/// The photos no longer pending, out of all.
-ScanFraction doneFraction(const HeaderPass::Coverage& coverage)
-{
-    const std::int64_t total = coreCoverage(coverage).total();
-    return {total - coverage.pending, total};
 }
 
 QString prefix(const ApplePhotosTileInput& input)
@@ -108,7 +102,7 @@ TileFace passFace(const ApplePhotosTileInput& input, const QLocale& locale)
     if (input.headerPass.status == HeaderPass::Status::running) {
         TileFace face
             = openableFace(prefix(input) + QStringLiteral("Years and countries ready · reading cameras"), false);
-        face.progress = std::optional(doneFraction(coverage));
+        face.progress = std::optional(coverage.doneFraction());
         face.buttons = {{button(QStringLiteral("Pause"), TileButton::Style::outline, TileCommand::pauseHeaderPass),
             openButton(TileButton::Style::paper, false)}};
         return face;
@@ -118,7 +112,7 @@ TileFace passFace(const ApplePhotosTileInput& input, const QLocale& locale)
         = openableFace(prefix(input) + QStringLiteral("Cameras paused · ") + countText(coverage.read, locale)
                            + QStringLiteral(" of ") + countText(counts.total(), locale) + QStringLiteral(" read"),
             false);
-    face.progress = std::optional(doneFraction(coverage));
+    face.progress = std::optional(coverage.doneFraction());
     face.buttons = {{button(QStringLiteral("Resume"), TileButton::Style::accent, TileCommand::resumeHeaderPass),
         openButton(TileButton::Style::paper, false)}};
     return face;
@@ -162,10 +156,8 @@ ApplePhotosTileInput ApplePhotosTileInput::of(const Library& library)
 
 TileFaceButton addICloudDetailsButton()
 {
-    return {QStringLiteral("Add iCloud details"), TileButton::Style::accent, false, TileCommand::choosePhotosLibrary,
-        QStringLiteral("addICloudDetails"),
-        QStringLiteral("Reads camera details for photos stored in iCloud from your Photos library’s own database. "
-                       "Nothing is downloaded.")};
+    return {AddICloudDetailsButton::title(), TileButton::Style::accent, false, TileCommand::choosePhotosLibrary,
+        AddICloudDetailsButton::identifier(), AddICloudDetailsButton::help()};
 }
 
 TileFace applePhotosTileFace(const ApplePhotosTileInput& input, const QLocale& locale)

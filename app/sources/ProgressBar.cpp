@@ -29,14 +29,6 @@ void ProgressBar::setFraction(std::optional<ScanFraction> fraction)
     update();
 }
 
-QString ProgressBar::valueText(const std::optional<ScanFraction>& fraction)
-{
-    if (!fraction) {
-        return QStringLiteral("starting");
-    }
-    return QString::number(fraction->percent()) + QStringLiteral(" percent");
-}
-
 QSize ProgressBar::sizeHint() const
 {
     return {100, barHeight};

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "sources/ScanFraction.h"
+#include "library/ScanFraction.h"
 
 namespace corvel {
 
@@ -23,9 +23,6 @@ public:
 
     const std::optional<ScanFraction>& fraction() const { return m_fraction; }
     void setFraction(std::optional<ScanFraction> fraction);
-
-    /// What assistive technology reads as the bar's value: "starting", or "42 percent".
-    static QString valueText(const std::optional<ScanFraction>& fraction);
 
     QSize sizeHint() const override;
 

@@ -79,11 +79,6 @@ std::optional<QDate> importDate(const SourceState& state, const QDateTime& now)
 
 } // namespace
 
-QString countText(std::int64_t count, const QLocale& locale)
-{
-    return locale.toString(static_cast<qlonglong>(count));
-}
-
 QString scannedWhen(const QDate& date, const QDate& today, const QLocale& locale)
 {
     if (date == today) {

@@ -8,13 +8,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "library/ScanFraction.h"
 #include "library/SourceState.h"
-#include "sources/ScanFraction.h"
+#include "widgets/LocaleNumbers.h"
 
 namespace corvel {
-
-/// A count for people: a whole number in the locale's form, with grouping separators.
-QString countText(std::int64_t count, const QLocale& locale = QLocale());
 
 /// When a source was scanned: "today", "yesterday", else the day, the abbreviated month and the
 /// year in the locale's order ("Mar 3, 2026").

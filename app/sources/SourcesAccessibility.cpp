@@ -57,7 +57,7 @@ public:
         case QAccessible::Name:
             return QStringLiteral("Scan progress");
         case QAccessible::Value:
-            return ProgressBar::valueText(static_cast<ProgressBar*>(widget())->fraction());
+            return progressValueText(static_cast<ProgressBar*>(widget())->fraction());
         default:
             return QAccessibleWidget::text(kind);
         }

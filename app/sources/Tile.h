@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "glyphs/Glyph.h"
-#include "sources/ScanFraction.h"
+#include "library/ScanFraction.h"
 #include "sources/TileLayout.h"
 #include "tiles/TilePhotos.h"
 #include "widgets/TextFit.h"

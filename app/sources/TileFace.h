@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "sources/ScanFraction.h"
+#include "library/ScanFraction.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {

@@ -44,6 +44,7 @@ public:
     ShownStatisticCache(const StatisticsModel& model, AccentColors accent, QObject* parent = nullptr);
 
     const ShownStatistic& value() const;
+    const AccentColors& accent() const { return m_accent; }
     void setAccent(const AccentColors& accent);
 
 signals:

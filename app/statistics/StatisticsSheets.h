@@ -56,6 +56,8 @@ public:
     bool saveViewExists(const std::string& name) const;
     SavedViewList::Outcome saveView(const SavedView& state, const std::string& name);
 
+    SavedViewList& savedViews() const { return m_sharing.savedViews; }
+
     /// The sheets while they are up.
     ShareImageSheet* shareSheet() const;
     SaveViewSheet* saveSheet() const;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
@@ -9,9 +11,43 @@
 namespace corvel::NumberText {
 namespace {
 
+using icu::number::LocalizedNumberFormatter;
+using icu::number::NumberFormatter;
+
+enum class Form { count, percent, percentOneDecimal };
+
 icu::Locale localeNamed(const std::string& name)
 {
     return name.empty() ? icu::Locale::getDefault() : icu::Locale::createFromName(name.c_str());
+}
+
+LocalizedNumberFormatter made(Form form, const icu::Locale& locale)
+{
+    switch (form) {
+    case Form::count:
+        return NumberFormatter::withLocale(locale);
+    case Form::percent:
+    case Form::percentOneDecimal:
+        return NumberFormatter::withLocale(locale)
+            .unit(icu::NoUnit::percent())
+            .scale(icu::number::Scale::powerOfTen(2))
+            .precision(icu::number::Precision::fixedFraction(form == Form::percent ? 0 : 1));
+    }
+    return NumberFormatter::withLocale(locale);
+}
+
+/// Making a formatter costs far more than formatting with it, and long lists format thousands of
+/// numbers: each thread keeps the ones it made, by form and locale.
+const LocalizedNumberFormatter& formatter(Form form, const std::string& name)
+{
+    thread_local std::map<std::pair<Form, std::string>, LocalizedNumberFormatter> kept;
+    const icu::Locale locale = localeNamed(name);
+    const std::pair key{form, std::string(locale.getName())};
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        found = kept.emplace(key, made(form, locale)).first;
+    }
+    return found->second;
 }
 
 // Plain digits, for the unlikely case that ICU cannot format at all.
@@ -31,32 +67,44 @@ std::string utf8(const icu::number::FormattedNumber& formatted, UErrorCode& stat
     return text;
 }
 
+std::string percentWith(Form form, double share, const std::string& locale)
+{
+    if (std::isnan(share)) {
+        share = 0;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const auto formatted = formatter(form, locale).formatDouble(share, status);
+    std::string text = utf8(formatted, status);
+    if (U_SUCCESS(status)) {
+        return text;
+    }
+    const double scaled = std::isfinite(share) ? share * 100 : 0;
+    if (form == Form::percent) {
+        return plainDigits(std::llround(scaled)) + "%";
+    }
+    const std::int64_t tenths = std::llround(scaled * 10);
+    const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
+    return (tenths < 0 ? "-" : "") + plainDigits(magnitude / 10) + "." + plainDigits(magnitude % 10) + "%";
+}
+
 } // namespace
 
 std::string count(std::int64_t value, const std::string& locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const auto formatted = icu::number::NumberFormatter::withLocale(localeNamed(locale)).formatInt(value, status);
+    const auto formatted = formatter(Form::count, locale).formatInt(value, status);
     std::string text = utf8(formatted, status);
     return U_SUCCESS(status) ? text : plainDigits(value);
 }
 
 std::string percent(double share, const std::string& locale)
 {
-    if (std::isnan(share)) {
-        share = 0;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    const auto formatted = icu::number::NumberFormatter::withLocale(localeNamed(locale))
-                               .unit(icu::NoUnit::percent())
-                               .scale(icu::number::Scale::powerOfTen(2))
-                               .precision(icu::number::Precision::integer())
-                               .formatDouble(share, status);
-    std::string text = utf8(formatted, status);
-    if (U_SUCCESS(status)) {
-        return text;
-    }
-    return plainDigits(std::isfinite(share) ? std::llround(share * 100) : 0) + "%";
+    return percentWith(Form::percent, share, locale);
+}
+
+std::string percentOneDecimal(double share, const std::string& locale)
+{
+    return percentWith(Form::percentOneDecimal, share, locale);
 }
 
 } // namespace corvel::NumberText

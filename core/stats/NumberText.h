@@ -16,5 +16,9 @@ std::string count(std::int64_t value, const std::string& locale = {});
 /// ("12%"). A share that is not a number is written as 0.
 std::string percent(double share, const std::string& locale = {});
 
+/// A share in the locale's percent form with exactly one fraction digit ("12.3%"), halves rounded
+/// to even. A share that is not a number is written as 0.
+std::string percentOneDecimal(double share, const std::string& locale = {});
+
 } // namespace NumberText
 } // namespace corvel

@@ -67,9 +67,9 @@ private slots:
         QCOMPARE(all.size(), 2U);
         QCOMPARE(all[0],
             (ScanActivity{"lightroom", QStringLiteral("Lightroom"), QStringLiteral("Reading · 1,200 of 1,000 items"),
-                1.0, ScanActivity::CancelScan{"lightroom"}, false}));
+                ScanFraction{1200, 1000}, ScanActivity::CancelScan{"lightroom"}, false}));
         QCOMPARE(all[1].name, QStringLiteral("New"));
-        QCOMPARE(all[1].fraction, std::optional<double>(0.25));
+        QCOMPARE(all[1].fraction, std::optional(ScanFraction{250, 1000}));
         QVERIFY(all[1].isLive);
 
         const std::vector<ScanActivity> sample = activitiesFor(input, 9);
@@ -90,14 +90,15 @@ private slots:
         std::vector<ScanActivity> rows = activitiesFor(input, 3);
         QCOMPARE(rows.size(), 1U);
         QCOMPARE(rows[0].status, QStringLiteral("Selected photos only · Years and countries ready · reading cameras"));
-        QCOMPARE(rows[0].fraction, std::optional<double>(0.4));
+        QCOMPARE(rows[0].fraction, std::optional(ScanFraction{40, 100}));
+        QCOMPARE(rows[0].fraction->percent(), 40);
         QVERIFY(rows[0].isLive);
 
         input.readingICloudDetails = true;
         rows = activitiesFor(input, 3);
         QCOMPARE(rows[0].status, QStringLiteral("Reading camera details from the Photos library…"));
         QCOMPARE(rows[0].stop, ScanActivity::Stop(ScanActivity::CancelICloudDetails{}));
-        QCOMPARE(HeaderPass::Coverage{}.doneFraction(), 1.0);
+        QCOMPARE(HeaderPass::Coverage{}.doneFraction().percent(), 100);
     }
 };
 

@@ -10,11 +10,14 @@
 #include "share/ShareImageSheet.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
+#include "statistics/MainRow.h"
+#include "statistics/SavedPicker.h"
 #include "statistics/StatisticsModels.h"
-#include "statistics/StatisticsPlaceholder.h"
+#include "statistics/StatisticsView.h"
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
 #include "support/QueuedEvents.h"
+#include "widgets/TextLine.h"
 
 namespace corvel {
 
@@ -61,15 +64,17 @@ private slots:
         QCOMPARE(content.screen().selection, SourceSelection(SourceRecordId{recordId}));
         QVERIFY(content.page(ScreenKind::statistics)->isVisible());
         QCOMPARE(harness.store()->itemCount(recordId, MediaKind::photo), 3);
-        const auto lines = [&] { return content.statisticsPlaceholder()->text().split(QLatin1Char('\n')); };
-        QVERIFY(
-            QTest::qWaitFor([&] { return lines().contains(QStringLiteral("Canon: 3")); }, LibraryHarness::patience));
-        QCOMPARE(lines().mid(0, 3),
-            (QStringList{QStringLiteral("Trip"), QStringLiteral("3 photos"), QStringLiteral("Brands")}));
+        StatisticsView* view = content.statisticsView();
+        QVERIFY(view != nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return view->mainRow() != nullptr; }, LibraryHarness::patience));
+        auto text = [&](const char* name) { return view->findChild<TextLine*>(QString::fromLatin1(name))->text(); };
+        QCOMPARE(text("statistics.source"), QStringLiteral("Trip"));
+        QCOMPARE(text("statistics.photoCount"), QStringLiteral("3 photos"));
+        QCOMPARE(view->mainRow()->statistic().id, std::string("brands"));
         QVERIFY(enabled(window, "statistics.menu.back"));
         QVERIFY(enabled(window, "statistics.menu.rescan"));
 
-        QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("statistics-placeholder")));
+        QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("statistics-screen")));
 
         // A chooser the coordinator opens is one of the window's modal windows.
         library->chooseLightroomLibrary();
@@ -88,6 +93,35 @@ private slots:
             QVERIFY2(!enabled(window, name), name);
         }
         QVERIFY(content.statistics().isCached(SourceRecordId{recordId}));
+    }
+
+    void theRescanIsOfferedOnlyWhileNothingScans()
+    {
+        LibraryHarness harness;
+        const std::filesystem::path trip = harness.jpegFolder("Trip", 2);
+        auto library = harness.make();
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        window.show();
+        library->addFolderSource(trip);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        QVERIFY(QTest::qWaitFor([&] { return window.content().screen().kind == ScreenKind::statistics; }));
+        QVERIFY(enabled(window, "statistics.menu.rescan"));
+
+        // A scan of another source withdraws it until that scan has ended.
+        library->addFolderSource(harness.jpegFolder("Other", 2));
+        QVERIFY(library->isScanning());
+        QVERIFY(!enabled(window, "statistics.menu.rescan"));
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.rescan"); }));
+        QCOMPARE(window.content().screen().selection,
+            SourceSelection(SourceRecordId{library->source(FolderSource::locationOf(trip))->record->id}));
+
+        // The rescan scans the source on show, and is itself withdrawn while it runs.
+        window.findChild<QAction*>(QStringLiteral("statistics.menu.rescan"))->trigger();
+        QVERIFY(library->source(FolderSource::locationOf(trip))->phase.isScanning());
+        QVERIFY(!enabled(window, "statistics.menu.rescan"));
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.rescan"); }));
     }
 
     void aFirstScanEndingUnderAChooserLeavesTheSourcesOnShow()
@@ -123,7 +157,7 @@ private slots:
 
         trigger(window, "statistics.menu.shareImage");
         QVERIFY(window.content().isModalShowing());
-        ShareImageSheet* share = window.content().statisticsSheets()->shareSheet();
+        ShareImageSheet* share = window.content().statisticsView()->sheets().shareSheet();
         QVERIFY(share != nullptr && share->isVisible());
         QVERIFY(!enabled(window, "statistics.menu.saveView"));
         QVERIFY(!enabled(window, "statistics.menu.back"));
@@ -132,13 +166,15 @@ private slots:
         QVERIFY(enabled(window, "statistics.menu.back"));
 
         trigger(window, "statistics.menu.saveView");
-        SaveViewSheet* save = window.content().statisticsSheets()->saveSheet();
+        SaveViewSheet* save = window.content().statisticsView()->sheets().saveSheet();
         QVERIFY(save != nullptr && save->isVisible());
         QVERIFY(!enabled(window, "statistics.menu.shareImage"));
         QTest::keyClick(save, Qt::Key_Return);
         QTRY_VERIFY(!window.content().isModalShowing());
         QCOMPARE(window.savedViews().views().views.size(), std::size_t(1));
         QVERIFY(enabled(window, "statistics.menu.savedViews"));
+        QCOMPARE(window.content().statisticsView()->savedPicker().label(), QStringLiteral("Saved · 1"));
+        QVERIFY(test::saveScreen(window, QStringLiteral("saved"), QStringLiteral("screen-with-a-saved-view")));
 
         trigger(window, "statistics.menu.copyShareImage");
         QVERIFY(!window.content().isModalShowing());
@@ -163,7 +199,7 @@ private slots:
         library->removeFolder(FolderSource::locationOf(folder));
         QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }, LibraryHarness::patience));
         QCOMPARE(window.content().screen().kind, ScreenKind::sources);
-        QVERIFY(!window.content().statisticsPlaceholder());
+        QVERIFY(!window.content().statisticsView());
         QVERIFY(!enabled(window, "statistics.menu.back"));
     }
 };

@@ -2,8 +2,10 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
+#include "statistics/MainRow.h"
 #include "statistics/StatisticsModels.h"
-#include "statistics/StatisticsPlaceholder.h"
+#include "statistics/StatisticsView.h"
+#include "widgets/TextLine.h"
 
 namespace corvel {
 
@@ -151,19 +153,22 @@ private slots:
         setup.fixture.drain();
     }
 
-    void placeholderShowsTitleAndCounts()
+    void theShownModelsScreenShowsTitleAndCounts()
     {
         Setup setup;
         setup.models.setSources(setup.sources());
         StatisticsModel* shown = setup.models.openStatistics(setup.folder);
-        StatisticsPlaceholder placeholder(*shown);
-        shown->load();
+        StatisticsView view(*shown, {[] {}, [](const ScanActivity&) {}, true, false, {}}, setup.fixture.sharing());
+        auto text = [&](const char* name) { return view.findChild<TextLine*>(QString::fromLatin1(name))->text(); };
+        QCOMPARE(text("statistics.source"), QStringLiteral("Trip 2019"));
+        QVERIFY(view.countingText() != nullptr);
+        view.resize(1280, 820);
+        view.show();
         setup.fixture.drain();
-        const QStringList lines = placeholder.text().split(QLatin1Char('\n'));
-        QCOMPARE(lines[0], QStringLiteral("Trip 2019"));
-        QCOMPARE(lines[1], QLocale().toString(static_cast<qlonglong>(shown->photoCount())) + QStringLiteral(" photos"));
-        QCOMPARE(lines[2], QStringLiteral("Brands"));
-        QVERIFY(lines.size() > 3);
+        QTRY_VERIFY(view.mainRow() != nullptr);
+        QCOMPARE(text("statistics.photoCount"),
+            QLocale().toString(static_cast<qlonglong>(shown->photoCount())) + QStringLiteral(" photos"));
+        QCOMPARE(view.mainRow()->statistic().id, std::string("brands"));
     }
 };
 

@@ -24,5 +24,27 @@ TEST(NumberText, PercentagesHaveNoFractionDigits)
     EXPECT_EQ(NumberText::percent(std::numeric_limits<double>::quiet_NaN(), "en_US"), "0%");
 }
 
+TEST(NumberText, OneDecimalPercentagesKeepExactlyOneFractionDigit)
+{
+    struct Case {
+        double share;
+        const char* locale;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.1234, "en_US", "12.3%"},
+        {0.5, "en_US", "50.0%"},
+        {0.00049, "en_US", "0.0%"},
+        {0.00125, "en_US", "0.1%"}, // halves go to the even neighbour
+        {0.00375, "en_US", "0.4%"},
+        {1.0, "en_US", "100.0%"},
+        {0.1234, "de_DE", "12,3\u00A0%"},
+        {std::numeric_limits<double>::quiet_NaN(), "en_US", "0.0%"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NumberText::percentOneDecimal(c.share, c.locale), c.text) << c.share << " " << c.locale;
+    }
+}
+
 } // namespace
 } // namespace corvel

@@ -1,4 +1,4 @@
-#include "sources/ScanFraction.h"
+#include "library/ScanFraction.h"
 
 #include <algorithm>
 #include <limits>
@@ -38,6 +38,14 @@ int ScanFraction::percent() const
         return static_cast<int>(static_cast<long double>(done) * 100 / static_cast<long double>(total));
     }
     return static_cast<int>(done * 100 / total);
+}
+
+QString progressValueText(const std::optional<ScanFraction>& fraction)
+{
+    if (!fraction) {
+        return QStringLiteral("starting");
+    }
+    return QString::number(fraction->percent()) + QStringLiteral(" percent");
 }
 
 } // namespace corvel

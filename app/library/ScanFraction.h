@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 
@@ -22,5 +24,9 @@ struct ScanFraction {
 
     friend bool operator==(const ScanFraction&, const ScanFraction&) = default;
 };
+
+/// What assistive technology reads as a progress bar's value: "starting" without a fraction, else
+/// the whole percentage, "42 percent".
+QString progressValueText(const std::optional<ScanFraction>& fraction);
 
 } // namespace corvel

@@ -1,0 +1,86 @@
+#include "charts/ListRow.h"
+
+#include "appearance/Palette.h"
+#include "charts/StatisticsTexts.h"
+#include "vocabulary/CleanUp.h"
+#include "vocabulary/DeviceClasses.h"
+
+namespace corvel {
+
+namespace {
+
+ListRow::SplitText hoveredText(const SplitSummary::Segment& segment, const SummaryRow& row, const QLocale& locale)
+{
+    return {std::nullopt, QString::fromStdString(segment.label),
+        QStringLiteral("· ") + countText(segment.value, locale) + QStringLiteral(" · ")
+            + percentText(segment.value, row.value, locale)};
+}
+
+ListRow::SplitText mostlyText(const SplitSummary::Mostly& mostly, const SummaryRow& row, const QLocale& locale)
+{
+    if (!mostly.key) {
+        // The bar holds one split value only.
+        return {std::nullopt, QString::fromStdString(mostly.label), QStringLiteral("· 100%")};
+    }
+    return {QStringLiteral("Mostly"), QString::fromStdString(mostly.label),
+        QStringLiteral("· ") + percentText(mostly.value, row.value, locale)};
+}
+
+} // namespace
+
+ListRow::SplitLine ListRow::SplitLine::make(const SummaryRow& row, const SplitSummary& split,
+    const std::map<std::string, QColor>& colors, const std::optional<SplitSummary::Segment>& hovered,
+    const std::optional<std::vector<SplitSummary::Segment>>& segments,
+    const std::optional<SplitSummary::Mostly>& mostly, const QLocale& locale)
+{
+    SplitLine line;
+    for (const SplitSummary::Segment& segment : segments ? *segments : split.rowSegments(row.key)) {
+        if (segment.value <= 0) {
+            continue;
+        }
+        const auto color = colors.find(segment.series);
+        line.strip.push_back({color != colors.end() ? color->second : Palette::text, segment.value});
+    }
+    if (hovered) {
+        line.text = hoveredText(*hovered, row, locale);
+        return line;
+    }
+    if (mostly) {
+        line.text = mostlyText(*mostly, row, locale);
+    } else if (const auto own = split.mostly.find(row.key); own != split.mostly.end()) {
+        line.text = mostlyText(own->second, row, locale);
+    }
+    return line;
+}
+
+bool hasRowGlyph(const Statistic& statistic)
+{
+    return statistic.id == "cameras" || statistic.id == "lenses" || statistic.id == "phoneCameras";
+}
+
+std::optional<QString> rowSubtitle(const Statistic& statistic, const ListRow& row)
+{
+    if (row.row.isOther()) {
+        if (!hasRowGlyph(statistic)) {
+            return std::nullopt;
+        }
+        return QStringLiteral("All other ") + QString::fromStdString(statistic.itemNoun);
+    }
+    if (statistic.id == "cameras") {
+        QStringList parts;
+        if (const std::optional<std::string> brand = CleanUp::splitCameraKey(row.row.key).first) {
+            parts << QString::fromStdString(*brand);
+        }
+        if (const DeviceClass kind = DeviceClasses::classifyCameraKey(row.row.key); kind != DeviceClass::unknown) {
+            const std::string_view label = DeviceClasses::label(kind);
+            parts << QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+        }
+        return parts.join(QStringLiteral(" · "));
+    }
+    if (statistic.id == "lenses" && row.lensBrand) {
+        return QStringLiteral("On ") + QString::fromStdString(*row.lensBrand) + QStringLiteral(" cameras");
+    }
+    return std::nullopt;
+}
+
+} // namespace corvel

@@ -1,0 +1,113 @@
+#include "statistics/ScanProgressRow.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "appearance/Fonts.h"
+#include "appearance/Palette.h"
+#include "common/Observe.h"
+#include "statistics/ShownStatistic.h"
+#include "widgets/OutlinedButton.h"
+#include "widgets/TextLine.h"
+
+namespace corvel {
+
+ScanProgressRow::ScanProgressRow(
+    bool showsName, const ShownStatisticCache& shown, std::function<void()> stop, QWidget* parent)
+    : QWidget(parent)
+    , m_showsName(showsName)
+    , m_accent(shown)
+    , m_status(new TextLine(QStringLiteral("statistics.scanStatus"), Fonts::capitals(Fonts::interfaceFont(12), 0.96),
+          Palette::secondaryText, this))
+    , m_button(new OutlinedButton(
+          QStringLiteral("statistics.stopScan"), QStringLiteral("Cancel"), 14, std::move(stop), this))
+    , m_fill(new QVariantAnimation(this))
+{
+    AccessibleParts::install();
+    setObjectName(QStringLiteral("statistics.progressRow"));
+    m_status->setElideMode(Qt::ElideMiddle);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(14);
+    line->addWidget(m_status, 1);
+    line->addWidget(m_button);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    column->addLayout(line);
+    column->addSpacing(barHeight);
+    m_fill->setDuration(barMilliseconds);
+    m_fill->setEasingCurve(QEasingCurve::Linear);
+    connect(m_fill, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_shown = value.toDouble();
+        update(barRect().toAlignedRect());
+    });
+    observe(this, &shown, {&ShownStatisticCache::changed}, [this] { update(); });
+}
+
+void ScanProgressRow::present(const ScanActivity& activity, int others)
+{
+    m_status->setText(statusText(activity, others, m_showsName));
+    m_button->setTitle(stopTitle(activity.stop));
+    if (activity.fraction == m_fraction) {
+        return;
+    }
+    m_fraction = activity.fraction;
+    const double target = m_fraction ? m_fraction->value() : 0;
+    m_fill->stop();
+    if (!isVisible()) {
+        m_shown = target;
+        return;
+    }
+    m_fill->setStartValue(m_shown);
+    m_fill->setEndValue(target);
+    m_fill->start();
+}
+
+QString ScanProgressRow::statusText(const ScanActivity& activity, int others, bool showsName)
+{
+    QStringList parts;
+    if (showsName) {
+        parts << activity.name;
+    }
+    parts << activity.status;
+    if (others == 1) {
+        parts << QStringLiteral("1 more source scanning");
+    } else if (others >= 2) {
+        parts << QString::number(others) + QStringLiteral(" more sources scanning");
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString ScanProgressRow::stopTitle(const ScanActivity::Stop& stop)
+{
+    return std::holds_alternative<ScanActivity::PauseCameras>(stop) ? QStringLiteral("Pause")
+                                                                    : QStringLiteral("Cancel");
+}
+
+AccessiblePart ScanProgressRow::accessiblePart(int) const
+{
+    AccessiblePart bar;
+    bar.role = QAccessible::ProgressBar;
+    bar.name = QStringLiteral("Scan progress");
+    bar.value = progressValueText(m_fraction);
+    bar.rect = barRect().toAlignedRect();
+    return bar;
+}
+
+QRectF ScanProgressRow::barRect() const
+{
+    return QRectF(0, height() - barHeight, width(), barHeight);
+}
+
+void ScanProgressRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF track = barRect();
+    painter.fillRect(track, Palette::rule);
+    painter.fillRect(
+        QRectF(track.left(), track.top(), track.width() * m_shown, track.height()), m_accent.accent().color());
+}
+
+} // namespace corvel

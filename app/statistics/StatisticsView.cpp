@@ -1,0 +1,205 @@
+#include "statistics/StatisticsView.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "appearance/Fonts.h"
+#include "appearance/Palette.h"
+#include "common/Background.h"
+#include "common/Observe.h"
+#include "statistics/MainRow.h"
+#include "statistics/SavedPicker.h"
+#include "statistics/ScanProgressRow.h"
+#include "statistics/ShownStatistic.h"
+#include "statistics/StatisticStrip.h"
+#include "statistics/StatisticsHeader.h"
+#include "statistics/StatisticsModel.h"
+#include "widgets/CrossFade.h"
+#include "widgets/TextLine.h"
+
+namespace corvel {
+
+namespace {
+
+constexpr int spacing = 14;
+constexpr QMargins padding{36, 18, 36, 24};
+
+} // namespace
+
+StatisticsView::StatisticsView(StatisticsModel& model, Inputs inputs, ScreenSharing sharing, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_inputs(std::move(inputs))
+    , m_shown(new ShownStatisticCache(model, m_inputs.accent, this))
+    , m_sheets(new StatisticsSheets(model, *m_shown, std::move(sharing), this))
+    , m_header(new StatisticsHeader(
+          model, *m_shown, [this] { m_inputs.back(); }, this))
+    , m_strip(new StatisticStrip(model, *m_shown, makeStripTrailing(), this))
+    , m_progress(new ScanProgressRow(
+          !model.selection(), *m_shown,
+          [this] {
+              if (!m_activities.empty()) {
+                  m_inputs.stop(m_activities.front());
+              }
+          },
+          this))
+    , m_main(new QWidget(this))
+{
+    setObjectName(QStringLiteral("statistics.screen"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_progress->hide();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(padding);
+    column->setSpacing(spacing);
+    column->addWidget(m_header);
+    column->addWidget(m_strip);
+    column->addWidget(m_progress);
+    column->addWidget(makeRangeBand());
+    column->addWidget(m_main, 1);
+    auto* main = new QVBoxLayout(m_main);
+    main->setContentsMargins(0, 0, 0, 0);
+    observe(this, &model, {&StatisticsModel::selectedChanged}, [this] {
+        clearHover();
+        m_selectionChanged = true;
+    });
+    observe(this, m_shown, {&ShownStatisticCache::changed}, [this] { shownChanged(); });
+    showMain(false);
+}
+
+StatisticsView::~StatisticsView() = default;
+
+MainRow* StatisticsView::mainRow() const
+{
+    return m_mainRow;
+}
+
+TextLine* StatisticsView::countingText() const
+{
+    return m_counting;
+}
+
+void StatisticsView::setActivities(std::vector<ScanActivity> activities)
+{
+    m_activities = std::move(activities);
+    if (m_activities.empty()) {
+        m_progress->hide();
+        return;
+    }
+    m_progress->present(m_activities.front(), static_cast<int>(m_activities.size()) - 1);
+    m_progress->show();
+}
+
+void StatisticsView::setAddICloudDetails(std::function<void()> add)
+{
+    m_addICloudDetails = add;
+    if (m_mainRow) {
+        m_mainRow->setAddICloudDetails(std::move(add));
+    }
+}
+
+void StatisticsView::setAccent(const AccentColors& accent)
+{
+    m_inputs.accent = accent;
+    m_shown->setAccent(accent);
+    m_picker->setAccent(accent);
+}
+
+void StatisticsView::openShareSheet()
+{
+    m_sheets->openShareSheet(m_inputs.accent);
+}
+
+void StatisticsView::openSaveSheet()
+{
+    m_sheets->openSaveSheet(m_inputs.accent);
+}
+
+void StatisticsView::takeFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+void StatisticsView::clearHover()
+{
+    m_model.setHoveredKey(std::nullopt);
+    m_model.setHoveredSegment(std::nullopt);
+    m_model.setHoveredColumn(std::nullopt);
+    m_model.setHoveredCellLine(std::nullopt);
+}
+
+void StatisticsView::shownChanged()
+{
+    const bool fade = std::exchange(m_selectionChanged, false);
+    const bool counted = m_shown->value().summary.has_value();
+    const bool current = counted ? m_mainRow && m_mainRow->statistic() == m_model.selected() : bool(m_counting);
+    if (fade || !current) {
+        showMain(fade);
+    }
+}
+
+void StatisticsView::showMain(bool fade)
+{
+    delete CrossFade::over(m_main);
+    const QPixmap before = fade && isVisible() ? m_main->grab() : QPixmap();
+    delete m_mainRow;
+    delete m_counting;
+    if (m_shown->value().summary) {
+        m_mainRow = new MainRow(m_model, *m_shown,
+            {[this] { openShareSheet(); }, m_addICloudDetails, m_inputs.scrolls, m_inputs.listAtEnd}, m_main);
+        m_main->layout()->addWidget(m_mainRow);
+        m_mainRow->show();
+    } else {
+        m_counting = new TextLine(QStringLiteral("statistics.counting"),
+            Fonts::capitals(Fonts::interfaceFont(12, QFont::DemiBold), 1.2), Palette::secondaryText, m_main);
+        m_counting->setText(QStringLiteral("Counting…"));
+        m_counting->setAlignment(Qt::AlignHCenter);
+        m_counting->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        m_main->layout()->addWidget(m_counting);
+        m_counting->show();
+    }
+    if (before.isNull()) {
+        return;
+    }
+    CrossFade::layOutNow(*m_main);
+    new CrossFade(m_main, before, m_main->grab(), Palette::background);
+}
+
+void StatisticsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    takeFocus();
+    Background::whenFinished(m_model.load(), this, [this] { m_model.ensureSplitCounts(); });
+}
+
+void StatisticsView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (m_model.hasActiveControl()) {
+            m_model.setLensListOpen(false);
+            m_model.setSplitListOpen(false);
+            m_model.setSavedListOpen(false);
+            takeFocus();
+        } else {
+            m_inputs.back();
+        }
+        event->accept();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // The statistics menu steps the statistic; what reaches the screen is an arrow at either
+        // end, which goes no further. While a list or a band handle is active the arrows are theirs.
+        event->setAccepted(!m_model.hasActiveControl());
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void StatisticsView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Palette::background);
+}
+
+} // namespace corvel

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "appearance/AccentColors.h"
+#include "library/ScanActivity.h"
+#include "statistics/StatisticsSheets.h"
+
+namespace corvel {
+
+class MainRow;
+class SavedPicker;
+class ScanProgressRow;
+class ShownStatisticCache;
+class StatisticStrip;
+class StatisticsHeader;
+class StatisticsModel;
+class TextLine;
+
+/// The statistics screen of one source, or of all sources: the header, the strip of statistics,
+/// a progress line while work runs, the date band and the main row of ranked list and chart. Made
+/// for one model and replaced with it; it counts nothing, but starts the model's loading when
+/// shown. Escape closes an open list or else goes back; arrow keys that reach it are taken, so
+/// that they go nowhere else.
+class StatisticsView : public QWidget {
+    Q_OBJECT
+
+public:
+    /// What the root view hands the screen besides its model.
+    struct Inputs {
+        std::function<void()> back;
+        /// Stops one running job (a scan, the header pass, the Photos database read).
+        std::function<void(const ScanActivity&)> stop;
+        /// List rows that do not fit scroll (else they are cut).
+        bool scrolls = true;
+        /// A list that does not scroll keeps its last rows in view.
+        bool listAtEnd = false;
+        AccentColors accent;
+    };
+
+    /// The screen saves views and shows its sheets through `sharing`.
+    StatisticsView(StatisticsModel& model, Inputs inputs, ScreenSharing sharing, QWidget* parent = nullptr);
+    ~StatisticsView() override;
+
+    StatisticsModel& model() const { return m_model; }
+    const ShownStatisticCache& shown() const { return *m_shown; }
+
+    /// The jobs running on the sources shown, first the one the progress line shows.
+    void setActivities(std::vector<ScanActivity> activities);
+    const std::vector<ScanActivity>& activities() const { return m_activities; }
+    /// Adds iCloud camera details; empty while that is not offered.
+    void setAddICloudDetails(std::function<void()> add);
+    void setAccent(const AccentColors& accent);
+
+    // The screen's actions, for its controls and the statistics menu.
+    void openShareSheet();
+    void openSaveSheet();
+    StatisticsSheets& sheets() const { return *m_sheets; }
+    /// The "Saved" button at the strip's end.
+    SavedPicker& savedPicker() const { return *m_picker; }
+
+    /// The main row on show; none while the statistic is still being counted.
+    MainRow* mainRow() const;
+    /// "Counting…", while it shows.
+    TextLine* countingText() const;
+    ScanProgressRow& progressRow() const { return *m_progress; }
+    StatisticStrip& strip() const { return *m_strip; }
+
+    /// Gives the keyboard to the screen, as when a date band handle lets go of it.
+    void takeFocus();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    /// The place at the strip's right end, for the saved views.
+    QWidget* makeStripTrailing();
+    /// The place of the date band, under the progress line.
+    QWidget* makeRangeBand();
+
+    void shownChanged();
+    void showMain(bool fade);
+    void clearHover();
+
+    StatisticsModel& m_model;
+    Inputs m_inputs;
+    ShownStatisticCache* m_shown;
+    StatisticsSheets* m_sheets;
+    SavedPicker* m_picker = nullptr;
+    std::function<void()> m_addICloudDetails;
+    std::vector<ScanActivity> m_activities;
+    StatisticsHeader* m_header;
+    StatisticStrip* m_strip;
+    ScanProgressRow* m_progress;
+    QWidget* m_main;
+    QPointer<MainRow> m_mainRow;
+    QPointer<TextLine> m_counting;
+    bool m_selectionChanged = false;
+};
+
+} // namespace corvel

@@ -1,0 +1,83 @@
+#include "widgets/OutlinedButton.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+#include "appearance/Fonts.h"
+#include "appearance/Palette.h"
+
+namespace corvel {
+
+namespace {
+
+QFont titleFont()
+{
+    return Fonts::capitals(Fonts::interfaceFont(12, QFont::DemiBold), 1.2);
+}
+
+} // namespace
+
+OutlinedButton::OutlinedButton(
+    const QString& identifier, const QString& title, int padding, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_padding(padding)
+    , m_ink(Palette::text)
+{
+    setObjectName(identifier);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(titleFont());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setTitle(title);
+    if (action) {
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    }
+}
+
+void OutlinedButton::setTitle(const QString& title)
+{
+    if (title == text()) {
+        return;
+    }
+    setText(title);
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
+void OutlinedButton::setInk(const QColor& ink)
+{
+    m_ink = ink;
+    update();
+}
+
+QRectF OutlinedButton::outline() const
+{
+    return QRectF(0, (height() - outlineHeight) / 2.0, width(), outlineHeight);
+}
+
+QSize OutlinedButton::sizeHint() const
+{
+    const double title = QFontMetricsF(titleFont()).horizontalAdvance(text());
+    return {static_cast<int>(std::ceil(title)) + 2 * m_padding, minimumHeight};
+}
+
+QSize OutlinedButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void OutlinedButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = outline();
+    painter.setPen(QPen(m_ink, borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2));
+    painter.setFont(titleFont());
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+} // namespace corvel

@@ -1,0 +1,273 @@
+// The statistics screen's drawing and its list column: laying out and painting the whole screen
+// with 200 ranked rows at 1280 × 820 (target under 8 ms a frame); switching the statistic with its
+// counts on hand (within one 16 ms frame); one frame of the statistic cross-fade (under 16 ms);
+// the column layout of 5,000 rows at 430 px, measured first (under 10 ms) and again with the row
+// heights known (under 1 ms); a pointer move over the list: hit-test, hover and repaint (under 2 ms).
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QThreadPool>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "ScreenBenchMain.h"
+#include "appearance/Palette.h"
+#include "common/StoredChoices.h"
+#include "platform/MemoryDefaults.h"
+#include "saved/SavedViewList.h"
+#include "statistics/ListColumnLayout.h"
+#include "statistics/ListRows.h"
+#include "statistics/MainRow.h"
+#include "statistics/StatisticList.h"
+#include "statistics/StatisticsModel.h"
+#include "statistics/StatisticsView.h"
+#include "stats/AxisTails.h"
+#include "store/MediaStore.h"
+#include "widgets/CrossFade.h"
+
+namespace corvel {
+namespace {
+
+constexpr int phoneModels = 200;
+
+const Statistic& statisticNamed(const std::string& id)
+{
+    for (const Statistic& statistic : Statistic::all()) {
+        if (statistic.id == id) {
+            return statistic;
+        }
+    }
+    throw std::out_of_range(id);
+}
+
+/// Photos of 200 phone models, so that the phone cameras drawn as bars list 200 rows.
+std::vector<MediaItem> phonePhotos()
+{
+    std::vector<MediaItem> items;
+    for (int model = 0; model < phoneModels; ++model) {
+        for (int photo = 0; photo <= model % 5; ++photo) {
+            MediaItem item("p" + std::to_string(model) + "-" + std::to_string(photo), MediaKind::photo);
+            item.captureDate = "20" + std::to_string(10 + model % 14) + "-06-01T12:00:00";
+            item.makeRaw = "Apple";
+            item.modelRaw = "iPhone " + std::to_string(model + 1);
+            item.lens = "iPhone " + std::to_string(model + 1) + " back camera 4.2mm f/1.8";
+            item.focalLength = 4.2;
+            item.focalLength35 = 26;
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
+struct Screen {
+    std::unique_ptr<MediaStore> store = MediaStore::openInMemory();
+    StoredChoices choices{std::make_shared<MemoryDefaults>()};
+    QThreadPool counting;
+    QThreadPool ahead;
+    MemoryDefaults savedDefaults;
+    SavedViewList savedViews{savedDefaults};
+    std::unique_ptr<StatisticsModel> model;
+    std::unique_ptr<StatisticsView> view;
+
+    Screen()
+    {
+        MediaStore::ImportRequest request;
+        request.kind = "folder";
+        request.name = "Phones";
+        request.location = "Phones";
+        const std::vector<MediaItem> items = phonePhotos();
+        request.scan = [&items](const TotalCallback&, const ItemSink& sink, const auto&) {
+            for (const MediaItem& item : items) {
+                sink(item);
+            }
+        };
+        const std::int64_t source = store->runImport(request).sourceId;
+        model = std::make_unique<StatisticsModel>(*store, SourceSelection(SourceRecordId{source}),
+            QStringLiteral("Phones"), false, static_cast<std::int64_t>(items.size()), choices,
+            StatisticsModel::Environment{&counting, &ahead, &StatisticsModel::continuousNow});
+        model->setSelected(statisticNamed("phoneCameras"));
+        model->setChartStyle(ChartStyle::bar, model->selected());
+        // The benchmark opens no sheet.
+        view = std::make_unique<StatisticsView>(*model, StatisticsView::Inputs{[] {}, [](const ScanActivity&) {}},
+            ScreenSharing{savedViews, {}, {}, [](QDialog*) {}, [] { return true; }});
+        view->resize(1280, 820);
+        view->show();
+        waitFor([&] { return view->mainRow() != nullptr; });
+        // Every statistic counted: switching then only rebuilds the row.
+        for (const Statistic& statistic : Statistic::all()) {
+            model->setSelected(statistic);
+            waitFor([&] { return view->mainRow() != nullptr && view->mainRow()->statistic() == statistic; });
+        }
+        model->setSelected(statisticNamed("phoneCameras"));
+        waitFor([&] { return view->mainRow() != nullptr && view->mainRow()->statistic() == model->selected(); });
+        waitFor([&] { return view->findChild<CrossFade*>() == nullptr; });
+    }
+
+    template <typename Done> void waitFor(Done done)
+    {
+        while (!done() || counting.activeThreadCount() > 0) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+
+    int listRows() const { return view->mainRow()->list().rows().rowCount(); }
+};
+
+Screen& screen()
+{
+    static Screen made;
+    return made;
+}
+
+void layOutAndPaintTheScreen(benchmark::State& state)
+{
+    Screen& shown = screen();
+    state.counters["rows"] = shown.listRows();
+    if (shown.listRows() < phoneModels) {
+        state.SkipWithError("the list holds fewer than 200 rows");
+        return;
+    }
+    QImage frame(shown.view->size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        // A height one pixel apart each time: the whole screen is laid out again, then drawn.
+        shown.view->resize(1280, 820 - (++step % 2));
+        CrossFade::layOutNow(*shown.view);
+        shown.view->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(layOutAndPaintTheScreen)->Unit(benchmark::kMillisecond);
+
+void switchTheStatistic(benchmark::State& state)
+{
+    Screen& shown = screen();
+    shown.view->resize(1280, 820);
+    const Statistic& first = statisticNamed("phoneCameras");
+    const Statistic& second = statisticNamed("brands");
+    QImage frame(shown.view->size(), QImage::Format_ARGB32_Premultiplied);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        // The new row is made, laid out and grabbed for the fade, then the first frame is drawn.
+        shown.model->setSelected(flip ? second : first);
+        shown.view->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    shown.model->setSelected(first);
+}
+BENCHMARK(switchTheStatistic)->Unit(benchmark::kMillisecond);
+
+void paintACrossFadeFrame(benchmark::State& state)
+{
+    QWidget area;
+    area.resize(1208, 620);
+    QPixmap before(area.size());
+    before.fill(Palette::lightFill);
+    QPixmap after(area.size());
+    after.fill(Palette::rule);
+    auto* fade = new CrossFade(&area, before, after, Palette::background);
+    QImage frame(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        fade->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(paintACrossFadeFrame)->Unit(benchmark::kMillisecond);
+
+/// 5,000 rows of the lenses statistic, every seventh with a name long enough to wrap.
+ListRows::Content fiveThousandRows()
+{
+    ListRows::Content content;
+    content.statistic = statisticNamed("lenses");
+    for (int i = 0; i < 4999; ++i) {
+        const std::string name = "Lens " + std::to_string(i) + (i % 7 == 0 ? " with a name long enough to wrap" : "");
+        content.rows.push_back({name, name, 5000 - i, 0.0002});
+    }
+    content.rows.push_back({std::string(AxisTails::other), "Other", 12, 0.0002});
+    return content;
+}
+
+struct Rows {
+    std::unique_ptr<MediaStore> store = MediaStore::openInMemory();
+    StoredChoices choices{std::make_shared<MemoryDefaults>()};
+    QThreadPool counting;
+    StatisticsModel model{*store, std::nullopt, QStringLiteral("All"), false, 0, choices,
+        StatisticsModel::Environment{&counting, &counting, &StatisticsModel::continuousNow}};
+    QScrollArea scroll;
+    ListRows* rows = new ListRows(model);
+
+    Rows()
+    {
+        rows->setContent(fiveThousandRows());
+        scroll.setWidget(rows);
+        scroll.resize(430, 600);
+        rows->resize(415, static_cast<int>(std::ceil(rows->totalHeight())));
+        scroll.show();
+        QApplication::processEvents();
+    }
+};
+
+void measureTheColumnFirst(benchmark::State& state)
+{
+    Rows rows;
+    double width = 430;
+    for (auto _ : state) {
+        // A width not measured before: every row is measured anew.
+        width += 1e-6;
+        benchmark::DoNotOptimize(rows.rows->measuredHeights(width).data());
+    }
+}
+BENCHMARK(measureTheColumnFirst)->Unit(benchmark::kMillisecond);
+
+void layOutTheColumnWithHeightsKnown(benchmark::State& state)
+{
+    Rows rows;
+    const ListColumnLayout layout{false, 4, 10};
+    ListColumnLayout::Sections sections;
+    sections.headline = [](std::optional<double> height) { return height && *height < 100 ? 40.0 : 110.0; };
+    sections.notes = [](std::optional<double>) { return 0.0; };
+    sections.readout = 20;
+    int step = 0;
+    for (auto _ : state) {
+        sections.rows = rows.rows->measuredHeights(430);
+        const ListColumnLayout::Places places = layout.place(QRectF(0, 0, 430, 600 + (++step % 2)), sections);
+        benchmark::DoNotOptimize(places.rows.height());
+    }
+}
+BENCHMARK(layOutTheColumnWithHeightsKnown)->Unit(benchmark::kMicrosecond);
+
+void moveThePointerOverTheList(benchmark::State& state)
+{
+    Rows rows;
+    const QPointF first = rows.rows->rowRect(3).center();
+    const QPointF second = rows.rows->rowRect(4).center();
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        const QPointF at = flip ? second : first;
+        QMouseEvent move(QEvent::MouseMove, at, rows.rows->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(rows.rows, &move);
+        // The lit rows are drawn again.
+        QApplication::processEvents();
+    }
+    state.counters["hovered"] = rows.model.hoveredKey() ? 1 : 0;
+}
+BENCHMARK(moveThePointerOverTheList)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace corvel
+
+int main(int argc, char** argv)
+{
+    return corvel::runScreenBenchmarks(argc, argv);
+}

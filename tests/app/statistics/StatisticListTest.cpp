@@ -1,0 +1,234 @@
+#include <QAccessible>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <numeric>
+
+#include "StatisticsFixture.h"
+#include "statistics/LensPicker.h"
+#include "statistics/ListHeadline.h"
+#include "statistics/ListNotes.h"
+#include "statistics/ListReadout.h"
+#include "statistics/ListRows.h"
+#include "statistics/ShownStatistic.h"
+#include "statistics/StatisticList.h"
+#include "stats/AxisTails.h"
+#include "support/AppTest.h"
+
+namespace corvel {
+
+namespace {
+
+/// The sample library's model, loaded, and a list column of it.
+struct Column {
+    StatisticsFixture fixture;
+    std::unique_ptr<StatisticsModel> model = fixture.model(fixture.addSample(), 2000);
+    ShownStatisticCache shown{*model, {}};
+
+    Column(const std::string& statistic = "brands")
+    {
+        model->setSelected(corvel::statistic(statistic));
+        fixture.loaded(*model);
+    }
+    ~Column() { fixture.drain(); }
+
+    std::unique_ptr<StatisticList> list(QSize size, bool scrolls = true, bool atEnd = false)
+    {
+        auto list = std::make_unique<StatisticList>(*model, shown, scrolls, atEnd);
+        list->resize(size);
+        list->show();
+        return list;
+    }
+};
+
+/// `count` rows of `statistic`, the last one the folded rest.
+ListRows::Content manyRows(int count)
+{
+    ListRows::Content content;
+    content.statistic = statistic("lenses");
+    for (int i = 0; i < count - 1; ++i) {
+        const std::string name = "Lens number " + std::to_string(i) + (i % 7 == 0 ? " with a longer name to wrap" : "");
+        content.rows.push_back({name, name, count - i, 1.0 / count});
+    }
+    content.rows.push_back({std::string(AxisTails::other), "Other", 1, 1.0 / count});
+    return content;
+}
+
+} // namespace
+
+class StatisticListTest : public test::AppTest {
+    Q_OBJECT
+
+private slots:
+    void theColumnShowsTheSummarysRowsAndReadout()
+    {
+        Column column;
+        auto list = column.list({430, 700});
+        const StatisticSummary summary = column.model->summary(column.model->selected())->summary;
+        QCOMPARE(list->headline().headline(), QStringLiteral("Brand"));
+        QCOMPARE(list->rows().rowCount(), static_cast<int>(summary.listRows.size()));
+        QCOMPARE(list->rows().row(0).row, summary.listRows.front());
+        auto* total = list->findChild<ReadoutLine*>(QStringLiteral("statistics.total"));
+        QCOMPARE(total->label(), QStringLiteral("Photos in this chart"));
+        QCOMPARE(total->count(), QLocale().toString(static_cast<qlonglong>(summary.total)));
+        auto* unknown = list->findChild<ReadoutLine*>(QStringLiteral("statistics.unknown"));
+        QCOMPARE(unknown->isVisible(), summary.unknown > 0);
+        QVERIFY(list->notes().isEmpty());
+        QCOMPARE(list->heights().notes, 0.0);
+        // Every row fits at this height: no scroll bar.
+        QCOMPARE(list->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(list->rows().width(), 430);
+    }
+
+    void rowsThatDoNotFitScrollBesideTheBarAtTheViewportsWidth()
+    {
+        Column column("cameras");
+        auto list = column.list({430, 250});
+        QScrollArea& scroll = *list->scrollArea();
+        QCOMPARE(scroll.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        const int viewport = scroll.viewport()->width();
+        QVERIFY(viewport < 430);
+        // The rows are laid out at the viewport's width: the bar covers none of their counts.
+        ListRows& rows = list->rows();
+        QCOMPARE(rows.width(), viewport);
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            const auto geometry = rows.painter().geometry(rows.content().statistic, rows.row(i), rows.width());
+            QVERIFY(geometry.share.right() <= viewport);
+        }
+        // The rows area holds whole rows as measured at that width.
+        const std::vector<double>& heights = rows.measuredHeights(viewport);
+        double whole = 0;
+        for (const double height : heights) {
+            if (whole + height > list->heights().rows + 0.5) {
+                break;
+            }
+            whole += height;
+        }
+        QCOMPARE(list->heights().rows, whole);
+        QVERIFY(whole < std::accumulate(heights.begin(), heights.end(), 0.0));
+        // Short, the headline has stepped down from its biggest size.
+        QVERIFY(list->headline().shownVariant().headline < ListHeadline::variants.front().headline);
+    }
+
+    void aListThatDoesNotScrollKeepsItsLastRowsInViewAtTheEnd()
+    {
+        Column column("cameras");
+        auto list = column.list({430, 250}, false, true);
+        QVERIFY(list->scrollArea() == nullptr);
+        QCOMPARE(list->rows().width(), 430);
+        QCOMPARE(list->rows().geometry().bottom(), list->rowsArea().height() - 1);
+        QVERIFY(list->rows().y() < 0);
+    }
+
+    void theHeadlineStepsDownAsTheColumnGetsShorter()
+    {
+        double previous = std::numeric_limits<double>::infinity();
+        for (const ListHeadline::Variant& variant : ListHeadline::variants) {
+            const double height = ListHeadline::idealHeight(variant);
+            QVERIFY(height < previous);
+            previous = height;
+        }
+        QCOMPARE(ListHeadline::choose(std::nullopt), 0U);
+        QCOMPARE(ListHeadline::choose(ListHeadline::idealHeight(ListHeadline::variants[2])), 2U);
+        QCOMPARE(ListHeadline::choose(ListHeadline::idealHeight(ListHeadline::variants[2]) - 1), 3U);
+        QCOMPARE(ListHeadline::choose(0), 5U);
+        QVERIFY(ListHeadline::variants[4].inline_ && ListHeadline::variants[5].inline_);
+        QVERIFY(!ListHeadline::variants[3].inline_);
+    }
+
+    void theLensPickerStandsAboveTheFocalLengthsOnly()
+    {
+        Column column("focalLengths");
+        auto list = column.list({430, 700});
+        QVERIFY(list->notes().lensPicker() != nullptr && list->notes().lensPicker()->isVisible());
+        QVERIFY(!list->notes().lensPicker()->isInline());
+        QCOMPARE(list->findChild<ReadoutLine*>(QStringLiteral("statistics.total"))->label(),
+            QStringLiteral("Photos in this chart"));
+        column.model->setLens(column.model->lenses().front().key);
+        column.fixture.drain();
+        QTRY_COMPARE(list->findChild<ReadoutLine*>(QStringLiteral("statistics.total"))->label(),
+            QStringLiteral("Photos with this lens"));
+        // Short, the picker puts its caption beside the button.
+        list->resize(430, 150);
+        QVERIFY(list->notes().lensPicker()->isInline());
+        QCOMPARE(list->heights().notes, double(LensPicker::heightFor(true)));
+
+        // The lens stays chosen elsewhere but narrows nothing there.
+        column.model->setSelected(statistic("years"));
+        column.fixture.drain();
+        QTRY_COMPARE(list->findChild<ReadoutLine*>(QStringLiteral("statistics.total"))->label(),
+            QStringLiteral("Photos in this chart"));
+    }
+
+    void undatedNotes()
+    {
+        QCOMPARE(ListReadout::offChartText(1), QStringLiteral("1 undated photo is not on this chart"));
+        QCOMPARE(ListReadout::offChartText(2), QStringLiteral("2 undated photos are not on this chart"));
+        QCOMPARE(ListReadout::outsideText(1), QStringLiteral("1 undated photo is outside the range"));
+        QCOMPARE(ListReadout::outsideText(1234), QStringLiteral("1,234 undated photos are outside the range"));
+        ListReadout readout;
+        readout.setContent({false, 10, 0, QStringLiteral("Unknown"), 0, std::nullopt});
+        readout.show();
+        QVERIFY(!readout.findChild<QWidget*>(QStringLiteral("statistics.undatedOffChart"))->isVisible());
+        readout.setContent({false, 10, 3, QStringLiteral("Unknown"), 2, 5});
+        QVERIFY(readout.findChild<QWidget*>(QStringLiteral("statistics.undatedOffChart"))->isVisible());
+        QVERIFY(readout.findChild<QWidget*>(QStringLiteral("statistics.undatedOutside"))->isVisible());
+        QVERIFY(readout.findChild<QWidget*>(QStringLiteral("statistics.unknown"))->isVisible());
+    }
+
+    void thePointerLightsTheRowUnderIt()
+    {
+        StatisticsFixture fixture;
+        auto model = fixture.model(std::nullopt);
+        ListRows rows(*model);
+        rows.setContent(manyRows(5));
+        rows.resize(430, 600);
+        rows.show();
+        const QPoint first = rows.rowRect(0).center().toPoint();
+        const QPoint second = rows.rowRect(1).center().toPoint();
+        QTest::mouseMove(&rows, first);
+        QTRY_COMPARE(model->hoveredKey(), std::optional(rows.content().rows[0].key));
+        QVERIFY(rows.row(0).hovered);
+        model->setHoveredCellLine(std::string("2019 · 3"));
+        QTest::mouseMove(&rows, second);
+        QTRY_COMPARE(model->hoveredKey(), std::optional(rows.content().rows[1].key));
+        QCOMPARE(model->hoveredCellLine(), std::nullopt);
+        QVERIFY(!rows.row(0).hovered && rows.row(1).hovered);
+
+        // A key the list folds into its rest lights the rest; none set lights nothing.
+        model->setHoveredKey(std::string("Lens of the chart only"));
+        QCOMPARE(rows.litRow(), rows.rowCount() - 1);
+        model->setHoveredKey(std::nullopt);
+        QCOMPARE(rows.litRow(), -1);
+    }
+
+    void fiveThousandRowsAreMeasuredOnceAndDrawnInView()
+    {
+        StatisticsFixture fixture;
+        auto model = fixture.model(std::nullopt);
+        QScrollArea scroll;
+        auto* rows = new ListRows(*model);
+        rows->setContent(manyRows(5000));
+        scroll.setWidget(rows);
+        rows->resize(415, 1);
+        const std::vector<double>& heights = rows->measuredHeights(415);
+        QCOMPARE(heights.size(), 5000U);
+        QCOMPARE(&rows->measuredHeights(415), &heights);
+        rows->resize(415, static_cast<int>(std::ceil(rows->totalHeight())));
+        scroll.resize(430, 600);
+        scroll.show();
+        scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum() / 2);
+        QVERIFY(!scroll.grab().isNull());
+        const int middle = rows->rowAt(scroll.verticalScrollBar()->value() + 300);
+        QVERIFY(middle > 1000 && middle < 4000);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(rows);
+        QCOMPARE(list->childCount(), 5000);
+        QVERIFY(list->child(4999)->text(QAccessible::Name).startsWith(QStringLiteral("Other, All other lenses")));
+    }
+};
+
+} // namespace corvel
+
+QTEST_MAIN(corvel::StatisticListTest)
+#include "StatisticListTest.moc"
