@@ -63,6 +63,10 @@ public:
     /// The keys held in memory only, because writing them failed.
     std::vector<std::string> unkeptKeys() const;
 
+    /// The stored defaults themselves, whose writes throw `DefaultsError`: for the few choices whose
+    /// failed write the user must be told of, such as the saved views.
+    Defaults& stored() const noexcept { return *m_stored; }
+
 private:
     void keepInMemory(std::string_view key, std::optional<Value> value, const DefaultsError& error);
 

@@ -38,7 +38,7 @@ void AppDelegate::openItems(const std::vector<std::filesystem::path>& items)
 void AppDelegate::removeShareImageFolder() const
 {
     std::error_code ignored;
-    std::filesystem::remove_all(m_folders.temporary / "Share image", ignored);
+    std::filesystem::remove_all(m_folders.shareImageFolder(), ignored);
 }
 
 } // namespace corvel

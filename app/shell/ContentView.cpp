@@ -19,6 +19,7 @@
 #include "settings/SettingsView.h"
 #include "shell/ICloudOfferSheet.h"
 #include "shell/StatisticsFeed.h"
+#include "shell/UpdatePage.h"
 #include "sources/SourcesView.h"
 #include "sources/TileEnvironment.h"
 #include "statistics/StatisticsModels.h"
@@ -46,9 +47,12 @@ std::optional<QUrl> firstFileUrl(const QMimeData* data)
 
 } // namespace
 
-ContentView::ContentView(Library& library, StatisticsModel::Environment environment, QWidget* parent)
+ContentView::ContentView(Library& library, StatisticsModel::Environment environment, SavedViewList& savedViews,
+    std::filesystem::path shareFolder, QWidget* parent)
     : QWidget(parent)
     , m_library(library)
+    , m_savedViews(savedViews)
+    , m_shareFolder(std::move(shareFolder))
     , m_appearance(new Appearance(library.choices(), this))
     , m_pages(new QStackedWidget(this))
     , m_statistics(new StatisticsModels(library.store(), library.choices(), std::move(environment), this))
@@ -248,7 +252,7 @@ void ContentView::showStatistics(StatisticsModel* model)
     inputs.back = [this] { QTimer::singleShot(0, this, [this] { setScreen({}); }); };
     inputs.stop = [this](const ScanActivity& activity) { stop(activity); };
     inputs.accent = m_appearance->accentColors();
-    m_statisticsView = new StatisticsView(*model, std::move(inputs), m_statisticsPage);
+    m_statisticsView = new StatisticsView(*model, std::move(inputs), screenSharing(), m_statisticsPage);
     m_statisticsPage->layout()->addWidget(m_statisticsView);
     updateStatisticsView();
     present({ScreenKind::statistics, model->selection()});
@@ -351,9 +355,9 @@ std::optional<StatisticsCommands> ContentView::statisticsCommands()
     commands.back = [this] { QTimer::singleShot(0, this, [this] { setScreen({}); }); };
     commands.rescan = rescanAction();
     const QPointer<StatisticsView> view = m_statisticsView;
-    commands.copyShareImage = [view, accent = m_appearance->accentColors()] {
+    commands.copyShareImage = [view, accent = m_appearance->accentColors(), sharing = screenSharing()] {
         if (view) {
-            StatisticsView::copyShareImage(view->model(), accent);
+            StatisticsSheets::copyShareImage(view->model(), accent, sharing);
         }
     };
     commands.openShareSheet = [view] {
@@ -390,6 +394,12 @@ std::function<void()> ContentView::rescanAction() const
         }
     }
     return {};
+}
+
+ScreenSharing ContentView::screenSharing()
+{
+    return ScreenSharing{m_savedViews, m_shareFolder, updatePageUrl().host(),
+        [this](QDialog* dialog) { presentModal(dialog); }, [this] { return isModalShowing(); }};
 }
 
 void ContentView::showEvent(QShowEvent* event)

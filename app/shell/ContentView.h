@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "library/SourceState.h"
 #include "statistics/StatisticsCommands.h"
 #include "statistics/StatisticsModel.h"
+#include "statistics/StatisticsSheets.h"
 
 class QDialog;
 class QStackedWidget;
@@ -22,6 +24,8 @@ namespace corvel {
 class Appearance;
 class ICloudOfferSheet;
 class SettingsView;
+class Library;
+class SavedViewList;
 class StatisticsModels;
 class StatisticsView;
 
@@ -41,7 +45,9 @@ public:
     };
 
     /// The statistics models count on the threads of `environment`, which must outlive this view.
-    ContentView(Library& library, StatisticsModel::Environment environment, QWidget* parent = nullptr);
+    /// The statistics screens save views into `savedViews` and write share images into `shareFolder`.
+    ContentView(Library& library, StatisticsModel::Environment environment, SavedViewList& savedViews,
+        std::filesystem::path shareFolder, QWidget* parent = nullptr);
 
     const Screen& screen() const noexcept { return m_screen; }
     void setScreen(const Screen& screen);
@@ -95,8 +101,12 @@ private:
     void scanCompleted(const std::optional<CompletedScan>& completed);
     void followICloudOffer();
     void modalClosed();
+    /// What every statistics screen saves into, writes to and shows its sheets with.
+    ScreenSharing screenSharing();
 
     Library& m_library;
+    SavedViewList& m_savedViews;
+    const std::filesystem::path m_shareFolder;
     Appearance* m_appearance;
     Screen m_screen;
     QStackedWidget* m_pages;

@@ -7,15 +7,21 @@
 
 #include "appearance/AppIcon.h"
 #include "common/UpdatePage.h"
+#include "library/Library.h"
+#include "saved/SavedViewList.h"
 #include "shell/ContentView.h"
 #include "statistics/StatisticsMenu.h"
 
 namespace corvel {
 
-MainWindow::MainWindow(Library& library, StatisticsModel::Environment environment, QWidget* parent)
+MainWindow::MainWindow(
+    Library& library, StatisticsModel::Environment environment, std::filesystem::path shareFolder, QWidget* parent)
     : QMainWindow(parent)
-    , m_content(new ContentView(library, std::move(environment), this))
+    , m_savedViews(new SavedViewList(library.choices().stored(), this))
+    , m_content(new ContentView(library, std::move(environment), *m_savedViews, std::move(shareFolder), this))
 {
+    // The reset removes every stored choice, the saved views among them.
+    connect(&library, &Library::resetFinished, m_savedViews, &SavedViewList::reload);
     setWindowTitle(QStringLiteral("Corvel"));
     setWindowIcon(AppIcon::load());
     setMinimumSize(minimumWindowSize);
@@ -65,9 +71,9 @@ void MainWindow::addViewMenu()
 {
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("menu.view"));
-    // No saved views are stored yet.
     m_statisticsMenu = new StatisticsMenu(
-        *view, [] { return SavedViews{}; }, this);
+        *view, [this] { return m_savedViews->views(); }, this);
+    connect(m_savedViews, &SavedViewList::viewsChanged, m_statisticsMenu, &StatisticsMenu::update);
     auto follow = [this] { m_statisticsMenu->setCommands(m_content->statisticsCommands()); };
     connect(m_content, &ContentView::screenChanged, this, follow);
     connect(m_content, &ContentView::modalShowingChanged, this, follow);

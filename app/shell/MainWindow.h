@@ -3,12 +3,15 @@
 #include <QMainWindow>
 #include <QSize>
 
+#include <filesystem>
+
 #include "statistics/StatisticsModel.h"
 
 namespace corvel {
 
 class ContentView;
 class Library;
+class SavedViewList;
 class StatisticsMenu;
 
 /// The one window of the application: the root view and the menu bar, whose statistics items
@@ -21,11 +24,15 @@ public:
     static constexpr QSize defaultWindowSize{1280, 820};
     static constexpr QSize minimumWindowSize{1240, 720};
 
-    /// The statistics count on the threads of `environment`, which must outlive the window.
-    MainWindow(Library& library, StatisticsModel::Environment environment, QWidget* parent = nullptr);
+    /// The statistics count on the threads of `environment`, which must outlive the window; share
+    /// images are written into `shareFolder`.
+    MainWindow(Library& library, StatisticsModel::Environment environment, std::filesystem::path shareFolder,
+        QWidget* parent = nullptr);
 
     ContentView& content() const { return *m_content; }
     StatisticsMenu& statisticsMenu() const { return *m_statisticsMenu; }
+    /// The saved views of the user's stored defaults, read again after the settings are reset.
+    SavedViewList& savedViews() const { return *m_savedViews; }
 
     /// Shows the window above the others, as when another copy hands over to this one.
     void bringForward();
@@ -37,6 +44,7 @@ private:
     void keepScreenFocus();
     void returnFocus();
 
+    SavedViewList* m_savedViews;
     ContentView* m_content;
     StatisticsMenu* m_statisticsMenu = nullptr;
 };

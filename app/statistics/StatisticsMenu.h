@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "statistics/StatisticsCommands.h"
-#include "views/SavedView.h"
+#include "views/SavedViews.h"
 
 class QAction;
 class QMenu;

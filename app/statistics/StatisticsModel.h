@@ -28,7 +28,7 @@
 #include "stats/SplitSummary.h"
 #include "stats/Statistic.h"
 #include "stats/StatisticSummary.h"
-#include "views/SavedView.h"
+#include "views/SavedViews.h"
 #include "views/ShareCard.h"
 
 class QThreadPool;

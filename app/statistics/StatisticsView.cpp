@@ -11,6 +11,7 @@
 #include "common/Observe.h"
 #include "statistics/MainRow.h"
 #include "statistics/RangeBand.h"
+#include "statistics/SavedPicker.h"
 #include "statistics/ScanProgressRow.h"
 #include "statistics/ShownStatistic.h"
 #include "statistics/StatisticStrip.h"
@@ -44,11 +45,12 @@ constexpr QMargins padding{36, 18, 36, 24};
 
 } // namespace
 
-StatisticsView::StatisticsView(StatisticsModel& model, Inputs inputs, QWidget* parent)
+StatisticsView::StatisticsView(StatisticsModel& model, Inputs inputs, ScreenSharing sharing, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_inputs(std::move(inputs))
     , m_shown(new ShownStatisticCache(model, m_inputs.accent, this))
+    , m_sheets(new StatisticsSheets(model, *m_shown, std::move(sharing), this))
     , m_header(new StatisticsHeader(
           model, *m_shown, [this] { m_inputs.back(); }, this))
     , m_strip(new StatisticStrip(model, *m_shown, makeStripTrailing(), this))
@@ -119,20 +121,18 @@ void StatisticsView::setAccent(const AccentColors& accent)
     m_inputs.accent = accent;
     m_shown->setAccent(accent);
     m_band->setAccent(accent);
+    m_picker->setAccent(accent);
 }
 
 void StatisticsView::openShareSheet()
 {
-    // The share image and its sheet come with the share work; until then there is nothing to show.
+    m_sheets->openShareSheet(m_inputs.accent);
 }
 
 void StatisticsView::openSaveSheet()
 {
-    // Likewise the save sheet, with the saved views.
+    m_sheets->openSaveSheet(m_inputs.accent);
 }
-
-void StatisticsView::copyShareImage(StatisticsModel&, const AccentColors&)
-{ }
 
 void StatisticsView::takeFocus()
 {

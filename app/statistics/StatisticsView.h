@@ -8,11 +8,13 @@
 
 #include "appearance/AccentColors.h"
 #include "library/ScanActivity.h"
+#include "statistics/StatisticsSheets.h"
 
 namespace corvel {
 
 class MainRow;
 class RangeBand;
+class SavedPicker;
 class ScanProgressRow;
 class ShownStatisticCache;
 class StatisticStrip;
@@ -41,7 +43,8 @@ public:
         AccentColors accent;
     };
 
-    StatisticsView(StatisticsModel& model, Inputs inputs, QWidget* parent = nullptr);
+    /// The screen saves views and shows its sheets through `sharing`.
+    StatisticsView(StatisticsModel& model, Inputs inputs, ScreenSharing sharing, QWidget* parent = nullptr);
     ~StatisticsView() override;
 
     StatisticsModel& model() const { return m_model; }
@@ -57,8 +60,9 @@ public:
     // The screen's actions, for its controls and the statistics menu.
     void openShareSheet();
     void openSaveSheet();
-    /// Copies the share image of `model` in `accent` to the clipboard; the menu keeps this.
-    static void copyShareImage(StatisticsModel& model, const AccentColors& accent);
+    StatisticsSheets& sheets() const { return *m_sheets; }
+    /// The "Saved" button at the strip's end.
+    SavedPicker& savedPicker() const { return *m_picker; }
 
     /// The main row on show; none while the statistic is still being counted.
     MainRow* mainRow() const;
@@ -89,6 +93,8 @@ private:
     StatisticsModel& m_model;
     Inputs m_inputs;
     ShownStatisticCache* m_shown;
+    StatisticsSheets* m_sheets;
+    SavedPicker* m_picker = nullptr;
     std::function<void()> m_addICloudDetails;
     std::vector<ScanActivity> m_activities;
     StatisticsHeader* m_header;

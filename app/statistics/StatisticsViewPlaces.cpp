@@ -4,13 +4,16 @@
 #include "statistics/ChartPanel.h"
 #include "statistics/MainRow.h"
 #include "statistics/RangeBand.h"
+#include "statistics/SavedPicker.h"
 #include "statistics/StatisticsView.h"
 
 namespace corvel {
 
 QWidget* StatisticsView::makeStripTrailing()
 {
-    return new QWidget(this);
+    m_picker = new SavedPicker(
+        m_model, m_sheets->savedViews(), m_inputs.accent, [this] { openSaveSheet(); }, *this, this);
+    return m_picker;
 }
 
 QWidget* StatisticsView::makeRangeBand()

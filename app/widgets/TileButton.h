@@ -41,6 +41,7 @@ public:
     TileButton(const QString& title, Style style, bool arrow, std::function<void()> action, QWidget* parent = nullptr);
 
     const QString& title() const { return m_title; }
+    /// A new title, read out as written.
     void setTitle(const QString& title);
     Style style() const { return m_style; }
     bool hasArrow() const { return m_arrow; }

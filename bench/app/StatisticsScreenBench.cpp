@@ -5,6 +5,7 @@
 // heights known (under 1 ms); a pointer move over the list: hit-test, hover and repaint (under 2 ms).
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include "appearance/Palette.h"
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
+#include "saved/SavedViewList.h"
 #include "statistics/ListColumnLayout.h"
 #include "statistics/ListRows.h"
 #include "statistics/MainRow.h"
@@ -71,6 +73,8 @@ struct Screen {
     StoredChoices choices{std::make_shared<MemoryDefaults>()};
     QThreadPool counting;
     QThreadPool ahead;
+    MemoryDefaults savedDefaults;
+    SavedViewList savedViews{savedDefaults};
     std::unique_ptr<StatisticsModel> model;
     std::unique_ptr<StatisticsView> view;
 
@@ -95,7 +99,9 @@ struct Screen {
         StatisticsView::Inputs inputs;
         inputs.back = [] {};
         inputs.stop = [](const ScanActivity&) {};
-        view = std::make_unique<StatisticsView>(*model, std::move(inputs));
+        // The benchmark opens no sheet.
+        view = std::make_unique<StatisticsView>(
+            *model, std::move(inputs), ScreenSharing{savedViews, {}, {}, [](QDialog*) {}, [] { return true; }});
         view->resize(1280, 820);
         view->show();
         waitFor([&] { return view->mainRow() != nullptr; });

@@ -44,6 +44,8 @@ struct AppFolders {
     std::filesystem::path defaultsFile() const { return config / "defaults.json"; }
     std::filesystem::path tilePhotosFolder() const { return cache / "Tile Photos"; }
     std::filesystem::path workFolder() const { return cache / "work"; }
+    /// Holds the latest share image only; removed at launch and at quit.
+    std::filesystem::path shareImageFolder() const { return temporary / "Share image"; }
 };
 
 /// Creates `folder` and its parents when missing; throws `FolderError` with the path and reason.

@@ -1,11 +1,15 @@
 #include "views/ShareCard.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "stats/NumberText.h"
 
 namespace corvel {
 namespace {
+
+// A folded list keeps this many rows before its "Smaller items" row; a year list prints as many.
+constexpr std::ptrdiff_t keptBeforeFold = 6;
 
 std::optional<Month> earliestWithPhotos(const MonthHistogram& histogram)
 {
@@ -34,12 +38,21 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
 ShareCard::ShareCard(const Input& input)
     : headline(input.statistic.headline)
     , lens(input.lens)
-    , rows(input.rows)
     , chartRows(input.chartRows)
     , total(input.total)
     , layout(
           input.statistic.fillsYearGaps || input.style == ChartStyle::overTime ? Layout::tallPanel : Layout::standard)
 {
+    if (input.statistic.fillsYearGaps) {
+        rows = yearRows(input.rows);
+    } else {
+        rows = foldedRows(input.rows, input.total);
+        if (input.rows.size() > printedRows) {
+            for (auto row = input.rows.begin() + keptBeforeFold; row != input.rows.end(); ++row) {
+                foldedKeys.push_back(row->key);
+            }
+        }
+    }
     std::vector<std::string> parts;
     if (input.isSample) {
         parts.emplace_back("Sample library");
@@ -59,6 +72,34 @@ ShareCard::ShareCard(const Input& input)
         parts.emplace_back("Over time");
     }
     context = joined(parts, " · ");
+}
+
+std::vector<SummaryRow> ShareCard::foldedRows(const std::vector<SummaryRow>& rows, std::int64_t total)
+{
+    if (rows.size() <= printedRows) {
+        return rows;
+    }
+    std::vector<SummaryRow> folded(rows.begin(), rows.begin() + keptBeforeFold);
+    std::int64_t rest = 0;
+    for (auto row = rows.begin() + keptBeforeFold; row != rows.end(); ++row) {
+        rest += row->value;
+    }
+    const double share = total > 0 ? static_cast<double>(rest) / static_cast<double>(total) : 0.0;
+    folded.push_back(SummaryRow{std::string(AxisTails::other), "Smaller items", rest, share});
+    return folded;
+}
+
+std::vector<SummaryRow> ShareCard::yearRows(const std::vector<SummaryRow>& rows)
+{
+    std::vector<SummaryRow> years;
+    std::copy_if(
+        rows.begin(), rows.end(), std::back_inserter(years), [](const SummaryRow& row) { return !row.isOther(); });
+    std::stable_sort(
+        years.begin(), years.end(), [](const SummaryRow& a, const SummaryRow& b) { return a.value > b.value; });
+    if (years.size() > static_cast<std::size_t>(keptBeforeFold)) {
+        years.resize(static_cast<std::size_t>(keptBeforeFold));
+    }
+    return years;
 }
 
 std::optional<ShareCard::MonthSpan> ShareCard::monthSpan(

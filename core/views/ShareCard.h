@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,8 +47,20 @@ struct ShareCard {
     std::vector<SummaryRow> chartRows;
     std::int64_t total = 0;
     Layout layout = Layout::standard;
+    /// The keys of the list rows folded into the "Smaller items" row, in list order.
+    std::vector<std::string> foldedKeys;
+
+    /// The most list rows a card prints.
+    static constexpr std::size_t printedRows = 7;
 
     explicit ShareCard(const Input& input);
+
+    /// The list of a statistic other than years: up to seven rows as they are; from eight on the
+    /// first six and one "Smaller items" row (the other-row key) summing the rest.
+    static std::vector<SummaryRow> foldedRows(const std::vector<SummaryRow>& rows, std::int64_t total);
+    /// The list of years: the six busiest, busiest first (equal counts in their given order), never
+    /// the other row.
+    static std::vector<SummaryRow> yearRows(const std::vector<SummaryRow>& rows);
 
     /// The months a card covers: the counted range's ends, open ends and no range filled from the
     /// histogram; absent when the histogram has no month with photos.

@@ -161,6 +161,21 @@ std::vector<int32_t> graphemeBoundaries(const icu::UnicodeString& text)
     return boundaries;
 }
 
+std::string leadingCharacters(std::string_view text, std::size_t count)
+{
+    const icu::UnicodeString unicode = fromUtf8(text);
+    const std::vector<int32_t> boundaries = graphemeBoundaries(unicode);
+    if (boundaries.size() <= count + 1) {
+        return toUtf8(unicode);
+    }
+    return toUtf8(icu::UnicodeString(unicode, 0, boundaries[count]));
+}
+
+std::size_t characterCount(std::string_view text)
+{
+    return graphemeBoundaries(fromUtf8(text)).size() - 1;
+}
+
 bool isGraphemeBoundary(const icu::UnicodeString& text, int32_t offset)
 {
     if (offset <= 0 || offset >= text.length()) {

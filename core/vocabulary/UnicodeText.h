@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,11 @@ std::string lower(std::string_view text);
 
 /// Canonical composition (NFC), so that canonically equivalent texts compare equal.
 std::string composed(std::string_view text);
+
+/// The first `count` user-perceived characters (grapheme clusters) of `text`, never splitting one;
+/// the whole text when it has no more.
+std::string leadingCharacters(std::string_view text, std::size_t count);
+/// The number of user-perceived characters (grapheme clusters) of `text`.
+std::size_t characterCount(std::string_view text);
 
 } // namespace corvel::UnicodeText

@@ -107,7 +107,7 @@ private slots:
         auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 16, 4);
         harness.defaults()->set("applePhotos.package", Bookmark::make(package->package()));
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         library->scanApplePhotos();

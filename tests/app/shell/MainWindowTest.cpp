@@ -4,11 +4,14 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 
 #include "appearance/AppIcon.h"
 #include "appearance/Palette.h"
+#include "library/Library.h"
+#include "saved/SavedViewList.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "sources/SourcesView.h"
@@ -50,7 +53,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvel"));
@@ -151,7 +154,7 @@ private slots:
         const auto first = harness.jpegFolder("First", 1);
         const auto second = harness.jpegFolder("Second", 1);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         drop(window.content(), {fileUrl(first), fileUrl(second)});
         QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }, LibraryHarness::patience));
         QVERIFY(LibraryHarness::waitIdle(*library));
@@ -163,6 +166,21 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !library->notices().empty(); }, LibraryHarness::patience));
         QCOMPARE(library->notices()[0].title, QStringLiteral("Not a library or folder"));
         QCOMPARE(library->notices()[0].message, QStringLiteral("Drop a Lightroom library or a folder of photos."));
+    }
+
+    void theSavedViewsAreTheStoredOnesAndGoWithAReset()
+    {
+        LibraryHarness harness;
+        SavedViews stored;
+        stored.views = {SavedView::make("Kept", "brands", ChartStyle::pie, {}, {}, {})};
+        SavedViewMemory(*harness.defaults()).save(stored);
+        auto library = harness.make();
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        QCOMPARE(window.savedViews().views(), stored);
+        QSignalSpy finished(library.get(), &Library::resetFinished);
+        library->reset();
+        QVERIFY(finished.wait(30000));
+        QVERIFY(window.savedViews().views().views.empty());
     }
 };
 

@@ -1,10 +1,17 @@
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QTest>
 
 #include "readers/FolderSource.h"
+#include "saved/SaveViewSheet.h"
+#include "share/ShareImageSheet.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "statistics/MainRow.h"
+#include "statistics/SavedPicker.h"
 #include "statistics/StatisticsModels.h"
 #include "statistics/StatisticsView.h"
 #include "support/AppTest.h"
@@ -24,6 +31,11 @@ bool enabled(const MainWindow& window, const char* name)
     return action != nullptr && action->isEnabled();
 }
 
+void trigger(const MainWindow& window, const char* name)
+{
+    window.findChild<QAction*>(QString::fromLatin1(name))->trigger();
+}
+
 const char* const menuItems[] = {"statistics.menu.back", "statistics.menu.rescan", "statistics.menu.resetRange"};
 
 } // namespace
@@ -37,7 +49,7 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 3);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ContentView& content = window.content();
@@ -88,7 +100,7 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path trip = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         library->addFolderSource(trip);
         QVERIFY(LibraryHarness::waitIdle(*library));
@@ -117,7 +129,7 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         library->addFolder();
         QVERIFY(window.content().isModalShowing());
@@ -131,12 +143,53 @@ private slots:
         QVERIFY(!enabled(window, "statistics.menu.back"));
     }
 
+    void theMenusSheetsWithdrawTheMenuWhileUpAndSaveIntoTheWindowsViews()
+    {
+        LibraryHarness harness;
+        const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
+        auto library = harness.make();
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        window.show();
+        library->addFolderSource(folder);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.saveView"); }, LibraryHarness::patience));
+        QVERIFY(enabled(window, "statistics.menu.shareImage"));
+
+        trigger(window, "statistics.menu.shareImage");
+        QVERIFY(window.content().isModalShowing());
+        ShareImageSheet* share = window.content().statisticsView()->sheets().shareSheet();
+        QVERIFY(share != nullptr && share->isVisible());
+        QVERIFY(!enabled(window, "statistics.menu.saveView"));
+        QVERIFY(!enabled(window, "statistics.menu.back"));
+        QTest::keyClick(share, Qt::Key_Escape);
+        QTRY_VERIFY(!window.content().isModalShowing());
+        QVERIFY(enabled(window, "statistics.menu.back"));
+
+        trigger(window, "statistics.menu.saveView");
+        SaveViewSheet* save = window.content().statisticsView()->sheets().saveSheet();
+        QVERIFY(save != nullptr && save->isVisible());
+        QVERIFY(!enabled(window, "statistics.menu.shareImage"));
+        QTest::keyClick(save, Qt::Key_Return);
+        QTRY_VERIFY(!window.content().isModalShowing());
+        QCOMPARE(window.savedViews().views().views.size(), std::size_t(1));
+        QVERIFY(enabled(window, "statistics.menu.savedViews"));
+        QCOMPARE(window.content().statisticsView()->savedPicker().label(), QStringLiteral("Saved · 1"));
+        QVERIFY(test::saveScreen(window, QStringLiteral("saved"), QStringLiteral("screen-with-a-saved-view")));
+
+        trigger(window, "statistics.menu.copyShareImage");
+        QVERIFY(!window.content().isModalShowing());
+        QImage copied;
+        QVERIFY(
+            copied.loadFromData(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), "PNG"));
+        QCOMPARE(copied.size(), QSize(2400, 1800));
+    }
+
     void removingTheShownFolderReturnsToTheSources()
     {
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));

@@ -102,8 +102,9 @@ private slots:
         StatisticsFixture fixture;
         auto model = fixture.model(std::nullopt);
         std::vector<ScanActivity> stopped;
-        StatisticsView view(
-            *model, {[] {}, [&](const ScanActivity& activity) { stopped.push_back(activity); }, true, false, {}});
+        StatisticsView view(*model,
+            {[] {}, [&](const ScanActivity& activity) { stopped.push_back(activity); }, true, false, {}},
+            fixture.sharing());
         view.resize(1280, 820);
         view.show();
         QVERIFY(!view.progressRow().isVisible());

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFuture>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -12,7 +14,9 @@
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
 #include "readers/SampleSource.h"
+#include "saved/SavedViewList.h"
 #include "statistics/StatisticsModel.h"
+#include "statistics/StatisticsSheets.h"
 #include "stats/Statistic.h"
 #include "store/MediaStore.h"
 #include "support/QueuedEvents.h"
@@ -27,6 +31,10 @@ struct StatisticsFixture {
     QThreadPool ahead;
     StatisticsModel::Instant now{std::chrono::hours(1)};
 
+    MemoryDefaults savedDefaults;
+    SavedViewList savedViews{savedDefaults};
+    QTemporaryDir shareFolder;
+
     StatisticsFixture() { ahead.setMaxThreadCount(1); }
     ~StatisticsFixture()
     {
@@ -39,6 +47,17 @@ struct StatisticsFixture {
     StatisticsModel::Environment environment()
     {
         return StatisticsModel::Environment{&counting, &ahead, [this] { return now; }};
+    }
+
+    /// Where a screen saves its views and writes its pictures; its sheets open over nothing else.
+    ScreenSharing sharing()
+    {
+        return ScreenSharing{savedViews, shareFolder.filePath(QStringLiteral("Share image")).toStdString(), {},
+            [](QDialog* dialog) {
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                dialog->open();
+            },
+            [] { return false; }};
     }
 
     void advance(std::chrono::milliseconds by) { now += by; }

@@ -158,7 +158,7 @@ private slots:
         Setup setup;
         setup.models.setSources(setup.sources());
         StatisticsModel* shown = setup.models.openStatistics(setup.folder);
-        StatisticsView view(*shown, {[] {}, [](const ScanActivity&) {}, true, false, {}});
+        StatisticsView view(*shown, {[] {}, [](const ScanActivity&) {}, true, false, {}}, setup.fixture.sharing());
         auto text = [&](const char* name) { return view.findChild<TextLine*>(QString::fromLatin1(name))->text(); };
         QCOMPARE(text("statistics.source"), QStringLiteral("Trip 2019"));
         QVERIFY(view.countingText() != nullptr);

@@ -34,7 +34,7 @@ private slots:
         const std::int64_t sample = fixture.addSample();
         StatisticsModel model(*fixture.store, SourceSelection(SourceRecordId{sample}), QStringLiteral("Sample"), true,
             fixture.store->itemCount(sample, MediaKind::photo), fixture.defaults, fixture.environment());
-        StatisticsView view(model, {[] {}, [](const ScanActivity&) {}, true, false, {}});
+        StatisticsView view(model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing());
         view.resize(size);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

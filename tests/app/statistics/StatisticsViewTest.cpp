@@ -23,7 +23,7 @@ struct Screen {
     StatisticsModel model{*fixture.store, SourceSelection(SourceRecordId{sample}), QStringLiteral("Sample"), true, 2000,
         fixture.defaults, fixture.environment()};
     int backs = 0;
-    StatisticsView view{model, {[this] { ++backs; }, [](const ScanActivity&) {}, true, false, {}}};
+    StatisticsView view{model, {[this] { ++backs; }, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing()};
 
     Screen()
     {

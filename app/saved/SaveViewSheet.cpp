@@ -1,0 +1,145 @@
+#include "saved/SaveViewSheet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "appearance/Fonts.h"
+#include "appearance/Palette.h"
+#include "saved/NameField.h"
+#include "widgets/TextFit.h"
+#include "widgets/TileButton.h"
+
+namespace corvel {
+
+namespace {
+
+constexpr int padding = 28;
+constexpr int keptLines = 2;
+
+QString fromText(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* made = new QLabel(text, parent);
+    made->setTextFormat(Qt::PlainText);
+    made->setFont(font);
+    QPalette colours = made->palette();
+    colours.setColor(QPalette::WindowText, color);
+    made->setPalette(colours);
+    return made;
+}
+
+QFont smallCapitals()
+{
+    return Fonts::capitals(Fonts::interfaceFont(11), 1.32);
+}
+
+} // namespace
+
+SaveViewSheet::SaveViewSheet(
+    SaveViewRequest request, Exists exists, Save save, const AccentColors& accent, QWidget* parent)
+    : Sheet(sheetWidth, parent)
+    , m_request(std::move(request))
+    , m_exists(std::move(exists))
+    , m_save(std::move(save))
+    , m_field(new NameField(fromText(m_request.suggested), this))
+    , m_problem(label({}, Fonts::interfaceFont(12), Palette::text, this))
+    , m_saveButton(new TileButton(
+          QStringLiteral("Save"), TileButton::Style::accent, false, [this] { commit(); }, this))
+{
+    setObjectName(QStringLiteral("saveView"));
+    setWindowTitle(QStringLiteral("Save view"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(14);
+    column->addWidget(label(QStringLiteral("Save view"), Fonts::capitals(Fonts::antonFont(26)), Palette::text, this));
+
+    auto* nameBlock = new QVBoxLayout;
+    nameBlock->setSpacing(8);
+    nameBlock->addWidget(label(QStringLiteral("Name"), smallCapitals(), Palette::secondaryText, this));
+    m_field->setObjectName(QStringLiteral("saveView.name"));
+    nameBlock->addWidget(m_field);
+    const QString kept = fromText(m_request.kept);
+    QLabel* keptLine = label(TextFit::wrap(kept, smallCapitals(), sheetWidth - 2 * padding, keptLines).join(u'\n'),
+        smallCapitals(), Palette::secondaryText, this);
+    keptLine->setObjectName(QStringLiteral("saveView.kept"));
+    keptLine->setAccessibleName(kept);
+    nameBlock->addWidget(keptLine);
+    column->addLayout(nameBlock);
+
+    m_problem->setObjectName(QStringLiteral("saveView.problem"));
+    m_problem->setWordWrap(true);
+    m_problem->hide();
+    column->addWidget(m_problem);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    auto* cancel = new TileButton(
+        QStringLiteral("Cancel"), TileButton::Style::outline, false, [this] { reject(); }, this);
+    cancel->setObjectName(QStringLiteral("saveView.cancel"));
+    cancel->setFixedWidth(110);
+    buttons->addWidget(cancel);
+    m_saveButton->setObjectName(QStringLiteral("saveView.save"));
+    m_saveButton->setAccent(accent);
+    m_saveButton->setFixedWidth(130);
+    buttons->addWidget(m_saveButton);
+    column->addLayout(buttons);
+
+    connect(m_field, &QLineEdit::textChanged, this, &SaveViewSheet::nameChanged);
+    nameChanged();
+    m_field->setFocus();
+    fitHeight();
+}
+
+QString SaveViewSheet::name() const
+{
+    return m_field->text();
+}
+
+std::string SaveViewSheet::normalizedName() const
+{
+    const QByteArray utf8 = name().toUtf8();
+    return SavedView::normalizedName(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+bool SaveViewSheet::replacing() const
+{
+    const std::string normalized = normalizedName();
+    return !normalized.empty() && m_exists(normalized);
+}
+
+void SaveViewSheet::commit()
+{
+    const std::string normalized = normalizedName();
+    if (normalized.empty()) {
+        return;
+    }
+    const SavedViewList::Outcome outcome = m_save(normalized);
+    if (outcome.succeeded()) {
+        accept();
+        return;
+    }
+    m_problem->setText(outcome.problem());
+    m_problem->show();
+    fitHeight();
+}
+
+void SaveViewSheet::defaultAction()
+{
+    if (m_saveButton->isEnabled()) {
+        commit();
+    }
+}
+
+void SaveViewSheet::nameChanged()
+{
+    m_saveButton->setTitle(replacing() ? QStringLiteral("Replace") : QStringLiteral("Save"));
+    m_saveButton->setEnabled(!normalizedName().empty());
+}
+
+} // namespace corvel

@@ -1,0 +1,175 @@
+#include "saved/SavedListPanel.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "appearance/Fonts.h"
+#include "appearance/Palette.h"
+#include "saved/SaveRow.h"
+#include "saved/SavedRows.h"
+
+namespace corvel {
+
+namespace {
+
+constexpr int inset = 12;
+
+QLabel* note(const QString& text, int pixelSize, const QColor& color, const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(Fonts::interfaceFont(pixelSize));
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, color);
+    label->setPalette(colours);
+    return label;
+}
+
+/// The 1 px rule between the rows and the save row, 6 px clear above and below.
+QWidget* rule(QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette colours = line->palette();
+    colours.setColor(QPalette::Window, Palette::rule);
+    line->setPalette(colours);
+    return line;
+}
+
+} // namespace
+
+SavedListPanel::SavedListPanel(SavedViewList& list, Host host, QWidget* parent)
+    : QWidget(parent)
+    , m_list(list)
+    , m_host(std::move(host))
+    , m_empty(note(QStringLiteral("Save what is on screen to open it again later."), 13, Palette::secondaryText,
+          QStringLiteral("saved.empty"), this))
+    , m_scroll(new QScrollArea(this))
+    , m_rows(new SavedRows([this](int index) { openAt(index); }, [this](int index) { removeAt(index); }))
+    , m_full(note(QStringLiteral("Twenty views are saved. Remove one to save another."), 12, Palette::secondaryText,
+          QStringLiteral("saved.full"), this))
+    , m_problem(note({}, 12, Palette::text, QStringLiteral("saved.problem"), this))
+    , m_saveRow(new SaveRow(this))
+{
+    setObjectName(QStringLiteral("saved.list"));
+    setFixedWidth(panelWidth);
+    setFocusPolicy(Qt::StrongFocus);
+    m_empty->setContentsMargins(inset, 8, inset, 8);
+    m_full->setContentsMargins(inset, 0, inset, 4);
+    m_problem->setContentsMargins(inset, 0, inset, 4);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_rows);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_rows->setAutoFillBackground(false);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(0);
+    column->addWidget(m_empty);
+    column->addWidget(m_scroll);
+    column->addSpacing(6);
+    column->addWidget(rule(this));
+    column->addSpacing(6);
+    column->addWidget(m_full);
+    column->addWidget(m_problem);
+    column->addWidget(m_saveRow);
+    m_problem->hide();
+    connect(m_saveRow, &QAbstractButton::clicked, this, &SavedListPanel::startSave);
+    connect(&m_list, &SavedViewList::viewsChanged, this, &SavedListPanel::refresh);
+    refresh();
+}
+
+void SavedListPanel::refresh()
+{
+    const SavedViews& views = m_list.views();
+    const int count = static_cast<int>(views.views.size());
+    if (m_highlighted && *m_highlighted > count) {
+        m_highlighted.reset();
+    }
+    m_rows->show(views, m_host.currentName(), m_highlighted);
+    m_empty->setVisible(count == 0);
+    m_scroll->setVisible(count > 0);
+    m_scroll->setFixedHeight(std::min(SavedRows::rowHeight * count, maximumRowsHeight));
+    m_full->setVisible(views.isFull());
+    m_saveRow->setEnabled(m_host.canSave());
+    m_saveRow->setHighlighted(m_highlighted == count);
+    adjustSize();
+}
+
+void SavedListPanel::openAt(int index)
+{
+    m_host.open(m_list.views().views.at(static_cast<std::size_t>(index)));
+}
+
+void SavedListPanel::removeAt(int index)
+{
+    const SavedViewList::Outcome outcome = m_list.remove(m_list.views().views.at(static_cast<std::size_t>(index)).name);
+    m_problem->setText(outcome.problem());
+    m_problem->setVisible(!outcome.succeeded());
+    adjustSize();
+}
+
+void SavedListPanel::startSave()
+{
+    if (m_host.canSave()) {
+        m_host.startSave();
+    }
+}
+
+void SavedListPanel::activateHighlight()
+{
+    if (!m_highlighted) {
+        return;
+    }
+    if (*m_highlighted < static_cast<int>(m_list.views().views.size())) {
+        openAt(*m_highlighted);
+        return;
+    }
+    startSave();
+}
+
+void SavedListPanel::move(SavedListKeys::Move move)
+{
+    m_highlighted
+        = SavedListKeys::moved(m_highlighted, move, static_cast<int>(m_list.views().views.size()), m_host.canSave());
+    refresh();
+    if (m_highlighted && *m_highlighted < static_cast<int>(m_list.views().views.size())) {
+        m_scroll->ensureVisible(0, m_rows->rowRect(*m_highlighted).center().y(), 0, SavedRows::rowHeight / 2);
+    }
+}
+
+void SavedListPanel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        move(SavedListKeys::Move::up);
+        return;
+    case Qt::Key_Down:
+        move(SavedListKeys::Move::down);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        activateHighlight();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void SavedListPanel::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Palette::background);
+}
+
+} // namespace corvel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "share/ShareCardContent.h"
+
+class QPainter;
+
+namespace corvel {
+
+/// Draws the picture card, 960 × 720 in the painter's units, as the statistics screen looks: a
+/// two-part title and a line of context, the short ranked list, the chart on a light panel with
+/// its header and caption, and a footer with the product mark. Draws nothing outside the card.
+namespace ShareCardPainter {
+
+void paint(QPainter& painter, const ShareCardContent& content);
+
+} // namespace ShareCardPainter
+
+} // namespace corvel

@@ -1,0 +1,212 @@
+#include "share/ShareImageSheet.h"
+
+#include <QDesktopServices>
+#include <QDrag>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "appearance/Fonts.h"
+#include "appearance/Palette.h"
+#include "platform/SystemLog.h"
+#include "share/FileManager.h"
+#include "share/ShareClipboard.h"
+#include "share/SharePreview.h"
+#include "widgets/TileButton.h"
+
+namespace corvel {
+
+namespace {
+
+constexpr int padding = 28;
+const QString hint = QStringLiteral("Drag the picture out, copy it or share it. It names no library or folder.");
+
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* made = new QLabel(text, parent);
+    made->setTextFormat(Qt::PlainText);
+    made->setFont(font);
+    QPalette colours = made->palette();
+    colours.setColor(QPalette::WindowText, color);
+    made->setPalette(colours);
+    return made;
+}
+
+TileButton* button(const QString& title, TileButton::Style style, int width, const QString& name, QWidget* parent,
+    std::function<void()> action)
+{
+    auto* made = new TileButton(title, style, false, std::move(action), parent);
+    made->setObjectName(name);
+    made->setFixedWidth(width);
+    return made;
+}
+
+} // namespace
+
+ShareImageSheet::ShareImageSheet(ShareImage share, const AccentColors& accent, QWidget* parent)
+    : Sheet(sheetWidth, parent)
+    , m_share(std::move(share))
+    , m_preview(new SharePreview(m_share.image, this))
+    , m_note(label(hint, Fonts::interfaceFont(12), Palette::secondaryText, this))
+    , m_copy(button(QStringLiteral("Copy"), TileButton::Style::accent, 130, QStringLiteral("share.copy"), this,
+          [this] { copy(); }))
+{
+    setObjectName(QStringLiteral("shareImage"));
+    setWindowTitle(QStringLiteral("Share image"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(16);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(label(QStringLiteral("Share image"), Fonts::capitals(Fonts::antonFont(26)), Palette::text, this),
+        0, Qt::AlignBaseline);
+    header->addStretch(1);
+    header->addWidget(label(QStringLiteral("2400 × 1800 · PNG"), Fonts::capitals(Fonts::interfaceFont(11), 1.32),
+                          Palette::secondaryText, this),
+        0, Qt::AlignBaseline);
+    column->addLayout(header);
+    column->addWidget(m_preview, 0, Qt::AlignHCenter);
+    m_note->setObjectName(QStringLiteral("share.note"));
+    m_note->setWordWrap(true);
+    column->addWidget(m_note);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    m_copy->setAccent(accent);
+    buttons->addWidget(m_copy);
+    if (m_share.filePath) {
+        m_menu = makeShareMenu();
+        TileButton* shareButton
+            = button(QStringLiteral("Share"), TileButton::Style::outline, 130, QStringLiteral("share.share"), this, {});
+        connect(shareButton, &QAbstractButton::clicked, this,
+            [this, shareButton] { m_menu->popup(shareButton->mapToGlobal(QPoint(0, shareButton->height()))); });
+        buttons->addWidget(shareButton);
+    }
+    buttons->addStretch(1);
+    buttons->addWidget(button(QStringLiteral("Done"), TileButton::Style::outline, 110, QStringLiteral("share.done"),
+        this, [this] { accept(); }));
+    column->addLayout(buttons);
+
+    connect(m_preview, &SharePreview::dragStarted, this, &ShareImageSheet::drag);
+    fitHeight();
+}
+
+QString ShareImageSheet::note() const
+{
+    return m_note->text();
+}
+
+QMenu* ShareImageSheet::makeShareMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("share.menu"));
+    const QString path = *m_share.filePath;
+    menu->addAction(QStringLiteral("Open"), this, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+        ->setObjectName(QStringLiteral("share.open"));
+    menu->addAction(QStringLiteral("Show in Files"), this, [this, path] { FileManager::showItem(path, this); })
+        ->setObjectName(QStringLiteral("share.showInFiles"));
+    menu->addAction(QStringLiteral("Save a Copy…"), this, [this] { openSaveDialog(); })
+        ->setObjectName(QStringLiteral("share.saveCopy"));
+    return menu;
+}
+
+QMimeData* ShareImageSheet::dragData() const
+{
+    auto* data = new QMimeData;
+    if (m_share.filePath) {
+        data->setUrls({QUrl::fromLocalFile(*m_share.filePath)});
+    }
+    data->setData(QString::fromLatin1(ShareClipboard::pngType), m_share.png);
+    return data;
+}
+
+void ShareImageSheet::copy()
+{
+    if (!ShareClipboard::copy(m_share.png)) {
+        SystemLog::errorLine("share", "the share image could not be put on the clipboard");
+        showProblem(QStringLiteral("The picture could not be put on the clipboard. Drag it out instead."));
+        return;
+    }
+    m_copied = true;
+    m_copy->setTitle(QStringLiteral("Copied"));
+}
+
+QFileDialog* ShareImageSheet::openSaveDialog()
+{
+    auto* dialog = new QFileDialog(
+        this, QStringLiteral("Save a Copy"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    dialog->setObjectName(QStringLiteral("share.saveDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("PNG image (*.png)"));
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    dialog->selectFile(m_share.fileName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { saveCopy(path); });
+    dialog->open();
+    return dialog;
+}
+
+bool ShareImageSheet::saveCopy(const QString& path)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(m_share.png) == m_share.png.size() && file.commit()) {
+        m_note->setText(hint);
+        return true;
+    }
+    SystemLog::errorLine("share", "a copy of the share image was not written: " + file.errorString().toStdString());
+    showProblem(QStringLiteral("The copy could not be saved: ") + file.errorString());
+    return false;
+}
+
+void ShareImageSheet::showProblem(const QString& problem)
+{
+    m_note->setText(problem);
+    m_note->setPalette([this] {
+        QPalette colours = m_note->palette();
+        colours.setColor(QPalette::WindowText, Palette::text);
+        return colours;
+    }());
+    fitHeight();
+}
+
+void ShareImageSheet::drag()
+{
+    // The drag runs its own event loop: the sheet stays until it has returned.
+    QPointer<ShareImageSheet> alive(this);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(dragData());
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture = QPixmap::fromImage(
+        m_share.image.scaled(dragPreviewSize * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    picture.setDevicePixelRatio(ratio);
+    drag->setPixmap(picture);
+    m_dragging = true;
+    drag->exec(Qt::CopyAction);
+    if (!alive) {
+        return;
+    }
+    m_dragging = false;
+    if (const std::optional<int> result = std::exchange(m_closeAfterDrag, std::nullopt)) {
+        done(*result);
+    }
+}
+
+void ShareImageSheet::done(int result)
+{
+    if (m_dragging) {
+        m_closeAfterDrag = result;
+        return;
+    }
+    Sheet::done(result);
+}
+
+} // namespace corvel

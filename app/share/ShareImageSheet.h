@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "appearance/AccentColors.h"
+#include "share/ShareImage.h"
+#include "widgets/Sheet.h"
+
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QMimeData;
+
+namespace corvel {
+
+class SharePreview;
+class TileButton;
+
+/// Offers a picture card: the user drags it out, copies it, or through Share opens it, shows it in
+/// the file manager or saves a copy of it. Escape and Done close it.
+class ShareImageSheet : public Sheet {
+    Q_OBJECT
+
+public:
+    static constexpr int sheetWidth = 616;
+    static constexpr QSize dragPreviewSize{240, 180};
+
+    ShareImageSheet(ShareImage share, const AccentColors& accent, QWidget* parent = nullptr);
+
+    const ShareImage& share() const { return m_share; }
+    /// Copy was pressed and the clipboard took the picture.
+    bool copied() const { return m_copied; }
+    /// The words under the picture: the hint, or why the last action failed.
+    QString note() const;
+    QMenu* shareMenu() const { return m_menu; }
+
+    /// What a drag of the picture carries: the written file's address when there is one, and the
+    /// PNG bytes.
+    QMimeData* dragData() const;
+
+    void copy();
+    /// Writes the picture to `path`, replacing what is there only once all of it is written.
+    bool saveCopy(const QString& path);
+    /// The chooser of "Save a Copy…", in the Pictures folder, opened over the sheet.
+    QFileDialog* openSaveDialog();
+
+    void done(int result) override;
+
+private:
+    void drag();
+    void showProblem(const QString& problem);
+    QMenu* makeShareMenu();
+
+    ShareImage m_share;
+    SharePreview* m_preview;
+    QLabel* m_note;
+    TileButton* m_copy;
+    QMenu* m_menu = nullptr;
+    bool m_copied = false;
+    bool m_dragging = false;
+    /// A close asked for while the picture was being dragged, carried out once the drag ends.
+    std::optional<int> m_closeAfterDrag;
+};
+
+} // namespace corvel
