@@ -16,10 +16,10 @@
 #include <variant>
 
 #include "appearance/Appearance.h"
+#include "common/UpdatePage.h"
 #include "settings/SettingsView.h"
 #include "shell/ICloudOfferSheet.h"
 #include "shell/StatisticsFeed.h"
-#include "shell/UpdatePage.h"
 #include "sources/SourcesView.h"
 #include "sources/TileEnvironment.h"
 #include "statistics/StatisticsModels.h"

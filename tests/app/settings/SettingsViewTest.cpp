@@ -30,8 +30,8 @@ namespace {
 
 /// The window on the settings screen, shown at `size`.
 struct SettingsWindow {
-    explicit SettingsWindow(Library& library, ThreadPools& pools, QSize size = MainWindow::defaultWindowSize)
-        : window(library, StatisticsModel::environment(pools))
+    explicit SettingsWindow(Library& library, LibraryHarness& harness, QSize size = MainWindow::defaultWindowSize)
+        : window(library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image")
     {
         window.resize(size);
         window.show();
@@ -100,7 +100,7 @@ private slots:
         QFETCH(QSize, size);
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness.pools(), size);
+        SettingsWindow settings(*library, harness, size);
         QVERIFY(settings.laidOut());
         SettingsView& view = settings.view();
         QVERIFY(view.isVisible());
@@ -143,7 +143,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness.pools());
+        SettingsWindow settings(*library, harness);
         SettingsView& view = settings.view();
         for (const AccentPreset preset : AccentPresets::allCases()) {
             const QString name = QString::fromUtf8(AccentPresets::name(preset));
@@ -161,7 +161,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness.pools());
+        SettingsWindow settings(*library, harness);
         QVERIFY(settings.laidOut());
         SettingsView& view = settings.view();
         Appearance& appearance = settings.content().appearance();
@@ -195,7 +195,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness.pools());
+        SettingsWindow settings(*library, harness);
         OptionSwitch& tiles = settings.view().tilePhotosSwitch();
         QVERIFY(tiles.isOn());
         QSignalSpy switched(&library->tilePhotos(), &TilePhotos::enabledChanged);
@@ -220,7 +220,7 @@ private slots:
         auto library = harness.make();
         library->addSample();
         QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, 60000));
-        SettingsWindow settings(*library, harness.pools());
+        SettingsWindow settings(*library, harness);
         settings.view().resetButton().click();
         auto* alert = settings.find<QMessageBox>(QStringLiteral("reset.alert"));
         QVERIFY(alert != nullptr && alert->isVisible());
@@ -243,7 +243,7 @@ private slots:
         auto library = harness.make();
         library->addSample();
         QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, 60000));
-        SettingsWindow settings(*library, harness.pools());
+        SettingsWindow settings(*library, harness);
         ContentView& content = settings.content();
         content.appearance().setAccentChoice(AccentChoice::custom(RGB(0.2, 0.4, 0.6)));
         StatisticsModels& models = content.statistics();
@@ -286,7 +286,7 @@ private slots:
         }
         Library library(MediaStore::openReadOnly(harness.storeFile().string()), harness.defaults(),
             Library::Paths{harness.tiles(), harness.root() / "work"}, harness.pools());
-        SettingsWindow settings(library, harness.pools());
+        SettingsWindow settings(library, harness);
         QSignalSpy finished(&library, &Library::resetFinished);
         settings.view().resetButton().click();
         settings.find<QPushButton>(QStringLiteral("reset.confirm"))->click();
@@ -307,7 +307,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness.pools());
+        SettingsWindow settings(*library, harness);
         auto* back = settings.find<QAbstractButton>(QStringLiteral("back"));
         QVERIFY(back->height() >= 44);
         QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(back->width() - 1, 1));

@@ -92,7 +92,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -119,7 +119,7 @@ private slots:
         QFETCH(bool, byMouse);
         LibraryHarness harness;
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
