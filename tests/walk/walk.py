@@ -11,8 +11,10 @@ import ctypes
 import json
 import os
 import pathlib
+import select
 import shutil
 import sqlite3
+import struct
 import subprocess
 import sys
 import tempfile
@@ -21,14 +23,63 @@ import time
 PATIENCE = 180  # seconds; the machine may be loaded and the program built with sanitizers
 
 
-def wait_for(what, condition, patience=PATIENCE):
-    deadline = time.monotonic() + patience
+class FolderWatch:
+    """Wakes whenever anything under a folder changes (inotify), so that a wait checks its condition
+    again on each change rather than at fixed intervals."""
+    EVENTS = 0x2 | 0x8 | 0x80 | 0x100 | 0x200  # modify, close after write, moved to, create, delete
+    CREATED_FOLDER = 0x40000100
+
+    def __init__(self, root):
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0:
+            raise SystemExit("walk: inotify is not available")
+        self.folders = {}
+        for folder, _, _ in os.walk(root):
+            self.watch(folder)
+
+    def watch(self, folder):
+        descriptor = self.libc.inotify_add_watch(self.fd, os.fsencode(folder), self.EVENTS)
+        if descriptor >= 0:
+            self.folders[descriptor] = folder
+
+    def wait(self, seconds):
+        """Returns once something changed, or after `seconds` without a change."""
+        ready, _, _ = select.select([self.fd], [], [], max(0.0, seconds))
+        if not ready:
+            return
+        data = os.read(self.fd, 65536)
+        offset = 0
+        while offset < len(data):
+            descriptor, mask, _, length = struct.unpack_from("iIII", data, offset)
+            name = os.fsdecode(data[offset + 16:offset + 16 + length].rstrip(b"\0"))
+            offset += 16 + length
+            # A folder made after the watch began is watched too; what it already holds is seen by
+            # the next check of the condition.
+            if mask & self.CREATED_FOLDER == self.CREATED_FOLDER and descriptor in self.folders:
+                for folder, _, _ in os.walk(os.path.join(self.folders[descriptor], name)):
+                    self.watch(folder)
+
+    def close(self):
+        os.close(self.fd)
+
+
+def held_within(condition, watch, seconds):
+    """Checks `condition` now and again on every change `watch` sees, for at most `seconds`."""
+    deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         result = condition()
         if result:
             return result
-        time.sleep(0.1)
-    raise SystemExit(f"walk: gave up waiting for {what}")
+        watch.wait(deadline - time.monotonic())
+    return condition()
+
+
+def wait_for(what, condition, watch, patience=PATIENCE):
+    result = held_within(condition, watch, patience)
+    if not result:
+        raise SystemExit(f"walk: gave up waiting for {what}")
+    return result
 
 
 def start_display(root):
@@ -46,7 +97,9 @@ def start_display(root):
 
 
 def xdotool(*args, check=True):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True, check=check).stdout.strip()
+    # The --sync forms wait inside xdotool for what they ask; the timeout is only a last resort.
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True, check=check,
+                          timeout=PATIENCE).stdout.strip()
 
 
 def close_window(display, window):
@@ -107,31 +160,29 @@ def walk(corvel, screens, root):
     env.pop("QT_QPA_PLATFORM", None)
     os.environ["DISPLAY"] = display
     (root / "run").mkdir(mode=0o700)
+    watch = FolderWatch(root)
     program = subprocess.Popen([corvel], env=env, stdout=subprocess.DEVNULL, stderr=open(root / "corvel.log", "w"))
     try:
-        window = int(wait_for("the window", lambda: xdotool("search", "--onlyvisible", "--name", "^Corvel$",
-                                                             check=False).split("\n")[0]))
-        xdotool("windowfocus", str(window))
-        wait_for("the keyboard focus", lambda: xdotool("getwindowfocus", check=False) == str(window))
+        window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Corvel$").split("\n")[0])
+        xdotool("windowfocus", "--sync", str(window))
         screenshot(screens, window, "1-start")
 
         # The sources screen starts with nothing selected: four steps right reach "Try the sample library".
         xdotool("key", "--delay", "100", "Right", "Right", "Right", "Right", "Return")
         store = root / "data" / "Corvel" / "library.sqlite"
-        wait_for("the sample library's scan", lambda: sample_in_store(store))
+        wait_for("the sample library's scan", lambda: sample_in_store(store), watch)
         screenshot(screens, window, "2-sample-scanned")
 
-        # Its statistics open by themselves; their menu's "Next Chart Kind" works only there.
+        # Its statistics open by themselves; their menu's "Next Chart Kind" works only there, so the
+        # key is pressed again until the choice is written.
         def chart_switched():
             xdotool("key", "ctrl+e")
-            deadline = time.monotonic() + 3
-            while time.monotonic() < deadline:
-                if "chartStyle.brands" in defaults(root):
-                    return True
-                time.sleep(0.1)
-            return False
+            return held_within(lambda: "chartStyle.brands" in defaults(root), watch, 3)
 
-        wait_for("the statistics screen", chart_switched)
+        deadline = time.monotonic() + PATIENCE
+        while not chart_switched():
+            if time.monotonic() > deadline:
+                raise SystemExit("walk: gave up waiting for the statistics screen")
         screenshot(screens, window, "3-statistics")
 
         close_window(display, window)
@@ -139,6 +190,7 @@ def walk(corvel, screens, root):
     finally:
         if program.poll() is None:
             program.kill()
+        watch.close()
         server.terminate()
         server.wait()
 
