@@ -130,7 +130,7 @@ void tilePickOfAFolder(benchmark::State& state)
     for (auto _ : state) {
         QFuture<TilePhotos::Outcome> pick = QtConcurrent::run(&utility, [&] {
             return TilePhotos::chooseAndRead(
-                tree.sourceId, TilePhotos::Kind::folder, tree.root, services, [] { return false; });
+                tree.sourceId, SourceKind::folder, tree.root, services, [] { return false; });
         });
         const TilePhotos::Outcome outcome = pick.result();
         thumbnails = outcome.thumbnails.size();

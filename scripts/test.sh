@@ -8,7 +8,7 @@ if [ "${CI:-}" = "true" ]; then
   werror=ON
 fi
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -DCORVEL_WERROR=$werror \
-  -DCORVEL_SHARED_LIBS=ON
+  -DCORVEL_SHARED_LIBS=ON -DCORVEL_BUILD_BENCH=ON
 cmake --build build/test
 # Whether leaks are looked for is each test's own setting (tests/CMakeLists.txt), which wins over this.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}

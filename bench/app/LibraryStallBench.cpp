@@ -14,6 +14,7 @@
 
 #include "../ScratchStore.h"
 #include "SyntheticSample.h"
+#include "common/ThreadPools.h"
 #include "library/Library.h"
 #include "platform/MemoryDefaults.h"
 
@@ -41,8 +42,9 @@ void BM_EventLoopStallDuringFirstScan(benchmark::State& state)
             return std::string();
         };
         const auto folder = std::filesystem::temp_directory_path() / ("corvel-stall-" + std::to_string(::getpid()));
-        Library library(
-            store, std::make_shared<MemoryDefaults>(), Library::Paths{folder / "tiles", folder / "work"}, importers);
+        ThreadPools pools;
+        Library library(store, std::make_shared<MemoryDefaults>(), Library::Paths{folder / "tiles", folder / "work"},
+            pools, importers);
         QElapsedTimer clock;
         qint64 last = 0;
         qint64 lastCpu = threadCpuNanoseconds();

@@ -2,6 +2,7 @@
 // one frame (16.7 ms) and writes the defaults at most twice a second; the acknowledgements sheet
 // opens (made, laid out and painted) in under 100 ms.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QElapsedTimer>
@@ -68,7 +69,7 @@ struct Settings {
         folder = pattern;
         library = std::make_unique<Library>(MediaStore::open((folder / "library.sqlite").string()), defaults,
             Library::Paths{folder / "Tile Photos", folder / "work"}, pools);
-        window = std::make_unique<MainWindow>(*library, StatisticsModel::environment(pools));
+        window = std::make_unique<MainWindow>(*library, StatisticsModel::environment(pools), folder / "Share image");
         window->resize(MainWindow::defaultWindowSize);
         window->show();
         window->content().setScreen({ScreenKind::settings, std::nullopt});

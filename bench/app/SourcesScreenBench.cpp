@@ -19,6 +19,7 @@
 #include <stdlib.h>
 
 #include "ScreenBenchMain.h"
+#include "common/ThreadPools.h"
 #include "library/Bookmark.h"
 #include "library/Library.h"
 #include "platform/MemoryDefaults.h"
@@ -34,6 +35,7 @@ constexpr int scannedFolders = 2;
 struct Screen {
     std::filesystem::path folder;
     std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
+    ThreadPools pools;
     std::unique_ptr<Library> library;
     std::unique_ptr<SourcesView> view;
 
@@ -52,7 +54,7 @@ struct Screen {
         }
         defaults->set("folder.bookmarks", bookmarks);
         library = std::make_unique<Library>(MediaStore::open((folder / "library.sqlite").string()), defaults,
-            Library::Paths{folder / "Tile Photos", folder / "work"},
+            Library::Paths{folder / "Tile Photos", folder / "work"}, pools,
             test::syntheticFolders(std::make_shared<std::atomic<std::int64_t>>(5000)));
         for (int i = 0; i < scannedFolders; ++i) {
             library->scan(library->folders().at(static_cast<std::size_t>(i)).id);
@@ -61,7 +63,7 @@ struct Screen {
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         }
         view = std::make_unique<SourcesView>(
-            *library, [](auto, const auto&) {}, [] {});
+            *library, [](const SourceSelection&) {}, [] {});
         view->resize(1280, 820);
         view->show();
         QApplication::processEvents();
