@@ -49,7 +49,15 @@ ListRowPainter::ListRowPainter()
     , m_subtitle(Fonts::interfaceFont(12))
     , m_count(Fonts::antonFont(22))
     , m_share(Fonts::interfaceFont(12))
-{ }
+{
+    const QFontMetricsF name(m_name);
+    m_heights.name = name.height();
+    m_heights.nameLineSpacing = name.lineSpacing();
+    m_heights.count = QFontMetricsF(m_count.font()).height();
+    m_heights.share = QFontMetricsF(m_share.font()).height();
+    m_heights.small = QFontMetricsF(m_small).height();
+    m_heights.subtitle = QFontMetricsF(m_subtitle).height();
+}
 
 ListRowPainter::SecondLine ListRowPainter::secondLine(const Statistic& statistic, const ListRow& row)
 {
@@ -98,22 +106,21 @@ double ListRowPainter::lineHeight(SecondLine second) const
     case SecondLine::none:
         return 0;
     case SecondLine::subtitle:
-        return QFontMetricsF(m_subtitle).height();
+        return m_heights.subtitle;
     case SecondLine::split:
     case SecondLine::span:
-        return QFontMetricsF(m_small).height();
+        return m_heights.small;
     }
     return 0;
 }
 
 ListRowPainter::Vertical ListRowPainter::vertical(const Horizontal& h, int lines, SecondLine second) const
 {
-    const QFontMetricsF name(m_name);
     Vertical v;
-    v.name = name.height() + name.lineSpacing() * static_cast<double>(lines - 1);
+    v.name = m_heights.name + m_heights.nameLineSpacing * static_cast<double>(lines - 1);
     v.stack = v.name + (second != SecondLine::none ? textSpacing + lineHeight(second) : 0);
-    v.count = QFontMetricsF(m_count.font()).height();
-    v.share = QFontMetricsF(m_share.font()).height();
+    v.count = m_heights.count;
+    v.share = m_heights.share;
     double content = std::max({ColorCells::frame, v.stack, v.count, v.share});
     if (h.glyph) {
         content = std::max(content, glyphSize);
@@ -159,9 +166,32 @@ ListRowPainter::Geometry ListRowPainter::geometry(const Statistic& statistic, co
 
 double ListRowPainter::height(const Statistic& statistic, const ListRow& row, double width) const
 {
-    const Horizontal h = horizontal(statistic, m_count.width(countText(row.row.value)), width);
-    const auto lines = static_cast<int>(nameLines(QString::fromStdString(row.row.label), h.textWidth).size());
-    return vertical(h, lines, secondLine(statistic, row)).height;
+    return height(statistic, measures(statistic, row), width);
+}
+
+ListRowPainter::Measures ListRowPainter::measures(const Statistic& statistic, const ListRow& row) const
+{
+    Measures measures;
+    measures.label = QString::fromStdString(row.row.label);
+    measures.labelWidth = QFontMetricsF(m_name).horizontalAdvance(measures.label);
+    measures.countWidth = m_count.width(countText(row.row.value));
+    measures.second = secondLine(statistic, row);
+    return measures;
+}
+
+double ListRowPainter::height(const Statistic& statistic, const Measures& measures, double width) const
+{
+    const Horizontal h = horizontal(statistic, measures.countWidth, width);
+    return vertical(h, nameLineCount(measures, h.textWidth), measures.second).height;
+}
+
+int ListRowPainter::nameLineCount(const Measures& measures, double width) const
+{
+    // The same test as nameLines, with the name's width already known.
+    if (measures.labelWidth <= width && !measures.label.contains(u'\n')) {
+        return 1;
+    }
+    return std::max(1, TextFit::lineCount(measures.label, m_name, width, nameLineLimit));
 }
 
 QString ListRowPainter::splitText(const ListRow::SplitText& text, double width) const

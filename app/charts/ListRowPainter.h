@@ -48,10 +48,21 @@ public:
         QString shareText;
     };
 
+    /// What a row's height depends on besides the width, measured once so that a column measured
+    /// again at another width shapes no text but the names that may wrap.
+    struct Measures {
+        QString label;
+        double labelWidth = 0;
+        double countWidth = 0;
+        SecondLine second = SecondLine::none;
+    };
+
     ListRowPainter();
 
     /// The row's height at `width`.
     double height(const Statistic& statistic, const ListRow& row, double width) const;
+    Measures measures(const Statistic& statistic, const ListRow& row) const;
+    double height(const Statistic& statistic, const Measures& measures, double width) const;
     Geometry geometry(const Statistic& statistic, const ListRow& row, double width) const;
     /// Draws the row into `rect` (as wide as the row was measured), its name and count in
     /// `foreground`.
@@ -80,6 +91,16 @@ private:
         QRectF share;
     };
 
+    /// The font heights every row's height is made of.
+    struct Heights {
+        double name = 0;
+        double nameLineSpacing = 0;
+        double count = 0;
+        double share = 0;
+        double small = 0;
+        double subtitle = 0;
+    };
+
     struct Vertical {
         double name = 0;
         double stack = 0;
@@ -91,6 +112,7 @@ private:
     Horizontal horizontal(const Statistic& statistic, double countWidth, double width) const;
     Vertical vertical(const Horizontal& h, int lines, SecondLine second) const;
     QStringList nameLines(const QString& label, double width) const;
+    int nameLineCount(const Measures& measures, double width) const;
     double lineHeight(SecondLine second) const;
     void paintCell(QPainter& painter, const ListRow& row, const QRectF& cell) const;
     void paintGlyph(QPainter& painter, const Statistic& statistic, const ListRow& row, const QRectF& square) const;
@@ -100,6 +122,7 @@ private:
     QFont m_subtitle;
     EqualDigits m_count;
     EqualDigits m_share;
+    Heights m_heights;
 };
 
 } // namespace corvel

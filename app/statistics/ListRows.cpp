@@ -64,6 +64,7 @@ void ListRows::setContent(Content content)
         }
     }
     m_measured.clear();
+    m_measures.clear();
     m_lit = litRow();
     placeRows();
     update();
@@ -127,10 +128,16 @@ const std::vector<double>& ListRows::measuredHeights(double width) const
     if (m_measured.size() >= measuredWidths) {
         m_measured.clear();
     }
+    if (m_measures.empty()) {
+        m_measures.reserve(m_content.rows.size());
+        for (int i = 0; i < rowCount(); ++i) {
+            m_measures.push_back(m_painter.measures(m_content.statistic, row(i, true)));
+        }
+    }
     std::vector<double> heights;
-    heights.reserve(m_content.rows.size());
-    for (int i = 0; i < rowCount(); ++i) {
-        heights.push_back(m_painter.height(m_content.statistic, row(i, true), width));
+    heights.reserve(m_measures.size());
+    for (const ListRowPainter::Measures& measures : m_measures) {
+        heights.push_back(m_painter.height(m_content.statistic, measures, width));
     }
     return m_measured.emplace(width, std::move(heights)).first->second;
 }

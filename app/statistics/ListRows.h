@@ -85,6 +85,8 @@ private:
     std::unordered_map<std::string, int> m_index;
     std::optional<int> m_other;
     mutable std::map<double, std::vector<double>> m_measured;
+    /// What each row's height depends on besides the width, measured once per content.
+    mutable std::vector<ListRowPainter::Measures> m_measures;
     /// Each row's top at the current width, and the bottom of the last.
     std::vector<double> m_tops;
     int m_lit = -1;

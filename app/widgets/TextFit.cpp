@@ -25,6 +25,32 @@ QFont sized(QFont font, int pixelSize)
     return font;
 }
 
+QString withLineSeparators(QString text)
+{
+    text.replace(u'\n', QChar::LineSeparator);
+    return text;
+}
+
+/// Lays `text` out in lines `width` wide, handing each to `line` until it returns false.
+template <typename Line> void eachLine(const QString& text, const QFont& font, double width, Line line)
+{
+    if (text.isEmpty()) {
+        return;
+    }
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine next = layout.createLine(); next.isValid(); next = layout.createLine()) {
+        next.setLineWidth(std::max(0.0, width));
+        if (!line(next)) {
+            break;
+        }
+    }
+    layout.endLayout();
+}
+
 } // namespace
 
 Line shrinkToFit(const QString& text, const QFont& font, double width, double minimumScale, Qt::TextElideMode mode)
@@ -44,24 +70,14 @@ Line shrinkToFit(const QString& text, const QFont& font, double width, double mi
 
 QStringList wrap(const QString& text, const QFont& font, double width, int maximumLines)
 {
-    if (text.isEmpty()) {
-        return {};
-    }
-    QString broken = text;
-    broken.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(broken, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
     QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(0.0, width));
+    const QString broken = withLineSeparators(text);
+    eachLine(broken, font, width, [&](const QTextLine& line) {
         const int end = line.textStart() + line.textLength();
         if (maximumLines > 0 && lines.size() == maximumLines - 1 && end < broken.size()) {
             const QString rest = oneLine(broken.mid(line.textStart())).trimmed();
             lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, std::max(0.0, width)));
-            break;
+            return false;
         }
         QString part = broken.mid(line.textStart(), line.textLength());
         part.remove(QChar::LineSeparator);
@@ -69,9 +85,19 @@ QStringList wrap(const QString& text, const QFont& font, double width, int maxim
             part.chop(1);
         }
         lines.append(part);
-    }
-    layout.endLayout();
+        return true;
+    });
     return lines;
+}
+
+int lineCount(const QString& text, const QFont& font, double width, int maximumLines)
+{
+    int count = 0;
+    eachLine(withLineSeparators(text), font, width, [&](const QTextLine&) {
+        ++count;
+        return maximumLines <= 0 || count < maximumLines;
+    });
+    return count;
 }
 
 QString plainToolTip(const QString& text)

@@ -25,6 +25,8 @@ Line shrinkToFit(const QString& text, const QFont& font, double width, double mi
 /// The text broken into lines at word boundaries (a word wider than `width` is broken inside); with
 /// `maximumLines` above 0 the last line allowed ends in an ellipsis when text is left over.
 QStringList wrap(const QString& text, const QFont& font, double width, int maximumLines = 0);
+/// How many lines `wrap` gives, without making them.
+int lineCount(const QString& text, const QFont& font, double width, int maximumLines = 0);
 
 /// A tooltip that shows `text` exactly as written: Qt would otherwise take markup in it as rich text.
 QString plainToolTip(const QString& text);

@@ -104,6 +104,8 @@ private slots:
         QTest::newRow("empty") << QString() << 2 << QStringList{};
         QTest::newRow("no limit") << QStringLiteral("alpha beta gamma delta") << 0
                                   << QStringList{QStringLiteral("alpha beta"), QStringLiteral("gamma delta")};
+        QTest::newRow("line break") << QStringLiteral("alpha\nbeta") << 0
+                                    << QStringList{QStringLiteral("alpha"), QStringLiteral("beta")};
     }
 
     void wrapsIntoAtMostTheLinesAllowed()
@@ -115,6 +117,7 @@ private slots:
         // Room for "alpha beta" or "gamma delta" but not for three words.
         const double width = QFontMetricsF(font).horizontalAdvance(QStringLiteral("gamma delta…")) + 1;
         QCOMPARE(TextFit::wrap(text, font, width, maximumLines), lines);
+        QCOMPARE(TextFit::lineCount(text, font, width, maximumLines), lines.size());
     }
 
     void wrapsCapitalsAsDrawn()
@@ -135,6 +138,7 @@ private slots:
         const double width = QFontMetricsF(font).horizontalAdvance(QStringLiteral("gamma delta…")) + 1;
         const QStringList lines = TextFit::wrap(QStringLiteral("alpha beta gamma delta epsilon zeta"), font, width, 2);
         QCOMPARE(lines.size(), 2);
+        QCOMPARE(TextFit::lineCount(QStringLiteral("alpha beta gamma delta epsilon zeta"), font, width, 2), 2);
         QCOMPARE(lines[0], QStringLiteral("alpha beta"));
         QVERIFY(lines[1].startsWith(QStringLiteral("gamma")));
         QVERIFY(lines[1].endsWith(u'…'));
