@@ -9,11 +9,13 @@
 
 namespace corvel {
 
-/// Runs the benchmarks of a screen off screen, with the application's fonts and dark theme, as the
-/// window draws it.
+/// Runs the benchmarks of a screen with the application's fonts and dark theme, as the window draws
+/// it: off screen unless a platform is named.
 inline int runScreenBenchmarks(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     Fonts::registerFonts();
     DarkTheme::apply(app);
