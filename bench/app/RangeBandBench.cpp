@@ -89,8 +89,7 @@ struct Bench {
 
 Bench& bench()
 {
-    static Bench instance;
-    return instance;
+    return sharedFixture<Bench>();
 }
 
 // 1,500 months with photos in most of them, at 1,200 px: three months a bar.

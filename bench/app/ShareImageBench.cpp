@@ -69,8 +69,7 @@ struct Sample {
 
 Sample& sample()
 {
-    static Sample instance;
-    return instance;
+    return sharedFixture<Sample>();
 }
 
 double milliseconds(const QElapsedTimer& timer)
