@@ -80,6 +80,31 @@ bool counted(Program& program)
     return model != nullptr && model->summary(model->selected()).has_value();
 }
 
+/// `window` with the sheets, messages and lists that stand over it, where they stand, on a desktop
+/// as large as they all need.
+QImage asSeen(QWidget& window)
+{
+    std::vector<std::pair<QRect, QPixmap>> layers{{window.rect(), window.grab()}};
+    for (QWidget* over : QApplication::topLevelWidgets()) {
+        if (over != &window && over->isVisible() && over->parentWidget() != nullptr
+            && over->parentWidget()->window() == &window) {
+            layers.emplace_back(QRect(window.mapFromGlobal(over->geometry().topLeft()), over->size()), over->grab());
+        }
+    }
+    QRect desktop;
+    for (const auto& [place, picture] : layers) {
+        desktop |= place;
+    }
+    QImage seen(desktop.size(), QImage::Format_RGB32);
+    seen.fill(QColor(0x40, 0x40, 0x40));
+    QPainter painter(&seen);
+    for (const auto& [place, picture] : layers) {
+        painter.drawPixmap(place.topLeft() - desktop.topLeft(), picture);
+    }
+    painter.end();
+    return seen;
+}
+
 void clickMiddle(QWidget* widget)
 {
     QVERIFY(widget != nullptr);
@@ -130,33 +155,11 @@ private slots:
     }
 
 private:
-    /// The window as the user sees it: with the sheet, message or list that stands over it, where
-    /// it stands.
-    /// The window as the user sees it, once a change of statistic has faded in: with the sheet,
-    /// message or list that stands over it where it stands, on a desktop as large as they need.
+    /// The window as the user sees it, once a change of statistic has faded in.
     void saveStep(Program& program, const char* name)
     {
         QVERIFY(QTest::qWaitFor([&] { return program.window.findChild<CrossFade*>() == nullptr; }));
-        std::vector<std::pair<QRect, QPixmap>> layers{{program.window.rect(), program.window.grab()}};
-        for (QWidget* over : QApplication::topLevelWidgets()) {
-            if (over != &program.window && over->isVisible() && over->parentWidget() != nullptr
-                && over->parentWidget()->window() == &program.window) {
-                layers.emplace_back(
-                    QRect(program.window.mapFromGlobal(over->geometry().topLeft()), over->size()), over->grab());
-            }
-        }
-        QRect desktop;
-        for (const auto& [place, picture] : layers) {
-            desktop |= place;
-        }
-        QImage screen(desktop.size(), QImage::Format_RGB32);
-        screen.fill(QColor(0x40, 0x40, 0x40));
-        QPainter painter(&screen);
-        for (const auto& [place, picture] : layers) {
-            painter.drawPixmap(place.topLeft() - desktop.topLeft(), picture);
-        }
-        painter.end();
-        QVERIFY(saveScreen(screen, QStringLiteral("walk"), stepName(++m_step, name)));
+        QVERIFY(saveScreen(asSeen(program.window), QStringLiteral("walk"), stepName(++m_step, name)));
     }
 
     static QString stepName(int step, const char* name)
@@ -232,8 +235,8 @@ private:
     {
         QVERIFY(program.content().statistics().shown() != nullptr);
         StatisticsModel& model = *program.content().statistics().shown();
-        auto* band = program.content().statisticsView()->findChild<RangeBand*>();
-        QVERIFY(band != nullptr);
+        QVERIFY(program.content().statisticsView() != nullptr);
+        RangeBand* band = &program.content().statisticsView()->rangeBand();
         QCOMPARE(band->header().text(), QStringLiteral("All time · 1,950 photos"));
         const RangeTrack track = band->track();
         QVERIFY(track.count() > 24);
