@@ -99,6 +99,7 @@ void ContentView::connectLibrary()
     connect(&m_library, &Library::liveGenerationChanged, m_statistics, &StatisticsModels::liveCounterRose);
     connect(&m_library, &Library::scanningChanged, this,
         [this] { m_statistics->setScanning(StatisticsFeed::isScanning(m_library)); });
+    connect(&m_library, &Library::sourcesChanged, this, &ContentView::updateSources);
     for (auto signal : {&Library::sourcesChanged, &Library::firstScansChanged, &Library::headerPassChanged}) {
         connect(&m_library, signal, this, [this] {
             m_statistics->setScanning(StatisticsFeed::isScanning(m_library));
@@ -199,8 +200,13 @@ void ContentView::modalClosed()
 
 void ContentView::updateSources()
 {
-    m_statistics->setSources(StatisticsFeed::sources(m_library));
+    const bool newSelections = m_statistics->setSources(StatisticsFeed::sources(m_library));
     m_statistics->setScanGeneration(static_cast<int>(m_library.scanGeneration()));
+    // The stored sources arrive after start-up without a new scan generation: they are prepared
+    // as soon as they are known.
+    if (newSelections && m_prepared) {
+        m_statistics->prepare();
+    }
 }
 
 void ContentView::scanCompleted(const std::optional<CompletedScan>& completed)
