@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
@@ -77,6 +79,36 @@ private:
     QString m_detail;
 };
 
+/// A selectable wrapped label at a fixed width, laid out once: a plain label lays its text out anew
+/// each time a layout asks its height, and at several widths more to find the size it would like.
+class LicenceLabel : public QLabel {
+public:
+    LicenceLabel(const QString& text, int width, QWidget* parent) : QLabel(text, parent) { setFixedWidth(width); }
+
+    QSize sizeHint() const override { return {width(), heightForWidth(width())}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    int heightForWidth(int width) const override
+    {
+        if (!m_height || m_height->first != width) {
+            m_height = {width, QLabel::heightForWidth(width)};
+        }
+        return m_height->second;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange) {
+            m_height.reset();
+        }
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable std::optional<std::pair<int, int>> m_height;
+};
+
 void setColours(QWidget* widget)
 {
     QPalette palette = widget->palette();
@@ -86,7 +118,7 @@ void setColours(QWidget* widget)
     widget->setPalette(palette);
 }
 
-QWidget* makeTextView(const QString& text, qsizetype longTextLength, int longTextHeight, QWidget* parent)
+QWidget* makeTextView(const QString& text, qsizetype longTextLength, int longTextHeight, int textWidth, QWidget* parent)
 {
     if (text.size() > longTextLength) {
         auto* box = new QPlainTextEdit(parent);
@@ -98,14 +130,12 @@ QWidget* makeTextView(const QString& text, qsizetype longTextLength, int longTex
         setColours(box);
         return box;
     }
-    auto* label = new QLabel(text, parent);
+    auto* label = new LicenceLabel(text, textWidth, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setFont(Fonts::interfaceFont(12));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A wrapped label asks for more width than it needs; the list gives it the viewport's.
-    label->setMinimumWidth(1);
     setColours(label);
     return label;
 }
@@ -113,9 +143,9 @@ QWidget* makeTextView(const QString& text, qsizetype longTextLength, int longTex
 } // namespace
 
 AcknowledgementRow::AcknowledgementRow(
-    const Acknowledgement& credit, qsizetype longTextLength, int longTextHeight, QWidget* parent)
+    const Acknowledgement& credit, qsizetype longTextLength, int longTextHeight, int textWidth, QWidget* parent)
     : QWidget(parent)
-    , m_text(makeTextView(credit.text, longTextLength, longTextHeight, this))
+    , m_text(makeTextView(credit.text, longTextLength, longTextHeight, textWidth, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

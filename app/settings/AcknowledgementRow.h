@@ -12,8 +12,10 @@ class AcknowledgementRow : public QWidget {
     Q_OBJECT
 
 public:
-    AcknowledgementRow(
-        const Acknowledgement& credit, qsizetype longTextLength, int longTextHeight, QWidget* parent = nullptr);
+    /// `textWidth` is the width the text is laid out at: the sheet is fixed, and a wrapped text that
+    /// may take any width is laid out again at every width a layout tries.
+    AcknowledgementRow(const Acknowledgement& credit, qsizetype longTextLength, int longTextHeight, int textWidth,
+        QWidget* parent = nullptr);
 
     /// The widget that shows the text: a label, or a scrolling box for a long text.
     QWidget* textView() const { return m_text; }

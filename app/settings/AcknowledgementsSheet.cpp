@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "settings/AcknowledgementRow.h"
@@ -34,7 +35,12 @@ AcknowledgementsSheet::AcknowledgementsSheet(
     m_list->setWidgetResizable(true);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setWidget(makeList(credits));
+    // The credits are always taller than the sheet; a bar that is always there keeps the width of
+    // the texts known before the first layout.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int textWidth = columnWidth(sheetWidth) - listTrailingPadding
+                          - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    m_list->setWidget(makeList(credits, textWidth));
     column.addWidget(m_list, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -48,7 +54,7 @@ AcknowledgementsSheet::AcknowledgementsSheet(
     column.addLayout(buttons);
 }
 
-QWidget* AcknowledgementsSheet::makeList(const std::vector<Acknowledgement>& credits)
+QWidget* AcknowledgementsSheet::makeList(const std::vector<Acknowledgement>& credits, int textWidth)
 {
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
@@ -56,7 +62,7 @@ QWidget* AcknowledgementsSheet::makeList(const std::vector<Acknowledgement>& cre
     rows->setContentsMargins(0, 0, listTrailingPadding, 0);
     rows->setSpacing(rowSpacing);
     for (const Acknowledgement& credit : credits) {
-        rows->addWidget(new AcknowledgementRow(credit, longTextLength, longTextHeight, list));
+        rows->addWidget(new AcknowledgementRow(credit, longTextLength, longTextHeight, textWidth, list));
     }
     rows->addStretch(1);
     return list;

@@ -32,7 +32,7 @@ protected:
     void cancelAction() override;
 
 private:
-    static QWidget* makeList(const std::vector<Acknowledgement>& credits);
+    static QWidget* makeList(const std::vector<Acknowledgement>& credits, int textWidth);
 
     QScrollArea* m_list;
 };

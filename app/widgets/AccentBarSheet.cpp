@@ -16,7 +16,7 @@ AccentBarSheet::AccentBarSheet(int width, const AccentColors& accent, QWidget* p
 {
     // The accent bar is painted; the content starts 20 after it.
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(accentBarWidth + 20, 0, 24, 0);
+    row->setContentsMargins(leadingPadding, 0, trailingPadding, 0);
     m_column->setContentsMargins(0, 22, 0, 22);
     m_column->setSpacing(14);
     row->addLayout(m_column, 1);

@@ -15,6 +15,11 @@ class AccentBarSheet : public Sheet {
 
 public:
     static constexpr int accentBarWidth = 6;
+    static constexpr int leadingPadding = accentBarWidth + 20;
+    static constexpr int trailingPadding = 24;
+
+    /// The width of the column of a sheet `width` px wide.
+    static constexpr int columnWidth(int width) { return width - leadingPadding - trailingPadding; }
 
     AccentBarSheet(int width, const AccentColors& accent, QWidget* parent = nullptr);
 

@@ -12,8 +12,7 @@
 
 #include <memory>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
+#include "ScreenBenchMain.h"
 #include "appearance/Palette.h"
 #include "charts/ChartFixtures.h"
 #include "charts/ChartKinds.h"
@@ -174,13 +173,6 @@ BENCHMARK(layOut)->DenseRange(donut, overTimeGrid)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    corvel::Fonts::registerFonts();
-    corvel::DarkTheme::apply(app);
     corvel::test::useEnglishNumbers();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvel::runScreenBenchmarks(argc, argv);
 }

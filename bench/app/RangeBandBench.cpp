@@ -1,7 +1,6 @@
 // The date band: its track for 1,500 months at 1,200 px, one drag move from the event to the
 // painted band, and a two-second drag over a store of 1,000,000 items with the longest stall of the
 // GUI thread meanwhile and the counts it settles on.
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
@@ -19,8 +18,7 @@
 #include "EventLoop.h"
 #include "MillionItems.h"
 #include "ScratchStore.h"
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
+#include "ScreenBenchMain.h"
 #include "charts/RangeBandPainter.h"
 #include "charts/RangeTrack.h"
 #include "common/StoredChoices.h"
@@ -91,8 +89,7 @@ struct Bench {
 
 Bench& bench()
 {
-    static Bench instance;
-    return instance;
+    return sharedFixture<Bench>();
 }
 
 // 1,500 months with photos in most of them, at 1,200 px: three months a bar.
@@ -207,14 +204,5 @@ BENCHMARK(twoSecondDragOverAMillionItems)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    corvel::Fonts::registerFonts();
-    corvel::DarkTheme::apply(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvel::runScreenBenchmarks(argc, argv);
 }

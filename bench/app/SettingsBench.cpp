@@ -19,8 +19,7 @@
 
 #include <stdlib.h>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
+#include "ScreenBenchMain.h"
 #include "common/ThreadPools.h"
 #include "library/Library.h"
 #include "platform/MemoryDefaults.h"
@@ -152,12 +151,5 @@ BENCHMARK(acknowledgementsOpen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    corvel::Fonts::registerFonts();
-    corvel::DarkTheme::apply(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvel::runScreenBenchmarks(argc, argv);
 }

@@ -1,6 +1,5 @@
 // Making a share image of the sample library in each chart kind: drawing the 2400 × 1800 card and
 // encoding it as PNG, timed apart. Together they should stay under 250 ms.
-#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -11,8 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "appearance/DarkTheme.h"
-#include "appearance/Fonts.h"
+#include "ScreenBenchMain.h"
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
 #include "readers/SampleSource.h"
@@ -71,8 +69,7 @@ struct Sample {
 
 Sample& sample()
 {
-    static Sample instance;
-    return instance;
+    return sharedFixture<Sample>();
 }
 
 double milliseconds(const QElapsedTimer& timer)
@@ -112,12 +109,5 @@ BENCHMARK_CAPTURE(makeShareImage, lensesOverTime, std::string("lenses"), ChartSt
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    corvel::Fonts::registerFonts();
-    corvel::DarkTheme::apply(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvel::runScreenBenchmarks(argc, argv);
 }

@@ -141,8 +141,7 @@ struct Screen {
 
 Screen& screen()
 {
-    static Screen made;
-    return made;
+    return sharedFixture<Screen>();
 }
 
 void layOutAndPaintTheScreen(benchmark::State& state)

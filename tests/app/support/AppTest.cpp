@@ -28,6 +28,9 @@ bool showWindow(QWidget& window, QSize size)
 
 bool saveScreen(QWidget& widget, const QString& area, const QString& name)
 {
+    // Lay out what changed since the last turn of the event loop, as the window does before it
+    // paints, so that the picture shows every widget at its new size.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return saveScreen(widget.grab().toImage(), area, name);
 }
 
