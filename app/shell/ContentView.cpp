@@ -99,6 +99,7 @@ void ContentView::connectLibrary()
     connect(&m_library, &Library::liveGenerationChanged, m_statistics, &StatisticsModels::liveCounterRose);
     connect(&m_library, &Library::scanningChanged, this,
         [this] { m_statistics->setScanning(StatisticsFeed::isScanning(m_library)); });
+    connect(&m_library, &Library::sourcesChanged, this, &ContentView::learnSources);
     for (auto signal : {&Library::sourcesChanged, &Library::firstScansChanged, &Library::headerPassChanged}) {
         connect(&m_library, signal, this, [this] {
             m_statistics->setScanning(StatisticsFeed::isScanning(m_library));
@@ -199,8 +200,19 @@ void ContentView::modalClosed()
 
 void ContentView::updateSources()
 {
-    m_statistics->setSources(StatisticsFeed::sources(m_library));
+    learnSources();
     m_statistics->setScanGeneration(static_cast<int>(m_library.scanGeneration()));
+}
+
+void ContentView::learnSources()
+{
+    // The library reads its stored sources after start-up, without a new scan generation: the
+    // models learn them, and prepare their statistics, as soon as they are known. A scan or the
+    // reset prepares through the scan generation once it has ended.
+    const bool newSelections = m_statistics->setSources(StatisticsFeed::sources(m_library));
+    if (newSelections && m_prepared && !StatisticsFeed::isScanning(m_library) && !m_library.isResetting()) {
+        m_statistics->prepare();
+    }
 }
 
 void ContentView::scanCompleted(const std::optional<CompletedScan>& completed)

@@ -98,6 +98,7 @@ private:
     void stop(const ScanActivity& activity);
     std::function<void()> rescanAction() const;
     void updateSources();
+    void learnSources();
     void scanCompleted(const std::optional<CompletedScan>& completed);
     void followICloudOffer();
     void modalClosed();

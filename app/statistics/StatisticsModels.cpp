@@ -58,9 +58,11 @@ std::optional<std::string> StatisticsModels::sourceIdOf(SourceRecordId recordId)
     return counted.empty() ? std::nullopt : std::optional<std::string>(counted.front()->id);
 }
 
-void StatisticsModels::setSources(std::vector<Source> sources)
+bool StatisticsModels::setSources(std::vector<Source> sources)
 {
+    const std::vector<SourceSelection> before = preparedSelections();
     m_sources = std::move(sources);
+    return preparedSelections() != before;
 }
 
 std::vector<const StatisticsModels::Source*> StatisticsModels::countedSources(SourceSelection selection) const

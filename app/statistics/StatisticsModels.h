@@ -49,8 +49,9 @@ public:
     static QString allSourcesTitle();
 
     // What the library and the root view say ---------------------------------------------------------
-    /// The scanned sources in display order (Lightroom, Apple Photos, folders, sample).
-    void setSources(std::vector<Source> sources);
+    /// The scanned sources in display order (Lightroom, Apple Photos, folders, sample). True when
+    /// the selections that `prepare` makes models for changed with them.
+    bool setSources(std::vector<Source> sources);
     /// A new scan generation: stored data changed.
     void setScanGeneration(int generation);
     /// Any scan runs, or the Apple Photos header pass runs.

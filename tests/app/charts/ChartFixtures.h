@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QLocale>
-
-#include <unicode/locid.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -14,16 +11,9 @@
 #include "stats/OverTimeSummary.h"
 #include "stats/SplitSummary.h"
 #include "stats/Statistic.h"
+#include "support/EnglishNumbers.h"
 
 namespace corvel::test {
-
-/// Numbers written as in the United States ("1,234"), whatever the machine's locale.
-inline void useEnglishNumbers()
-{
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale("en_US"), status);
-}
 
 inline const Statistic& statistic(std::string_view id)
 {

@@ -95,6 +95,33 @@ private slots:
         QVERIFY(content.statistics().isCached(SourceRecordId{recordId}));
     }
 
+    void aSourceStoredBeforeTheStartIsPreparedAndOpensUnderItsName()
+    {
+        LibraryHarness harness;
+        const std::filesystem::path folder = harness.jpegFolder("Trip", 3);
+        {
+            auto first = harness.make();
+            first->addFolderSource(folder);
+            QVERIFY(LibraryHarness::waitIdle(*first));
+        }
+        auto library = harness.make();
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ContentView& content = window.content();
+        const auto record = [&] { return library->source(FolderSource::locationOf(folder))->record; };
+        QVERIFY(QTest::qWaitFor([&] { return record().has_value(); }, LibraryHarness::patience));
+        const SourceSelection selection(SourceRecordId{record()->id});
+        QVERIFY(QTest::qWaitFor([&] { return content.statistics().isCached(selection); }, LibraryHarness::patience));
+
+        content.setScreen({ScreenKind::statistics, selection});
+        StatisticsView* view = content.statisticsView();
+        QVERIFY(view != nullptr);
+        auto text = [&](const char* name) { return view->findChild<TextLine*>(QString::fromLatin1(name))->text(); };
+        QCOMPARE(text("statistics.source"), QStringLiteral("Trip"));
+        QCOMPARE(text("statistics.photoCount"), QStringLiteral("3 photos"));
+    }
+
     void theRescanIsOfferedOnlyWhileNothingScans()
     {
         LibraryHarness harness;

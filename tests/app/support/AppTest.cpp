@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QLocale>
 #include <QTest>
 #include <QWidget>
 
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
+#include "support/EnglishNumbers.h"
 
 namespace corvel::test {
 
@@ -16,7 +16,7 @@ void AppTest::initTestCase()
 {
     QVERIFY(Fonts::registerFonts().isEmpty());
     DarkTheme::apply(*qApp);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    useEnglishNumbers();
 }
 
 bool showWindow(QWidget& window, QSize size)
