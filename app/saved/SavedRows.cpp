@@ -41,6 +41,43 @@ SavedRows::SavedRows(std::function<void(int)> open, std::function<void(int)> rem
     setObjectName(QStringLiteral("saved.rows"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    AccessibleParts::install();
+}
+
+int SavedRows::accessiblePartCount() const
+{
+    return 2 * static_cast<int>(m_views.views.size());
+}
+
+AccessiblePart SavedRows::accessiblePart(int index) const
+{
+    const int row = index / 2;
+    const QString name = fromText(m_views.views.at(static_cast<std::size_t>(row)).name);
+    AccessiblePart part;
+    part.role = QAccessible::Button;
+    part.pressable = true;
+    if (index % 2 == 1) {
+        part.name = QStringLiteral("Remove ") + name;
+        part.rect = removeRect(row);
+        return part;
+    }
+    const bool current = isCurrent(row);
+    part.name = name;
+    part.value = current ? QStringLiteral("current view") : QString();
+    part.rect = rowRect(row).adjusted(0, 0, -removeRect(row).width(), 0);
+    part.selectable = true;
+    part.selected = current;
+    return part;
+}
+
+void SavedRows::pressAccessiblePart(int index)
+{
+    const int row = index / 2;
+    if (index % 2 == 1) {
+        m_remove(row);
+        return;
+    }
+    m_open(row);
 }
 
 void SavedRows::show(

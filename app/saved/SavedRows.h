@@ -7,13 +7,14 @@
 #include <string>
 
 #include "views/SavedViews.h"
+#include "widgets/AccessibleParts.h"
 
 namespace corvel {
 
 /// The rows of the saved-view list, painted: a mark for the view on screen, the name shortened in
 /// the middle, and a REMOVE button that shows and takes clicks only while the pointer is over its
 /// row. A click elsewhere on a row opens its view.
-class SavedRows : public QWidget {
+class SavedRows : public QWidget, public PaintedParts {
     Q_OBJECT
 
 public:
@@ -36,6 +37,12 @@ public:
     std::optional<int> rowAt(const QPoint& point) const;
 
     QSize sizeHint() const override;
+
+    /// For each view, its open button, then its remove button: pressable by assistive technology,
+    /// which has no pointer to hover the row with.
+    int accessiblePartCount() const override;
+    AccessiblePart accessiblePart(int index) const override;
+    void pressAccessiblePart(int index) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -18,6 +18,9 @@ int PaintedParts::accessiblePartAt(const QPoint& point) const
     return -1;
 }
 
+void PaintedParts::pressAccessiblePart(int)
+{ }
+
 namespace AccessibleParts {
 
 namespace {
@@ -28,7 +31,7 @@ PaintedParts* partsOf(QWidget* widget)
 }
 
 /// One part, read from its widget each time it is asked, so that it never shows stale words.
-class PartAccessible : public QAccessibleInterface {
+class PartAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     PartAccessible(QWidget* widget, int index) : m_widget(widget), m_index(index) { }
 
@@ -91,6 +94,23 @@ public:
         state.invisible = !m_widget->isVisible() || !m_widget->visibleRegion().intersects(part.rect);
         return state;
     }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return isValid() && part().pressable ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && actionNames().contains(action)) {
+            partsOf(m_widget)->pressAccessiblePart(m_index);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     int index() const { return m_index; }
 

@@ -17,6 +17,8 @@ struct AccessiblePart {
     QRect rect;
     bool selectable = false;
     bool selected = false;
+    /// Whether assistive technology may press it (`PaintedParts::pressAccessiblePart`).
+    bool pressable = false;
 };
 
 /// A widget that draws its parts itself and names them here. The interfaces that present the parts
@@ -30,6 +32,8 @@ public:
     virtual AccessiblePart accessiblePart(int index) const = 0;
     /// The part drawn at `point` (widget coordinates), or −1; by default every part is asked.
     virtual int accessiblePartAt(const QPoint& point) const;
+    /// Assistive technology pressed a part that says it is pressable.
+    virtual void pressAccessiblePart(int index);
 
 protected:
     PaintedParts() = default;

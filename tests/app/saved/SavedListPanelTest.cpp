@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -175,6 +176,39 @@ private slots:
         QCOMPARE(list.views().views.size(), 2u);
         QCOMPARE(list.views().views.at(1).name, std::string("View 2"));
         QVERIFY(shown.opened.empty());
+    }
+
+    void assistiveTechnologyPressesTheRowsWithoutAPointer()
+    {
+        MemoryDefaults defaults;
+        SavedViewList list(defaults);
+        fill(list, 3);
+        Shown shown(list);
+        shown.currentName = "View 0";
+        shown.panel->refresh();
+        QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(&shown.panel->rows());
+        QVERIFY(rows != nullptr);
+        const auto part = [&](const QString& name) -> QAccessibleInterface* {
+            for (int i = 0; i < rows->childCount(); ++i) {
+                if (rows->child(i)->text(QAccessible::Name) == name) {
+                    return rows->child(i);
+                }
+            }
+            return nullptr;
+        };
+        QAccessibleInterface* current = part(QStringLiteral("View 0"));
+        QVERIFY(current != nullptr);
+        QCOMPARE(current->text(QAccessible::Value), QStringLiteral("current view"));
+        QVERIFY(current->state().selected);
+
+        part(QStringLiteral("View 2"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(shown.opened, std::vector<std::string>{"View 2"});
+
+        // No row is hovered, yet the remove button's press removes its view.
+        QVERIFY(!shown.panel->rows().hovered());
+        part(QStringLiteral("Remove View 1"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(list.views().views.size(), 2u);
+        QCOMPARE(list.views().views.at(1).name, std::string("View 2"));
     }
 
     void removingTheOnlyViewLeavesTheEmptyText()
