@@ -18,10 +18,7 @@ namespace corvel {
 
 void ApplePhotosCoordinator::setHeaderStatus(HeaderPass::Status status)
 {
-    if (m_headerPass.status != status) {
-        m_headerPass.status = status;
-        mark(headerPassChange);
-    }
+    update(m_headerPass.status, status, headerPassChange);
 }
 
 void ApplePhotosCoordinator::startHeaderPass(bool resume)
@@ -156,10 +153,7 @@ void ApplePhotosCoordinator::answerICloudOffer(ICloudOfferAnswer answer)
     if (!m_iCloudOfferAnswer) {
         m_iCloudOfferAnswer = answer;
     }
-    if (m_iCloudOffer) {
-        m_iCloudOffer.reset();
-        mark(iCloudOfferChange);
-    }
+    update(m_iCloudOffer, std::nullopt, iCloudOfferChange);
     m_host.publish();
 }
 
@@ -182,10 +176,7 @@ void ApplePhotosCoordinator::finishICloudOffer()
 void ApplePhotosCoordinator::forgetPhotosLibraryFile()
 {
     m_choices.remove(ChoiceKey::photosLibraryBookmark);
-    if (m_hasPhotosLibraryFile) {
-        m_hasPhotosLibraryFile = false;
-        mark(photosFileChange);
-    }
+    update(m_hasPhotosLibraryFile, false, photosFileChange);
 }
 
 void ApplePhotosCoordinator::readPhotosDatabase(std::function<void()> completion)
@@ -272,10 +263,7 @@ void ApplePhotosCoordinator::finishDatabasePass(const DatabaseOutcome& outcome)
     mark(readingDetailsChange);
     std::function<void()> completion = m_databaseTask ? std::move(m_databaseTask->completion) : nullptr;
     m_databaseTask.reset();
-    if (m_photosDatabaseMessage != outcome.message) {
-        m_photosDatabaseMessage = outcome.message;
-        mark(databaseMessageChange);
-    }
+    update(m_photosDatabaseMessage, outcome.message, databaseMessageChange);
     if (outcome.message) {
         m_host.addNotice(Notice::photosDatabase(*outcome.message));
     }
