@@ -14,6 +14,29 @@
 
 namespace corvel {
 
+namespace {
+
+struct PassFailure {
+    QString message;
+    std::string logText;
+};
+
+// What the user reads and what the log keeps when the Photos-database pass fails: an unknown format
+// is told apart, every other failure reads the same.
+PassFailure passFailure(const std::exception& error)
+{
+    const auto* photos = dynamic_cast<const PhotosDatabaseError*>(&error);
+    if (photos != nullptr && photos->cause() == PhotosDatabaseError::Cause::unknownSchema) {
+        return {QStringLiteral(
+                    "This Photos library has a format Corvel does not know, so camera details come from files only."),
+            std::string("Photos database refused: ") + error.what()};
+    }
+    return {QStringLiteral("The Photos library could not be read. Camera details come from files only."),
+        std::string("Photos database failed: ") + error.what()};
+}
+
+} // namespace
+
 // Header pass ---------------------------------------------------------------------------------------
 
 void ApplePhotosCoordinator::setHeaderStatus(HeaderPass::Status status)
@@ -232,20 +255,10 @@ void ApplePhotosCoordinator::startDatabasePass(const std::filesystem::path& pack
             } catch (const ScanCancelled&) {
                 outcome.cancelled = true;
                 logText = "Photos database: cancelled, nothing filled";
-            } catch (const PhotosDatabaseError& error) {
-                if (error.cause() == PhotosDatabaseError::Cause::unknownSchema) {
-                    outcome.message = QStringLiteral("This Photos library has a format Corvel does not know, so camera "
-                                                     "details come from files only.");
-                    logText = std::string("Photos database refused: ") + error.what();
-                } else {
-                    outcome.message
-                        = QStringLiteral("The Photos library could not be read. Camera details come from files only.");
-                    logText = std::string("Photos database failed: ") + error.what();
-                }
             } catch (const std::exception& error) {
-                outcome.message
-                    = QStringLiteral("The Photos library could not be read. Camera details come from files only.");
-                logText = std::string("Photos database failed: ") + error.what();
+                const PassFailure failure = passFailure(error);
+                outcome.message = failure.message;
+                logText = failure.logText;
             }
             SystemLog::errorLine("scan", logText);
             outcome.snapshot = StoreSnapshot::read(*store);
