@@ -6,8 +6,13 @@ namespace corvel {
 
 FilterSet FilterSet::realSources(const MediaStore& store, std::set<MediaKind> mediaKinds)
 {
+    return realSources(store.sources(), std::move(mediaKinds));
+}
+
+FilterSet FilterSet::realSources(const std::vector<SourceRecord>& sources, std::set<MediaKind> mediaKinds)
+{
     std::set<std::int64_t> ids;
-    for (const SourceRecord& source : store.sources()) {
+    for (const SourceRecord& source : sources) {
         if (source.kind != "sample") {
             ids.insert(source.id);
         }
