@@ -71,11 +71,6 @@ ApplePhotosCoordinator::ApplePhotosCoordinator(Host& host, const SourceState& so
     m_observedPhotosAccess = m_photosAccess;
 }
 
-bool ApplePhotosCoordinator::canRead(PhotoLibrary::Access access)
-{
-    return access == PhotoLibrary::Access::full || access == PhotoLibrary::Access::limited;
-}
-
 // Access --------------------------------------------------------------------------------------------
 
 void ApplePhotosCoordinator::restorePackage()
