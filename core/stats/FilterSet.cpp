@@ -1,6 +1,7 @@
 #include "stats/FilterSet.h"
 
 #include "store/MediaStore.h"
+#include "store/SourceKind.h"
 
 namespace corvel {
 
@@ -13,7 +14,7 @@ FilterSet FilterSet::realSources(const std::vector<SourceRecord>& sources, std::
 {
     std::set<std::int64_t> ids;
     for (const SourceRecord& source : sources) {
-        if (source.kind != "sample") {
+        if (source.kind != kindText(SourceKind::sample)) {
             ids.insert(source.id);
         }
     }
