@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "platform/DatabaseConnection.h"
-#include "stats/DecimalText.h"
 #include "stats/RawStatement.h"
 #include "stats/RawValues.h"
 
@@ -41,22 +40,12 @@ RawValueCounter::Tally RawValueCounter::tally(DatabaseConnection& db, const Wher
 
 std::string RawValueCounter::namingSql() const
 {
-    std::string names = "column1 AS i";
-    std::string placeholders = "?";
-    for (std::size_t i = 0; i < m_names.size(); ++i) {
-        names += ", column" + DecimalText::format(static_cast<std::int64_t>(i + 2)) + " AS " + m_names[i];
-        placeholders += ", ?";
-    }
-    std::string values;
-    for (std::size_t row = 0; row < batchRows; ++row) {
-        values += (row == 0 ? "(" : ", (") + placeholders + ")";
-    }
     const std::string key = "COALESCE(" + m_dimension.keyExpression + ", ?)";
-    std::string sql = "SELECT m.i, " + key;
-    sql += m_dimension.ordering.kind() == Dimension::Ordering::Kind::numericAscending ? ", CAST(" + key + " AS REAL)"
-                                                                                      : ", 0";
-    sql += m_dimension.inclusion ? ", CASE WHEN (" + *m_dimension.inclusion + ") THEN 1 ELSE 0 END" : ", 1";
-    return sql + "\nFROM (SELECT " + names + " FROM (VALUES " + values + ")) m";
+    std::string select = key;
+    select += m_dimension.ordering.kind() == Dimension::Ordering::Kind::numericAscending ? ", CAST(" + key + " AS REAL)"
+                                                                                         : ", 0";
+    select += m_dimension.inclusion ? ", CASE WHEN (" + *m_dimension.inclusion + ") THEN 1 ELSE 0 END" : ", 1";
+    return RawValues::overBoundRows(m_names, select, batchRows);
 }
 
 std::optional<std::vector<GroupCount>> RawValueCounter::count(DatabaseConnection& db, const WhereClause& where) const

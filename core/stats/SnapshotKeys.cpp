@@ -4,7 +4,6 @@
 
 #include <unordered_map>
 
-#include "stats/DecimalText.h"
 #include "stats/RawStatement.h"
 #include "stats/RawValues.h"
 
@@ -15,21 +14,6 @@ namespace {
 // Codes are named in batches of this many rows, padded to the full size so that one prepared
 // statement serves every batch.
 constexpr std::size_t batchRows = 256;
-
-std::string namingSql(const std::vector<std::string>& columnNames, const std::string& select)
-{
-    std::string names = "column1 AS i";
-    std::string placeholders = "?";
-    for (std::size_t i = 0; i < columnNames.size(); ++i) {
-        names += ", column" + DecimalText::format(static_cast<std::int64_t>(i + 2)) + " AS " + columnNames[i];
-        placeholders += ", ?";
-    }
-    std::string values;
-    for (std::size_t row = 0; row < batchRows; ++row) {
-        values += (row == 0 ? "(" : ", (") + placeholders + ")";
-    }
-    return "SELECT m.i, " + select + "\nFROM (SELECT " + names + " FROM (VALUES " + values + ")) m";
-}
 
 std::string textOf(sqlite3_stmt* row, int column)
 {
@@ -67,7 +51,7 @@ void evaluateCodes(DatabaseConnection& db, const SnapshotColumns& columns, Snaps
     for (const std::string& name : columnNames) {
         inputs.push_back(SnapshotColumns::inputNamed(name));
     }
-    RawStatement statement(db, namingSql(columnNames, select));
+    RawStatement statement(db, RawValues::overBoundRows(columnNames, select, batchRows));
     sqlite3_stmt* raw = statement.get();
     const std::size_t codes = columns.distinct(column);
     for (std::size_t first = 0; first < codes; first += batchRows) {
