@@ -75,8 +75,7 @@ std::optional<std::vector<GroupCount>> RawValueCounter::count(DatabaseConnection
                 textKeys = false;
                 break;
             }
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
-            KeyTotal& total = totals[std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(raw, 1)))];
+            KeyTotal& total = totals[RawStatement::text(raw, 1)];
             total.count += combinations[static_cast<std::size_t>(i)].second;
             total.numeric = sqlite3_column_double(raw, 2);
         }

@@ -15,12 +15,6 @@ namespace {
 // statement serves every batch.
 constexpr std::size_t batchRows = 256;
 
-std::string textOf(sqlite3_stmt* row, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
-}
-
 // Numbers each distinct key text once.
 class KeyTable {
 public:
@@ -103,10 +97,10 @@ SnapshotKeys SnapshotKeys::name(
                 return;
             }
             if (sqlite3_column_int(row, 3) != 0) {
-                keys.groupKey[code] = table.add(textOf(row, 1), sqlite3_column_double(row, 2));
+                keys.groupKey[code] = table.add(RawStatement::text(row, 1), sqlite3_column_double(row, 2));
             }
             if (valueType == SQLITE_TEXT) {
-                keys.value[code] = table.add(textOf(row, 4), sqlite3_column_double(row, 5));
+                keys.value[code] = table.add(RawStatement::text(row, 4), sqlite3_column_double(row, 5));
             }
         });
     return keys;

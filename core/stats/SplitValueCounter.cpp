@@ -15,12 +15,6 @@ namespace {
 // that one prepared statement serves every batch.
 constexpr std::size_t batchRows = 256;
 
-std::string textOf(sqlite3_stmt* row, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
-}
-
 } // namespace
 
 SplitValueCounter::SplitValueCounter(const Dimension& bar, const Dimension& split, std::vector<std::string> columns)
@@ -67,9 +61,9 @@ std::vector<SplitCount> SplitValueCounter::count(DatabaseConnection& db, const W
             }
             std::optional<std::string> split;
             if (sqlite3_column_type(raw, 2) != SQLITE_NULL) {
-                split = textOf(raw, 2);
+                split = RawStatement::text(raw, 2);
             }
-            totals[{textOf(raw, 1), std::move(split)}] += combinations[static_cast<std::size_t>(i)].second;
+            totals[{RawStatement::text(raw, 1), std::move(split)}] += combinations[static_cast<std::size_t>(i)].second;
         }
         statement.reset();
     }
