@@ -1,5 +1,7 @@
 #include "charts/ListRow.h"
 
+#include <algorithm>
+
 #include "appearance/Palette.h"
 #include "charts/StatisticsTexts.h"
 #include "vocabulary/CleanUp.h"
@@ -27,6 +29,22 @@ ListRow::SplitText mostlyText(const SplitSummary::Mostly& mostly, const SummaryR
 }
 
 } // namespace
+
+ListRow::OverTimeLine ListRow::OverTimeLine::make(
+    const OverTimeSummary& summary, const OverTimeSummary::Row& row, const std::array<QColor, 4>& ramp)
+{
+    OverTimeLine line;
+    for (const int level : row.levels) {
+        line.cells.push_back(
+            level <= 0 ? std::nullopt : std::optional(ramp[static_cast<std::size_t>(std::min(level, 4) - 1)]));
+    }
+    if (const auto span = summary.spanLine(row)) {
+        for (const std::string& form : span->variants()) {
+            line.forms.push_back(QString::fromStdString(form));
+        }
+    }
+    return line;
+}
 
 ListRow::SplitLine ListRow::SplitLine::make(const SummaryRow& row, const SplitSummary& split,
     const std::map<std::string, QColor>& colors, const std::optional<SplitSummary::Segment>& hovered,

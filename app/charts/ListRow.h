@@ -4,12 +4,14 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "charts/ColorCells.h"
+#include "stats/OverTimeSummary.h"
 #include "stats/SplitSummary.h"
 #include "stats/Statistic.h"
 #include "stats/SummaryRow.h"
@@ -51,6 +53,12 @@ struct ListRow {
     struct OverTimeLine {
         std::vector<std::optional<QColor>> cells;
         std::vector<QString> forms;
+
+        /// The line of one over-time row: a cell in the ramp step of each level (faintest first),
+        /// none at level 0, and the forms of the row's span line (none without one).
+        static OverTimeLine make(
+            const OverTimeSummary& summary, const OverTimeSummary::Row& row, const std::array<QColor, 4>& ramp);
+
         friend bool operator==(const OverTimeLine&, const OverTimeLine&) = default;
     };
 

@@ -143,6 +143,11 @@ void Library::startScan(const SourceState& state, bool setsRunningMark)
 
 void Library::applyProgress(const std::string& id, const ImportProgress& progress)
 {
+    // A scan the reset has cancelled may still have reports on their way: the source they describe
+    // is going, and the statistics have nothing new to count.
+    if (isResetting()) {
+        return;
+    }
     setProgress(id, progress);
     const SourceState* state = find(id);
     if (m_firstScans.contains(id) && state != nullptr && state->phase.isScanning()) {

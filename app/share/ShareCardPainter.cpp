@@ -9,14 +9,14 @@
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "share/ShareCardGeometry.h"
+#include "share/ShareCardList.h"
+#include "share/ShareCardPanel.h"
 #include "widgets/TextFit.h"
 
 namespace corvel {
 
 namespace {
 
-constexpr double panelPadding = 22;
-constexpr double panelSpacing = 10;
 constexpr double markSize = 20;
 constexpr double footerSpacing = 10;
 constexpr int contextLinesWhenTall = 2;
@@ -39,11 +39,6 @@ QFont headlineFont()
 QFont contextFont()
 {
     return Fonts::capitals(Fonts::interfaceFont(14, QFont::DemiBold), 1.96);
-}
-
-QFont captionFont()
-{
-    return Fonts::capitals(Fonts::interfaceFont(11), 1.32);
 }
 
 QFont productFont()
@@ -122,115 +117,31 @@ void paintFooter(QPainter& painter, const ShareCardGeometry& geometry, const Sha
     painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, content.webAddress);
 }
 
-void paintList(QPainter& painter, const ShareCardGeometry& geometry)
+ShareCardGeometry::Measures measures(const Title& title)
 {
-    painter.fillRect(QRectF(geometry.list.topLeft(), QSizeF(geometry.list.width(), 1)), Palette::rule);
-}
-
-QString caption(const ShareCardContent& content)
-{
-    if (content.overTime) {
-        return content.overTime->byMonth ? QStringLiteral("One column per month")
-                                         : QStringLiteral("One column per year");
-    }
-    return {};
-}
-
-QFont lensLabelFont()
-{
-    return Fonts::capitals(Fonts::interfaceFont(11), 1.54);
-}
-
-QFont lensNameFont()
-{
-    return Fonts::interfaceFont(14, QFont::DemiBold);
-}
-
-QFont focalLegendFont()
-{
-    return Fonts::capitals(Fonts::interfaceFont(11), 0.88);
-}
-
-/// "Lens" and the lens name on one baseline, the name shortened in the middle.
-void paintLensLine(QPainter& painter, const QRectF& inner, const QString& lens)
-{
-    const QFontMetricsF label(lensLabelFont());
-    const QFontMetricsF name(lensNameFont());
-    const double ascent = std::max(label.ascent(), name.ascent());
-    const double baseline = inner.top() + ascent;
-    const QString lensLabel = QStringLiteral("Lens");
-    painter.setPen(Palette::dimText);
-    painter.setFont(lensLabelFont());
-    painter.drawText(QPointF(inner.left(), baseline), lensLabel);
-    const double nameLeft = inner.left() + label.horizontalAdvance(lensLabel) + 10;
-    painter.setPen(Palette::darkText);
-    painter.setFont(lensNameFont());
-    painter.drawText(
-        QPointF(nameLeft, baseline), name.elidedText(lens, Qt::ElideMiddle, std::max(0.0, inner.right() - nameLeft)));
-}
-
-/// The key of the focal-length chart: a filled square for photos, a dashed line for classic primes.
-void paintFocalLegend(QPainter& painter, const QRectF& inner)
-{
-    const QFontMetricsF metrics(focalLegendFont());
-    const double middle = inner.top() + std::max(12.0, metrics.height()) / 2;
-    painter.setFont(focalLegendFont());
-    double x = inner.left();
-    painter.fillRect(QRectF(x, middle - 6, 12, 12), Palette::darkText);
-    x += 12 + 8;
-    const QString photos = QStringLiteral("Photos");
-    painter.setPen(Palette::dimText);
-    painter.drawText(QRectF(x, middle - metrics.height() / 2, metrics.horizontalAdvance(photos), metrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, photos);
-    x += metrics.horizontalAdvance(photos) + 16;
-    QPen dashed(Palette::dimText, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-    // The pattern is in units of the pen's width: 4 on, 3 off.
-    dashed.setDashPattern({4.0 / 2, 3.0 / 2});
-    painter.setPen(dashed);
-    painter.drawRect(QRectF(x, middle - 0.25, 16, 0.5));
-    x += 16 + 8;
-    const QString primes = QStringLiteral("Classic primes");
-    painter.setPen(Palette::dimText);
-    painter.drawText(QRectF(x, middle - metrics.height() / 2, metrics.horizontalAdvance(primes), metrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, primes);
-}
-
-void paintPanelHeader(QPainter& painter, const QRectF& inner, const ShareCardContent& content)
-{
-    if (content.card.lens) {
-        paintLensLine(painter, inner, fromText(*content.card.lens));
-    } else if (content.statistic.id == "focalLengths") {
-        paintFocalLegend(painter, inner);
-    }
-}
-
-void paintPanel(QPainter& painter, const ShareCardGeometry& geometry, const ShareCardContent& content)
-{
-    painter.fillRect(geometry.panel, Palette::lightFill);
-    const QRectF inner = geometry.panel.adjusted(panelPadding, panelPadding, -panelPadding, -panelPadding);
-    paintPanelHeader(painter, inner, content);
-    const QFont font = captionFont();
-    const double captionHeight = QFontMetricsF(font).height();
-    painter.setPen(Palette::dimText);
-    painter.setFont(font);
-    painter.drawText(QRectF(inner.left(), inner.bottom() - captionHeight, inner.width(), captionHeight),
-        Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, caption(content));
+    ShareCardGeometry::Measures measures;
+    measures.photosBy = QFontMetricsF(photosByFont()).height();
+    measures.headline = QFontMetricsF(title.headline.font).height();
+    measures.context = QFontMetricsF(title.contextFont).height() * static_cast<double>(title.context.size());
+    measures.footerRow = footerRowHeight();
+    return measures;
 }
 
 } // namespace
 
 namespace ShareCardPainter {
 
+ShareCardGeometry geometry(const ShareCardContent& content)
+{
+    const ShareCard::Layout layout = content.card.layout;
+    return ShareCardGeometry::of(layout, measures(fitTitle(content, ShareCardGeometry::titleWidth(layout))));
+}
+
 void paint(QPainter& painter, const ShareCardContent& content)
 {
     const ShareCard::Layout layout = content.card.layout;
     const Title title = fitTitle(content, ShareCardGeometry::titleWidth(layout));
-    ShareCardGeometry::Measures measures;
-    measures.photosBy = QFontMetricsF(photosByFont()).height();
-    measures.headline = QFontMetricsF(title.headline.font).height();
-    measures.context = QFontMetricsF(title.contextFont).height() * static_cast<double>(title.context.size());
-    measures.footerRow = footerRowHeight();
-    const ShareCardGeometry geometry = ShareCardGeometry::of(layout, measures);
+    const ShareCardGeometry geometry = ShareCardGeometry::of(layout, measures(title));
 
     painter.save();
     painter.setClipRect(QRectF(0, 0, ShareCardGeometry::cardWidth, ShareCardGeometry::cardHeight));
@@ -238,8 +149,8 @@ void paint(QPainter& painter, const ShareCardContent& content)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(QRectF(0, 0, ShareCardGeometry::cardWidth, ShareCardGeometry::cardHeight), Palette::background);
     paintTitle(painter, geometry, title, content.accent.color());
-    paintList(painter, geometry);
-    paintPanel(painter, geometry, content);
+    ShareCardList::paint(painter, geometry.list, content);
+    ShareCardPanel(content, geometry.panel).paint(painter);
     paintFooter(painter, geometry, content);
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "share/ShareCardContent.h"
+#include "share/ShareCardGeometry.h"
 
 class QPainter;
 
@@ -11,6 +12,8 @@ namespace corvel {
 /// its header and caption, and a footer with the product mark. Draws nothing outside the card.
 namespace ShareCardPainter {
 
+/// Where the card's parts go for `content`, in card units.
+ShareCardGeometry geometry(const ShareCardContent& content);
 void paint(QPainter& painter, const ShareCardContent& content);
 
 } // namespace ShareCardPainter

@@ -27,17 +27,6 @@ std::optional<SplitSummary::Segment> hoveredSegment(
     return std::nullopt;
 }
 
-std::vector<QString> spanForms(const OverTimeSummary& summary, const OverTimeSummary::Row& row)
-{
-    std::vector<QString> forms;
-    if (const auto span = summary.spanLine(row)) {
-        for (const std::string& form : span->variants()) {
-            forms.push_back(QString::fromStdString(form));
-        }
-    }
-    return forms;
-}
-
 } // namespace
 
 ListRows::ListRows(StatisticsModel& model, QWidget* parent) : QWidget(parent), m_model(model)
@@ -103,16 +92,9 @@ ListRow ListRows::row(int index, bool measuring) const
     }
     if (m_content.overTime) {
         if (const auto timeRow = m_content.overTime->row(summary.key)) {
-            ListRow::OverTimeLine line;
-            for (const int level : timeRow->levels) {
-                line.cells.push_back(
-                    level <= 0 ? std::nullopt
-                               : std::optional(m_content.ramp[static_cast<std::size_t>(std::min(level, 4) - 1)]));
-            }
+            ListRow::OverTimeLine line = ListRow::OverTimeLine::make(*m_content.overTime, *timeRow, m_content.ramp);
             if (pointed && m_model.hoveredCellLine()) {
                 line.forms = {QString::fromStdString(*m_model.hoveredCellLine())};
-            } else {
-                line.forms = spanForms(*m_content.overTime, *timeRow);
             }
             row.overTime = std::move(line);
         }

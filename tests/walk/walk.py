@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Walks the real Corvel program as a new user would, on a private X display with private folders:
-start it, try the sample library, see its statistics open and switch their chart kind, close the
-window. Then checks what the program left: it exited cleanly, the store holds the sample library's
-items, and the chart kind chosen was kept.
+start it, try the sample library, see its statistics open, switch their chart kind and wait for
+their counts, close the window. Then checks what the program left: it exited cleanly, the store
+holds the sample library's items, and the chart kind chosen was kept.
 
 Usage: walk.py CORVEL SCREENS_FOLDER
-Needs Xvfb and xdotool; screenshots (for review) need ImageMagick's `import` and are skipped without it.
+Needs Xvfb and xdotool; screenshots (for review) need ImageMagick's `import` and `convert` and are
+skipped without them.
 """
 import ctypes
 import json
@@ -134,6 +135,29 @@ def screenshot(screens, window, name):
         subprocess.run(["import", "-window", str(window), str(screens / (name + ".png"))], check=False)
 
 
+def drawn(capture):
+    """A window not yet drawn is one plain colour."""
+    pixels = capture.split(b"\n", 3)[3]  # after the header's magic, size and depth lines
+    return pixels != pixels[:3] * (len(pixels) // 3)
+
+
+def settled_screenshot(screens, window, name):
+    """Saves the window once it is drawn and two captures in a row are the same, so that nothing
+    the program was still drawing is caught half done."""
+    if not (shutil.which("import") and shutil.which("convert")):
+        return
+    deadline = time.monotonic() + PATIENCE
+    previous = None
+    while time.monotonic() < deadline:
+        capture = subprocess.run(["import", "-window", str(window), "ppm:-"], capture_output=True,
+                                 check=True).stdout
+        if capture == previous and drawn(capture):
+            subprocess.run(["convert", "ppm:-", str(screens / (name + ".png"))], input=capture, check=True)
+            return
+        previous = capture
+    raise SystemExit(f"walk: the window never stood still for the screenshot {name}")
+
+
 def defaults(root):
     try:
         return json.loads((root / "config" / "Corvel" / "defaults.json").read_text())
@@ -165,7 +189,7 @@ def walk(corvel, screens, root):
     try:
         window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Corvel$").split("\n")[0])
         xdotool("windowfocus", "--sync", str(window))
-        screenshot(screens, window, "1-start")
+        settled_screenshot(screens, window, "1-start")
 
         # The sources screen starts with nothing selected: four steps right reach "Try the sample library".
         xdotool("key", "--delay", "100", "Right", "Right", "Right", "Right", "Return")
@@ -183,7 +207,20 @@ def walk(corvel, screens, root):
         while not chart_switched():
             if time.monotonic() > deadline:
                 raise SystemExit("walk: gave up waiting for the statistics screen")
-        screenshot(screens, window, "3-statistics")
+
+        # The counts are on screen once "Copy Share Image" can draw their card: only then does it
+        # write the card into the share folder, so the key is pressed again until the file is there.
+        share_folder = root / "run" / "Corvel" / "Share image"
+
+        def card_written():
+            xdotool("key", "ctrl+shift+c")
+            return held_within(lambda: any(share_folder.glob("*.png")), watch, 3)
+
+        deadline = time.monotonic() + PATIENCE
+        while not card_written():
+            if time.monotonic() > deadline:
+                raise SystemExit("walk: gave up waiting for the statistics' counts")
+        settled_screenshot(screens, window, "3-statistics")
 
         close_window(display, window)
         status = program.wait(timeout=PATIENCE)

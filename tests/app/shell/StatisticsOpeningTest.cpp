@@ -173,7 +173,10 @@ private slots:
         QTRY_VERIFY(!window.content().isModalShowing());
         QCOMPARE(window.savedViews().views().views.size(), std::size_t(1));
         QVERIFY(enabled(window, "statistics.menu.savedViews"));
-        QCOMPARE(window.content().statisticsView()->savedPicker().label(), QStringLiteral("Saved · 1"));
+        const SavedPicker& picker = window.content().statisticsView()->savedPicker();
+        QCOMPARE(picker.label(), QStringLiteral("Saved · 1"));
+        // The strip makes room for the count and the arrow once it lays out again.
+        QTRY_VERIFY(picker.width() >= picker.sizeHint().width());
         QVERIFY(test::saveScreen(window, QStringLiteral("saved"), QStringLiteral("screen-with-a-saved-view")));
 
         trigger(window, "statistics.menu.copyShareImage");

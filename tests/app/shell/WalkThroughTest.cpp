@@ -1,9 +1,15 @@
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -14,17 +20,28 @@
 #include <set>
 
 #include "appearance/Appearance.h"
+#include "charts/RangeHandle.h"
 #include "library/Library.h"
 #include "readers/FolderSource.h"
+#include "saved/SaveRow.h"
+#include "saved/SaveViewSheet.h"
+#include "saved/SavedListPanel.h"
+#include "saved/SavedRows.h"
 #include "settings/OptionSwitch.h"
 #include "settings/SettingsView.h"
+#include "share/ShareClipboard.h"
+#include "share/ShareImageSheet.h"
 #include "shell/AppDelegate.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
+#include "statistics/RangeBand.h"
+#include "statistics/SavedPicker.h"
 #include "statistics/StatisticsModels.h"
+#include "statistics/StatisticsView.h"
 #include "support/AppTest.h"
 #include "support/ImageFixture.h"
 #include "support/TemporaryFolder.h"
+#include "widgets/CrossFade.h"
 
 namespace corvel {
 
@@ -63,6 +80,31 @@ bool counted(Program& program)
     return model != nullptr && model->summary(model->selected()).has_value();
 }
 
+/// `window` with the sheets, messages and lists that stand over it, where they stand, on a desktop
+/// as large as they all need.
+QImage asSeen(QWidget& window)
+{
+    std::vector<std::pair<QRect, QPixmap>> layers{{window.rect(), window.grab()}};
+    for (QWidget* over : QApplication::topLevelWidgets()) {
+        if (over != &window && over->isVisible() && over->parentWidget() != nullptr
+            && over->parentWidget()->window() == &window) {
+            layers.emplace_back(QRect(window.mapFromGlobal(over->geometry().topLeft()), over->size()), over->grab());
+        }
+    }
+    QRect desktop;
+    for (const auto& [place, picture] : layers) {
+        desktop |= place;
+    }
+    QImage seen(desktop.size(), QImage::Format_RGB32);
+    seen.fill(QColor(0x40, 0x40, 0x40));
+    QPainter painter(&seen);
+    for (const auto& [place, picture] : layers) {
+        painter.drawPixmap(place.topLeft() - desktop.topLeft(), picture);
+    }
+    painter.end();
+    return seen;
+}
+
 void clickMiddle(QWidget* widget)
 {
     QVERIFY(widget != nullptr);
@@ -86,6 +128,7 @@ private slots:
         Program program(root.path());
         program.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&program.window));
+        QVERIFY(clearScreens(QStringLiteral("walk")));
         m_step = 0;
 
         const std::filesystem::path folder = root.path() / "My photos";
@@ -94,6 +137,9 @@ private slots:
             [&] { triesTheSampleLibrary(program); },
             [&] { switchesEveryStatisticAndChartKind(program); },
             [&] { choosesASplit(program); },
+            [&] { dragsTheDateBand(program); },
+            [&] { savesAViewAndReopensIt(program); },
+            [&] { makesAShareImageAndCopiesIt(program); },
             [&] { goesBack(program); },
             [&] { addsAndScansAFolder(program, folder); },
             [&] { goesBack(program); },
@@ -109,10 +155,16 @@ private slots:
     }
 
 private:
+    /// The window as the user sees it, once a change of statistic has faded in.
     void saveStep(Program& program, const char* name)
     {
-        QVERIFY(saveScreen(program.window, QStringLiteral("walk"),
-            QString::number(++m_step).rightJustified(2, QLatin1Char('0')) + QLatin1Char('-') + QLatin1String(name)));
+        QVERIFY(QTest::qWaitFor([&] { return program.window.findChild<CrossFade*>() == nullptr; }));
+        QVERIFY(saveScreen(asSeen(program.window), QStringLiteral("walk"), stepName(++m_step, name)));
+    }
+
+    static QString stepName(int step, const char* name)
+    {
+        return QString::number(step).rightJustified(2, QLatin1Char('0')) + QLatin1Char('-') + QLatin1String(name);
     }
 
     void startsWithNothing(Program& program)
@@ -175,6 +227,132 @@ private:
         emit menu->aboutToShow();
         program.trigger(QStringLiteral("statistics.menu.split.none"));
         QCOMPARE(model->split(model->selected()), std::nullopt);
+    }
+
+    /// The start handle dragged a year on with the mouse: the bars follow at once, the range settles
+    /// when the button comes up, and the header and counts then follow the narrowed range.
+    void dragsTheDateBand(Program& program)
+    {
+        QVERIFY(program.content().statistics().shown() != nullptr);
+        StatisticsModel& model = *program.content().statistics().shown();
+        QVERIFY(program.content().statisticsView() != nullptr);
+        RangeBand* band = &program.content().statisticsView()->rangeBand();
+        QCOMPARE(band->header().text(), QStringLiteral("All time · 1,950 photos"));
+        const RangeTrack track = band->track();
+        QVERIFY(track.count() > 24);
+        const MonthHistogram histogram = model.histogram();
+
+        RangeHandle& lower = band->handle(BandHandle::lower);
+        const QPoint grabbed = lower.mapTo(band, lower.rect().center());
+        const QPoint target(qRound(band->trackRect().left() + track.slotStart(12)), grabbed.y());
+        QTest::mousePress(band, Qt::LeftButton, {}, grabbed);
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(band, grabbed + (target - grabbed) * step / 4);
+            QVERIFY(model.dragging());
+            QCOMPARE(model.chosenRange(), std::nullopt);
+        }
+        const DateRange narrowed{histogram.start->advanced(12), std::nullopt};
+        QCOMPARE(model.filters().dateRange, std::optional(narrowed));
+        QCOMPARE(band->focusedHandle(), std::optional(BandHandle::lower));
+        QTest::mouseRelease(band, Qt::LeftButton, {}, target);
+        QVERIFY(!model.dragging());
+        QCOMPARE(model.chosenRange(), std::optional(narrowed));
+
+        QVERIFY(QTest::qWaitFor(
+            [&] { return model.countedRange() == std::optional(narrowed) && counted(program); }, patience));
+        std::int64_t inRange = 0;
+        for (const auto& [month, photos] : histogram.counts) {
+            inRange += month >= *narrowed.first ? photos : 0;
+        }
+        QCOMPARE(model.rangeCount(), inRange);
+        QVERIFY(inRange < 1950);
+        QCOMPARE(band->header().text(),
+            QString::fromStdString(narrowed.first->shortLabel() + " – " + histogram.end->shortLabel() + " · ")
+                + QLocale().toString(static_cast<qlonglong>(inRange)) + QStringLiteral(" photos"));
+        QVERIFY(model.summary(model.selected())->summary.total <= inRange);
+        saveStep(program, "date-band");
+    }
+
+    /// What is on screen saved under a name of the user's own from the strip's "Saved" list, the
+    /// statistic and the range changed, and the saved view opened again from the list.
+    void savesAViewAndReopensIt(Program& program)
+    {
+        QVERIFY(program.content().statistics().shown() != nullptr);
+        StatisticsModel& model = *program.content().statistics().shown();
+        auto* picker = program.find<SavedPicker>(QStringLiteral("statistics.saved"));
+        QVERIFY(picker != nullptr);
+        QCOMPARE(picker->label(), QStringLiteral("Saved"));
+        const SavedView shown = model.currentState();
+
+        clickMiddle(picker);
+        QVERIFY(QTest::qWaitFor([&] { return picker->panel() != nullptr && picker->panel()->isVisible(); }));
+        clickMiddle(picker->panel()->findChild<SaveRow*>());
+        // The sheet follows once the list has gone.
+        SaveViewSheet* sheet = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            sheet = program.find<SaveViewSheet>(QStringLiteral("saveView"));
+            return sheet != nullptr && sheet->isVisible();
+        }));
+        QVERIFY(!model.savedListOpen());
+        auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("saveView.name"));
+        QVERIFY(field != nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Brands lately"));
+        saveStep(program, "save-sheet");
+        clickMiddle(sheet->findChild<QWidget*>(QStringLiteral("saveView.save")));
+        QVERIFY(QTest::qWaitFor([&] { return program.find<SaveViewSheet>(QStringLiteral("saveView")) == nullptr; }));
+        QCOMPARE(picker->label(), QStringLiteral("Saved · 1"));
+
+        program.trigger(QStringLiteral("statistics.menu.statistic.lenses"));
+        program.trigger(QStringLiteral("statistics.menu.resetRange"));
+        QCOMPARE(model.selected().id, std::string("lenses"));
+        QCOMPARE(model.filters().dateRange, std::nullopt);
+        clickMiddle(picker);
+        QVERIFY(QTest::qWaitFor([&] { return picker->panel() != nullptr && picker->panel()->isVisible(); }));
+        SavedRows& rows = picker->panel()->rows();
+        QCOMPARE(rows.views().views.size(), std::size_t(1));
+        QCOMPARE(rows.views().views[0].name, std::string("Brands lately"));
+        QVERIFY(!rows.isCurrent(0));
+        saveStep(program, "saved-list");
+        QTest::mouseClick(&rows, Qt::LeftButton, {}, rows.rowRect(0).center());
+
+        // The screen is back as it was saved: the statistic, its chart kind and the narrowed range.
+        QVERIFY(!model.savedListOpen());
+        SavedView reopened = model.currentState();
+        QCOMPARE(reopened.statistic, shown.statistic);
+        QCOMPARE(reopened.chartKind, shown.chartKind);
+        QCOMPARE(reopened.split, shown.split);
+        QCOMPARE(reopened.range, shown.range);
+        QVERIFY(QTest::qWaitFor([&] { return model.countedRange() == shown.range && counted(program); }, patience));
+        saveStep(program, "saved-view-reopened");
+    }
+
+    /// The chart panel's share button shows the picture card in its sheet; the menu's command puts
+    /// the same card on the clipboard as a PNG.
+    void makesAShareImageAndCopiesIt(Program& program)
+    {
+        clickMiddle(program.find(QStringLiteral("statistics.shareImage")));
+        auto* sheet = program.find<ShareImageSheet>(QStringLiteral("shareImage"));
+        QVERIFY(sheet != nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return sheet->isVisible(); }));
+        QCOMPARE(sheet->share().image.size(), QSize(2400, 1800));
+        QVERIFY(sheet->share().filePath && QFile::exists(*sheet->share().filePath));
+        saveStep(program, "share-sheet");
+        QVERIFY(saveScreen(sheet->share().image, QStringLiteral("walk"), stepName(m_step, "share-card")));
+        clickMiddle(sheet->findChild<QWidget*>(QStringLiteral("share.done")));
+        QVERIFY(QTest::qWaitFor([&] { return program.find(QStringLiteral("shareImage")) == nullptr; }));
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        auto* copy = program.find<QAction>(QStringLiteral("statistics.menu.copyShareImage"));
+        QVERIFY(QTest::qWaitFor([&] { return copy->isEnabled(); }));
+        copy->trigger();
+        const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(held != nullptr && held->hasFormat(QString::fromLatin1(ShareClipboard::pngType)));
+        QImage copied;
+        QVERIFY(copied.loadFromData(held->data(QString::fromLatin1(ShareClipboard::pngType)), "PNG"));
+        QCOMPARE(copied.size(), QSize(2400, 1800));
+        saveStep(program, "share-copied");
     }
 
     void goesBack(Program& program)

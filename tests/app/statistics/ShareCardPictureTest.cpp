@@ -2,12 +2,85 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "StatisticsFixture.h"
+#include "charts/ChartPalette.h"
+#include "charts/ListRowPainter.h"
+#include "share/ShareCardList.h"
+#include "share/ShareCardPainter.h"
+#include "share/ShareCardPanel.h"
 #include "share/ShareImage.h"
 #include "statistics/ShareCardContents.h"
 #include "support/AppTest.h"
 
 namespace corvel {
+
+namespace {
+
+bool near(QRgb pixel, const QColor& colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) <= 2 && std::abs(qGreen(pixel) - colour.green()) <= 2
+           && std::abs(qBlue(pixel) - colour.blue()) <= 2;
+}
+
+/// Whether a pixel of one of `colours` lies inside `rect`, given in card units.
+bool showsAnyOf(const QImage& picture, const QRectF& rect, const std::vector<QColor>& colours)
+{
+    const QRect pixels = QRectF(rect.topLeft() * ShareImage::scale, rect.size() * ShareImage::scale)
+                             .toAlignedRect()
+                             .intersected(picture.rect());
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (std::any_of(colours.begin(), colours.end(), [&](const QColor& c) { return near(pixel, c); })) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// What the colour cell of a list row shows: its swatch, its split pieces or its heat cells.
+std::vector<QColor> cellColours(const ListRow& row)
+{
+    std::vector<QColor> colours;
+    if (row.split) {
+        for (const ColorCells::Piece& piece : row.split->strip) {
+            colours.push_back(piece.color);
+        }
+    } else if (row.overTime) {
+        for (const std::optional<QColor>& cell : row.overTime->cells) {
+            if (cell) {
+                colours.push_back(*cell);
+            }
+        }
+    } else {
+        colours.push_back(row.color);
+    }
+    return colours;
+}
+
+/// What the chart draws its largest row in: the heat steps over time, the split's fills on split
+/// bars, else the row's own colour.
+std::vector<QColor> chartColours(const ShareCardContent& content)
+{
+    if (content.overTime) {
+        const auto ramp = ChartPalette::ramp(content.accent.rgb);
+        return {ramp.begin(), ramp.end()};
+    }
+    if (content.split && content.style == ChartStyle::bar) {
+        std::vector<QColor> colours;
+        for (const auto& [series, colour] : content.splitColors) {
+            colours.push_back(colour);
+        }
+        return colours;
+    }
+    return {ShareCardPanel::chartInput(content).color(content.card.chartRows.front().key)};
+}
+
+} // namespace
 
 class ShareCardPictureTest : public test::AppTest {
     Q_OBJECT
@@ -79,6 +152,17 @@ private slots:
         QImage opened;
         QVERIFY(opened.loadFromData(made.png, "PNG"));
         QCOMPARE(opened.size(), QSize(2400, 1800));
+
+        // The first list row's colour cell and the chart are drawn where the card places them.
+        const ShareCardGeometry geometry = ShareCardPainter::geometry(*content);
+        const std::vector<ListRow> rows = ShareCardList::rows(*content);
+        QVERIFY(!rows.empty());
+        const QRectF cell = ListRowPainter().geometry(content->statistic, rows.front(), geometry.list.width()).cell;
+        QVERIFY(showsAnyOf(opened, cell.translated(geometry.list.topLeft()), cellColours(rows.front())));
+        const ShareCardPanel panel(*content, geometry.panel);
+        QVERIFY(panel.chart());
+        QVERIFY(geometry.panel.contains(*panel.chart()));
+        QVERIFY(showsAnyOf(opened, *panel.chart(), chartColours(*content)));
         QVERIFY(test::saveScreen(
             opened, QStringLiteral("share"), QStringLiteral("card-") + QString::fromLatin1(QTest::currentDataTag())));
     }

@@ -28,13 +28,30 @@ bool showWindow(QWidget& window, QSize size)
 
 bool saveScreen(QWidget& widget, const QString& area, const QString& name)
 {
+    // Lay out what changed since the last turn of the event loop, as the window does before it
+    // paints, so that the picture shows every widget at its new size.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return saveScreen(widget.grab().toImage(), area, name);
 }
 
+namespace {
+
+QString screensFolder(const QString& area)
+{
+    return QStringLiteral(CORVEL_SCREENS_DIR "/") + area;
+}
+
+} // namespace
+
 bool saveScreen(const QImage& image, const QString& area, const QString& name)
 {
-    const QString folder = QStringLiteral(CORVEL_SCREENS_DIR "/") + area;
+    const QString folder = screensFolder(area);
     return QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+bool clearScreens(const QString& area)
+{
+    return QDir(screensFolder(area)).removeRecursively();
 }
 
 } // namespace corvel::test

@@ -28,5 +28,8 @@ protected slots:
 [[nodiscard]] bool saveScreen(QWidget& widget, const QString& area, const QString& name);
 /// The same for a drawing made without a widget.
 [[nodiscard]] bool saveScreen(const QImage& image, const QString& area, const QString& name);
+/// Removes what earlier runs wrote under screens/<area>, for a test whose names change as it grows;
+/// false when it could not.
+[[nodiscard]] bool clearScreens(const QString& area);
 
 } // namespace corvel::test
