@@ -13,6 +13,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/DefaultsError.h"
+#include "views/SavedViewMemory.h"
 
 namespace corvel {
 
@@ -30,7 +31,8 @@ inline constexpr std::string_view photosLibraryBookmark = "photosLibrary.bookmar
 inline constexpr std::string_view applePhotosPackage = "applePhotos.package";
 inline constexpr std::string_view iCloudOfferDeclined = "applePhotos.iCloudOfferDeclined";
 inline constexpr std::string_view headerPaused = "applePhotos.headerPaused";
-inline constexpr std::string_view savedViews = "savedViews";
+/// Written by `SavedViewMemory`, which names it.
+inline constexpr std::string_view savedViews = SavedViewMemory::key;
 
 /// "scanRunning." + the source id; bytes of a folder path that are not UTF-8 are written as "%XX",
 /// since the defaults file holds UTF-8 only.

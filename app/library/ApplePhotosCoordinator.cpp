@@ -71,11 +71,6 @@ ApplePhotosCoordinator::ApplePhotosCoordinator(Host& host, const SourceState& so
     m_observedPhotosAccess = m_photosAccess;
 }
 
-bool ApplePhotosCoordinator::canRead(PhotoLibrary::Access access)
-{
-    return access == PhotoLibrary::Access::full || access == PhotoLibrary::Access::limited;
-}
-
 // Access --------------------------------------------------------------------------------------------
 
 void ApplePhotosCoordinator::restorePackage()
@@ -97,10 +92,7 @@ void ApplePhotosCoordinator::usePackage(const std::optional<std::filesystem::pat
 
 void ApplePhotosCoordinator::setAccess(PhotoLibrary::Access access)
 {
-    if (m_photosAccess != access) {
-        m_photosAccess = access;
-        mark(photosAccessChange);
-    }
+    update(m_photosAccess, access, photosAccessChange);
     m_observedPhotosAccess = access;
 }
 
@@ -158,10 +150,7 @@ void ApplePhotosCoordinator::adoptPackage(const std::filesystem::path& package, 
     const Defaults::Data bookmark = Bookmark::make(package);
     m_choices.set(ChoiceKey::applePhotosPackage, bookmark);
     m_choices.set(ChoiceKey::photosLibraryBookmark, bookmark);
-    if (!m_hasPhotosLibraryFile) {
-        m_hasPhotosLibraryFile = true;
-        mark(photosFileChange);
-    }
+    update(m_hasPhotosLibraryFile, true, photosFileChange);
     usePackage(package);
     applyAccess(m_photoLibrary->requestAccess());
     readPhotosDatabase(std::move(completion));
@@ -295,10 +284,7 @@ void ApplePhotosCoordinator::completeWork()
 
 void ApplePhotosCoordinator::applyCoverage(const HeaderPass::Coverage& coverage)
 {
-    if (m_headerPass.coverage != coverage) {
-        m_headerPass.coverage = coverage;
-        mark(headerPassChange);
-    }
+    update(m_headerPass.coverage, coverage, headerPassChange);
 }
 
 void ApplePhotosCoordinator::cancelAll()
@@ -313,35 +299,17 @@ void ApplePhotosCoordinator::cancelAll()
 
 void ApplePhotosCoordinator::reset()
 {
-    if (m_headerPass != HeaderPass{}) {
-        m_headerPass = HeaderPass{};
-        mark(headerPassChange);
-    }
-    if (m_iCloudOffer) {
-        m_iCloudOffer.reset();
-        mark(iCloudOfferChange);
-    }
+    update(m_headerPass, HeaderPass{}, headerPassChange);
+    update(m_iCloudOffer, std::nullopt, iCloudOfferChange);
     m_iCloudOfferAnswer.reset();
     m_offerOpen = false;
     m_restartHeaderPass = false;
-    if (m_readingICloudDetails) {
-        m_readingICloudDetails = false;
-        mark(readingDetailsChange);
-    }
-    if (m_photosDatabaseMessage) {
-        m_photosDatabaseMessage.reset();
-        mark(databaseMessageChange);
-    }
-    if (m_hasPhotosLibraryFile) {
-        m_hasPhotosLibraryFile = false;
-        mark(photosFileChange);
-    }
+    update(m_readingICloudDetails, false, readingDetailsChange);
+    update(m_photosDatabaseMessage, std::nullopt, databaseMessageChange);
+    update(m_hasPhotosLibraryFile, false, photosFileChange);
     // The chosen package went with the other stored choices.
     restorePackage();
-    if (m_photosAccess != m_photoLibrary->access()) {
-        m_photosAccess = m_photoLibrary->access();
-        mark(photosAccessChange);
-    }
+    update(m_photosAccess, m_photoLibrary->access(), photosAccessChange);
 }
 
 } // namespace corvel

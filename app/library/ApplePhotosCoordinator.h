@@ -166,8 +166,15 @@ private:
         StoreSnapshot snapshot;
     };
 
-    static bool canRead(PhotoLibrary::Access access);
     void mark(Change change) { m_changes |= change; }
+    /// Sets `field` to `value`, marking `change` only when the value really changes.
+    template <typename Field, typename Value> void update(Field& field, Value&& value, Change change)
+    {
+        if (field != value) {
+            field = std::forward<Value>(value);
+            mark(change);
+        }
+    }
 
     // Access and scan
     void restorePackage();

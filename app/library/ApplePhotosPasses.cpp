@@ -14,14 +14,34 @@
 
 namespace corvel {
 
+namespace {
+
+struct PassFailure {
+    QString message;
+    std::string logText;
+};
+
+// What the user reads and what the log keeps when the Photos-database pass fails: an unknown format
+// is told apart, every other failure reads the same.
+PassFailure passFailure(const std::exception& error)
+{
+    const auto* photos = dynamic_cast<const PhotosDatabaseError*>(&error);
+    if (photos != nullptr && photos->cause() == PhotosDatabaseError::Cause::unknownSchema) {
+        return {QStringLiteral(
+                    "This Photos library has a format Corvel does not know, so camera details come from files only."),
+            std::string("Photos database refused: ") + error.what()};
+    }
+    return {QStringLiteral("The Photos library could not be read. Camera details come from files only."),
+        std::string("Photos database failed: ") + error.what()};
+}
+
+} // namespace
+
 // Header pass ---------------------------------------------------------------------------------------
 
 void ApplePhotosCoordinator::setHeaderStatus(HeaderPass::Status status)
 {
-    if (m_headerPass.status != status) {
-        m_headerPass.status = status;
-        mark(headerPassChange);
-    }
+    update(m_headerPass.status, status, headerPassChange);
 }
 
 void ApplePhotosCoordinator::startHeaderPass(bool resume)
@@ -156,10 +176,7 @@ void ApplePhotosCoordinator::answerICloudOffer(ICloudOfferAnswer answer)
     if (!m_iCloudOfferAnswer) {
         m_iCloudOfferAnswer = answer;
     }
-    if (m_iCloudOffer) {
-        m_iCloudOffer.reset();
-        mark(iCloudOfferChange);
-    }
+    update(m_iCloudOffer, std::nullopt, iCloudOfferChange);
     m_host.publish();
 }
 
@@ -182,10 +199,7 @@ void ApplePhotosCoordinator::finishICloudOffer()
 void ApplePhotosCoordinator::forgetPhotosLibraryFile()
 {
     m_choices.remove(ChoiceKey::photosLibraryBookmark);
-    if (m_hasPhotosLibraryFile) {
-        m_hasPhotosLibraryFile = false;
-        mark(photosFileChange);
-    }
+    update(m_hasPhotosLibraryFile, false, photosFileChange);
 }
 
 void ApplePhotosCoordinator::readPhotosDatabase(std::function<void()> completion)
@@ -241,20 +255,10 @@ void ApplePhotosCoordinator::startDatabasePass(const std::filesystem::path& pack
             } catch (const ScanCancelled&) {
                 outcome.cancelled = true;
                 logText = "Photos database: cancelled, nothing filled";
-            } catch (const PhotosDatabaseError& error) {
-                if (error.cause() == PhotosDatabaseError::Cause::unknownSchema) {
-                    outcome.message = QStringLiteral("This Photos library has a format Corvel does not know, so camera "
-                                                     "details come from files only.");
-                    logText = std::string("Photos database refused: ") + error.what();
-                } else {
-                    outcome.message
-                        = QStringLiteral("The Photos library could not be read. Camera details come from files only.");
-                    logText = std::string("Photos database failed: ") + error.what();
-                }
             } catch (const std::exception& error) {
-                outcome.message
-                    = QStringLiteral("The Photos library could not be read. Camera details come from files only.");
-                logText = std::string("Photos database failed: ") + error.what();
+                const PassFailure failure = passFailure(error);
+                outcome.message = failure.message;
+                logText = failure.logText;
             }
             SystemLog::errorLine("scan", logText);
             outcome.snapshot = StoreSnapshot::read(*store);
@@ -272,10 +276,7 @@ void ApplePhotosCoordinator::finishDatabasePass(const DatabaseOutcome& outcome)
     mark(readingDetailsChange);
     std::function<void()> completion = m_databaseTask ? std::move(m_databaseTask->completion) : nullptr;
     m_databaseTask.reset();
-    if (m_photosDatabaseMessage != outcome.message) {
-        m_photosDatabaseMessage = outcome.message;
-        mark(databaseMessageChange);
-    }
+    update(m_photosDatabaseMessage, outcome.message, databaseMessageChange);
     if (outcome.message) {
         m_host.addNotice(Notice::photosDatabase(*outcome.message));
     }

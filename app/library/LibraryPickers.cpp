@@ -49,10 +49,9 @@ void Library::chooseLightroomLibrary()
 void Library::choosePhotosLibrary(std::function<void()> completion)
 {
     // Until a readable package is chosen, any pick is the one that connects Apple Photos.
-    const PhotoLibrary::Access access = photosAccess();
-    const bool connected = access == PhotoLibrary::Access::full || access == PhotoLibrary::Access::limited;
     LibraryPanel* panel = LibraryPanel::photos(
-        connected ? LibraryPanel::PhotosPick::iCloudDetails : LibraryPanel::PhotosPick::first, m_lastChooserFolder);
+        canRead(photosAccess()) ? LibraryPanel::PhotosPick::iCloudDetails : LibraryPanel::PhotosPick::first,
+        m_lastChooserFolder);
     auto shared = std::make_shared<std::function<void()>>(std::move(completion));
     connect(panel, &LibraryPanel::picked, this,
         [this, shared](const std::filesystem::path& item) { pickPhotosLibrary(item, std::exchange(*shared, {})); });

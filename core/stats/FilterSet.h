@@ -4,10 +4,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Hasher.h"
 #include "stats/DateRange.h"
 #include "store/MediaKind.h"
+#include "store/SourceRecord.h"
 
 namespace corvel {
 
@@ -27,6 +29,8 @@ struct FilterSet {
     /// Every source but the sample library (an empty id set when there is none), with `mediaKinds`.
     /// Throws the store's read error.
     static FilterSet realSources(const MediaStore& store, std::set<MediaKind> mediaKinds);
+    /// The same over the source rows `sources`.
+    static FilterSet realSources(const std::vector<SourceRecord>& sources, std::set<MediaKind> mediaKinds);
 
     friend bool operator==(const FilterSet&, const FilterSet&) = default;
 };

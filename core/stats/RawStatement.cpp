@@ -16,6 +16,12 @@ RawStatement::RawStatement(DatabaseConnection& db, const std::string& sql) : m_d
     }
 }
 
+std::string RawStatement::text(sqlite3_stmt* row, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+}
+
 RawStatement::~RawStatement()
 {
     sqlite3_finalize(m_statement);

@@ -26,6 +26,9 @@ public:
     /// Readies the statement for another run with new bindings.
     void reset();
 
+    /// The text in `column` of the row `row` stands on, every byte of it.
+    static std::string text(sqlite3_stmt* row, int column);
+
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement = nullptr;

@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "platform/DatabaseConnection.h"
-#include "stats/DecimalText.h"
 #include "stats/RawStatement.h"
 #include "stats/RawValues.h"
 
@@ -41,22 +40,12 @@ RawValueCounter::Tally RawValueCounter::tally(DatabaseConnection& db, const Wher
 
 std::string RawValueCounter::namingSql() const
 {
-    std::string names = "column1 AS i";
-    std::string placeholders = "?";
-    for (std::size_t i = 0; i < m_names.size(); ++i) {
-        names += ", column" + DecimalText::format(static_cast<std::int64_t>(i + 2)) + " AS " + m_names[i];
-        placeholders += ", ?";
-    }
-    std::string values;
-    for (std::size_t row = 0; row < batchRows; ++row) {
-        values += (row == 0 ? "(" : ", (") + placeholders + ")";
-    }
     const std::string key = "COALESCE(" + m_dimension.keyExpression + ", ?)";
-    std::string sql = "SELECT m.i, " + key;
-    sql += m_dimension.ordering.kind() == Dimension::Ordering::Kind::numericAscending ? ", CAST(" + key + " AS REAL)"
-                                                                                      : ", 0";
-    sql += m_dimension.inclusion ? ", CASE WHEN (" + *m_dimension.inclusion + ") THEN 1 ELSE 0 END" : ", 1";
-    return sql + "\nFROM (SELECT " + names + " FROM (VALUES " + values + ")) m";
+    std::string select = key;
+    select += m_dimension.ordering.kind() == Dimension::Ordering::Kind::numericAscending ? ", CAST(" + key + " AS REAL)"
+                                                                                         : ", 0";
+    select += m_dimension.inclusion ? ", CASE WHEN (" + *m_dimension.inclusion + ") THEN 1 ELSE 0 END" : ", 1";
+    return RawValues::overBoundRows(m_names, select, batchRows);
 }
 
 std::optional<std::vector<GroupCount>> RawValueCounter::count(DatabaseConnection& db, const WhereClause& where) const
@@ -86,8 +75,7 @@ std::optional<std::vector<GroupCount>> RawValueCounter::count(DatabaseConnection
                 textKeys = false;
                 break;
             }
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
-            KeyTotal& total = totals[std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(raw, 1)))];
+            KeyTotal& total = totals[RawStatement::text(raw, 1)];
             total.count += combinations[static_cast<std::size_t>(i)].second;
             total.numeric = sqlite3_column_double(raw, 2);
         }

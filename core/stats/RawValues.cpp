@@ -1,6 +1,7 @@
 #include "stats/RawValues.h"
 
 #include "platform/DatabaseConnection.h"
+#include "stats/DecimalText.h"
 #include "stats/RawStatement.h"
 
 #include <sqlite3.h>
@@ -126,6 +127,21 @@ std::string columnName(const std::string& column)
 {
     const std::size_t as = column.rfind(" AS ");
     return as == std::string::npos ? column : column.substr(as + 4);
+}
+
+std::string overBoundRows(const std::vector<std::string>& columnNames, const std::string& select, std::size_t batchRows)
+{
+    std::string names = "column1 AS i";
+    std::string placeholders = "?";
+    for (std::size_t i = 0; i < columnNames.size(); ++i) {
+        names += ", column" + DecimalText::format(static_cast<std::int64_t>(i + 2)) + " AS " + columnNames[i];
+        placeholders += ", ?";
+    }
+    std::string values;
+    for (std::size_t row = 0; row < batchRows; ++row) {
+        values += (row == 0 ? "(" : ", (") + placeholders + ")";
+    }
+    return "SELECT m.i, " + select + "\nFROM (SELECT " + names + " FROM (VALUES " + values + ")) m";
 }
 
 int bindBatch(sqlite3_stmt* statement, int index, const std::vector<std::pair<std::string, std::int64_t>>& combinations,

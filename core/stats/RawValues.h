@@ -34,6 +34,11 @@ void append(std::string& buffer, sqlite3_stmt* row, int column);
 /// Binds the value that `append` wrote at `offset`; returns the offset after it.
 std::size_t bindAt(sqlite3_stmt* statement, int index, const std::string& encoded, std::size_t offset);
 
+/// "SELECT m.i, " + `select` over a table `m` of `batchRows` rows of placeholders: per row the
+/// index "i", then one column per name of `columnNames`, in that order, for `bindBatch` to fill.
+std::string overBoundRows(
+    const std::vector<std::string>& columnNames, const std::string& select, std::size_t batchRows);
+
 /// Binds one batch of `batchRows` tallied combinations from `first` on, each as its index and its
 /// `columnCount` raw values, from parameter `index` + 1 on; returns the last parameter bound.
 /// Padding rows past the end repeat the first combination under index -1, for the caller to skip.

@@ -4,7 +4,6 @@
 
 #include <unordered_map>
 
-#include "stats/DecimalText.h"
 #include "stats/RawStatement.h"
 #include "stats/RawValues.h"
 
@@ -15,27 +14,6 @@ namespace {
 // Codes are named in batches of this many rows, padded to the full size so that one prepared
 // statement serves every batch.
 constexpr std::size_t batchRows = 256;
-
-std::string namingSql(const std::vector<std::string>& columnNames, const std::string& select)
-{
-    std::string names = "column1 AS i";
-    std::string placeholders = "?";
-    for (std::size_t i = 0; i < columnNames.size(); ++i) {
-        names += ", column" + DecimalText::format(static_cast<std::int64_t>(i + 2)) + " AS " + columnNames[i];
-        placeholders += ", ?";
-    }
-    std::string values;
-    for (std::size_t row = 0; row < batchRows; ++row) {
-        values += (row == 0 ? "(" : ", (") + placeholders + ")";
-    }
-    return "SELECT m.i, " + select + "\nFROM (SELECT " + names + " FROM (VALUES " + values + ")) m";
-}
-
-std::string textOf(sqlite3_stmt* row, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
-}
 
 // Numbers each distinct key text once.
 class KeyTable {
@@ -67,7 +45,7 @@ void evaluateCodes(DatabaseConnection& db, const SnapshotColumns& columns, Snaps
     for (const std::string& name : columnNames) {
         inputs.push_back(SnapshotColumns::inputNamed(name));
     }
-    RawStatement statement(db, namingSql(columnNames, select));
+    RawStatement statement(db, RawValues::overBoundRows(columnNames, select, batchRows));
     sqlite3_stmt* raw = statement.get();
     const std::size_t codes = columns.distinct(column);
     for (std::size_t first = 0; first < codes; first += batchRows) {
@@ -119,10 +97,10 @@ SnapshotKeys SnapshotKeys::name(
                 return;
             }
             if (sqlite3_column_int(row, 3) != 0) {
-                keys.groupKey[code] = table.add(textOf(row, 1), sqlite3_column_double(row, 2));
+                keys.groupKey[code] = table.add(RawStatement::text(row, 1), sqlite3_column_double(row, 2));
             }
             if (valueType == SQLITE_TEXT) {
-                keys.value[code] = table.add(textOf(row, 4), sqlite3_column_double(row, 5));
+                keys.value[code] = table.add(RawStatement::text(row, 4), sqlite3_column_double(row, 5));
             }
         });
     return keys;

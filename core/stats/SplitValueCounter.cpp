@@ -5,7 +5,6 @@
 #include <map>
 #include <unordered_map>
 
-#include "stats/DecimalText.h"
 #include "stats/RawStatement.h"
 #include "stats/RawValues.h"
 
@@ -15,12 +14,6 @@ namespace {
 // Distinct raw combinations are named in batches of this many rows, padded to the full size so
 // that one prepared statement serves every batch.
 constexpr std::size_t batchRows = 256;
-
-std::string textOf(sqlite3_stmt* row, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
-}
 
 } // namespace
 
@@ -38,20 +31,14 @@ std::vector<std::pair<std::string, std::int64_t>> SplitValueCounter::tally(
 
 std::string SplitValueCounter::namingSql() const
 {
-    std::string names = "column1 AS i";
-    std::string placeholders = "?";
-    for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        names += ", column" + DecimalText::format(static_cast<std::int64_t>(i + 2)) + " AS "
-                 + RawValues::columnName(m_columns[i]);
-        placeholders += ", ?";
+    std::vector<std::string> names;
+    for (const std::string& column : m_columns) {
+        names.push_back(RawValues::columnName(column));
     }
-    std::string values;
-    for (std::size_t row = 0; row < batchRows; ++row) {
-        values += (row == 0 ? "(" : ", (") + placeholders + ")";
-    }
-    return "SELECT m.i, COALESCE(" + m_bar.keyExpression + ", ?), " + m_split.keyExpression
-           + (m_bar.inclusion ? ", CASE WHEN (" + *m_bar.inclusion + ") THEN 1 ELSE 0 END" : ", 1") + "\nFROM (SELECT "
-           + names + " FROM (VALUES " + values + ")) m";
+    return RawValues::overBoundRows(names,
+        "COALESCE(" + m_bar.keyExpression + ", ?), " + m_split.keyExpression
+            + (m_bar.inclusion ? ", CASE WHEN (" + *m_bar.inclusion + ") THEN 1 ELSE 0 END" : ", 1"),
+        batchRows);
 }
 
 std::vector<SplitCount> SplitValueCounter::count(DatabaseConnection& db, const WhereClause& where) const
@@ -74,9 +61,9 @@ std::vector<SplitCount> SplitValueCounter::count(DatabaseConnection& db, const W
             }
             std::optional<std::string> split;
             if (sqlite3_column_type(raw, 2) != SQLITE_NULL) {
-                split = textOf(raw, 2);
+                split = RawStatement::text(raw, 2);
             }
-            totals[{textOf(raw, 1), std::move(split)}] += combinations[static_cast<std::size_t>(i)].second;
+            totals[{RawStatement::text(raw, 1), std::move(split)}] += combinations[static_cast<std::size_t>(i)].second;
         }
         statement.reset();
     }

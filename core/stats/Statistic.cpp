@@ -79,6 +79,14 @@ const std::vector<Statistic>& Statistic::all()
     return catalogue;
 }
 
+const Statistic* Statistic::byId(std::string_view id)
+{
+    const auto& statistics = all();
+    const auto found = std::find_if(
+        statistics.begin(), statistics.end(), [&](const Statistic& statistic) { return statistic.id == id; });
+    return found == statistics.end() ? nullptr : &*found;
+}
+
 bool Statistic::offersOverTime() const
 {
     return std::find(charts.begin(), charts.end(), ChartStyle::overTime) != charts.end();

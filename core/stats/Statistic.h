@@ -33,6 +33,8 @@ struct Statistic {
 
     /// The catalogue, in screen order.
     static const std::vector<Statistic>& all();
+    /// The statistic of the catalogue with `id`; null for any other text.
+    static const Statistic* byId(std::string_view id);
 
     ChartStyle defaultChart() const { return charts.front(); }
     bool offersOverTime() const;

@@ -169,12 +169,20 @@ MonthHistogram Statistics::monthHistogram(const FilterSet& filter, const MediaSt
 
 std::vector<std::string> Statistics::brandOrder(const MediaStore& store)
 {
-    FilterSet filter = FilterSet::realSources(store, {MediaKind::photo});
-    if (!filter.sourceIds || filter.sourceIds->empty()) {
+    return brandOrder(store.sources(), [&store](const FilterSet& filter) {
+        return groupCounts(Dimension::brand(), Measure::itemCount(), filter, store);
+    });
+}
+
+std::vector<std::string> Statistics::brandOrder(const std::vector<SourceRecord>& sources,
+    const std::function<std::vector<GroupCount>(const FilterSet&)>& brandCounts)
+{
+    FilterSet filter = FilterSet::realSources(sources, {MediaKind::photo});
+    if (filter.sourceIds->empty()) {
         filter.sourceIds.reset();
     }
     std::vector<std::string> brands;
-    for (GroupCount& count : groupCounts(Dimension::brand(), Measure::itemCount(), filter, store)) {
+    for (GroupCount& count : brandCounts(filter)) {
         if (!count.isUnknown) {
             brands.push_back(std::move(count.key));
         }

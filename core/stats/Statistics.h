@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <future>
 #include <map>
 #include <optional>
@@ -62,6 +63,10 @@ public:
 
     /// Brand keys by photo count over the real sources, or over every source when there is none.
     static std::vector<std::string> brandOrder(const MediaStore& store);
+    /// The same over the source rows `sources`, with `brandCounts` giving the brand group counts of
+    /// a filter: for callers that count elsewhere than the store's SQL.
+    static std::vector<std::string> brandOrder(const std::vector<SourceRecord>& sources,
+        const std::function<std::vector<GroupCount>(const FilterSet&)>& brandCounts);
 
     /// The brand with the most items for every cleaned lens name (ties to the brand first in text
     /// order); only the sources and date range of the filter apply.

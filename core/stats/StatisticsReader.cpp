@@ -52,26 +52,9 @@ MonthHistogram StatisticsReader::monthHistogram(const FilterSet& filter) const
 
 std::vector<std::string> StatisticsReader::brandOrder() const
 {
-    if (!m_snapshot) {
-        return Statistics::brandOrder(m_store);
-    }
-    // The real sources' photos, or every source's when there is no real source.
-    FilterSet filter{std::set<std::int64_t>{}, {MediaKind::photo}, std::nullopt, std::nullopt};
-    for (const SourceRecord& source : m_snapshot->sources()) {
-        if (source.kind != "sample") {
-            filter.sourceIds->insert(source.id);
-        }
-    }
-    if (filter.sourceIds->empty()) {
-        filter.sourceIds.reset();
-    }
-    std::vector<std::string> brands;
-    for (GroupCount& count : groupCounts(Dimension::brand(), Measure::itemCount(), filter)) {
-        if (!count.isUnknown) {
-            brands.push_back(std::move(count.key));
-        }
-    }
-    return brands;
+    // The snapshot's sources are those its counts were read with.
+    return Statistics::brandOrder(m_snapshot ? m_snapshot->sources() : m_store.sources(),
+        [this](const FilterSet& filter) { return groupCounts(Dimension::brand(), Measure::itemCount(), filter); });
 }
 
 std::map<std::string, std::string> StatisticsReader::lensBrands(const FilterSet& filter) const

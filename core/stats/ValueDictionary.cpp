@@ -121,40 +121,29 @@ std::uint32_t ValueDictionary::add(std::uint64_t hash, int type, const void* byt
     m_values.push_back(std::move(encoded));
     if (m_values.size() * 2 > m_slots.size()) {
         grow();
-    } else {
-        const std::size_t mask = m_slots.size() - 1;
-        std::size_t at = hash & mask;
-        while (m_slots[at].code != empty) {
-            at = (at + 1) & mask;
-        }
-        m_slots[at] = {hash, code};
     }
+    place(m_slots, {hash, code});
     return code;
+}
+
+void ValueDictionary::place(std::vector<Slot>& slots, const Slot& slot)
+{
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = slot.hash & mask;
+    while (slots[at].code != empty) {
+        at = (at + 1) & mask;
+    }
+    slots[at] = slot;
 }
 
 void ValueDictionary::grow()
 {
     std::vector<Slot> slots(m_slots.size() * 2);
-    const std::size_t mask = slots.size() - 1;
-    const auto place = [&](const Slot& slot) {
-        std::size_t at = slot.hash & mask;
-        while (slots[at].code != empty) {
-            at = (at + 1) & mask;
-        }
-        slots[at] = slot;
-    };
     for (const Slot& slot : m_slots) {
         if (slot.code != empty) {
-            place(slot);
+            place(slots, slot);
         }
     }
-    // The value just added is not in the old table yet.
-    const std::uint32_t added = static_cast<std::uint32_t>(m_values.size() - 1);
-    const std::string& encoded = m_values[added];
-    const int type = static_cast<unsigned char>(encoded[0]);
-    const std::size_t offset = payloadOffset(type);
-    place({XXH3_64bits_withSeed(encoded.data() + offset, encoded.size() - offset, static_cast<XXH64_hash_t>(type)),
-        added});
     m_slots = std::move(slots);
 }
 

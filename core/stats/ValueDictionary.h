@@ -51,6 +51,8 @@ private:
     std::uint32_t codeOf(int type, const void* bytes, std::size_t size);
     bool holds(std::uint32_t code, int type, const void* bytes, std::size_t size) const;
     std::uint32_t add(std::uint64_t hash, int type, const void* bytes, std::size_t size);
+    static void place(std::vector<Slot>& slots, const Slot& slot);
+    /// Doubles the table, keeping the slots it holds.
     void grow();
 
     std::vector<std::string> m_values;

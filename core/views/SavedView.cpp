@@ -1,6 +1,5 @@
 #include "views/SavedView.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -32,10 +31,8 @@ std::string joined(const std::vector<std::optional<std::string>>& parts)
 
 std::string statisticTitle(const std::string& id)
 {
-    const auto& all = Statistic::all();
-    const auto found
-        = std::find_if(all.begin(), all.end(), [&](const Statistic& statistic) { return statistic.id == id; });
-    return found == all.end() ? id : found->title;
+    const Statistic* statistic = Statistic::byId(id);
+    return statistic == nullptr ? id : statistic->title;
 }
 
 std::optional<std::string> splitName(const std::optional<std::string>& id)

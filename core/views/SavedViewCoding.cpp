@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <string>
 
 #include "stats/Split.h"
@@ -20,12 +19,6 @@ std::optional<std::string> text(const Json& object, const char* key)
         return std::nullopt;
     }
     return found->get<std::string>();
-}
-
-bool isStatisticId(const std::string& id)
-{
-    const auto& all = Statistic::all();
-    return std::any_of(all.begin(), all.end(), [&](const Statistic& statistic) { return statistic.id == id; });
 }
 
 // One end of the range: absent when the key is; a value that does not read spoils the whole range.
@@ -58,7 +51,7 @@ std::optional<SavedView> decodeView(const Json& object)
 {
     const std::optional<std::string> name = text(object, "name");
     const std::optional<std::string> statistic = text(object, "statistic");
-    if (!name || !statistic || !isStatisticId(*statistic)) {
+    if (!name || !statistic || Statistic::byId(*statistic) == nullptr) {
         return std::nullopt;
     }
     const std::optional<std::string> chart = text(object, "chartKind");

@@ -59,6 +59,12 @@ using HeadersFunction = std::function<PhotoLibrary::HeaderResults(const std::vec
 /// Whether work is to stop before its next step.
 using IsCancelled = std::function<bool()>;
 
+/// Whether `access` lets the library's photos be read: in full or limited.
+inline bool canRead(PhotoLibrary::Access access)
+{
+    return access == PhotoLibrary::Access::full || access == PhotoLibrary::Access::limited;
+}
+
 /// The access state as the log lines write it ("notDetermined", "denied", "limited", "full").
 inline const char* accessName(PhotoLibrary::Access access)
 {

@@ -4,6 +4,7 @@
 
 #include "platform/DefaultsError.h"
 #include "platform/MemoryDefaults.h"
+#include "support/FailingDefaults.h"
 
 namespace corvel {
 namespace {
@@ -15,35 +16,7 @@ Defaults::Data bytes(std::string_view text)
     return Defaults::Data(text.begin(), text.end());
 }
 
-/// Memory defaults that refuse every write while `failing` is set.
-class FailingDefaults final : public Defaults {
-public:
-    bool failing = true;
-
-    std::optional<Value> value(std::string_view key) const override { return m_values.value(key); }
-    void set(std::string_view key, Value value) override
-    {
-        refuse();
-        m_values.set(key, std::move(value));
-    }
-    void remove(std::string_view key) override
-    {
-        refuse();
-        m_values.remove(key);
-    }
-    void removeAll() override { m_values.removeAll(); }
-    std::vector<std::string> keys() const override { return m_values.keys(); }
-
-private:
-    void refuse() const
-    {
-        if (failing) {
-            throw DefaultsError(DefaultsError::Cause::cannotWrite, "defaults.json", "Read-only file system");
-        }
-    }
-
-    MemoryDefaults m_values;
-};
+using test::FailingDefaults;
 
 TEST(SavedViewMemory, StoresSortedFlatTextsAndReadsThemBack)
 {
