@@ -12,16 +12,6 @@
 #include "stats/DateRangeMemory.h"
 
 namespace corvel {
-namespace {
-
-const Statistic* statisticWithId(const std::string& id)
-{
-    const auto& all = Statistic::all();
-    const auto found = std::find_if(all.begin(), all.end(), [&](const Statistic& s) { return s.id == id; });
-    return found == all.end() ? nullptr : &*found;
-}
-
-} // namespace
 
 StatisticsModel::Change::Change(StatisticsModel& model) : m_model(model)
 {
@@ -425,7 +415,7 @@ void StatisticsModel::setLens(const std::optional<std::string>& lens)
     m_filters.lens = lens;
     changed(Field::filters);
     cancelAhead();
-    const Statistic* focalLengths = statisticWithId("focalLengths");
+    const Statistic* focalLengths = Statistic::byId("focalLengths");
     if (focalLengths == nullptr) {
         return;
     }
@@ -483,7 +473,7 @@ SavedView StatisticsModel::currentState() const
 
 void StatisticsModel::apply(const SavedView& view)
 {
-    const Statistic* statistic = statisticWithId(view.statistic);
+    const Statistic* statistic = Statistic::byId(view.statistic);
     if (statistic == nullptr) {
         return;
     }

@@ -162,7 +162,7 @@ TilePhotos::Outcome TilePhotos::chooseAndRead(std::int64_t recordId, SourceKind 
     case SourceKind::applePhotos: {
         const PhotoLibrary::Access access
             = services.photos ? services.photos->access() : PhotoLibrary::Access::notDetermined;
-        if (access != PhotoLibrary::Access::limited && access != PhotoLibrary::Access::full) {
+        if (!canRead(access)) {
             note(std::string("no Photos access for this copy of the app (") + accessName(access)
                  + "); nothing asks for it, and the saved set stays");
             return {};
