@@ -127,7 +127,6 @@ std::optional<ShareCard> StatisticsModel::shareCard() const
     input.rows = shown->summary.listRows;
     input.chartRows = shown->summary.chartRows;
     input.total = shown->summary.total;
-    input.unknown = shown->summary.unknown;
     input.span = ShareCard::monthSpan(m_countedRange, m_histogram);
     input.hasCountedRange = m_countedRange.has_value();
     input.isSample = m_isSample;

@@ -30,7 +30,6 @@ struct ShareCard {
         std::vector<SummaryRow> rows;
         std::vector<SummaryRow> chartRows;
         std::int64_t total = 0;
-        std::int64_t unknown = 0;
         std::optional<MonthSpan> span;
         bool hasCountedRange = false;
         bool isSample = false;
