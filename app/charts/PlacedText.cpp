@@ -2,25 +2,12 @@
 
 #include <QPainter>
 
+#include "widgets/TextFit.h"
+
 namespace corvel {
 
-namespace {
-
-// Names from users' files may hold line breaks; a label is always one line.
-QString oneLine(QString text)
-{
-    for (QChar& c : text) {
-        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
-            c = u' ';
-        }
-    }
-    return text;
-}
-
-} // namespace
-
 PlacedText::PlacedText(const QString& text, const QFont& font, const QColor& color)
-    : text(oneLine(text))
+    : text(TextFit::oneLine(text))
     , font(font)
     , color(color)
 {

@@ -4,15 +4,6 @@
 
 namespace corvel::RangeBandText {
 
-namespace {
-
-QString fromText(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
-
 QString rangeLabel(const MonthHistogram& histogram, const std::optional<DateRange>& countedRange)
 {
     if (!countedRange || histogram.counts.empty() || !histogram.end) {
@@ -20,7 +11,8 @@ QString rangeLabel(const MonthHistogram& histogram, const std::optional<DateRang
     }
     const Month first = countedRange->first.value_or(histogram.counts.begin()->first);
     const Month last = countedRange->last.value_or(*histogram.end);
-    return fromText(first.shortLabel()) + QStringLiteral(" \u2013 ") + fromText(last.shortLabel());
+    return QString::fromStdString(first.shortLabel()) + QStringLiteral(" \u2013 ")
+           + QString::fromStdString(last.shortLabel());
 }
 
 QString countText(std::int64_t count, bool partial, const QLocale& locale)
@@ -56,12 +48,12 @@ QString handleValue(const RangeTrack& track, RangeTrack::Slots pair, BandHandle 
     }
     const Month start = *track.histogram().start;
     if (handle == BandHandle::upper) {
-        return fromText(start.advanced(pair.upper).longLabel());
+        return QString::fromStdString(start.advanced(pair.upper).longLabel());
     }
     if (pair.lower == RangeTrack::earlierSlot) {
         return QStringLiteral("Earliest photos");
     }
-    return fromText(start.advanced(pair.lower).longLabel());
+    return QString::fromStdString(start.advanced(pair.lower).longLabel());
 }
 
 } // namespace corvel::RangeBandText

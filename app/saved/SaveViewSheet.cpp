@@ -17,11 +17,6 @@ namespace {
 constexpr int padding = 28;
 constexpr int keptLines = 2;
 
-QString fromText(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
     auto* made = new QLabel(text, parent);
@@ -46,7 +41,7 @@ SaveViewSheet::SaveViewSheet(
     , m_request(std::move(request))
     , m_exists(std::move(exists))
     , m_save(std::move(save))
-    , m_field(new NameField(fromText(m_request.suggested), this))
+    , m_field(new NameField(QString::fromStdString(m_request.suggested), this))
     , m_problem(label({}, Fonts::interfaceFont(12), Palette::text, this))
     , m_saveButton(new TileButton(
           QStringLiteral("Save"), TileButton::Style::accent, false, [this] { commit(); }, this))
@@ -63,7 +58,7 @@ SaveViewSheet::SaveViewSheet(
     nameBlock->addWidget(label(QStringLiteral("Name"), smallCapitals(), Palette::secondaryText, this));
     m_field->setObjectName(QStringLiteral("saveView.name"));
     nameBlock->addWidget(m_field);
-    const QString kept = fromText(m_request.kept);
+    const QString kept = QString::fromStdString(m_request.kept);
     QLabel* keptLine = label(TextFit::wrap(kept, smallCapitals(), sheetWidth - 2 * padding, keptLines).join(u'\n'),
         smallCapitals(), Palette::secondaryText, this);
     keptLine->setObjectName(QStringLiteral("saveView.kept"));

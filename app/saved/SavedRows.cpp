@@ -17,11 +17,6 @@ constexpr int markWidth = 14;
 constexpr int markSpacing = 8;
 constexpr int minimumGap = 8;
 
-QString fromText(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QFont removeFont()
 {
     QFont font = Fonts::interfaceFont(10, QFont::DemiBold);
@@ -52,7 +47,7 @@ int SavedRows::accessiblePartCount() const
 AccessiblePart SavedRows::accessiblePart(int index) const
 {
     const int row = index / 2;
-    const QString name = fromText(m_views.views.at(static_cast<std::size_t>(row)).name);
+    const QString name = QString::fromStdString(m_views.views.at(static_cast<std::size_t>(row)).name);
     AccessiblePart part;
     part.role = QAccessible::Button;
     part.pressable = true;
@@ -152,7 +147,7 @@ void SavedRows::paintRow(QPainter& painter, int index) const
     const int nameLeft = row.left() + inset + markWidth + markSpacing;
     const QRect nameRect(nameLeft, row.top(), remove.left() - minimumGap - nameLeft, row.height());
     painter.setFont(nameFont);
-    const QString name = fromText(m_views.views.at(static_cast<std::size_t>(index)).name);
+    const QString name = QString::fromStdString(m_views.views.at(static_cast<std::size_t>(index)).name);
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         QFontMetricsF(nameFont).elidedText(name, Qt::ElideMiddle, nameRect.width()));
     if (m_hovered == index) {

@@ -21,11 +21,6 @@ constexpr double markSize = 20;
 constexpr double footerSpacing = 10;
 constexpr int contextLinesWhenTall = 2;
 
-QString fromText(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QFont photosByFont()
 {
     return Fonts::playfairItalicFont(30);
@@ -61,8 +56,9 @@ struct Title {
 Title fitTitle(const ShareCardContent& content, double width)
 {
     Title title;
-    title.headline = TextFit::shrinkToFit(fromText(content.card.headline), headlineFont(), width, 0.5, Qt::ElideRight);
-    const QString context = fromText(content.card.context);
+    title.headline = TextFit::shrinkToFit(
+        QString::fromStdString(content.card.headline), headlineFont(), width, 0.5, Qt::ElideRight);
+    const QString context = QString::fromStdString(content.card.context);
     if (content.card.layout == ShareCard::Layout::tallPanel) {
         title.contextFont = contextFont();
         title.context = TextFit::wrap(context, title.contextFont, width, contextLinesWhenTall);

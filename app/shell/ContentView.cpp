@@ -104,6 +104,7 @@ void ContentView::connectLibrary()
         connect(&m_library, signal, this, [this] {
             m_statistics->setScanning(StatisticsFeed::isScanning(m_library));
             m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library));
+            updateStatisticsView();
         });
     }
     // While the Photos database is read, the header pass no longer fills the statistics in live.
@@ -118,9 +119,6 @@ void ContentView::connectLibrary()
     updateSources();
     connect(&m_library, &Library::iCloudOfferChanged, this, &ContentView::followICloudOffer);
     connect(&m_library, &Library::resetFinished, this, &ContentView::resetFinished);
-    for (auto signal : {&Library::sourcesChanged, &Library::firstScansChanged, &Library::headerPassChanged}) {
-        connect(&m_library, signal, this, &ContentView::updateStatisticsView);
-    }
     connect(&m_library, &Library::photosAccessChanged, this, &ContentView::updateStatisticsView);
     connect(&m_library, &Library::readingICloudDetailsChanged, this, &ContentView::updateStatisticsView);
     connect(&m_library, &Library::hasPhotosLibraryFileChanged, this, &ContentView::updateStatisticsView);

@@ -1,5 +1,7 @@
 #include "statistics/ShareCardContents.h"
 
+#include "charts/StatisticsTexts.h"
+
 namespace corvel {
 
 std::optional<ShareCardContent> shareCardContent(
@@ -9,12 +11,10 @@ std::optional<ShareCardContent> shareCardContent(
     if (!card || !shown.summary) {
         return std::nullopt;
     }
-    // The chart's colours first: a key both draw keeps the chart's.
-    std::map<std::string, QColor> colors = shown.chartColors;
-    colors.insert(shown.listColors.begin(), shown.listColors.end());
     ShareCardContent content(std::move(*card), model.shownStatistic(shown.selected));
     content.style = shown.style;
-    content.colors = std::move(colors);
+    // The chart's colours first: a key both draw keeps the chart's.
+    content.colors = mergeColorMaps(shown.chartColors, shown.listColors);
     content.lensBrands = model.lensBrands();
     content.lensCropFactor = model.lensCropFactor();
     content.split = shown.split;

@@ -9,16 +9,6 @@ namespace corvel::TextFit {
 
 namespace {
 
-QString oneLine(QString text)
-{
-    for (QChar& c : text) {
-        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
-            c = u' ';
-        }
-    }
-    return text;
-}
-
 QFont sized(QFont font, int pixelSize)
 {
     font.setPixelSize(pixelSize);
@@ -98,6 +88,16 @@ int lineCount(const QString& text, const QFont& font, double width, int maximumL
         return maximumLines <= 0 || count < maximumLines;
     });
     return count;
+}
+
+QString oneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            c = u' ';
+        }
+    }
+    return text;
 }
 
 QString plainToolTip(const QString& text)

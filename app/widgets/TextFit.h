@@ -28,6 +28,10 @@ QStringList wrap(const QString& text, const QFont& font, double width, int maxim
 /// How many lines `wrap` gives, without making them.
 int lineCount(const QString& text, const QFont& font, double width, int maximumLines = 0);
 
+/// `text` with every line break made a space: names from users' files may hold line breaks, and a
+/// label is always one line.
+QString oneLine(QString text);
+
 /// A tooltip that shows `text` exactly as written: Qt would otherwise take markup in it as rich text.
 QString plainToolTip(const QString& text);
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "EventLoop.h"
 #include "ScreenBenchMain.h"
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
@@ -36,21 +37,8 @@ struct Sample {
         model = std::make_unique<StatisticsModel>(*store, SourceRecordId{id}, QStringLiteral("Sample library"), true, 0,
             choices, StatisticsModel::Environment{&counting, &ahead, &StatisticsModel::continuousNow});
         const QFuture<void> loading = model->load();
-        while (!loading.isFinished()) {
-            QCoreApplication::processEvents();
-            QThread::usleep(200);
-        }
-        idle();
-    }
-
-    void idle()
-    {
-        int quiet = 0;
-        while (quiet < 20) {
-            QCoreApplication::processEvents();
-            QThread::msleep(2);
-            quiet = counting.activeThreadCount() == 0 && ahead.activeThreadCount() == 0 ? quiet + 1 : 0;
-        }
+        runEventsUntil([&] { return loading.isFinished(); });
+        runEventsUntilQuiet(counting, ahead);
     }
 
     ShareCardContent show(const std::string& id, ChartStyle style)
@@ -61,7 +49,7 @@ struct Sample {
                 model->setChartStyle(style, statistic);
             }
         }
-        idle();
+        runEventsUntilQuiet(counting, ahead);
         const AccentColors accent;
         return *shareCardContent(*model, ShownStatistic::of(*model, accent), accent, QStringLiteral("corvel.example"));
     }
