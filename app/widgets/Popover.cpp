@@ -33,12 +33,21 @@ QPoint Popover::placement(const QRect& anchor, const QSize& size, const QRect& a
     return place;
 }
 
+QRect Popover::areaFor(const QRect& screen, const QRect& window)
+{
+    QRect area = screen;
+    area.setLeft(std::max(screen.left(), window.left()));
+    area.setRight(std::min(screen.right(), window.right()));
+    return area;
+}
+
 void Popover::popUp()
 {
     adjustSize();
     if (m_anchor) {
         const QRect anchor(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
-        move(placement(anchor, size(), m_anchor->screen()->availableGeometry()));
+        move(placement(
+            anchor, size(), areaFor(m_anchor->screen()->availableGeometry(), m_anchor->window()->frameGeometry())));
     }
     show();
     setFocus(Qt::PopupFocusReason);

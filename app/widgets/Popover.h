@@ -24,6 +24,9 @@ public:
     /// it, leading edges aligned; above it when there is no room below; moved aside to stay within
     /// `area`.
     static QPoint placement(const QRect& anchor, const QSize& size, const QRect& area);
+    /// Where a popover may lie: across, within its anchor's window, as a list dropped from a
+    /// control at the window's edge should; down, within the screen.
+    static QRect areaFor(const QRect& screen, const QRect& window);
 
     /// Shows the popover at its placement on the anchor's screen.
     void popUp();

@@ -81,6 +81,17 @@ private slots:
         QVERIFY(!owner.open);
     }
 
+    void aToggleAtTheWindowsTrailingEdgeKeepsItWithinTheWindow()
+    {
+        const QRect screen(0, 0, 1920, 1080);
+        const QRect window(100, 50, 1280, 820);
+        const QRect area = Popover::areaFor(screen, window);
+        QCOMPARE(area, QRect(100, 0, 1280, 1080));
+        // A 420-wide list under a button at the window's trailing end ends at that end.
+        const QRect button(1280, 100, 90, 30);
+        QCOMPARE(Popover::placement(button, QSize(420, 300), area), QPoint(1379 - 420 + 1, 130 + Popover::gap));
+    }
+
     void escapeClosesItAndTheFlagFollows()
     {
         Owner owner;
