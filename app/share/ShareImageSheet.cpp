@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDrag>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +13,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
@@ -64,13 +67,19 @@ ShareImageSheet::ShareImageSheet(ShareImage share, const AccentColors& accent, Q
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(16);
 
+    // A box layout does not align on baselines: both texts sit on the row's bottom, the small one
+    // raised by the difference of the two fonts' descents.
     auto* header = new QHBoxLayout;
-    header->addWidget(label(QStringLiteral("Share image"), Fonts::capitals(Fonts::antonFont(26)), Palette::text, this),
-        0, Qt::AlignBaseline);
+    QLabel* title = label(QStringLiteral("Share image"), Fonts::capitals(Fonts::antonFont(26)), Palette::text, this);
+    title->setObjectName(QStringLiteral("share.title"));
+    QLabel* size = label(QStringLiteral("2400 × 1800 · PNG"), Fonts::capitals(Fonts::interfaceFont(11), 1.32),
+        Palette::secondaryText, this);
+    size->setObjectName(QStringLiteral("share.size"));
+    size->setContentsMargins(
+        0, 0, 0, std::max(0, QFontMetrics(title->font()).descent() - QFontMetrics(size->font()).descent()));
+    header->addWidget(title, 0, Qt::AlignBottom);
     header->addStretch(1);
-    header->addWidget(label(QStringLiteral("2400 × 1800 · PNG"), Fonts::capitals(Fonts::interfaceFont(11), 1.32),
-                          Palette::secondaryText, this),
-        0, Qt::AlignBaseline);
+    header->addWidget(size, 0, Qt::AlignBottom);
     column->addLayout(header);
     column->addWidget(m_preview, 0, Qt::AlignHCenter);
     m_note->setObjectName(QStringLiteral("share.note"));

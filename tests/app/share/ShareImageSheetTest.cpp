@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -8,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdlib>
 
 #include "share/ShareClipboard.h"
 #include "share/ShareImageSheet.h"
@@ -46,6 +49,20 @@ struct Presented {
     TileButton* button(const char* name) const { return sheet->findChild<TileButton*>(QString::fromLatin1(name)); }
 };
 
+// The lowest row of `area` that holds ink: a capital's baseline.
+int lowestInk(const QImage& image, const QRect& area)
+{
+    const QRgb ground = image.pixel(area.topLeft());
+    for (int y = area.bottom(); y >= area.top(); --y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != ground) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 class ShareImageSheetTest : public test::AppTest {
@@ -74,6 +91,21 @@ private slots:
             QCOMPARE(QApplication::clipboard()->mimeData()->data(QString::fromLatin1(ShareClipboard::pngType)),
                 presented.sheet->share().png);
         }
+    }
+
+    void theTitleAndTheSizeLineShareABaseline()
+    {
+        QTemporaryDir temporary;
+        Presented presented(picture(fs::path(temporary.path().toStdString()) / "Share image"));
+        QVERIFY(QTest::qWaitForWindowExposed(presented.sheet));
+        const QImage drawn = presented.sheet->grab().toImage();
+        const auto* title = presented.sheet->findChild<QLabel*>(QStringLiteral("share.title"));
+        const auto* size = presented.sheet->findChild<QLabel*>(QStringLiteral("share.size"));
+        const int titleBaseline = lowestInk(drawn, title->geometry());
+        const int sizeBaseline = lowestInk(drawn, size->geometry());
+        QVERIFY(titleBaseline > 0);
+        QVERIFY2(std::abs(titleBaseline - sizeBaseline) <= 1,
+            qPrintable(QStringLiteral("%1 against %2").arg(titleBaseline).arg(sizeBaseline)));
     }
 
     void escapeActsAsDone()
