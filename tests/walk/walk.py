@@ -130,11 +130,6 @@ def close_window(display, window):
     x11.XCloseDisplay(connection)
 
 
-def screenshot(screens, window, name):
-    if shutil.which("import"):
-        subprocess.run(["import", "-window", str(window), str(screens / (name + ".png"))], check=False)
-
-
 def drawn(capture):
     """A window not yet drawn is one plain colour."""
     pixels = capture.split(b"\n", 3)[3]  # after the header's magic, size and depth lines
@@ -195,7 +190,7 @@ def walk(corvel, screens, root):
         xdotool("key", "--delay", "100", "Right", "Right", "Right", "Right", "Return")
         store = root / "data" / "Corvel" / "library.sqlite"
         wait_for("the sample library's scan", lambda: sample_in_store(store), watch)
-        screenshot(screens, window, "2-sample-scanned")
+        settled_screenshot(screens, window, "2-sample-scanned")
 
         # Its statistics open by themselves; their menu's "Next Chart Kind" works only there, so the
         # key is pressed again until the choice is written.
