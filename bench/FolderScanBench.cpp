@@ -4,8 +4,9 @@
 // 64 KiB of every file on one thread, the floor of walking the tree with each file's size and
 // modification time, a first scan, a rescan with nothing changed and a rescan with one file in a
 // hundred changed, each in files per second and as a ratio to its floor. exiftool reading the same
-// tags over the small tree, a folder of 100,000 empty image files (counted as unreadable) and the
-// sample library's import close the run.
+// tags over the small tree, a folder of 100,000 empty image files (counted as unreadable), folders of
+// photos whose XMP packets declare many namespaces never met before and the sample library's import
+// close the run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "readers/SampleSource.h"
 #include "store/MediaStore.h"
 #include "support/TemporaryFolder.h"
+#include "support/XmpPacketFixture.h"
 
 extern char** environ;
 
@@ -184,6 +186,7 @@ public:
         for (const Saved& saved : m_saved) {
             Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(saved.path.string());
             image->readMetadata();
+            image->writeXmpFromPacket(true);
             image->exifData()["Exif.Photo.ISOSpeedRatings"] = std::to_string(1000 + round);
             image->writeMetadata();
             const int fd = ::open(saved.path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -353,6 +356,36 @@ void folderOfEmptyFiles(benchmark::State& state)
     reportFiles(state, emptyFiles + 1);
 }
 BENCHMARK(folderOfEmptyFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Folders of 300 small JPEGs whose XMP packets each declare 150 namespaces that no packet before
+// used, with a property in each, beside the auxiliary lens and serial number: each iteration is the
+// first scan of a new such folder, so that later ones meet everything the earlier ones declared.
+void folderOfUnknownNamespaces(benchmark::State& state)
+{
+    constexpr int photos = 300;
+    constexpr int namespaces = 150;
+    int round = 0;
+    std::int64_t withSerial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        test::TemporaryFolder folder;
+        for (int index = 0; index < photos; ++index) {
+            const std::filesystem::path path = folder / ("IMG_" + std::to_string(index) + ".jpg");
+            test::writeImage(path, Exiv2::ImageType::jpeg, bench::exifOf(index));
+            const std::string tag = std::to_string(round) + "-" + std::to_string(index);
+            test::writeXmpPacket(path,
+                test::xmpPacket(test::auxAttributes("Lens " + tag, tag) + test::unknownNamespaces(tag, namespaces)));
+        }
+        ++round;
+        state.ResumeTiming();
+        withSerial = 0;
+        FolderSource source(folder.path(), {});
+        source.scan([&](MediaItem item) { withSerial += item.attributes.contains("serialNumber") ? 1 : 0; });
+    }
+    state.counters["photos_with_serial"] = static_cast<double>(withSerial);
+    reportFiles(state, photos);
+}
+BENCHMARK(folderOfUnknownNamespaces)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void sampleLibraryImport(benchmark::State& state)
 {

@@ -175,6 +175,8 @@ inline std::filesystem::path cameraJpegTree(const std::filesystem::path& parent,
         {
             Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(scratch.string());
             image->readMetadata();
+            // Corvel's readers leave XMP packets undecoded in this process: the packet is written back as it is.
+            image->writeXmpFromPacket(true);
             Exiv2::ExifThumb(image->exifData())
                 .setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumbnail.data()), thumbnail.size());
             image->writeMetadata();

@@ -10,6 +10,7 @@
 
 #include <string_view>
 #include <unistd.h>
+#include <variant>
 
 // exiv2 0.27 spells its owning pointers as std::auto_ptr.
 #pragma GCC diagnostic push
@@ -19,7 +20,7 @@
 #include "readers/BmffExifReader.h"
 #include "readers/BmffLayout.h"
 #include "readers/RawImageSize.h"
-#include "readers/XmpToolkit.h"
+#include "readers/XmpAuxReader.h"
 #include "vocabulary/UnicodeText.h"
 
 namespace corvel::ImageMetadataReader {
@@ -30,7 +31,6 @@ void setUpExiv2()
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         Exiv2::enableBMFF(true);
-        XmpToolkit::setUp();
     });
 }
 
@@ -217,27 +217,6 @@ void readExif(const Exiv2::ExifData& exifData, ImageMetadata& metadata)
     }
 }
 
-// The auxiliary group carries what cameras and raw converters write to the XMP "aux" schema.
-void readXmp(const Exiv2::XmpData& xmpData, ImageMetadata& metadata)
-{
-    constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kAux{
-        std::pair{"Xmp.aux.Lens", "LensModel"}, std::pair{"Xmp.aux.SerialNumber", "SerialNumber"}};
-    for (const auto& datum : xmpData) {
-        const std::string key = datum.key();
-        for (const auto& [xmpKey, name] : kAux) {
-            if (key != xmpKey || datum.value().typeId() != Exiv2::xmpText) {
-                continue;
-            }
-            std::string text = datum.value().toString();
-            if (!isPlainText(text)) {
-                ++metadata.droppedTexts;
-                continue;
-            }
-            metadata.properties.exifAux.insert_or_assign(std::string(name), std::move(text));
-        }
-    }
-}
-
 // Whether the Exif values hold a readable text under `key`, as `readExif` takes one.
 bool hasText(const Exiv2::ExifData& exifData, const char* key)
 {
@@ -245,13 +224,31 @@ bool hasText(const Exiv2::ExifData& exifData, const char* key)
     return found != exifData.end() && isText(found->value()) && isPlainText(textOf(found->value()));
 }
 
-// Only a packet in the auxiliary schema holds what the header takes from XMP, and only what the
-// Exif values, decoded before it in most files, lack.
-bool needsXmp(const Exiv2::Image& image, std::string_view packet)
+// The auxiliary group carries what cameras and raw converters write to the XMP "aux" schema. Only
+// a packet in that schema holds it, and it is read only when the Exif values, which come first, lack
+// a lens or a serial number. A packet that cannot be read gives nothing, as an absent one.
+void readXmp(std::string_view packet, const Exiv2::ExifData& exifData, ImageMetadata& metadata)
 {
-    return packet.find("http://ns.adobe.com/exif/1.0/aux/") != std::string_view::npos
-           && (!hasText(image.exifData(), "Exif.Photo.LensModel")
-               || !hasText(image.exifData(), "Exif.Photo.BodySerialNumber"));
+    if (packet.find(XmpAuxReader::auxNamespace) == std::string_view::npos
+        || (hasText(exifData, "Exif.Photo.LensModel") && hasText(exifData, "Exif.Photo.BodySerialNumber"))) {
+        return;
+    }
+    const std::variant<XmpAux, XmpPacketError> read = XmpAuxReader::read(packet);
+    const XmpAux* aux = std::get_if<XmpAux>(&read);
+    if (aux == nullptr) {
+        return;
+    }
+    for (const auto& [value, name] :
+        {std::pair{&aux->lens, "LensModel"}, std::pair{&aux->serialNumber, "SerialNumber"}}) {
+        if (!*value) {
+            continue;
+        }
+        if (!isPlainText(**value)) {
+            ++metadata.droppedTexts;
+            continue;
+        }
+        metadata.properties.exifAux.insert_or_assign(name, **value);
+    }
 }
 
 // The usual extension of the format exiv2 recognised; TIFF-based raw files read as TIFF.
@@ -303,7 +300,7 @@ std::optional<ImageMetadata> readBmffAroundExiv2(Exiv2::Image& image, const Bmff
     }
     ImageMetadata metadata;
     readExif(exif, metadata);
-    readXmp(image.xmpData(), metadata);
+    readXmp(image.xmpData().xmpPacket(), exif, metadata);
     if (found->size) {
         setSize(metadata, *found->size);
     }
@@ -356,7 +353,7 @@ std::optional<ImageMetadata> readImage(Exiv2::Image& image)
     }
     ImageMetadata metadata;
     readExif(image.exifData(), metadata);
-    readXmp(image.xmpData(), metadata);
+    readXmp(image.xmpData().xmpPacket(), image.exifData(), metadata);
     setImageSize(image, layout, metadata);
     metadata.formatExtension = formatExtension(image);
     return metadata;
@@ -370,7 +367,6 @@ std::optional<ImageMetadata> read(Exiv2::BasicIo::AutoPtr io)
         if (image.get() == nullptr || image->mimeType().rfind("image/", 0) != 0) {
             return std::nullopt;
         }
-        const XmpToolkit::DecodeOnly needed([&image](std::string_view packet) { return needsXmp(*image, packet); });
         return readImage(*image);
     } catch (const std::exception&) {
         return std::nullopt;
@@ -402,5 +398,17 @@ std::optional<ImageMetadata> readData(std::span<const std::uint8_t> bytes)
 }
 
 } // namespace corvel::ImageMetadataReader
+
+// exiv2's image readers hand every XMP packet they meet to this decoder through its exported name,
+// so this definition takes their calls in this process. It keeps the packet as it stands, as exiv2
+// built without its XMP toolkit does: the toolkit keeps one table of namespaces for the process,
+// which grows with each namespace a packet declares and which its parser changes without a lock.
+// Corvel reads the two properties it needs from the packet itself (`XmpAuxReader`).
+int Exiv2::XmpParser::decode(Exiv2::XmpData& xmpData, const std::string& xmpPacket)
+{
+    xmpData.clear();
+    xmpData.setPacket(xmpPacket);
+    return 0;
+}
 
 #pragma GCC diagnostic pop

@@ -20,10 +20,11 @@ struct ImageMetadata {
 };
 
 /// Reads image metadata through exiv2 without decoding pixels. Safe from any thread: the library
-/// is set up once per process (HEIC and CR3 on, its own log silenced) and its XMP decodes are
-/// guarded by `XmpToolkit`. A HEIC, HEIF or CR3 whose boxes exiv2 refuses, or in which it finds no
-/// Exif, is read through `BmffExifReader`; a raw file's size is that of its full image
-/// (`RawImageSize`). Anything that is not a readable image yields absent; nothing throws.
+/// is set up once per process (HEIC and CR3 on, its own log silenced) and never decodes an XMP
+/// packet in it; the packet's lens and serial number are read by `XmpAuxReader`. A HEIC, HEIF or
+/// CR3 whose boxes exiv2 refuses, or in which it finds no Exif, is read through `BmffExifReader`;
+/// a raw file's size is that of its full image (`RawImageSize`). Anything that is not a readable image yields absent;
+/// nothing throws.
 namespace ImageMetadataReader {
 
 /// Sets exiv2 up for this process, once; every reader calls it before its first use of exiv2.

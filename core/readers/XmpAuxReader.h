@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace corvel {
+
+/// The two properties of the XMP auxiliary schema that a header takes, as the packet writes them.
+struct XmpAux {
+    std::optional<std::string> lens;
+    std::optional<std::string> serialNumber;
+
+    friend bool operator==(const XmpAux&, const XmpAux&) = default;
+};
+
+/// Why a packet gave nothing.
+enum class XmpPacketError {
+    tooLarge, ///< longer than `XmpAuxReader::largestPacket`, left unread
+    documentType, ///< declares a document type, which no XMP packet has: its entities are never expanded
+    notWellFormed, ///< not well-formed XML
+};
+
+/// Reads the lens and serial number of an XMP packet with a namespace-aware XML parser of its own,
+/// holding nothing beyond the call: a packet's namespaces, however many and however new, are
+/// never added to any table the process keeps, so packets are read on any number of threads at
+/// once. Only the simple properties of the RDF descriptions count, written as attributes or as
+/// elements of text, under whatever prefix the packet binds to the auxiliary namespace.
+namespace XmpAuxReader {
+
+inline constexpr std::string_view auxNamespace = "http://ns.adobe.com/exif/1.0/aux/";
+
+/// Far beyond the packets of cameras and editors, which hold tens of kilobytes.
+inline constexpr std::size_t largestPacket = std::size_t{4} << 20;
+
+std::variant<XmpAux, XmpPacketError> read(std::string_view packet);
+
+} // namespace XmpAuxReader
+
+} // namespace corvel
