@@ -55,6 +55,10 @@ struct BmffLayout {
     /// Walks the file behind `io` (opened by the caller); absent when it does not begin with a file
     /// type box. Never throws.
     static std::optional<BmffLayout> of(Exiv2::BasicIo& io);
+    /// Walks the file behind `io` (opened by the caller) from its first byte whatever box comes
+    /// first, as a QuickTime movie may begin with any; the walk of a file that is no such file ends
+    /// at its first bytes. Never throws.
+    static BmffLayout ofMovie(Exiv2::BasicIo& io);
 };
 
 } // namespace corvel

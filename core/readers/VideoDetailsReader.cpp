@@ -14,7 +14,9 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "readers/BmffLayout.h"
 #include "readers/DescriptorAvio.h"
+#include "readers/DescriptorIo.h"
 #include "readers/ImageTypes.h"
 #include "readers/ValueRanges.h"
 
@@ -152,6 +154,22 @@ int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
     return AVERROR(EPERM);
 }
 
+// libavformat reads every box of an MP4 or QuickTime file, however many there are: a file of
+// millions of empty boxes would hold it until the time limit. The box walk that HEIC and CR3 images
+// get first tells such a file within its limits, from its box headers alone.
+bool boxesOverLimits(const ConfinedFile& file)
+{
+    DescriptorIo io(file.descriptor(), file.size(), "video");
+    return io.open() == 0 && BmffLayout::ofMovie(io).overLimits;
+}
+
+VideoDetails unread(VideoReadError error)
+{
+    VideoDetails details;
+    details.error = error;
+    return details;
+}
+
 // The file name, format and size come from the listing and the open descriptor, even when the
 // container cannot be read.
 VideoRead readOpened(const ConfinedFile& file, const std::filesystem::path& name, std::string sourceItemId,
@@ -223,13 +241,16 @@ VideoDetails load(const ConfinedFile& file, std::chrono::milliseconds timeLimit)
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     if (!file.isOpen()) {
-        return {};
+        return unread(VideoReadError::notOpen);
+    }
+    if (boxesOverLimits(file)) {
+        return unread(VideoReadError::boxesOverLimits);
     }
     Clock::time_point deadline = Clock::now() + timeLimit;
     const DescriptorAvio input(file.descriptor(), file.size(), deadline);
     AVFormatContext* raw = input.context() != nullptr ? avformat_alloc_context() : nullptr;
     if (raw == nullptr) {
-        return {};
+        return unread(VideoReadError::unreadableContainer);
     }
     raw->pb = input.context();
     raw->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -243,7 +264,7 @@ VideoDetails load(const ConfinedFile& file, std::chrono::milliseconds timeLimit)
     const int opened = avformat_open_input(&raw, "", nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) {
-        return {};
+        return unread(VideoReadError::unreadableContainer);
     }
     const std::unique_ptr<AVFormatContext, InputCloser> context(raw);
     return VideoDetails{durationOf(*context), creationDateOf(*context), true};

@@ -11,11 +11,19 @@
 
 namespace corvel {
 
+/// Why the container of a video was not read.
+enum class VideoReadError {
+    notOpen, ///< the file could not be opened
+    unreadableContainer, ///< none of the usual containers could be read from it within the time limit
+    boxesOverLimits, ///< more boxes, or boxes nested deeper, than any camera writes: refused unread
+};
+
 /// What the container of one video tells: its duration and its creation date.
 struct VideoDetails {
     std::optional<double> duration; ///< seconds, present only when greater than 0
     std::optional<std::string> creationDate; ///< local time, "2024-05-01T14:03:09"
     bool readable = false; ///< whether the container could be opened at all
+    std::optional<VideoReadError> error = std::nullopt; ///< why not, when it could not
 };
 
 /// A video's item, and whether its container could be opened at all. An unreadable video still

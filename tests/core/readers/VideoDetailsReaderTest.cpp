@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include "readers/BmffLayout.h"
+#include "support/CameraFileFixture.h"
 #include "support/TemporaryFolder.h"
 #include "support/VideoFixture.h"
 
@@ -107,6 +109,47 @@ TEST(VideoDetailsReaderTest, unreadableFilesStillGiveAnItemWithoutDetails)
         EXPECT_FALSE(VideoDetailsReader::load(folder / name).readable);
     }
     EXPECT_TRUE(VideoDetailsReader::load(folder / "good.mov").readable);
+}
+
+// Such files would keep libavformat walking their boxes until the time limit; their box headers
+// alone tell them, and they are refused before it sees them. A movie of the usual few boxes is
+// read as ever.
+TEST(VideoDetailsReaderTest, aFileOfMoreBoxesThanAnyCameraWritesIsRefusedUnread)
+{
+    TemporaryFolder folder;
+    test::writeVideo(folder / "good.mp4", 25, {{"creation_time", "2024-05-01T18:03:09.000000Z"}});
+    const std::string good = test::readFile(folder / "good.mp4");
+    std::string flood;
+    for (int box = 0; box < BmffLayout::largestBoxCount; ++box) {
+        flood += test::box("free", "");
+    }
+    std::string deep = test::box("free", "");
+    for (int level = 0; level <= BmffLayout::deepestLevel; ++level) {
+        deep = test::box("moov", deep);
+    }
+    const std::string ftyp = test::box("ftyp", "isom" + test::bigEndian(512, 4) + "isomiso2mp41");
+    const std::pair<const char*, std::string> floods[] = {
+        {"after a file type box", ftyp + flood},
+        {"without a file type box", flood + test::box("free", "")},
+        {"after a readable movie", good + flood},
+        {"inside the movie box", ftyp + test::box("moov", flood)},
+        {"nested too deep", ftyp + deep},
+    };
+    for (const auto& [name, bytes] : floods) {
+        SCOPED_TRACE(name);
+        test::writeFile(folder / "flood.mp4", bytes);
+
+        const VideoDetails details = VideoDetailsReader::load(folder / "flood.mp4");
+
+        EXPECT_FALSE(details.readable);
+        EXPECT_EQ(details.error, VideoReadError::boxesOverLimits);
+        EXPECT_FALSE(details.duration.has_value());
+    }
+
+    const VideoDetails details = VideoDetailsReader::load(folder / "good.mp4");
+    EXPECT_TRUE(details.readable);
+    EXPECT_FALSE(details.error.has_value());
+    EXPECT_NEAR(details.duration.value_or(0), 1.0, 1e-6);
 }
 
 TEST(VideoDetailsReaderTest, stopsReadingWhenTheTimeLimitHasPassed)
