@@ -155,8 +155,9 @@ int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
 }
 
 // libavformat reads every box of an MP4 or QuickTime file, however many there are: a file of
-// millions of empty boxes would hold it until the time limit. The box walk that HEIC and CR3 images
-// get first tells such a file within its limits, from its box headers alone.
+// millions of empty boxes would hold it until the time limit. The walk that HEIC and CR3 images get
+// first, which stops at a few thousand boxes or a few levels of nesting, tells such a file in
+// milliseconds from its box headers alone.
 bool boxesOverLimits(const ConfinedFile& file)
 {
     DescriptorIo io(file.descriptor(), file.size(), "video");

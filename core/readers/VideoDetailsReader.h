@@ -33,7 +33,8 @@ struct VideoRead {
     bool readable = false;
 };
 
-/// Reads a video's duration and creation date through libavformat, synchronously. A video is never
+/// Reads a video's duration and creation date through libavformat, synchronously. A file whose
+/// boxes go past the limits of `BmffLayout` is refused before libavformat sees it. A video is never
 /// unreadable: whatever cannot be read within the time limit stays absent. Only regular local files
 /// are opened, through the file protocol and the usual video containers.
 namespace VideoDetailsReader {

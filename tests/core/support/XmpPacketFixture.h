@@ -38,13 +38,13 @@ inline std::string unknownNamespace(const std::string& tag, int index)
     return "http://example.com/corvel/" + tag + "/" + std::to_string(index) + "/";
 }
 
-/// Declarations of `count` namespaces that only packets made with the same `tag` use, with one
-/// property in each, as attributes.
+/// Declarations of `count` namespaces that only packets made with the same `tag` use, under
+/// prefixes of their own, with one property in each, as attributes.
 inline std::string unknownNamespaces(const std::string& tag, int count)
 {
     std::string attributes;
     for (int index = 0; index < count; ++index) {
-        const std::string prefix = "n" + std::to_string(index);
+        const std::string prefix = "n" + tag + "_" + std::to_string(index);
         attributes += " xmlns:" + prefix + "='" + unknownNamespace(tag, index) + "' " + prefix + ":Setting='"
                       + std::to_string(index) + "'";
     }
