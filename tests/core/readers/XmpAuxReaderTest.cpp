@@ -20,7 +20,7 @@ using Read = std::variant<XmpAux, XmpPacketError>;
 
 const std::string auxDeclaration = " xmlns:aux='" + test::auxNamespace + "'";
 
-// Entities that would grow to gigabytes, declared in the document type before the packet.
+// Entities that would grow to gigabytes, declared in a document type before the packet's root.
 std::string entityBomb()
 {
     std::string declarations = "<!ENTITY e0 'lens'>";
@@ -31,8 +31,10 @@ std::string entityBomb()
         }
         declarations += "'>";
     }
-    return "<?xml version='1.0'?><!DOCTYPE x:xmpmeta [" + declarations + "]>"
-           + test::xmpPacket(auxDeclaration + " aux:Lens='&e9;'").substr(std::string("<?xpacket").size());
+    // An XML declaration comes first of all, before the packet's own processing instruction.
+    const std::string packet = test::xmpPacket(auxDeclaration + " aux:Lens='&e9;'");
+    return "<?xml version='1.0'?>" + packet.substr(0, packet.find("?>") + 2) + "<!DOCTYPE x:xmpmeta [" + declarations
+           + "]>" + packet.substr(packet.find("?>") + 2);
 }
 
 // The packet with a second description, which holds the serial number.
