@@ -69,12 +69,12 @@ public:
         if (!pointer) {
             return std::nullopt;
         }
-        const std::uint32_t table = integer(pointer->data(), 4);
+        const std::uint64_t table = integer(pointer->data(), 4);
         const auto countBytes = table + 2 > heap.length - 4 ? std::nullopt : bytes(heap.offset + table, 2);
         if (!countBytes) {
             return std::nullopt;
         }
-        const std::uint32_t count = integer(countBytes->data(), 2);
+        const std::uint64_t count = integer(countBytes->data(), 2);
         if (count > largestRecordCount || table + 2 + count * recordSize > heap.length - 4) {
             return std::nullopt;
         }
