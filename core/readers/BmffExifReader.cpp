@@ -190,7 +190,8 @@ std::optional<Found> read(Exiv2::BasicIo& io, const BmffLayout& layout, Exiv2::E
     Exiv2::IoCloser closer(io);
     const BmffReader reader(io);
     if (*layout.formatExtension == "CR3") {
-        return readCr3(reader, layout, exif) ? std::optional(Found{"CR3", layout.imageSize}) : std::nullopt;
+        return readCr3(reader, layout, exif) ? std::optional(Found{"CR3", RawImageSize::ofCr3(exif, layout.imageSize)})
+                                             : std::nullopt;
     }
     return readHeif(io, reader, layout, exif);
 }

@@ -103,8 +103,8 @@ public:
         m_layout.formatExtension = std::move(format);
         children(0, m_reader.size(), 0, Place::top);
         locateExifItem();
-        m_layout.imageSize = m_primary ? primarySize() : m_largestTrack;
-        m_layout.hasImage = (m_primary && m_pictures) || m_largestTrack;
+        m_layout.imageSize = m_primary ? primarySize() : m_firstTrack;
+        m_layout.hasImage = (m_primary && m_pictures) || m_firstTrack;
         return std::move(m_layout);
     }
 
@@ -204,11 +204,12 @@ private:
         }
     }
 
-    // Width and height stand at the end of a track header, as 16.16 fixed-point numbers.
+    // Width and height stand at the end of a track header, as 16.16 fixed-point numbers. A CR3's
+    // first track holds the full-size JPEG; a later one the raw data with the sensor's borders.
     void noteTrackHeader(const BmffBox& box)
     {
         const auto version = m_reader.integer(box.content, 1);
-        if (box.type != "tkhd" || !version) {
+        if (box.type != "tkhd" || !version || m_firstTrack) {
             return;
         }
         const std::uint64_t at = box.content + (*version == 1 ? 88 : 76);
@@ -217,10 +218,7 @@ private:
         if (!width || !height || (*width >> 16) == 0 || (*height >> 16) == 0) {
             return;
         }
-        const PixelSize size{static_cast<std::int64_t>(*width >> 16), static_cast<std::int64_t>(*height >> 16)};
-        if (!m_largestTrack || size.width * size.height > m_largestTrack->width * m_largestTrack->height) {
-            m_largestTrack = size;
-        }
+        m_firstTrack = PixelSize{static_cast<std::int64_t>(*width >> 16), static_cast<std::int64_t>(*height >> 16)};
     }
 
     void noteDirectory(const BmffBox& box)
@@ -295,7 +293,7 @@ private:
     std::optional<Extent> m_associations;
     std::uint64_t m_propertyIndex = 0;
     std::vector<std::pair<std::uint64_t, PixelSize>> m_sizes;
-    std::optional<PixelSize> m_largestTrack;
+    std::optional<PixelSize> m_firstTrack;
 };
 
 // The field sizes of an item location table (ISO/IEC 14496-12, 8.11.3).

@@ -44,8 +44,8 @@ struct BmffLayout {
     bool overLimits = false;
     /// Whether the file has a primary image item (HEIF family) or an image track (CR3).
     bool hasImage = false;
-    /// The primary image's size from its image spatial extent property (HEIF family), or the
-    /// largest track's size from its track header (CR3).
+    /// The primary image's size from its image spatial extent property (HEIF family), or the size
+    /// of the first track that gives one in its track header (CR3, see `RawImageSize::ofCr3`).
     std::optional<PixelSize> imageSize;
     /// Where the bytes of the Exif item lie, in order (HEIF family); empty when there is none or
     /// some of it lies beyond the end of the file.

@@ -149,8 +149,8 @@ std::optional<double> signOf(
 
 void readPosition(const PropertyDictionary& gps, MediaItem& item)
 {
-    auto latitude = number(gps, "Latitude");
-    auto longitude = latitude ? number(gps, "Longitude") : std::nullopt;
+    const auto latitude = number(gps, "Latitude");
+    const auto longitude = latitude ? number(gps, "Longitude") : std::nullopt;
     if (!latitude || !longitude) {
         return;
     }
@@ -159,13 +159,12 @@ void readPosition(const PropertyDictionary& gps, MediaItem& item)
     if (!latitudeSign || !longitudeSign) {
         return;
     }
-    latitude = ValueRanges::latitude(*latitudeSign * *latitude);
-    longitude = ValueRanges::longitude(*longitudeSign * *longitude);
-    if (!latitude || !longitude) {
+    const auto position = ValueRanges::position(*latitudeSign * *latitude, *longitudeSign * *longitude);
+    if (!position) {
         return;
     }
-    item.latitude = latitude;
-    item.longitude = longitude;
+    item.latitude = position->latitude;
+    item.longitude = position->longitude;
 }
 
 // EXIF stores the altitude reference as a byte (1: below sea level); a text "1" counts the same.

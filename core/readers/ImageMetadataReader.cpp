@@ -19,6 +19,7 @@
 
 #include "readers/BmffExifReader.h"
 #include "readers/BmffLayout.h"
+#include "readers/CrwCaptureTime.h"
 #include "readers/RawImageSize.h"
 #include "readers/XmpAuxReader.h"
 #include "vocabulary/UnicodeText.h"
@@ -318,15 +319,34 @@ std::optional<BmffLayout> layoutOf(Exiv2::Image& image)
     return BmffLayout::of(image.io());
 }
 
-// The size a raw file, a HEIF image or a CR3 gives of its full image, else exiv2's.
-void setImageSize(Exiv2::Image& image, const std::optional<BmffLayout>& layout, ImageMetadata& metadata)
+// The size of the full image that a CR3's directories, a HEIF image's boxes or a raw file's own
+// directories give, else exiv2's.
+std::optional<PixelSize> imageSizeOf(Exiv2::Image& image, const std::optional<BmffLayout>& layout)
 {
-    if (layout && layout->imageSize) {
-        setSize(metadata, *layout->imageSize);
-    } else if (const std::optional<PixelSize> raw = RawImageSize::of(image)) {
-        setSize(metadata, *raw);
-    } else if (image.pixelWidth() > 0 && image.pixelHeight() > 0) {
-        setSize(metadata, PixelSize{image.pixelWidth(), image.pixelHeight()});
+    std::optional<PixelSize> size;
+    if (layout && layout->formatExtension == "CR3") {
+        size = RawImageSize::ofCr3(image.exifData(), layout->imageSize);
+    } else if (layout) {
+        size = layout->imageSize;
+    }
+    if (!size) {
+        size = RawImageSize::of(image);
+    }
+    if (!size && image.pixelWidth() > 0 && image.pixelHeight() > 0) {
+        size = PixelSize{image.pixelWidth(), image.pixelHeight()};
+    }
+    return size;
+}
+
+// exiv2 writes a CRW's capture time in the zone of the machine that reads it; the file's own
+// seconds give the camera's clock, the same on every machine.
+void useCrwCameraClock(Exiv2::Image& image, ImageMetadata& metadata)
+{
+    PropertyDictionary& exif = metadata.properties.exif;
+    if (std::optional<std::string> clock = CrwCaptureTime::read(image.io())) {
+        exif.insert_or_assign("DateTimeOriginal", std::move(*clock));
+    } else if (const auto machineTime = exif.find("DateTimeOriginal"); machineTime != exif.end()) {
+        exif.erase(machineTime);
     }
 }
 
@@ -354,7 +374,12 @@ std::optional<ImageMetadata> readImage(Exiv2::Image& image)
     ImageMetadata metadata;
     readExif(image.exifData(), metadata);
     readXmp(image.xmpData().xmpPacket(), image.exifData(), metadata);
-    setImageSize(image, layout, metadata);
+    if (image.mimeType() == "image/x-canon-crw") {
+        useCrwCameraClock(image, metadata);
+    }
+    if (const std::optional<PixelSize> size = imageSizeOf(image, layout)) {
+        setSize(metadata, *size);
+    }
     metadata.formatExtension = formatExtension(image);
     return metadata;
 }

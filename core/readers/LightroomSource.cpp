@@ -100,8 +100,11 @@ void fillFields(MediaItem& item, const MessagePackValue& content)
     item.exposureTime = ValueRanges::exposureTime(exif.member("ExposureTime").numberOrRatio());
     item.iso = ValueRanges::iso(exif.member("ISOSpeedRatings").intValue());
     item.flashFired = exif.member("FlashFired").boolValue();
-    item.latitude = ValueRanges::latitude(location.member("latitude").doubleValue());
-    item.longitude = ValueRanges::longitude(location.member("longitude").doubleValue());
+    if (const auto position = ValueRanges::position(
+            location.member("latitude").doubleValue(), location.member("longitude").doubleValue())) {
+        item.latitude = position->latitude;
+        item.longitude = position->longitude;
+    }
     if (auto code = trimmedText(location.member("isoCountryCode"))) {
         item.countryCode = upperCased(*code);
     }

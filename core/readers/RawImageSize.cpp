@@ -26,6 +26,17 @@ std::optional<std::int64_t> integerTag(const Exiv2::ExifData& exif, const std::s
     return static_cast<std::int64_t>(found->toLong());
 }
 
+// The size that two tags of one directory give, when both are there and positive.
+std::optional<PixelSize> sizeOf(const Exiv2::ExifData& exif, const std::string& widthKey, const std::string& heightKey)
+{
+    const auto width = integerTag(exif, widthKey);
+    const auto height = integerTag(exif, heightKey);
+    if (!width || !height || *width <= 0 || *height <= 0) {
+        return std::nullopt;
+    }
+    return PixelSize{*width, *height};
+}
+
 // An IFD without NewSubfileType holds a full-resolution image, as TIFF defines the tag's default.
 std::optional<PixelSize> largestFullImage(const Exiv2::ExifData& exif)
 {
@@ -35,13 +46,9 @@ std::optional<PixelSize> largestFullImage(const Exiv2::ExifData& exif)
         if (integerTag(exif, prefix + "NewSubfileType").value_or(0) != 0) {
             continue;
         }
-        const auto width = integerTag(exif, prefix + "ImageWidth");
-        const auto height = integerTag(exif, prefix + "ImageLength");
-        if (!width || !height || *width <= 0 || *height <= 0) {
-            continue;
-        }
-        if (!largest || *width * *height > largest->width * largest->height) {
-            largest = PixelSize{*width, *height};
+        const auto size = sizeOf(exif, prefix + "ImageWidth", prefix + "ImageLength");
+        if (size && (!largest || size->width * size->height > largest->width * largest->height)) {
+            largest = size;
         }
     }
     return largest;
@@ -142,6 +149,17 @@ std::optional<PixelSize> of(Exiv2::Image& image)
         return rw2Size(image.exifData());
     }
     return std::nullopt;
+}
+
+std::optional<PixelSize> ofCr3(const Exiv2::ExifData& exif, std::optional<PixelSize> firstTrack)
+{
+    if (auto size = sizeOf(exif, "Exif.Image.ImageWidth", "Exif.Image.ImageLength")) {
+        return size;
+    }
+    if (auto size = sizeOf(exif, "Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension")) {
+        return size;
+    }
+    return firstTrack;
 }
 
 } // namespace corvel::RawImageSize

@@ -4,8 +4,9 @@
 #include <optional>
 
 namespace Exiv2 {
+class ExifData;
 class Image;
-}
+} // namespace Exiv2
 
 namespace corvel {
 
@@ -27,6 +28,12 @@ namespace RawImageSize {
 /// Absent for other formats, and when the file does not say.
 /// `image` has had its metadata read; a RAF's header is read again through its `io()`.
 std::optional<PixelSize> of(Exiv2::Image& image);
+
+/// For a Canon CR3, whose Exif values `exif` holds: the image's size as its first directory (CMT1)
+/// gives it, else as its Exif directory gives it, else `firstTrack`, the size of its first track,
+/// which holds the full-size JPEG. Never the raw track's size, which takes in the sensor's masked
+/// borders (6288 x 4056 for an image of 6000 x 4000).
+std::optional<PixelSize> ofCr3(const Exiv2::ExifData& exif, std::optional<PixelSize> firstTrack);
 
 } // namespace RawImageSize
 

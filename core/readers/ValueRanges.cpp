@@ -25,6 +25,17 @@ std::optional<int> digitsAt(const std::array<std::string_view, 19>& characters, 
     return value;
 }
 
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[static_cast<std::size_t>(month - 1)];
+}
+
 } // namespace
 
 std::optional<double> latitude(std::optional<double> degrees)
@@ -35,6 +46,16 @@ std::optional<double> latitude(std::optional<double> degrees)
 std::optional<double> longitude(std::optional<double> degrees)
 {
     return within(degrees, -180.0, 180.0);
+}
+
+std::optional<Position> position(std::optional<double> latitude, std::optional<double> longitude)
+{
+    latitude = ValueRanges::latitude(latitude);
+    longitude = ValueRanges::longitude(longitude);
+    if (!latitude || !longitude) {
+        return std::nullopt;
+    }
+    return Position{*latitude, *longitude};
 }
 
 std::optional<double> focalLength(std::optional<double> millimetres)
@@ -69,8 +90,8 @@ std::optional<std::int64_t> fileSize(std::optional<std::int64_t> bytes)
 
 bool isDateTime(int year, int month, int day, int hour, int minute, int second)
 {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour <= 23
-           && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month)
+           && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
 }
 
 std::optional<std::array<std::string_view, 19>> dateTimeCharacters(std::string_view text)

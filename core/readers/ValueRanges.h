@@ -33,6 +33,18 @@ inline constexpr std::int64_t largestPixelCount = 1'000'000; // along one side
 std::optional<double> latitude(std::optional<double> degrees);
 /// Degrees in [-180, 180].
 std::optional<double> longitude(std::optional<double> degrees);
+
+/// A place on Earth in degrees.
+struct Position {
+    double latitude = 0;
+    double longitude = 0;
+
+    friend bool operator==(const Position&, const Position&) = default;
+};
+
+/// The position when both coordinates are present and within their ranges; absent otherwise. A
+/// coordinate without its partner names no place, so an item keeps both or neither.
+std::optional<Position> position(std::optional<double> latitude, std::optional<double> longitude);
 /// Millimetres in [shortestFocalLength, longestFocalLength]; for the 35 mm equivalent too.
 std::optional<double> focalLength(std::optional<double> millimetres);
 /// An f-number in [smallestAperture, largestAperture].
@@ -46,8 +58,11 @@ std::optional<std::int64_t> pixels(std::optional<std::int64_t> count);
 /// Bytes, 0 or more.
 std::optional<std::int64_t> fileSize(std::optional<std::int64_t> bytes);
 
-/// Whether the fields name a real date and time: year 1 to 9999, month 1 to 12, day 1 to 31, hour
-/// 0 to 23, minute and second 0 to 59. Placeholders of zeros fail.
+/// Whether the fields name a real date and time: year 1 to 9999, month 1 to 12, a day that the
+/// month has (29 February only in leap years of the
+/// Gregorian calendar, carried back before its adoption), hour 0 to 23, minute and second 0 to 59.
+/// Placeholders of zeros and days past a month's end fail. Every reader's dates pass this one
+/// check before they are stored.
 bool isDateTime(int year, int month, int day, int hour, int minute, int second);
 
 /// The first 19 characters of `text` (whole UTF-8 sequences) when they are a date and time as

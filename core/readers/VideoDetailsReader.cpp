@@ -52,15 +52,17 @@ std::optional<double> durationOf(const AVFormatContext& context)
     return seconds > 0 && std::isfinite(seconds) ? std::optional(seconds) : std::nullopt;
 }
 
+// Apple's key holds the local time of the place the video was taken, with that place's offset:
+// its wall-clock time is the capture time wherever the video is read. The container's own creation
+// time is a moment in UTC, which only the machine's zone can turn into a local time.
 std::optional<std::string> creationDateOf(const AVFormatContext& context)
 {
-    for (const char* key : {"com.apple.quicktime.creationdate", "creation_time"}) {
-        const AVDictionaryEntry* entry = av_dict_get(context.metadata, key, nullptr, 0);
-        if (auto date = entry != nullptr ? localDateText(entry->value) : std::nullopt) {
-            return date;
-        }
+    const AVDictionaryEntry* apple = av_dict_get(context.metadata, "com.apple.quicktime.creationdate", nullptr, 0);
+    if (auto date = apple != nullptr ? clockDateText(apple->value) : std::nullopt) {
+        return date;
     }
-    return std::nullopt;
+    const AVDictionaryEntry* creation = av_dict_get(context.metadata, "creation_time", nullptr, 0);
+    return creation != nullptr ? localDateText(creation->value) : std::nullopt;
 }
 
 // Reads a run of exactly `digits` decimal digits at `offset`.
@@ -147,6 +149,46 @@ std::string formatted(int year, int month, int day, int hour, int minute, int se
     return text;
 }
 
+// An ISO 8601 date and time as written: the wall-clock time it names, in the item's form, and the
+// zone it was written in.
+struct WrittenDate {
+    std::string clock;
+    long secondsSinceEpoch = 0; // of the wall-clock time taken as UTC
+    Zone zone;
+};
+
+std::optional<WrittenDate> writtenDate(std::string_view text)
+{
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') || text[13] != ':'
+        || text[16] != ':') {
+        return std::nullopt;
+    }
+    const auto year = fixedNumber(text, 0, 4);
+    const auto month = fixedNumber(text, 5, 2);
+    const auto day = fixedNumber(text, 8, 2);
+    const auto hour = fixedNumber(text, 11, 2);
+    const auto minute = fixedNumber(text, 14, 2);
+    const auto second = fixedNumber(text, 17, 2);
+    if (!year || !month || !day || !hour || !minute || !second
+        || !ValueRanges::isDateTime(*year, *month, *day, *hour, *minute, *second)) {
+        return std::nullopt;
+    }
+    std::string_view rest = text.substr(19);
+    if (!rest.empty() && rest[0] == '.') {
+        std::size_t end = 1;
+        while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9') {
+            ++end;
+        }
+        rest.remove_prefix(end);
+    }
+    const auto zone = zoneOf(rest);
+    if (!zone) {
+        return std::nullopt;
+    }
+    return WrittenDate{formatted(*year, *month, *day, *hour, *minute, *second),
+        daysFromCivil(*year, *month, *day) * 86400L + *hour * 3600L + *minute * 60L + *second, *zone};
+}
+
 // The one file a video is read from is the descriptor it was opened as; references to other files
 // (a QuickTime reference movie, a playlist) are never followed.
 int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
@@ -193,42 +235,25 @@ VideoRead readOpened(const ConfinedFile& file, const std::filesystem::path& name
 
 std::optional<std::string> localDateText(std::string_view text)
 {
-    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') || text[13] != ':'
-        || text[16] != ':') {
+    const std::optional<WrittenDate> date = writtenDate(text);
+    if (!date) {
         return std::nullopt;
     }
-    const auto year = fixedNumber(text, 0, 4);
-    const auto month = fixedNumber(text, 5, 2);
-    const auto day = fixedNumber(text, 8, 2);
-    const auto hour = fixedNumber(text, 11, 2);
-    const auto minute = fixedNumber(text, 14, 2);
-    const auto second = fixedNumber(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second
-        || !ValueRanges::isDateTime(*year, *month, *day, *hour, *minute, *second)) {
-        return std::nullopt;
+    if (!date->zone.present) {
+        return date->clock;
     }
-    std::string_view rest = text.substr(19);
-    if (!rest.empty() && rest[0] == '.') {
-        std::size_t end = 1;
-        while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9') {
-            ++end;
-        }
-        rest.remove_prefix(end);
-    }
-    const auto zone = zoneOf(rest);
-    if (!zone) {
-        return std::nullopt;
-    }
-    if (!zone->present) {
-        return formatted(*year, *month, *day, *hour, *minute, *second);
-    }
-    const std::time_t instant = static_cast<std::time_t>(
-        daysFromCivil(*year, *month, *day) * 86400L + *hour * 3600L + *minute * 60L + *second - zone->seconds);
+    const std::time_t instant = static_cast<std::time_t>(date->secondsSinceEpoch - date->zone.seconds);
     std::tm local{};
     if (localtime_r(&instant, &local) == nullptr) {
         return std::nullopt;
     }
     return formatted(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+std::optional<std::string> clockDateText(std::string_view text)
+{
+    std::optional<WrittenDate> date = writtenDate(text);
+    return date ? std::optional(std::move(date->clock)) : std::nullopt;
 }
 
 VideoDetails load(const std::filesystem::path& file, std::chrono::milliseconds timeLimit)

@@ -18,7 +18,8 @@ enum class VideoReadError {
     boxesOverLimits, ///< more boxes, or boxes nested deeper, than any camera writes: refused unread
 };
 
-/// What the container of one video tells: its duration and its creation date.
+/// What the container of one video tells: its duration and its creation date (Apple's local
+/// creation date as written, else the container's creation time in the machine's zone).
 struct VideoDetails {
     std::optional<double> duration; ///< seconds, present only when greater than 0
     std::optional<std::string> creationDate; ///< local time, "2024-05-01T14:03:09"
@@ -60,8 +61,14 @@ VideoRead readVideo(int folder, const std::filesystem::path& relative, std::stri
 
 /// An ISO 8601 date and time ("2024-05-01T12:03:09.000000Z", "2024-05-01T14:03:09+0200") written
 /// in the machine's time zone as "2024-05-01T14:03:09"; a text without a zone is taken as local
-/// time already. Absent when the text is not such a date.
+/// time already. Absent when the text is not such a date. For a moment in UTC, such as the
+/// container's creation time.
 std::optional<std::string> localDateText(std::string_view text);
+
+/// The wall-clock time an ISO 8601 date and time names, its zone dropped: "2019-01-20T13:55:05-0800"
+/// gives "2019-01-20T13:55:05" on every machine. Absent when the text is not such a date. For a
+/// local time written with its own offset, such as Apple's creation date.
+std::optional<std::string> clockDateText(std::string_view text);
 
 } // namespace VideoDetailsReader
 

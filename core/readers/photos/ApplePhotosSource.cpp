@@ -87,8 +87,10 @@ MediaItem ApplePhotosSource::mediaItem(const PhotoAsset& asset, const MediaItem*
     if (asset.creationDate) {
         item.captureDate = captureDateText(*asset.creationDate, asset.timeZoneOffset);
     }
-    item.latitude = asset.latitude;
-    item.longitude = asset.longitude;
+    if (const auto position = ValueRanges::position(asset.latitude, asset.longitude)) {
+        item.latitude = position->latitude;
+        item.longitude = position->longitude;
+    }
     item.width = asset.width;
     item.height = asset.height;
     item.duration = asset.duration;
@@ -158,7 +160,7 @@ std::optional<std::string> ApplePhotosSource::captureDateText(
         return std::nullopt;
     }
     std::string text;
-    appendNumber(text, static_cast<long long>(local.tm_year) + 1900, 1);
+    appendNumber(text, static_cast<long long>(local.tm_year) + 1900, 4);
     text += '-';
     appendNumber(text, local.tm_mon + 1, 2);
     text += '-';

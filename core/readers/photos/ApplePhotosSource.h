@@ -50,7 +50,9 @@ public:
 
     /// The capture date text (2024-03-09T07:05:01) as the camera's clock read it: in `zoneOffset`
     /// (seconds east of UTC) when the library knows the offset, else in this computer's time zone
-    /// as it was when first asked. Absent outside the years 1 to 9999.
+    /// as it was when first asked. The year always has four digits (0999-01-20T...), as in every
+    /// stored date, so that the store reads year and month from where they stand. Absent outside
+    /// the years 1 to 9999.
     static std::optional<std::string> captureDateText(
         double secondsSince1970, std::optional<std::int64_t> zoneOffset = std::nullopt);
 

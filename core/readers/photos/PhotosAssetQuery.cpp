@@ -18,7 +18,6 @@ constexpr std::array<const char*, 19> requiredAssetColumns{"Z_PK", "ZUUID", "ZDA
     "ZKIND", "ZKINDSUBTYPE", "ZLATITUDE", "ZLONGITUDE", "ZWIDTH", "ZHEIGHT", "ZDURATION", "ZFAVORITE", "ZHIDDEN",
     "ZTRASHEDSTATE", "ZVISIBILITYSTATE", "ZAVALANCHEUUID", "ZSAVEDASSETTYPE", "ZDIRECTORY", "ZFILENAME"};
 
-constexpr double noPosition = -180.0;
 constexpr std::int64_t kindPhoto = 0;
 constexpr std::int64_t subtypePanorama = 1;
 constexpr std::int64_t subtypeLivePhoto = 2;
@@ -157,11 +156,11 @@ PhotosAssetRecord recordOf(SQLite::Statement& row)
     asset.kind = isPhoto ? MediaKind::photo : MediaKind::video;
     asset.creationDate = unixTime(row.getColumn(1));
     asset.modificationDate = unixTime(row.getColumn(2));
-    const std::optional<double> latitude = ValueRanges::latitude(optionalReal(row.getColumn(5)));
-    const std::optional<double> longitude = ValueRanges::longitude(optionalReal(row.getColumn(6)));
-    if (latitude && longitude && !(*latitude == noPosition && *longitude == noPosition)) {
-        asset.latitude = latitude;
-        asset.longitude = longitude;
+    // Photos writes -180, -180 for an asset without a place, which no latitude can be.
+    const auto position = ValueRanges::position(optionalReal(row.getColumn(5)), optionalReal(row.getColumn(6)));
+    if (position) {
+        asset.latitude = position->latitude;
+        asset.longitude = position->longitude;
     }
     asset.width = ValueRanges::pixels(optionalInteger(row.getColumn(7)));
     asset.height = ValueRanges::pixels(optionalInteger(row.getColumn(8)));

@@ -83,17 +83,45 @@ const std::vector<test::Tag> phoneTags{{"Exif.Image.Make", "Apple"}, {"Exif.Imag
     {"Exif.Photo.PixelXDimension", "6000"}, {"Exif.Photo.PixelYDimension", "4000"},
     {"Exif.Photo.DateTimeOriginal", "2024:03:09 07:05:01"}};
 
-TEST(BmffExifReaderTest, aCr3TakesItsSizeFromItsLargestTrack)
+// A CR3's tracks hold the full-size JPEG, a small JPEG, the raw data and timed metadata; the raw
+// track's size takes in the sensor's masked borders. The image's size is the one its directories
+// give, as exiftool reads it, then its first track's.
+TEST(BmffExifReaderTest, aCr3TakesTheImagesSizeNotTheRawTracks)
 {
-    const std::string cr3 = test::cr3Bytes({{"Exif.Image.Make", "Canon"}, {"Exif.Image.Model", "Canon EOS R6"}},
-        {{"Exif.Photo.FNumber", "4/1"}}, {}, {},
-        test::trackBox(1624, 1080) + test::trackBox(6000, 4000) + test::trackBox(0, 0));
-
-    const auto item = FileHeaderReader::readData(bytesOf(cr3), "asset");
-
-    ASSERT_TRUE(item.has_value());
-    EXPECT_EQ(item->modelRaw, "Canon EOS R6");
-    EXPECT_EQ(sizeOf(*item), (PixelSize{6000, 4000}));
+    const std::string canonTracks
+        = test::trackBox(6000, 4000) + test::trackBox(1624, 1080) + test::trackBox(6288, 4056) + test::trackBox(0, 0);
+    const std::string rawFirst = test::trackBox(0, 0) + test::trackBox(6288, 4056) + test::trackBox(6000, 4000);
+    const test::Tag model{"Exif.Image.Model", "Canon EOS R6"};
+    struct Case {
+        std::string name;
+        std::vector<test::Tag> ifd0;
+        std::vector<test::Tag> exif;
+        std::string tracks;
+        std::optional<PixelSize> size;
+    };
+    const Case cases[] = {
+        {"first directory", {model, {"Exif.Image.ImageWidth", "6000"}, {"Exif.Image.ImageLength", "4000"}},
+            {{"Exif.Photo.PixelXDimension", "5000"}, {"Exif.Photo.PixelYDimension", "3000"}}, canonTracks,
+            PixelSize{6000, 4000}},
+        {"first directory before a raw track",
+            {model, {"Exif.Image.ImageWidth", "6000"}, {"Exif.Image.ImageLength", "4000"}}, {}, rawFirst,
+            PixelSize{6000, 4000}},
+        {"Exif directory", {model}, {{"Exif.Photo.PixelXDimension", "6000"}, {"Exif.Photo.PixelYDimension", "4000"}},
+            rawFirst, PixelSize{6000, 4000}},
+        {"first track", {model}, {{"Exif.Photo.FNumber", "4/1"}}, canonTracks, PixelSize{6000, 4000}},
+        {"nothing", {model}, {{"Exif.Photo.FNumber", "4/1"}}, {}, std::nullopt},
+    };
+    // Read by exiv2, and around it when it refuses the boxes.
+    for (const std::string& trailer : {std::string(), refusedBox()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + (trailer.empty() ? "" : ", refused by exiv2"));
+            const auto item
+                = FileHeaderReader::readData(bytesOf(test::cr3Bytes(c.ifd0, c.exif, {}, trailer, c.tracks)), "asset");
+            ASSERT_TRUE(item.has_value());
+            EXPECT_EQ(item->modelRaw, "Canon EOS R6");
+            EXPECT_EQ(sizeOf(*item), c.size);
+        }
+    }
 }
 
 TEST(BmffExifReaderTest, aHeicTakesItsSizeFromItsPrimaryImageOverItsExif)

@@ -2,9 +2,11 @@
 #include "readers/ConfinedFile.h"
 #include "readers/FolderGrouping.h"
 #include "readers/FolderSourceError.h"
+#include "support/CameraFileFixture.h"
 #include "support/FileAccessOverride.h"
 #include "support/ImageFixture.h"
 #include "support/TemporaryFolder.h"
+#include "support/TimeZone.h"
 #include "support/VideoFixture.h"
 
 #include <gtest/gtest.h>
@@ -585,6 +587,44 @@ TEST(FolderSource, RealFilesAreReadAndTheTreeIsLeftUntouched)
     EXPECT_EQ(again.items, first.items);
     EXPECT_EQ(again.summary, summary(4, 0, 4, 1, 1, 0));
     EXPECT_EQ(snapshot(folder.path()), before);
+}
+
+// A photo's capture time is the camera's clock: the same files read the same on every machine,
+// whatever its time zone. So does a video that carries its own local time.
+TEST(FolderSource, PhotosReadTheSameInEveryTimeZone)
+{
+    TemporaryFolder folder;
+    writeFile(folder / "CRW_0001.CRW", test::crwBytes("Canon", "Canon EOS D30", 1026495566));
+    test::writeImage(folder / "IMG_0002.JPG", Exiv2::ImageType::jpeg, test::fullExif());
+    writeFile(folder / "IMG_0003.CR3", test::cr3Bytes({{"Exif.Image.Model", "Canon EOS R6"}},
+                                           {{"Exif.Photo.DateTimeOriginal", "2023:05:06 07:08:09"}}, {}));
+    writeFile(folder / "DSCF0004.RAF",
+        test::rafBytes({{"Exif.Photo.DateTimeOriginal", "2021:08:01 10:11:12"}}, 6384, 4182, 6240, 4160));
+    test::writeVideo(folder / "IMG_0005.MOV", 25,
+        {{"com.apple.quicktime.creationdate", "2019-01-20T13:55:05-0800"},
+            {"creation_time", "2019-01-20T21:55:05.000000Z"}});
+
+    const ScanRun inUtc = [&] {
+        test::TimeZone machine("UTC");
+        return scanFolder(folder.path(), FolderFileReaders::standard());
+    }();
+
+    ASSERT_EQ(inUtc.items.size(), 5U);
+    EXPECT_EQ(inUtc.item("CRW_0001.CRW").captureDate, "2002-07-12T17:39:26");
+    EXPECT_EQ(inUtc.item("IMG_0002.JPG").captureDate, "2019-06-01T12:34:56");
+    EXPECT_EQ(inUtc.item("IMG_0003.CR3").captureDate, "2023-05-06T07:08:09");
+    EXPECT_EQ(inUtc.item("DSCF0004.RAF").captureDate, "2021-08-01T10:11:12");
+    EXPECT_EQ(inUtc.item("IMG_0005.MOV").captureDate, "2019-01-20T13:55:05");
+    for (const char* zone : {"America/New_York", "Australia/Adelaide"}) {
+        test::TimeZone machine(zone);
+        const ScanRun run = scanFolder(folder.path(), FolderFileReaders::standard());
+        ASSERT_EQ(run.ids(), inUtc.ids());
+        for (std::size_t i = 0; i < run.items.size(); ++i) {
+            SCOPED_TRACE(std::string(zone) + " " + run.items[i].sourceItemId);
+            EXPECT_EQ(run.items[i].captureDate, inUtc.items[i].captureDate);
+            EXPECT_TRUE(run.items[i] == inUtc.items[i]);
+        }
+    }
 }
 
 // Files and subfolders swapped for links, or for pipes, once the folder is listed: the scan ends,

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 
 #include <sys/stat.h>
@@ -11,39 +9,14 @@
 #include "readers/BmffLayout.h"
 #include "support/CameraFileFixture.h"
 #include "support/TemporaryFolder.h"
+#include "support/TimeZone.h"
 #include "support/VideoFixture.h"
 
 namespace corvel {
 namespace {
 
 using test::TemporaryFolder;
-
-// Runs a test in a fixed time zone and restores the previous one.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone)
-    {
-        if (const char* previous = std::getenv("TZ")) {
-            m_previous = previous;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-    ~TimeZone()
-    {
-        if (m_previous) {
-            ::setenv("TZ", m_previous->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> m_previous;
-};
+using test::TimeZone;
 
 TEST(VideoDetailsReaderTest, readsDurationAndTheAppleCreationDateInLocalTime)
 {
@@ -64,6 +37,30 @@ TEST(VideoDetailsReaderTest, readsDurationAndTheAppleCreationDateInLocalTime)
     EXPECT_EQ(item.captureDate, "2024-05-01T14:03:09");
     EXPECT_FALSE(item.width.has_value());
     EXPECT_FALSE(item.makeRaw.has_value());
+}
+
+// An iPhone writes the local time of the place, with its offset, beside the creation time in UTC:
+// the place's time is the capture time on every machine that reads the video.
+TEST(VideoDetailsReaderTest, anIphoneVideoKeepsTheLocalTimeItWasTakenAtInEveryZone)
+{
+    TemporaryFolder folder;
+    test::writeVideo(folder / "IMG_0042.MOV", 25,
+        {{"com.apple.quicktime.creationdate", "2019-01-20T13:55:05-0800"},
+            {"creation_time", "2019-01-20T21:55:05.000000Z"}});
+    test::writeVideo(folder / "camera.mp4", 25, {{"creation_time", "2019-01-20T21:55:05.000000Z"}});
+
+    const std::pair<const char*, const char*> zones[] = {
+        {"UTC", "2019-01-20T21:55:05"},
+        {"America/New_York", "2019-01-20T16:55:05"},
+        {"Asia/Tokyo", "2019-01-21T06:55:05"},
+    };
+    for (const auto& [zone, machineTime] : zones) {
+        SCOPED_TRACE(zone);
+        TimeZone machine(zone);
+        EXPECT_EQ(VideoDetailsReader::load(folder / "IMG_0042.MOV").creationDate, "2019-01-20T13:55:05");
+        // Without the place's own time, the moment is shown in the machine's zone.
+        EXPECT_EQ(VideoDetailsReader::load(folder / "camera.mp4").creationDate, machineTime);
+    }
 }
 
 TEST(VideoDetailsReaderTest, fallsBackToTheContainerCreationTimeWhenTheAppleDateIsMissingOrUnreadable)
@@ -187,6 +184,25 @@ TEST(VideoDetailsReaderTest, localDateText)
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(VideoDetailsReader::localDateText(text), expected);
+    }
+}
+
+TEST(VideoDetailsReaderTest, clockDateTextDropsTheZoneItWasWrittenIn)
+{
+    TimeZone tokyo("Asia/Tokyo");
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"2019-01-20T13:55:05-0800", "2019-01-20T13:55:05"},
+        {"2019-01-20T13:55:05+05:30", "2019-01-20T13:55:05"},
+        {"2019-01-20T13:55:05.250Z", "2019-01-20T13:55:05"},
+        {"2019-01-20 13:55:05", "2019-01-20T13:55:05"},
+        {"2020-02-29T13:55:05-0800", "2020-02-29T13:55:05"},
+        {"2019-02-29T13:55:05-0800", std::nullopt},
+        {"2019-01-20T13:55:05 PST", std::nullopt},
+        {"yesterday", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(VideoDetailsReader::clockDateText(text), expected);
     }
 }
 

@@ -226,6 +226,39 @@ inline std::string rw2Bytes(std::uint16_t sensorWidth, std::uint16_t sensorHeigh
     return rw2 + littleEndian(0, 4);
 }
 
+/// One record of a Canon CIFF heap: its tag (kind and storage bits included) and its data.
+struct CiffRecord {
+    std::uint16_t tag = 0;
+    std::string data;
+};
+
+/// A CIFF heap: the records' data, then their table (count; tag, size, offset each), then where
+/// the table starts. Offsets count from the heap's start.
+inline std::string ciffHeap(const std::vector<CiffRecord>& records)
+{
+    std::string data;
+    std::string table = littleEndian(records.size(), 2);
+    for (const CiffRecord& record : records) {
+        table += littleEndian(record.tag, 2) + littleEndian(record.data.size(), 4) + littleEndian(data.size(), 4);
+        data += record.data;
+    }
+    return data + table + littleEndian(data.size(), 4);
+}
+
+/// A Canon CRW reduced to its image properties: make and model, and the captured time, whose
+/// seconds since 1970 count on the camera's clock, with the camera's time-zone code.
+inline std::string crwBytes(
+    const std::string& make, const std::string& model, std::uint32_t capturedSeconds, std::int32_t zoneCode = 0)
+{
+    const std::string makeModel = make + std::string(1, '\0') + model + std::string(1, '\0');
+    const std::string captured
+        = littleEndian(capturedSeconds, 4) + littleEndian(static_cast<std::uint32_t>(zoneCode), 4) + littleEndian(0, 4);
+    const std::string properties = ciffHeap({{0x2807, ciffHeap({{0x080a, makeModel}})}, {0x180e, captured}});
+    const std::string header
+        = "II" + littleEndian(26, 4) + "HEAPCCDR" + littleEndian(0x00010002, 4) + std::string(8, '\0');
+    return header + ciffHeap({{0x300a, properties}});
+}
+
 /// Whether this libheif can encode HEIC (its encoders may be plugins that are not installed).
 inline bool canEncodeHeic()
 {

@@ -63,12 +63,24 @@ TEST_F(ApplePhotosSourceTest, ModificationTextIsTheShortestDecimalText)
     }
 }
 
+// Every stored date has a four-digit year, early years included: the store reads year and month
+// from the first seven characters.
 TEST_F(ApplePhotosSourceTest, CaptureDateTextIsLocalTimeWithoutZone)
 {
-    EXPECT_EQ(ApplePhotosSource::captureDateText(march9th), "2024-03-09T07:05:01");
-    EXPECT_EQ(ApplePhotosSource::captureDateText(march9th + 0.999), "2024-03-09T07:05:01");
-    EXPECT_EQ(ApplePhotosSource::captureDateText(-62135596800.0 + 86399), "1-01-01T23:59:59");
-    EXPECT_FALSE(ApplePhotosSource::captureDateText(1e300));
+    const std::pair<double, std::optional<std::string>> cases[] = {
+        {march9th, "2024-03-09T07:05:01"},
+        {march9th + 0.999, "2024-03-09T07:05:01"},
+        {-62135510401.0, "0001-01-01T23:59:59"},
+        {-60836724000.0, "0042-02-28T06:00:00"},
+        {-30625825170.0, "0999-07-04T10:20:30"},
+        {253402300799.0, "9999-12-31T23:59:59"},
+        {253402300800.0, std::nullopt},
+        {-62135510401.0 - 86400, std::nullopt},
+        {1e300, std::nullopt},
+    };
+    for (const auto& [seconds, text] : cases) {
+        EXPECT_EQ(ApplePhotosSource::captureDateText(seconds), text) << seconds;
+    }
 }
 
 TEST_F(ApplePhotosSourceTest, CaptureDatesAreInTheAssetsOwnOffsetWhenTheLibraryKnowsIt)
