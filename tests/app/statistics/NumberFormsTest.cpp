@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <tuple>
 
 #include "StatisticsFixture.h"
 #include "charts/BarGeometry.h"
@@ -84,6 +85,23 @@ void checkNumbers(const QStringList& texts)
     }
 }
 
+/// Photos in the thousands from two cameras: 1,500 from a Canon, 300 from a Fujifilm, so that the
+/// list, the donut's centre and the bars' axis all show counts past a thousand.
+std::vector<MediaItem> manyPhotos()
+{
+    std::vector<MediaItem> items;
+    for (const auto& [make, model, count] : {std::tuple("Canon", "Canon EOS R5", 1500), {"FUJIFILM", "X-T5", 300}}) {
+        for (int i = 0; i < count; ++i) {
+            MediaItem item("photo-" + std::to_string(items.size()), MediaKind::photo);
+            item.captureDate = "2021-03-04T10:00:00";
+            item.makeRaw = make;
+            item.modelRaw = model;
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
 } // namespace
 
 /// The window and the share card write every number through one formatter: under Debian's default
@@ -104,7 +122,7 @@ private slots:
     void theStatisticsScreenWritesEveryCountAlike()
     {
         StatisticsFixture fixture;
-        const std::int64_t source = fixture.addSynthetic(1, manyPhotos);
+        const std::int64_t source = fixture.addItems("folder", "Many", manyPhotos());
         StatisticsModel model(*fixture.store, SourceSelection(SourceRecordId{source}), QStringLiteral("Synthetic"),
             false, fixture.store->itemCount(source, MediaKind::photo), fixture.defaults, fixture.environment());
         StatisticsView view(model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing());
@@ -144,7 +162,7 @@ private slots:
     void theShareCardWritesThemAlike()
     {
         StatisticsFixture fixture;
-        StatisticsModel model(*fixture.store, SourceRecordId{fixture.addSynthetic(1, manyPhotos)},
+        StatisticsModel model(*fixture.store, SourceRecordId{fixture.addItems("folder", "Many", manyPhotos())},
             QStringLiteral("Synthetic"), false, 0, fixture.defaults, fixture.environment());
         fixture.loaded(model);
         const Statistic& brands = statistic("brands");
@@ -167,9 +185,6 @@ private slots:
     }
 
 private:
-    /// Enough photos for counts in the thousands, in the list, the donut and on the bars' axis.
-    static constexpr std::int64_t manyPhotos = 10000;
-
     static bool showsSelected(const StatisticsView& view, const StatisticsModel& model, StatisticsFixture& fixture)
     {
         return QTest::qWaitFor([&] {
