@@ -17,6 +17,8 @@ using icu::number::NumberFormatter;
 
 enum class Form { count, percent, percentOneDecimal };
 
+// The C and POSIX locales name no language, and ICU reads them as a locale without digit grouping
+// ("1880"): they stand for the English forms that every other text of the product is written in.
 bool isPosixLocale(std::string_view name)
 {
     return name.empty() || name == "C" || name == "POSIX";
