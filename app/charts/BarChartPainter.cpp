@@ -9,6 +9,7 @@
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "charts/ChartLabels.h"
+#include "common/LocaleNumbers.h"
 #include "vocabulary/UnicodeText.h"
 
 namespace corvel {
@@ -30,7 +31,7 @@ BarChartPainter::BarChartPainter(ChartInput input)
     , m_axis(BarGeometry::valueAxis(m_input.rows))
 {
     for (const std::int64_t tick : m_axis.ticks()) {
-        m_countLabels.emplace_back(ChartLabels::count(tick), ChartLabels::labelFont(), Palette::dimText);
+        m_countLabels.emplace_back(countText(tick), ChartLabels::labelFont(), Palette::dimText);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "appearance/Palette.h"
 #include "charts/ChartLabels.h"
+#include "common/LocaleNumbers.h"
 #include "stats/Dimension.h"
 
 namespace corvel::BarGeometry {
@@ -198,7 +199,7 @@ bool isPieceHighlighted(const Piece& piece, const std::string& rowKey, const Cha
 
 QString spokenLabel(const SummaryRow& row, const std::optional<SplitSummary>& split)
 {
-    QStringList parts{QString::fromStdString(row.label) + QStringLiteral(", ") + ChartLabels::count(row.value)
+    QStringList parts{QString::fromStdString(row.label) + QStringLiteral(", ") + countText(row.value)
                       + (row.value == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"))};
     if (split) {
         std::vector<SplitSummary::Segment> segments = split->barSegments(row.key);
@@ -206,8 +207,7 @@ QString spokenLabel(const SummaryRow& row, const std::optional<SplitSummary>& sp
         std::stable_sort(segments.begin(), segments.end(),
             [](const SplitSummary::Segment& a, const SplitSummary::Segment& b) { return a.value > b.value; });
         for (const SplitSummary::Segment& segment : segments) {
-            parts.append(
-                QString::fromStdString(segment.label) + QStringLiteral(", ") + ChartLabels::count(segment.value));
+            parts.append(QString::fromStdString(segment.label) + QStringLiteral(", ") + countText(segment.value));
         }
     }
     // A name from a file may hold a NUL; what assistive technology reads never does.

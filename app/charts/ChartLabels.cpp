@@ -117,11 +117,6 @@ QString shortened(const QString& text)
     return cut(text, longLabelLimit);
 }
 
-QString count(std::int64_t value)
-{
-    return QString::fromStdString(NumberText::count(value));
-}
-
 QString identifierKey(const std::string& key)
 {
     QString readable = QString::fromStdString(key);

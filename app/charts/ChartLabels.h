@@ -47,9 +47,6 @@ QString cut(const QString& text, int limit);
 /// Cut to `longLabelLimit` characters (user-perceived, never splitting one).
 QString shortened(const QString& text);
 
-/// A count in the user's locale, with grouping separators.
-QString count(std::int64_t value);
-
 /// A row key as it may appear in an identifier: the NUL that marks the keys standing for several
 /// rows is left out ("other", "unknown").
 QString identifierKey(const std::string& key);

@@ -9,6 +9,7 @@
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "charts/ChartLabels.h"
+#include "common/LocaleNumbers.h"
 #include "stats/AxisTails.h"
 
 namespace corvel {
@@ -51,7 +52,7 @@ FocalLengthsPainter::FocalLengthsPainter(ChartInput input)
         return m_input.rows[m_points[a].row].value > m_input.rows[m_points[b].row].value;
     });
     for (const std::int64_t tick : m_valueAxis.ticks()) {
-        m_countLabels.emplace_back(ChartLabels::count(tick), ChartLabels::labelFont(), Palette::dimText);
+        m_countLabels.emplace_back(countText(tick), ChartLabels::labelFont(), Palette::dimText);
     }
     if (m_axis.shorterAt) {
         m_shorter = PlacedText(QStringLiteral("Shorter"), ChartLabels::labelFont(), Palette::dimText);
@@ -136,8 +137,7 @@ void FocalLengthsPainter::makeLabels()
     for (std::size_t index = 0; index < m_points.size(); ++index) {
         const std::int64_t count = m_input.rows[m_points[index].row].value;
         if (2 * static_cast<double>(count) >= static_cast<double>(m_maxCount)) {
-            m_barCounts.emplace_back(
-                index, PlacedText(ChartLabels::count(count), Fonts::antonFont(24), Palette::darkText));
+            m_barCounts.emplace_back(index, PlacedText(countText(count), Fonts::antonFont(24), Palette::darkText));
         }
     }
 }

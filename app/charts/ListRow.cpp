@@ -11,21 +11,21 @@ namespace corvel {
 
 namespace {
 
-ListRow::SplitText hoveredText(const SplitSummary::Segment& segment, const SummaryRow& row, const QLocale& locale)
+ListRow::SplitText hoveredText(const SplitSummary::Segment& segment, const SummaryRow& row)
 {
     return {std::nullopt, QString::fromStdString(segment.label),
-        QStringLiteral("· ") + countText(segment.value, locale) + QStringLiteral(" · ")
-            + percentText(segment.value, row.value, locale)};
+        QStringLiteral("· ") + countText(segment.value) + QStringLiteral(" · ")
+            + percentText(segment.value, row.value)};
 }
 
-ListRow::SplitText mostlyText(const SplitSummary::Mostly& mostly, const SummaryRow& row, const QLocale& locale)
+ListRow::SplitText mostlyText(const SplitSummary::Mostly& mostly, const SummaryRow& row)
 {
     if (!mostly.key) {
-        // The bar holds one split value only.
-        return {std::nullopt, QString::fromStdString(mostly.label), QStringLiteral("· 100%")};
+        // The bar holds one split value only: all of it, in the locale's percent form like the rest.
+        return {std::nullopt, QString::fromStdString(mostly.label), QStringLiteral("· ") + percentText(1.0)};
     }
     return {QStringLiteral("Mostly"), QString::fromStdString(mostly.label),
-        QStringLiteral("· ") + percentText(mostly.value, row.value, locale)};
+        QStringLiteral("· ") + percentText(mostly.value, row.value)};
 }
 
 } // namespace
@@ -49,7 +49,7 @@ ListRow::OverTimeLine ListRow::OverTimeLine::make(
 ListRow::SplitLine ListRow::SplitLine::make(const SummaryRow& row, const SplitSummary& split,
     const std::map<std::string, QColor>& colors, const std::optional<SplitSummary::Segment>& hovered,
     const std::optional<std::vector<SplitSummary::Segment>>& segments,
-    const std::optional<SplitSummary::Mostly>& mostly, const QLocale& locale)
+    const std::optional<SplitSummary::Mostly>& mostly)
 {
     SplitLine line;
     for (const SplitSummary::Segment& segment : segments ? *segments : split.rowSegments(row.key)) {
@@ -60,13 +60,13 @@ ListRow::SplitLine ListRow::SplitLine::make(const SummaryRow& row, const SplitSu
         line.strip.push_back({color != colors.end() ? color->second : Palette::text, segment.value});
     }
     if (hovered) {
-        line.text = hoveredText(*hovered, row, locale);
+        line.text = hoveredText(*hovered, row);
         return line;
     }
     if (mostly) {
-        line.text = mostlyText(*mostly, row, locale);
+        line.text = mostlyText(*mostly, row);
     } else if (const auto own = split.mostly.find(row.key); own != split.mostly.end()) {
-        line.text = mostlyText(own->second, row, locale);
+        line.text = mostlyText(own->second, row);
     }
     return line;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QLocale>
 #include <QString>
 
 #include <array>
@@ -43,7 +42,7 @@ struct ListRow {
             const std::map<std::string, QColor>& colors,
             const std::optional<SplitSummary::Segment>& hovered = std::nullopt,
             const std::optional<std::vector<SplitSummary::Segment>>& segments = std::nullopt,
-            const std::optional<SplitSummary::Mostly>& mostly = std::nullopt, const QLocale& locale = QLocale());
+            const std::optional<SplitSummary::Mostly>& mostly = std::nullopt);
 
         friend bool operator==(const SplitLine&, const SplitLine&) = default;
     };

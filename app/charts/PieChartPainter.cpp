@@ -8,7 +8,7 @@
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
-#include "charts/ChartLabels.h"
+#include "common/LocaleNumbers.h"
 #include "vocabulary/UnicodeText.h"
 
 namespace corvel {
@@ -49,7 +49,7 @@ QPainterPath ringSector(const QRectF& outer, double start, double end)
 PieChartPainter::PieChartPainter(ChartInput input)
     : ChartPainter(std::move(input))
     , m_sectors(DonutGeometry::sectors(m_input.rows))
-    , m_total(ChartLabels::count(m_input.total), Fonts::antonFont(46), Palette::darkText)
+    , m_total(countText(m_input.total), Fonts::antonFont(46), Palette::darkText)
     , m_caption(QStringLiteral("Photos"), Fonts::capitals(Fonts::interfaceFont(12), 1.92), Palette::dimText)
 { }
 

@@ -1,6 +1,6 @@
 #include "charts/RangeBandText.h"
 
-#include "widgets/LocaleNumbers.h"
+#include "common/LocaleNumbers.h"
 
 namespace corvel::RangeBandText {
 
@@ -15,20 +15,19 @@ QString rangeLabel(const MonthHistogram& histogram, const std::optional<DateRang
            + QString::fromStdString(last.shortLabel());
 }
 
-QString countText(std::int64_t count, bool partial, const QLocale& locale)
+QString countText(std::int64_t count, bool partial)
 {
-    QString text
-        = corvel::countText(count, locale) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+    QString text = corvel::countText(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
     if (partial) {
         text += QStringLiteral(" so far");
     }
     return text;
 }
 
-QString header(const MonthHistogram& histogram, const std::optional<DateRange>& countedRange, std::int64_t count,
-    bool partial, const QLocale& locale)
+QString header(
+    const MonthHistogram& histogram, const std::optional<DateRange>& countedRange, std::int64_t count, bool partial)
 {
-    return rangeLabel(histogram, countedRange) + QStringLiteral(" \u00b7 ") + countText(count, partial, locale);
+    return rangeLabel(histogram, countedRange) + QStringLiteral(" \u00b7 ") + countText(count, partial);
 }
 
 QString trackNotice(const MonthHistogram& histogram)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -21,11 +20,11 @@ namespace RangeBandText {
 QString rangeLabel(const MonthHistogram& histogram, const std::optional<DateRange>& countedRange);
 
 /// "1 photo", "1,234 photos", with " so far" while the counts are partial.
-QString countText(std::int64_t count, bool partial, const QLocale& locale = {});
+QString countText(std::int64_t count, bool partial);
 
 /// The range label and the count text, joined by a middle dot.
-QString header(const MonthHistogram& histogram, const std::optional<DateRange>& countedRange, std::int64_t count,
-    bool partial, const QLocale& locale = {});
+QString header(
+    const MonthHistogram& histogram, const std::optional<DateRange>& countedRange, std::int64_t count, bool partial);
 
 /// What the track area says without months: "No dated photos" when only undated photos are there,
 /// else nothing.

@@ -4,18 +4,8 @@
 #include <array>
 
 #include "stats/Dimension.h"
-#include "stats/NumberText.h"
 
 namespace corvel {
-
-namespace {
-
-std::string localeName(const QLocale& locale)
-{
-    return locale.name().toStdString();
-}
-
-} // namespace
 
 QString chartCaption(
     const Statistic& statistic, ChartStyle style, const std::vector<SummaryRow>& chartRows, bool lensPicked)
@@ -50,10 +40,9 @@ QString numberWord(std::int64_t count)
     return QString::number(count);
 }
 
-QString percentText(std::int64_t part, std::int64_t total, const QLocale& locale)
+QString percentText(std::int64_t part, std::int64_t total)
 {
-    const double fraction = total >= 1 ? static_cast<double>(part) / static_cast<double>(total) : 0.0;
-    return QString::fromStdString(NumberText::percent(fraction, localeName(locale)));
+    return percentText(total >= 1 ? static_cast<double>(part) / static_cast<double>(total) : 0.0);
 }
 
 std::map<std::string, QColor> mergeColorMaps(

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -9,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/LocaleNumbers.h"
 #include "stats/ChartStyle.h"
 #include "stats/Statistic.h"
 #include "stats/SummaryRow.h"
-#include "widgets/LocaleNumbers.h"
 
 namespace corvel {
 
@@ -26,7 +25,7 @@ QString numberWord(std::int64_t count);
 
 /// `part` of `total` as a whole percentage in the locale ("62%"), halves to even; 0% for a total
 /// below 1.
-QString percentText(std::int64_t part, std::int64_t total, const QLocale& locale = QLocale());
+QString percentText(std::int64_t part, std::int64_t total);
 
 /// Every entry of `first`, and the entries of `second` whose keys `first` lacks.
 std::map<std::string, QColor> mergeColorMaps(

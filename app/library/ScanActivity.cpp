@@ -1,6 +1,6 @@
 #include "library/ScanActivity.h"
 
-#include <QLocale>
+#include "common/LocaleNumbers.h"
 
 namespace corvel {
 
@@ -67,10 +67,9 @@ QString scanStatusText(const std::optional<ImportProgress>& progress, SourceKind
         return kind == SourceKind::lightroom ? QStringLiteral("Copying the catalog…")
                                              : QStringLiteral("Looking for photos…");
     }
-    const QLocale locale;
-    QString text = QStringLiteral("Reading · ") + locale.toString(static_cast<qlonglong>(progress->itemsRead));
+    QString text = QStringLiteral("Reading · ") + countText(progress->itemsRead);
     if (progress->expectedTotal) {
-        text += QStringLiteral(" of ") + locale.toString(static_cast<qlonglong>(*progress->expectedTotal));
+        text += QStringLiteral(" of ") + countText(*progress->expectedTotal);
     }
     return text + QStringLiteral(" items");
 }

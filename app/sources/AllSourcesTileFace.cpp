@@ -4,14 +4,14 @@
 
 namespace corvel {
 
-TileFace allSourcesTileFace(const std::vector<SourceState>& realSources, const QLocale& locale)
+TileFace allSourcesTileFace(const std::vector<SourceState>& realSources)
 {
     std::int64_t photos = 0;
     for (const SourceState& source : realSources) {
         photos += source.photoCount;
     }
     TileFace face;
-    face.status = countText(photos, locale) + QStringLiteral(" photos in ") + QString::number(realSources.size())
+    face.status = countText(photos) + QStringLiteral(" photos in ") + QString::number(realSources.size())
                   + QStringLiteral(" sources · duplicates count in each");
     face.filled = true;
     face.showsPhotos = true;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QLocale>
-
 #include <vector>
 
 #include "library/SourceState.h"
@@ -11,6 +9,6 @@ namespace corvel {
 
 /// The face of the all-sources tile over the real sources: their photos added up (a photo in two
 /// sources counts twice, videos not at all) and how many sources there are.
-TileFace allSourcesTileFace(const std::vector<SourceState>& realSources, const QLocale& locale = QLocale());
+TileFace allSourcesTileFace(const std::vector<SourceState>& realSources);
 
 } // namespace corvel

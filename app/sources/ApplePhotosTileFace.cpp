@@ -84,10 +84,10 @@ TileFace openableFace(QString status, bool filled)
     return face;
 }
 
-TileFace lacksAccessFace(const ApplePhotosTileInput& input, const QLocale& locale)
+TileFace lacksAccessFace(const ApplePhotosTileInput& input)
 {
     const bool denied = input.access == Access::denied;
-    TileFace face = openableFace(countText(input.source.photoCount, locale) + QStringLiteral(" photos · ")
+    TileFace face = openableFace(countText(input.source.photoCount) + QStringLiteral(" photos · ")
                                      + (denied ? QStringLiteral("access is off, choose the Photos library")
                                                : QStringLiteral("allow access to show photos here")),
         true);
@@ -98,7 +98,7 @@ TileFace lacksAccessFace(const ApplePhotosTileInput& input, const QLocale& local
     return face;
 }
 
-TileFace passFace(const ApplePhotosTileInput& input, const QLocale& locale)
+TileFace passFace(const ApplePhotosTileInput& input)
 {
     const HeaderPass::Coverage& coverage = input.headerPass.coverage;
     if (input.headerPass.status == HeaderPass::Status::running) {
@@ -110,17 +110,16 @@ TileFace passFace(const ApplePhotosTileInput& input, const QLocale& locale)
         return face;
     }
     const ApplePhotosHeaderPass::Coverage counts = coreCoverage(coverage);
-    TileFace face
-        = openableFace(prefix(input) + QStringLiteral("Cameras paused · ") + countText(coverage.read, locale)
-                           + QStringLiteral(" of ") + countText(counts.total(), locale) + QStringLiteral(" read"),
-            false);
+    TileFace face = openableFace(prefix(input) + QStringLiteral("Cameras paused · ") + countText(coverage.read)
+                                     + QStringLiteral(" of ") + countText(counts.total()) + QStringLiteral(" read"),
+        false);
     face.progress = std::optional(coverage.doneFraction());
     face.buttons = {{button(QStringLiteral("Resume"), TileButton::Style::accent, TileCommand::resumeHeaderPass),
         openButton(TileButton::Style::paper, false)}};
     return face;
 }
 
-TileFace restingFace(const ApplePhotosTileInput& input, const QLocale& locale)
+TileFace restingFace(const ApplePhotosTileInput& input)
 {
     const ApplePhotosHeaderPass::Coverage counts = coreCoverage(input.headerPass.coverage);
     const std::vector<TileFaceButton> rescanAndOpen{
@@ -134,10 +133,9 @@ TileFace restingFace(const ApplePhotosTileInput& input, const QLocale& locale)
         face.buttons = {{addICloudDetailsButton()}, rescanAndOpen};
         return face;
     }
-    TileFace face
-        = openableFace(prefix(input) + countText(input.source.photoCount, locale) + QStringLiteral(" photos · ")
-                           + countText(counts.withCameraDetails(), locale) + QStringLiteral(" with camera details"),
-            true);
+    TileFace face = openableFace(prefix(input) + countText(input.source.photoCount) + QStringLiteral(" photos · ")
+                                     + countText(counts.withCameraDetails()) + QStringLiteral(" with camera details"),
+        true);
     face.buttons = {rescanAndOpen};
     return face;
 }
@@ -162,7 +160,7 @@ TileFaceButton addICloudDetailsButton()
         AddICloudDetailsButton::identifier(), AddICloudDetailsButton::help()};
 }
 
-TileFace applePhotosTileFace(const ApplePhotosTileInput& input, const QLocale& locale)
+TileFace applePhotosTileFace(const ApplePhotosTileInput& input)
 {
     const SourceState& source = input.source;
     if (source.phase.isScanning()) {
@@ -180,7 +178,7 @@ TileFace applePhotosTileFace(const ApplePhotosTileInput& input, const QLocale& l
         return notConnectedFace(input);
     }
     if (input.lacksAccess) {
-        return lacksAccessFace(input, locale);
+        return lacksAccessFace(input);
     }
     if (input.readingICloudDetails) {
         TileFace face = openableFace(QStringLiteral("Reading camera details from the Photos library…"), false);
@@ -191,9 +189,9 @@ TileFace applePhotosTileFace(const ApplePhotosTileInput& input, const QLocale& l
     const HeaderPass& pass = input.headerPass;
     if (pass.status == HeaderPass::Status::running
         || (pass.status == HeaderPass::Status::paused && pass.coverage.pending >= 1)) {
-        return passFace(input, locale);
+        return passFace(input);
     }
-    return restingFace(input, locale);
+    return restingFace(input);
 }
 
 } // namespace corvel

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
 
 #include "library/SourceState.h"
@@ -28,7 +27,7 @@ struct ApplePhotosTileInput {
 /// The faces of the Apple Photos tile, first match: scanning, failed first scan, not connected,
 /// lacking access, reading iCloud details, reading cameras, cameras paused, mostly in iCloud,
 /// scanned.
-TileFace applePhotosTileFace(const ApplePhotosTileInput& input, const QLocale& locale = QLocale());
+TileFace applePhotosTileFace(const ApplePhotosTileInput& input);
 
 /// The "Add iCloud details" button, with its tooltip and identifier.
 TileFaceButton addICloudDetailsButton();

@@ -5,7 +5,7 @@
 
 namespace corvel {
 
-TileFace sampleTileFace(const SourceState& sample, const QLocale& locale)
+TileFace sampleTileFace(const SourceState& sample)
 {
     const bool canOpen = sample.record.has_value();
     TileFace face;
@@ -18,7 +18,7 @@ TileFace sampleTileFace(const SourceState& sample, const QLocale& locale)
         face.buttons = {scanningButtons(TileCommand::cancelScan, canOpen)};
         return face;
     }
-    face.status = QStringLiteral("Sample data, not your photos · ") + countText(sample.photoCount, locale)
+    face.status = QStringLiteral("Sample data, not your photos · ") + countText(sample.photoCount)
                   + QStringLiteral(" invented photos");
     face.filled = true;
     face.remove = TileCommand::removeSample;

@@ -95,9 +95,9 @@ QString sourceStatusLine(const SourceState& state, const QDateTime& now, const Q
     if (const std::optional<QString> failure = state.phase.failedTitle()) {
         return *failure;
     }
-    QStringList parts{countText(state.photoCount, locale) + QStringLiteral(" photos")};
+    QStringList parts{countText(state.photoCount) + QStringLiteral(" photos")};
     if (state.kind == SourceKind::folder && state.videoCount > 0) {
-        parts << countText(state.videoCount, locale) + QStringLiteral(" videos");
+        parts << countText(state.videoCount) + QStringLiteral(" videos");
     }
     if (const std::optional<QDate> date = importDate(state, now)) {
         parts << QStringLiteral("scanned ") + scannedWhen(*date, now.date(), locale);

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/LocaleNumbers.h"
 #include "library/ScanFraction.h"
 #include "library/SourceState.h"
-#include "widgets/LocaleNumbers.h"
 
 namespace corvel {
 
@@ -20,7 +20,8 @@ QString scannedWhen(const QDate& date, const QDate& today, const QLocale& locale
 
 /// The status of a scanned source: its failure title when its last scan failed; else its photo
 /// count, a folder's video count when it has videos, and when it was scanned, joined with " · ".
-/// An import time that is missing or unreadable leaves the last part out.
+/// An import time that is missing or unreadable leaves the last part out. `locale` words the date;
+/// the counts are written as every number is (`countText`).
 QString sourceStatusLine(
     const SourceState& state, const QDateTime& now = QDateTime::currentDateTime(), const QLocale& locale = QLocale());
 

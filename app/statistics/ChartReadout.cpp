@@ -1,7 +1,6 @@
 #include "statistics/ChartReadout.h"
 
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QPainter>
 
 #include <cmath>
@@ -9,7 +8,7 @@
 #include "appearance/Fonts.h"
 #include "appearance/GlyphPainter.h"
 #include "appearance/Palette.h"
-#include "charts/ChartLabels.h"
+#include "common/LocaleNumbers.h"
 
 namespace corvel {
 
@@ -91,17 +90,12 @@ void ChartReadout::setFocalKey(bool focalKey)
 
 QString ChartReadout::countText() const
 {
-    return m_row ? ChartLabels::count(m_row->value) : QString();
+    return m_row ? corvel::countText(m_row->value) : QString();
 }
 
 QString ChartReadout::shareText() const
 {
-    if (!m_row) {
-        return {};
-    }
-    const QLocale locale;
-    const double share = std::isfinite(m_row->share) ? m_row->share : 0;
-    return locale.toString(share * 100, 'f', 1) + locale.percent();
+    return m_row ? corvel::shareText(m_row->share) : QString();
 }
 
 ChartReadout::Arrangement ChartReadout::shownArrangement() const

@@ -1,11 +1,11 @@
 #include "statistics/StatisticsHeader.h"
 
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QVBoxLayout>
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
+#include "common/LocaleNumbers.h"
 #include "common/Observe.h"
 #include "statistics/ShownStatistic.h"
 #include "statistics/StatisticsModel.h"
@@ -63,8 +63,7 @@ StatisticsHeader::StatisticsHeader(
 
 QString StatisticsHeader::photoCountText(std::int64_t count, bool partial)
 {
-    return QLocale().toString(static_cast<qlonglong>(count))
-           + (partial ? QStringLiteral(" photos so far") : QStringLiteral(" photos"));
+    return countText(count) + (partial ? QStringLiteral(" photos so far") : QStringLiteral(" photos"));
 }
 
 } // namespace corvel

@@ -173,6 +173,5 @@ BENCHMARK(layOut)->DenseRange(donut, overTimeGrid)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    corvel::test::useEnglishNumbers();
     return corvel::runScreenBenchmarks(argc, argv);
 }

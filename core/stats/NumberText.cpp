@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -16,9 +17,11 @@ using icu::number::NumberFormatter;
 
 enum class Form { count, percent, percentOneDecimal };
 
-icu::Locale localeNamed(const std::string& name)
+// The C and POSIX locales name no language, and ICU reads them as a locale without digit grouping
+// ("1880"): they stand for the English forms that every other text of the product is written in.
+bool isPosixLocale(std::string_view name)
 {
-    return name.empty() ? icu::Locale::getDefault() : icu::Locale::createFromName(name.c_str());
+    return name.empty() || name == "C" || name == "POSIX";
 }
 
 LocalizedNumberFormatter made(Form form, const icu::Locale& locale)
@@ -38,14 +41,14 @@ LocalizedNumberFormatter made(Form form, const icu::Locale& locale)
 
 /// Making a formatter costs far more than formatting with it, and long lists format thousands of
 /// numbers: each thread keeps the ones it made, by form and locale.
-const LocalizedNumberFormatter& formatter(Form form, const std::string& name)
+const LocalizedNumberFormatter& formatter(Form form, std::string_view setting)
 {
     thread_local std::map<std::pair<Form, std::string>, LocalizedNumberFormatter> kept;
-    const icu::Locale locale = localeNamed(name);
-    const std::pair key{form, std::string(locale.getName())};
+    std::pair key{form, setting.empty() ? processLocale() : localeOf(setting)};
     auto found = kept.find(key);
     if (found == kept.end()) {
-        found = kept.emplace(key, made(form, locale)).first;
+        const icu::Locale locale = icu::Locale::createFromName(key.second.c_str());
+        found = kept.emplace(std::move(key), made(form, locale)).first;
     }
     return found->second;
 }
@@ -67,7 +70,7 @@ std::string utf8(const icu::number::FormattedNumber& formatted, UErrorCode& stat
     return text;
 }
 
-std::string percentWith(Form form, double share, const std::string& locale)
+std::string percentWith(Form form, double share, std::string_view locale)
 {
     if (std::isnan(share)) {
         share = 0;
@@ -89,7 +92,30 @@ std::string percentWith(Form form, double share, const std::string& locale)
 
 } // namespace
 
-std::string count(std::int64_t value, const std::string& locale)
+std::string_view numericSetting(const char* lcAll, const char* lcNumeric, const char* lang)
+{
+    for (const char* value : {lcAll, lcNumeric, lang}) {
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return {};
+}
+
+std::string localeOf(std::string_view setting)
+{
+    const std::string_view name = setting.substr(0, setting.find_first_of(".@"));
+    return isPosixLocale(name) ? std::string("en_US") : std::string(name);
+}
+
+const std::string& processLocale()
+{
+    static const std::string locale
+        = localeOf(numericSetting(std::getenv("LC_ALL"), std::getenv("LC_NUMERIC"), std::getenv("LANG")));
+    return locale;
+}
+
+std::string count(std::int64_t value, std::string_view locale)
 {
     UErrorCode status = U_ZERO_ERROR;
     const auto formatted = formatter(Form::count, locale).formatInt(value, status);
@@ -97,12 +123,12 @@ std::string count(std::int64_t value, const std::string& locale)
     return U_SUCCESS(status) ? text : plainDigits(value);
 }
 
-std::string percent(double share, const std::string& locale)
+std::string percent(double share, std::string_view locale)
 {
     return percentWith(Form::percent, share, locale);
 }
 
-std::string percentOneDecimal(double share, const std::string& locale)
+std::string percentOneDecimal(double share, std::string_view locale)
 {
     return percentWith(Form::percentOneDecimal, share, locale);
 }

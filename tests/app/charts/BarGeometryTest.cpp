@@ -31,8 +31,6 @@ class BarGeometryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { useEnglishNumbers(); }
-
     void theCountAxisRoundsTheLargestCount()
     {
         QCOMPARE(BarGeometry::valueAxis({}), ValueAxis(1, 1));

@@ -11,7 +11,6 @@
 #include "stats/OverTimeSummary.h"
 #include "stats/SplitSummary.h"
 #include "stats/Statistic.h"
-#include "support/EnglishNumbers.h"
 
 namespace corvel::test {
 

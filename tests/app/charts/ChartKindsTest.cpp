@@ -31,12 +31,6 @@ class ChartKindsTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        AppTest::initTestCase();
-        useEnglishNumbers();
-    }
-
     void rowsAreLitByTheHoveredKey_data()
     {
         QTest::addColumn<QString>("hovered");

@@ -173,12 +173,6 @@ class ChartPaintingTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        AppTest::initTestCase();
-        useEnglishNumbers();
-    }
-
     void badInputDrawsInsideTheChartWithoutNaN_data()
     {
         QTest::addColumn<QString>("chart");

@@ -114,12 +114,6 @@ class ChartViewTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        AppTest::initTestCase();
-        useEnglishNumbers();
-    }
-
     void thePointerWritesTheHoverAndLeavingClearsIt()
     {
         Card card;

@@ -26,8 +26,6 @@ class OverTimeGeometryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { useEnglishNumbers(); }
-
     void columnsFoldWhenTheyDoNotFit_data()
     {
         QTest::addColumn<double>("width");

@@ -6,8 +6,6 @@ namespace corvel {
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
-
 /// Photos from March 2015 to December 2024 on a month axis that starts in January 2015, and a few
 /// dated before it.
 MonthHistogram spread(std::int64_t earlier)
@@ -75,14 +73,14 @@ private slots:
         QFETCH(qint64, count);
         QFETCH(bool, partial);
         QFETCH(QString, expected);
-        QCOMPARE(RangeBandText::countText(count, partial, english), expected);
+        QCOMPARE(RangeBandText::countText(count, partial), expected);
     }
 
     void theHeaderJoinsThemWithAMiddleDot()
     {
-        QCOMPARE(RangeBandText::header(MonthHistogram{}, std::nullopt, 0, false, english),
+        QCOMPARE(RangeBandText::header(MonthHistogram{}, std::nullopt, 0, false),
             QStringLiteral("All time \u00b7 0 photos"));
-        QCOMPARE(RangeBandText::header(spread(0), DateRange{std::nullopt, Month::of(2024, 12)}, 1234, true, english),
+        QCOMPARE(RangeBandText::header(spread(0), DateRange{std::nullopt, Month::of(2024, 12)}, 1234, true),
             QStringLiteral("MAR 2015 \u2013 DEC 2024 \u00b7 1,234 photos so far"));
     }
 

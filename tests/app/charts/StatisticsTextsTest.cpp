@@ -91,7 +91,6 @@ private slots:
     {
         QCOMPARE(countText(1234), QStringLiteral("1,234"));
         QCOMPARE(shareText(0.1234), QStringLiteral("12.3%"));
-        QCOMPARE(countText(1234, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("1.234"));
     }
 
     void colourMapsKeepTheFirstMapsColours()

@@ -39,8 +39,6 @@ class ShareCardListTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { test::useEnglishNumbers(); }
-
     void theSmallerItemsRowCarriesTheSplitOfEveryRowItFolds()
     {
         ShareCardContent content = nineCountries();

@@ -21,6 +21,7 @@
 
 #include "appearance/Appearance.h"
 #include "charts/RangeHandle.h"
+#include "common/LocaleNumbers.h"
 #include "library/Library.h"
 #include "readers/FolderSource.h"
 #include "saved/SaveRow.h"
@@ -268,7 +269,7 @@ private:
         QVERIFY(inRange < 1950);
         QCOMPARE(band->header().text(),
             QString::fromStdString(narrowed.first->shortLabel() + " – " + histogram.end->shortLabel() + " · ")
-                + QLocale().toString(static_cast<qlonglong>(inRange)) + QStringLiteral(" photos"));
+                + countText(inRange) + QStringLiteral(" photos"));
         QVERIFY(model.summary(model.selected())->summary.total <= inRange);
         saveStep(program, "date-band");
     }

@@ -273,7 +273,6 @@ private slots:
         QFETCH(QString, status);
         QFETCH(double, fraction);
         QFETCH(QString, buttons);
-        QLocale::setDefault(english);
         std::optional<ImportProgress> progress;
         if (total != -2) {
             progress = ImportProgress{read, total == -1 ? std::nullopt : std::optional(total)};
@@ -299,7 +298,7 @@ private slots:
     {
         QFETCH(int, index);
         const ApplePhotosCase& c = applePhotosCases().at(static_cast<std::size_t>(index));
-        const TileFace face = applePhotosTileFace(c.input, english);
+        const TileFace face = applePhotosTileFace(c.input);
         QCOMPARE(face.status, QString::fromUtf8(c.status));
         QCOMPARE(buttonsOf(face), QString::fromUtf8(c.buttons));
         QCOMPARE(face.primary, c.primary);
@@ -310,14 +309,13 @@ private slots:
     void applePhotosProgressAndTheICloudButton()
     {
         const TileFace reading = applePhotosTileFace(
-            withPass(applePhotos(Phase::idle(), true), HeaderPass::Status::running, {10, 30, 0, 0, 0}), english);
+            withPass(applePhotos(Phase::idle(), true), HeaderPass::Status::running, {10, 30, 0, 0, 0}));
         QCOMPARE(barOf(reading), 0.25);
-        QCOMPARE(barOf(applePhotosTileFace(readingICloud(), english)), -1.0);
-        QCOMPARE(
-            applePhotosTileFace(applePhotos(Phase::failed(QStringLiteral("x")), false), english).showsPhotos, false);
+        QCOMPARE(barOf(applePhotosTileFace(readingICloud())), -1.0);
+        QCOMPARE(applePhotosTileFace(applePhotos(Phase::failed(QStringLiteral("x")), false)).showsPhotos, false);
 
         const TileFace heavy = applePhotosTileFace(
-            withPass(applePhotos(Phase::idle(), true), HeaderPass::Status::idle, {10, 0, 40, 0, 0}, true), english);
+            withPass(applePhotos(Phase::idle(), true), HeaderPass::Status::idle, {10, 0, 40, 0, 0}, true));
         const TileFaceButton& add = heavy.buttons.at(0).at(0);
         QCOMPARE(add.identifier, QStringLiteral("addICloudDetails"));
         QCOMPARE(add.command, TileCommand::choosePhotosLibrary);
@@ -328,7 +326,7 @@ private slots:
     {
         SourceState sample = SourceState::fresh(SourceKind::sample);
         sample.phase = Phase::scanning();
-        const TileFace making = sampleTileFace(sample, english);
+        const TileFace making = sampleTileFace(sample);
         QCOMPARE(making.status, QStringLiteral("Making the sample library…"));
         QCOMPARE(barOf(making), -1.0);
         QCOMPARE(buttonsOf(making), QStringLiteral("Cancel"));
@@ -338,7 +336,7 @@ private slots:
         sample.record = SourceRecord{3, "sample", "Sample", "sample", std::nullopt};
         sample.photoCount = 1999;
         sample.videoCount = 1;
-        const TileFace made = sampleTileFace(sample, english);
+        const TileFace made = sampleTileFace(sample);
         QCOMPARE(made.status, QStringLiteral("Sample data, not your photos · 1,999 invented photos"));
         QCOMPARE(buttonsOf(made), QStringLiteral("Open→"));
         QCOMPARE(made.remove, std::optional(TileCommand::removeSample));
@@ -349,7 +347,7 @@ private slots:
         SourceState second = folder(Phase::idle(), record());
         second.photoCount = 250;
         second.videoCount = 40;
-        const TileFace all = allSourcesTileFace({first, second}, english);
+        const TileFace all = allSourcesTileFace({first, second});
         QCOMPARE(all.status, QStringLiteral("1,250 photos in 2 sources · duplicates count in each"));
         QCOMPARE(buttonsOf(all), QStringLiteral("Open→"));
         QVERIFY(all.filled && all.showsPhotos && !all.progress && !all.remove);

@@ -10,6 +10,7 @@
 #include "appearance/Palette.h"
 #include "charts/BarChartPainter.h"
 #include "charts/ChartView.h"
+#include "common/LocaleNumbers.h"
 #include "statistics/ChartEmptyState.h"
 #include "statistics/ChartPanel.h"
 #include "statistics/ChartReadout.h"
@@ -240,8 +241,7 @@ private slots:
         QCOMPARE(panel.panel->readout()->shownArrangement(), ChartReadout::Arrangement::full);
         QCOMPARE(
             panel.panel->readout()->accessibleParts().front().identifier, QStringLiteral("statistics.readoutCount"));
-        QCOMPARE(panel.panel->readout()->accessibleParts().front().name,
-            QLocale().toString(static_cast<qlonglong>(first.value)));
+        QCOMPARE(panel.panel->readout()->accessibleParts().front().name, countText(first.value));
         // A key hovered in the list lights the chart too.
         panel.model->setHoveredKey(panel.shown->value().summary->summary.chartRows[1].key);
         QCOMPARE(panel.painter()->input().hover.key, panel.model->hoveredKey());

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "StatisticsFixture.h"
+#include "common/LocaleNumbers.h"
 #include "statistics/LensPicker.h"
 #include "statistics/ListHeadline.h"
 #include "statistics/ListNotes.h"
@@ -71,7 +72,7 @@ private slots:
         QCOMPARE(list->rows().row(0).row, summary.listRows.front());
         auto* total = list->findChild<ReadoutLine*>(QStringLiteral("statistics.total"));
         QCOMPARE(total->label(), QStringLiteral("Photos in this chart"));
-        QCOMPARE(total->count(), QLocale().toString(static_cast<qlonglong>(summary.total)));
+        QCOMPARE(total->count(), countText(summary.total));
         auto* unknown = list->findChild<ReadoutLine*>(QStringLiteral("statistics.unknown"));
         QCOMPARE(unknown->isVisible(), summary.unknown > 0);
         QVERIFY(list->notes().isEmpty());

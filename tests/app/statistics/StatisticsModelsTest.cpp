@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
+#include "common/LocaleNumbers.h"
 #include "statistics/MainRow.h"
 #include "statistics/StatisticsModels.h"
 #include "statistics/StatisticsView.h"
@@ -166,8 +167,7 @@ private slots:
         view.show();
         setup.fixture.drain();
         QTRY_VERIFY(view.mainRow() != nullptr);
-        QCOMPARE(text("statistics.photoCount"),
-            QLocale().toString(static_cast<qlonglong>(shown->photoCount())) + QStringLiteral(" photos"));
+        QCOMPARE(text("statistics.photoCount"), countText(shown->photoCount()) + QStringLiteral(" photos"));
         QCOMPARE(view.mainRow()->statistic().id, std::string("brands"));
     }
 };

@@ -2,6 +2,7 @@
 
 #include "StatisticsFixture.h"
 #include "charts/ListRowPainter.h"
+#include "common/LocaleNumbers.h"
 #include "statistics/LensPicker.h"
 #include "statistics/ListHeadline.h"
 #include "statistics/ListNotes.h"
@@ -47,7 +48,7 @@ private slots:
         }));
         checkRows(view, model);
         QCOMPARE(view.findChild<TextLine*>(QStringLiteral("statistics.photoCount"))->text(),
-            QLocale().toString(static_cast<qlonglong>(model.photoCount())) + QStringLiteral(" photos"));
+            countText(model.photoCount()) + QStringLiteral(" photos"));
         QVERIFY(view.findChild<TextLine*>(QStringLiteral("statistics.sampleNote"))->isVisible());
         settle(view);
         QVERIFY(test::saveScreen(view, QStringLiteral("statistics"), QStringLiteral("brands") + suffix));
@@ -103,7 +104,7 @@ private:
             const ListRowPainter::Geometry geometry
                 = rows.painter().geometry(rows.content().statistic, rows.row(i), rows.width());
             QCOMPARE(geometry.nameLines.join(QLatin1Char(' ')), QString::fromStdString(expected.label));
-            QCOMPARE(geometry.countText, QLocale().toString(static_cast<qlonglong>(expected.value)));
+            QCOMPARE(geometry.countText, countText(expected.value));
             QVERIFY(geometry.share.right() <= rows.width());
         }
         const StatisticList& list = view.mainRow()->list();

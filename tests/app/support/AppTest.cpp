@@ -8,7 +8,6 @@
 
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
-#include "support/EnglishNumbers.h"
 
 namespace corvel::test {
 
@@ -16,7 +15,6 @@ void AppTest::initTestCase()
 {
     QVERIFY(Fonts::registerFonts().isEmpty());
     DarkTheme::apply(*qApp);
-    useEnglishNumbers();
 }
 
 bool showWindow(QWidget& window, QSize size)

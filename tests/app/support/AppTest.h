@@ -9,10 +9,10 @@ class QWidget;
 
 namespace corvel::test {
 
-/// The base of the interface tests. Before the first test it registers the bundled fonts, applies
-/// the dark theme and formats numbers as in English (US), so that every machine draws and words
-/// the screens alike. Qt Test runs this `initTestCase` when the test has none; a test with more to
-/// set up defines its own and calls this one first.
+/// The base of the interface tests. Before the first test it registers the bundled fonts and applies
+/// the dark theme, so that every machine draws the screens alike; numbers follow the locale of the
+/// environment, which the test runner sets. Qt Test runs this `initTestCase` when the test has none; a test with more
+/// to set up defines its own and calls this one first.
 class AppTest : public QObject {
     Q_OBJECT
 
