@@ -1,9 +1,5 @@
 #include "common/UpdatePage.h"
 
-#include <QDesktopServices>
-
-#include "platform/SystemLog.h"
-
 namespace corvel {
 
 QUrl updatePageUrl()
@@ -15,13 +11,6 @@ QUrl updatePageUrl()
 bool hasUpdatePage()
 {
     return updatePageUrl().isValid() && !updatePageUrl().isEmpty();
-}
-
-void openUpdatePage()
-{
-    if (!QDesktopServices::openUrl(updatePageUrl())) {
-        SystemLog::write("updates", "the update page did not open: " + updatePageUrl().toString().toStdString());
-    }
 }
 
 } // namespace corvel

@@ -10,7 +10,4 @@ QUrl updatePageUrl();
 /// The build names a valid page.
 bool hasUpdatePage();
 
-/// Opens the product's web page in the user's browser; a failure is logged and otherwise ignored.
-void openUpdatePage();
-
 } // namespace corvel

@@ -26,6 +26,7 @@
 #include "widgets/BackButton.h"
 #include "widgets/TextFit.h"
 #include "widgets/TileButton.h"
+#include "widgets/UpdateCommand.h"
 #include "widgets/WrappedText.h"
 
 namespace corvel {
@@ -212,7 +213,8 @@ SettingsSection* SettingsView::makeAboutSection(QWidget* parent)
     version->setObjectName(QStringLiteral("about.version"));
     first->addWidget(version);
     m_updateLink = new LinkButton(
-        QStringLiteral("Check for updates"), m_appearance.accentColors().color(), [] { openUpdatePage(); }, section);
+        QStringLiteral("Check for updates"), m_appearance.accentColors().color(),
+        [present = m_actions.present] { UpdateCommand::run(present); }, section);
     m_updateLink->setObjectName(QStringLiteral("about.checkForUpdates"));
     m_updateLink->setEnabled(hasUpdatePage());
     if (hasUpdatePage()) {

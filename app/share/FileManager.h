@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+#include "common/UrlOpener.h"
+
 class QObject;
 
 namespace corvel {
@@ -10,8 +14,9 @@ namespace corvel {
 namespace FileManager {
 
 /// Shows the file at `path` selected in the file manager (through the freedesktop FileManager1
-/// service); opens its folder when no file manager answers. `context` ends the wait for the answer.
-void showItem(const QString& path, QObject* context);
+/// service); opens its folder with `open` when no file manager answers, and calls `failed` when
+/// that does not open either. `context` ends the wait for the answer.
+void showItem(const QString& path, QObject* context, UrlOpener open, std::function<void()> failed);
 
 } // namespace FileManager
 

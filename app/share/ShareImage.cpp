@@ -1,7 +1,6 @@
 #include "share/ShareImage.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -35,13 +34,19 @@ void logUnwritten(const std::string& reason)
 ShareImageError::ShareImageError(Cause cause) : std::runtime_error(causeText(cause)), m_cause(cause)
 { }
 
-ShareImage ShareImage::make(const ShareCardContent& content, const std::filesystem::path& folder)
+ShareImage ShareImage::make(
+    const ShareCardContent& content, const std::filesystem::path& folder, const FileWriter& writer)
 {
     ShareImage made;
     made.image = render(content);
     made.png = encode(made.image);
     made.fileName = fileNameFor(QString::fromStdString(content.card.headline));
-    made.filePath = writeFile(made.png, made.fileName, folder);
+    auto written = writeFile(made.png, made.fileName, folder, writer);
+    if (auto* path = std::get_if<QString>(&written)) {
+        made.filePath = std::move(*path);
+    } else {
+        made.fileProblem = std::get<FileWriteError>(std::move(written));
+    }
     return made;
 }
 
@@ -83,8 +88,8 @@ QString ShareImage::fileNameFor(const QString& headline)
     return QStringLiteral("Corvel - Photos by ") + safe + QStringLiteral(".png");
 }
 
-std::optional<QString> ShareImage::writeFile(
-    const QByteArray& png, const QString& fileName, const std::filesystem::path& folder)
+std::variant<QString, FileWriteError> ShareImage::writeFile(
+    const QByteArray& png, const QString& fileName, const std::filesystem::path& folder, const FileWriter& writer)
 {
     // The folder holds only the newest picture.
     std::error_code error;
@@ -94,13 +99,12 @@ std::optional<QString> ShareImage::writeFile(
     }
     if (error) {
         logUnwritten(folder.string() + ": " + error.message());
-        return std::nullopt;
+        return FileWriteError::fromErrno(error.value());
     }
     const QString path = QString::fromStdString((folder / fileName.toStdString()).string());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush()) {
-        logUnwritten(path.toStdString() + ": " + file.errorString().toStdString());
-        return std::nullopt;
+    if (auto failed = writer.write(path, png)) {
+        logUnwritten(path.toStdString() + ": " + failed->detail);
+        return *std::move(failed);
     }
     return path;
 }

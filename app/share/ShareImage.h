@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <variant>
 
+#include "share/FileWriter.h"
 #include "share/ShareCardContent.h"
 
 namespace corvel {
@@ -42,10 +44,14 @@ struct ShareImage {
     QString fileName;
     /// Where the bytes were written; none when writing failed.
     std::optional<QString> filePath;
+    /// Why the bytes were not written, when they were not.
+    std::optional<FileWriteError> fileProblem;
 
-    /// Draws, encodes and writes the card into `folder`, which holds only the newest picture.
-    /// Throws `ShareImageError` when no picture can be made; a failed write leaves `filePath` absent.
-    static ShareImage make(const ShareCardContent& content, const std::filesystem::path& folder);
+    /// Draws, encodes and writes the card into `folder` with `writer`; the folder holds only the
+    /// newest picture. Throws `ShareImageError` when no picture can be made; a failed write leaves
+    /// `filePath` absent, `fileProblem` saying why, and no part of the file behind.
+    static ShareImage make(
+        const ShareCardContent& content, const std::filesystem::path& folder, const FileWriter& writer = {});
 
     /// The card drawn at `scale`; throws `ShareImageError` (cannotRender).
     static QImage render(const ShareCardContent& content);
@@ -53,10 +59,10 @@ struct ShareImage {
     static QByteArray encode(const QImage& image);
     /// The file name for a headline; a "/" or a NUL in it becomes "-", so the name stays one file.
     static QString fileNameFor(const QString& headline);
-    /// Empties `folder`, makes it again and writes `png` into it under `fileName`. Says why on
-    /// standard error and gives none when that fails.
-    static std::optional<QString> writeFile(
-        const QByteArray& png, const QString& fileName, const std::filesystem::path& folder);
+    /// Empties `folder`, makes it again and writes `png` into it under `fileName` with `writer`,
+    /// giving the file's path. When that fails, says why on standard error and gives the reason.
+    static std::variant<QString, FileWriteError> writeFile(const QByteArray& png, const QString& fileName,
+        const std::filesystem::path& folder, const FileWriter& writer = {});
 };
 
 } // namespace corvel

@@ -1,6 +1,5 @@
 #include "share/ShareImageSheet.h"
 
-#include <QDesktopServices>
 #include <QDrag>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -9,7 +8,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -53,9 +51,12 @@ TileButton* button(const QString& title, TileButton::Style style, int width, con
 
 } // namespace
 
-ShareImageSheet::ShareImageSheet(ShareImage share, const AccentColors& accent, QWidget* parent)
+ShareImageSheet::ShareImageSheet(
+    ShareImage share, const AccentColors& accent, QWidget* parent, UrlOpener open, FileWriter writer)
     : Sheet(sheetWidth, parent)
     , m_share(std::move(share))
+    , m_open(std::move(open))
+    , m_writer(std::move(writer))
     , m_preview(new SharePreview(m_share.image, this))
     , m_note(label(hint, Fonts::interfaceFont(12), Palette::secondaryText, this))
     , m_copy(button(QStringLiteral("Copy"), TileButton::Style::accent, 130, QStringLiteral("share.copy"), this,
@@ -105,6 +106,29 @@ ShareImageSheet::ShareImageSheet(ShareImage share, const AccentColors& accent, Q
 
     connect(m_preview, &SharePreview::dragStarted, this, &ShareImageSheet::drag);
     fitHeight();
+    if (m_share.fileProblem) {
+        showProblem(fileProblem(*m_share.fileProblem));
+    }
+}
+
+QString ShareImageSheet::saveProblem(const FileWriteError& error)
+{
+    if (error.cause == FileWriteError::Cause::diskFull) {
+        return QStringLiteral("The copy could not be saved: there isn't enough space on the disk. Free some space, "
+                              "or choose a folder on another disk, and save again.");
+    }
+    return QStringLiteral("The copy could not be saved: ") + QString::fromStdString(error.detail) + u'.';
+}
+
+QString ShareImageSheet::fileProblem(const FileWriteError& error)
+{
+    if (error.cause == FileWriteError::Cause::diskFull) {
+        return QStringLiteral("There isn't enough space on the disk for the picture's file, so it cannot be opened "
+                              "or saved from here. Copy it or drag it out instead, or free some space and make it "
+                              "again.");
+    }
+    return QStringLiteral("The picture's file could not be written (") + QString::fromStdString(error.detail)
+           + QStringLiteral("), so it cannot be opened or saved from here. Copy it or drag it out instead.");
 }
 
 QString ShareImageSheet::note() const
@@ -116,14 +140,32 @@ QMenu* ShareImageSheet::makeShareMenu()
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("share.menu"));
-    const QString path = *m_share.filePath;
-    menu->addAction(QStringLiteral("Open"), this, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+    menu->addAction(QStringLiteral("Open"), this, [this] { openPicture(); })
         ->setObjectName(QStringLiteral("share.open"));
-    menu->addAction(QStringLiteral("Show in Files"), this, [this, path] { FileManager::showItem(path, this); })
+    menu->addAction(QStringLiteral("Show in Files"), this, [this] { showInFiles(); })
         ->setObjectName(QStringLiteral("share.showInFiles"));
     menu->addAction(QStringLiteral("Save a Copy…"), this, [this] { openSaveDialog(); })
         ->setObjectName(QStringLiteral("share.saveCopy"));
     return menu;
+}
+
+void ShareImageSheet::openPicture()
+{
+    if (m_open(QUrl::fromLocalFile(*m_share.filePath))) {
+        return;
+    }
+    SystemLog::errorLine("share", "no program opened the share image");
+    showProblem(QStringLiteral("Corvel couldn't open the picture: no program is set to open PNG images. Save a copy "
+                               "and open it from your file manager."));
+}
+
+void ShareImageSheet::showInFiles()
+{
+    FileManager::showItem(*m_share.filePath, this, m_open, [this] {
+        SystemLog::errorLine("share", "no file manager showed the share image");
+        showProblem(QStringLiteral("Corvel couldn't show the picture in Files: no file manager answered. Save a copy "
+                                   "into a folder and open that folder from your file manager."));
+    });
 }
 
 QMimeData* ShareImageSheet::dragData() const
@@ -166,13 +208,13 @@ QFileDialog* ShareImageSheet::openSaveDialog()
 
 bool ShareImageSheet::saveCopy(const QString& path)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(m_share.png) == m_share.png.size() && file.commit()) {
+    const std::optional<FileWriteError> failed = m_writer.write(path, m_share.png);
+    if (!failed) {
         m_note->setText(hint);
         return true;
     }
-    SystemLog::errorLine("share", "a copy of the share image was not written: " + file.errorString().toStdString());
-    showProblem(QStringLiteral("The copy could not be saved: ") + file.errorString());
+    SystemLog::errorLine("share", "a copy of the share image was not written: " + failed->detail);
+    showProblem(saveProblem(*failed));
     return false;
 }
 

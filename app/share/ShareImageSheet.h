@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "appearance/AccentColors.h"
+#include "common/UrlOpener.h"
+#include "share/FileWriter.h"
 #include "share/ShareImage.h"
 #include "widgets/Sheet.h"
 
@@ -19,7 +21,8 @@ class SharePreview;
 class TileButton;
 
 /// Offers a picture card: the user drags it out, copies it, or through Share opens it, shows it in
-/// the file manager or saves a copy of it. Escape and Done close it.
+/// the file manager or saves a copy of it. Escape and Done close it. What fails is said in the
+/// line under the picture, with what to do instead; nothing else changes.
 class ShareImageSheet : public Sheet {
     Q_OBJECT
 
@@ -27,7 +30,15 @@ public:
     static constexpr int sheetWidth = 616;
     static constexpr QSize dragPreviewSize{240, 180};
 
-    ShareImageSheet(ShareImage share, const AccentColors& accent, QWidget* parent = nullptr);
+    /// Open and Show in Files hand the picture to the desktop through `open`; copies are written
+    /// by `writer`.
+    ShareImageSheet(ShareImage share, const AccentColors& accent, QWidget* parent = nullptr,
+        UrlOpener open = openOnDesktop, FileWriter writer = {});
+
+    /// What the sheet says when a copy could not be saved.
+    static QString saveProblem(const FileWriteError& error);
+    /// What the sheet says when the picture's own file could not be written.
+    static QString fileProblem(const FileWriteError& error);
 
     const ShareImage& share() const { return m_share; }
     /// Copy was pressed and the clipboard took the picture.
@@ -52,8 +63,12 @@ private:
     void drag();
     void showProblem(const QString& problem);
     QMenu* makeShareMenu();
+    void openPicture();
+    void showInFiles();
 
     ShareImage m_share;
+    UrlOpener m_open;
+    FileWriter m_writer;
     SharePreview* m_preview;
     QLabel* m_note;
     TileButton* m_copy;

@@ -11,6 +11,7 @@
 #include "saved/SavedViewList.h"
 #include "shell/ContentView.h"
 #include "statistics/StatisticsMenu.h"
+#include "widgets/UpdateCommand.h"
 
 namespace corvel {
 
@@ -88,7 +89,8 @@ void MainWindow::addHelpMenu()
     QAction* update = help->addAction(QStringLiteral("Check for Updates…"));
     update->setObjectName(QStringLiteral("command.checkForUpdates"));
     update->setEnabled(hasUpdatePage());
-    connect(update, &QAction::triggered, this, [] { openUpdatePage(); });
+    connect(update, &QAction::triggered, this,
+        [this] { UpdateCommand::run([this](QDialog* message) { m_content->presentModal(message); }); });
 }
 
 void MainWindow::bringForward()

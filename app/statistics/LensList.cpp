@@ -3,8 +3,6 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
@@ -32,7 +30,13 @@ LensRows::LensRows(StatisticsModel& model, QWidget* parent)
 {
     AccessibleParts::install();
     setObjectName(QStringLiteral("lensPicker.rows"));
-    observe(this, &model, {&StatisticsModel::filtersChanged, &StatisticsModel::lensesChanged}, [this] { update(); });
+    // Taller than the list, the rows scroll.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    observe(this, &model, {&StatisticsModel::filtersChanged}, [this] { update(); });
+    observe(this, &model, {&StatisticsModel::lensesChanged}, [this] {
+        updateGeometry();
+        update();
+    });
 }
 
 int LensRows::rowCount() const
@@ -127,29 +131,16 @@ void LensRows::mouseReleaseEvent(QMouseEvent* event)
 
 LensList::LensList(StatisticsModel& model, QWidget* anchor)
     : Popover(anchor, [model = &model] { model->setLensListOpen(false); })
-    , m_scroll(new QScrollArea(this))
     , m_rows(new LensRows(model))
 {
     setObjectName(QStringLiteral("lensPicker.list"));
-    setFixedSize(side, side);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(m_rows);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setGeometry(rect());
-    m_rows->setAutoFillBackground(false);
-    fitRows();
-    observe(this, &model, {&StatisticsModel::lensesChanged}, [this] { fitRows(); });
+    setContent(m_rows);
     connect(m_rows, &LensRows::chosen, this, &QWidget::close);
 }
 
-void LensList::fitRows()
+QSize LensList::sizeHint() const
 {
-    const int height = m_rows->rowCount() * LensRows::rowHeight;
-    const bool scrolls = height > side;
-    m_scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    const int bar = scrolls ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
-    m_rows->resize(side - bar, std::max(height, side));
+    return {side, side};
 }
 
 } // namespace corvel

@@ -9,8 +9,6 @@
 #include "widgets/EqualDigits.h"
 #include "widgets/Popover.h"
 
-class QScrollArea;
-
 namespace corvel {
 
 class StatisticsModel;
@@ -53,8 +51,9 @@ private:
     EqualDigits m_count;
 };
 
-/// The lens list's popover: 420 px square, scrolling; Escape or a click elsewhere closes it, and
-/// however it closes the model's open flag goes back to false.
+/// The lens list's popover: 420 px square, scrolling, and shorter where the window has less room;
+/// Escape or a click elsewhere closes it, and however it closes the model's open flag goes back to
+/// false.
 class LensList : public Popover {
     Q_OBJECT
 
@@ -64,12 +63,9 @@ public:
     LensList(StatisticsModel& model, QWidget* anchor);
 
     LensRows& rows() const { return *m_rows; }
+    QSize sizeHint() const override;
 
 private:
-    /// Sizes the rows to the list's width, less the scroll bar's when they do not all fit.
-    void fitRows();
-
-    QScrollArea* m_scroll;
     LensRows* m_rows;
 };
 

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -120,9 +119,6 @@ void SavedPicker::follow()
     if (m_model.savedListOpen() && !m_popover) {
         m_popover = new Popover(this, [this] { m_model.setSavedListOpen(false); });
         m_popover->setObjectName(QStringLiteral("saved.popover"));
-        auto* layout = new QVBoxLayout(m_popover);
-        // Inside the popover's 1 px outline.
-        layout->setContentsMargins(1, 1, 1, 1);
         m_panel = new SavedListPanel(m_list,
             SavedListPanel::Host{[this] { return m_model.canSaveView(m_list.views()); },
                 [this]() -> std::optional<std::string> {
@@ -135,7 +131,7 @@ void SavedPicker::follow()
                 },
                 [this] { startSave(); }},
             m_popover);
-        layout->addWidget(m_panel);
+        m_popover->setContent(m_panel);
         m_popover->popUp();
         m_panel->setFocus(Qt::PopupFocusReason);
     } else if (!m_model.savedListOpen() && m_popover) {

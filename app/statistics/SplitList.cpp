@@ -1,7 +1,9 @@
 #include "statistics/SplitList.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -51,10 +53,15 @@ SplitList::SplitList(QWidget* anchor, StatisticsModel& model, Statistic statisti
     , m_model(model)
     , m_statistic(std::move(statistic))
     , m_rows(rows(m_statistic, model.split(m_statistic), listWidth))
+    , m_bar(new QScrollBar(Qt::Vertical, this))
 {
     setObjectName(QStringLiteral("statistics.splitList"));
     setFocusPolicy(Qt::StrongFocus);
     AccessibleParts::install();
+    m_bar->setObjectName(QStringLiteral("statistics.splitList.scroll"));
+    m_bar->setFocusPolicy(Qt::NoFocus);
+    m_bar->hide();
+    connect(m_bar, &QScrollBar::valueChanged, this, [this] { update(); });
 }
 
 QSize SplitList::sizeHint() const
@@ -67,6 +74,7 @@ void SplitList::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Palette::background);
+    painter.translate(0, -offset());
     for (const Row& row : m_rows) {
         if (row.chosen) {
             painter.fillRect(row.rect, Palette::rule);
@@ -80,8 +88,9 @@ void SplitList::paintEvent(QPaintEvent*)
 
 void SplitList::mouseReleaseEvent(QMouseEvent* event)
 {
+    const QPointF point = event->position() + QPointF(0, offset());
     for (const Row& row : m_rows) {
-        if (row.rect.contains(event->position())) {
+        if (row.rect.contains(point)) {
             // Choosing closes the list, which deletes it: nothing of it is used afterwards.
             m_model.setSplit(row.split, m_statistic);
             return;
@@ -90,11 +99,44 @@ void SplitList::mouseReleaseEvent(QMouseEvent* event)
     Popover::mouseReleaseEvent(event);
 }
 
+void SplitList::resizeEvent(QResizeEvent* event)
+{
+    Popover::resizeEvent(event);
+    const std::optional<Split> chosen = m_model.split(m_statistic);
+    m_rows = rows(m_statistic, chosen, listWidth);
+    const bool scrolls = sizeHint().height() > height();
+    const int bar = m_bar->sizeHint().width();
+    if (scrolls) {
+        // The rows make room for the bar beside them.
+        m_rows = rows(m_statistic, chosen, width() - bar);
+    }
+    m_bar->setVisible(scrolls);
+    m_bar->setGeometry(width() - 1 - bar, 1, bar, std::max(0, height() - 2));
+    m_bar->setRange(0, std::max(0, sizeHint().height() - height()));
+    m_bar->setPageStep(height());
+    m_bar->setSingleStep(rowMinimumHeight);
+}
+
+void SplitList::wheelEvent(QWheelEvent* event)
+{
+    if (m_bar->isHidden()) {
+        Popover::wheelEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(m_bar, event);
+}
+
+int SplitList::offset() const
+{
+    return m_bar->isHidden() ? 0 : m_bar->value();
+}
+
 std::vector<ChartPart> SplitList::accessibleParts() const
 {
     std::vector<ChartPart> parts;
     for (const Row& row : m_rows) {
-        parts.push_back({QAccessible::ListItem, identifier(row.split), row.title, row.rect, row.chosen, {}});
+        parts.push_back({QAccessible::ListItem, identifier(row.split), row.title, row.rect.translated(0, -offset()),
+            row.chosen, {}});
     }
     return parts;
 }
@@ -110,7 +152,7 @@ AccessiblePart SplitList::accessiblePart(int index) const
     AccessiblePart part;
     part.role = QAccessible::ListItem;
     part.name = row.title;
-    part.rect = row.rect.toAlignedRect();
+    part.rect = row.rect.translated(0, -offset()).toAlignedRect();
     part.selectable = true;
     part.selected = row.chosen;
     return part;

@@ -12,13 +12,16 @@
 #include "widgets/AccessibleParts.h"
 #include "widgets/Popover.h"
 
+class QScrollBar;
+
 namespace corvel {
 
 class StatisticsModel;
 
 /// The list under the "Split by" button: "None", then every split the statistic offers, the chosen
 /// one in bold on a darker row. Clicking a row chooses it through the model, which closes the list;
-/// Escape closes it too. Rows are chosen with the pointer only.
+/// Escape closes it too. Rows are chosen with the pointer only. Cut shorter than its rows by the
+/// window, the list scrolls.
 class SplitList : public Popover, public PaintedParts {
     Q_OBJECT
 
@@ -51,11 +54,17 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    /// How far the rows are scrolled up.
+    int offset() const;
+
     StatisticsModel& m_model;
     Statistic m_statistic;
     std::vector<Row> m_rows;
+    QScrollBar* m_bar;
 };
 
 } // namespace corvel

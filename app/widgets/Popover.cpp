@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <utility>
@@ -21,36 +22,91 @@ Popover::Popover(QWidget* anchor, std::function<void()> closed)
     setAttribute(Qt::WA_NoMouseReplay);
 }
 
-QPoint Popover::placement(const QRect& anchor, const QSize& size, const QRect& area)
+QRect Popover::placement(const QRect& anchor, const QSize& wanted, const QRect& area)
 {
-    QPoint place(anchor.left(), anchor.bottom() + 1 + gap);
-    const bool roomBelow = place.y() + size.height() <= area.bottom() + 1;
-    const int above = anchor.top() - gap - size.height();
-    if (!roomBelow && above >= area.top()) {
-        place.setY(above);
+    const int width = std::min(wanted.width(), area.width());
+    const int left = std::clamp(anchor.left(), area.left(), area.right() + 1 - width);
+    const int belowTop = anchor.bottom() + 1 + gap;
+    const int below = area.bottom() + 1 - belowTop;
+    const int above = anchor.top() - gap - area.top();
+    if (wanted.height() <= below) {
+        return {left, belowTop, width, wanted.height()};
     }
-    place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
-    return place;
+    if (wanted.height() <= above) {
+        return {left, anchor.top() - gap - wanted.height(), width, wanted.height()};
+    }
+    if (below <= 0 && above <= 0) {
+        // The anchor fills the area from top to bottom: the popover lies over it.
+        return {left, area.top(), width, std::min(wanted.height(), area.height())};
+    }
+    if (below >= above) {
+        return {left, belowTop, width, below};
+    }
+    return {left, area.top(), width, above};
 }
 
 QRect Popover::areaFor(const QRect& screen, const QRect& window)
 {
-    QRect area = screen;
-    area.setLeft(std::max(screen.left(), window.left()));
-    area.setRight(std::min(screen.right(), window.right()));
-    return area;
+    return screen.intersected(window);
+}
+
+void Popover::setContent(QWidget* content)
+{
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    content->installEventFilter(this);
+    m_scroll->setGeometry(rect().adjusted(1, 1, -1, -1));
+}
+
+QSize Popover::sizeHint() const
+{
+    if (m_scroll == nullptr || m_scroll->widget() == nullptr) {
+        return QWidget::sizeHint();
+    }
+    const QWidget& content = *m_scroll->widget();
+    // Inside the 1 px outline.
+    return content.sizeHint().expandedTo(content.minimumSize()) + QSize(2, 2);
 }
 
 void Popover::popUp()
 {
-    adjustSize();
-    if (m_anchor) {
-        const QRect anchor(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
-        move(placement(
-            anchor, size(), areaFor(m_anchor->screen()->availableGeometry(), m_anchor->window()->frameGeometry())));
-    }
+    place();
     show();
     setFocus(Qt::PopupFocusReason);
+}
+
+void Popover::place()
+{
+    const QSize wanted = sizeHint().expandedTo(minimumSize()).boundedTo(maximumSize());
+    if (!m_anchor) {
+        resize(wanted);
+        return;
+    }
+    const QRect anchor(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+    setGeometry(
+        placement(anchor, wanted, areaFor(m_anchor->screen()->availableGeometry(), m_anchor->window()->geometry())));
+}
+
+bool Popover::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content asks for another size: the popover follows once the content has laid itself out.
+    if (m_scroll != nullptr && watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest && isVisible()) {
+        QMetaObject::invokeMethod(this, &Popover::place, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Popover::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_scroll != nullptr) {
+        m_scroll->setGeometry(rect().adjusted(1, 1, -1, -1));
+    }
 }
 
 void Popover::keyPressEvent(QKeyEvent* event)

@@ -19,6 +19,10 @@ std::unique_ptr<DatabaseConnection> openConfiguredConnection(
 {
     auto db = std::make_unique<DatabaseConnection>(path, openFlags);
     sqlite3_busy_timeout(db->handle(), busyTimeoutMilliseconds);
+    // The last connection to close would checkpoint the write-ahead log and sync the database
+    // twice, which on a busy disk holds a quit up for a noticeable time. The log is complete and
+    // synced as it is; the next open, or the next large enough write, checkpoints it instead.
+    sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     db->execute(configuration.foreignKeysEnabled ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
     if (configuration.prepareConnection) {
         configuration.prepareConnection(*db);

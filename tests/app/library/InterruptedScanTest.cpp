@@ -34,6 +34,16 @@ bool killDuringScan(LibraryHarness& harness, const std::filesystem::path& folder
     return inTheMiddle && !output.contains("ended");
 }
 
+/// A folder of `fileCount` photos, enough for a scan to be caught in its middle.
+std::filesystem::path manyPhotos(LibraryHarness& harness)
+{
+    const auto folder = harness.jpegFolder("Card", 1);
+    for (int i = 1; i < fileCount; ++i) {
+        std::filesystem::copy_file(folder / "IMG_0.jpg", folder / ("IMG_" + std::to_string(i) + ".jpg"));
+    }
+    return folder;
+}
+
 } // namespace
 
 class InterruptedScanTest : public QObject {
@@ -43,10 +53,7 @@ private slots:
     void aKilledFirstScanAndAKilledRescanAreReportedAndCanResume()
     {
         LibraryHarness harness;
-        const auto folder = harness.jpegFolder("Card", 1);
-        for (int i = 1; i < fileCount; ++i) {
-            std::filesystem::copy_file(folder / "IMG_0.jpg", folder / ("IMG_" + std::to_string(i) + ".jpg"));
-        }
+        const auto folder = manyPhotos(harness);
         const std::string id = FolderSource::locationOf(folder);
         const QString noticeId = QStringLiteral("interrupted-") + QString::fromStdString(id);
 
@@ -76,6 +83,31 @@ private slots:
         QVERIFY(LibraryHarness::waitIdle(*library));
         QVERIFY(library->folders()[0].phase.isIdle());
         QCOMPARE(library->folders()[0].photoCount, fileCount);
+    }
+
+    void aQuitDuringAFirstScanStopsItAndTheNextStartReportsIt()
+    {
+        LibraryHarness harness;
+        const auto folder = manyPhotos(harness);
+        const std::string id = FolderSource::locationOf(folder);
+        {
+            auto library = harness.make();
+            library->addFolderSource(folder);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const auto state = library->source(id);
+                    return state && state->phase.progress() && state->phase.progress()->itemsRead > 0;
+                },
+                LibraryHarness::patience));
+            QVERIFY(library->isScanning());
+            // Quitting ends the coordinator, with the scan still running.
+        }
+        harness.relaunch();
+        auto library = harness.make();
+        QCOMPARE(library->notices().size(), 1U);
+        QCOMPARE(library->notices()[0].id, QStringLiteral("interrupted-") + QString::fromStdString(id));
+        QVERIFY(QTest::qWaitFor([&] { return harness.store()->sources().empty(); }, LibraryHarness::patience));
+        QVERIFY(!library->isScanning());
     }
 };
 

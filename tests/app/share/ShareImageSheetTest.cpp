@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 
+#include "FullDisk.h"
 #include "share/ShareClipboard.h"
 #include "share/ShareImageSheet.h"
 #include "stats/Statistic.h"
@@ -24,25 +25,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ShareImage picture(const fs::path& folder)
+ShareImage picture(const fs::path& folder, const FileWriter& writer = {})
 {
     ShareCard::Input input;
     input.statistic = Statistic::all().front();
     input.rows = {{"canon", "Canon", 3, 0.75}, {"nikon", "Nikon", 1, 0.25}};
     input.chartRows = input.rows;
     input.total = 4;
-    return ShareImage::make(ShareCardContent(ShareCard(input), input.statistic), folder);
+    return ShareImage::make(ShareCardContent(ShareCard(input), input.statistic), folder, writer);
 }
 
 struct Presented {
     QWidget window;
     ShareImageSheet* sheet;
 
-    explicit Presented(ShareImage share)
+    explicit Presented(ShareImage share, UrlOpener open = openOnDesktop, FileWriter writer = {})
     {
         window.resize(900, 800);
         window.show();
-        sheet = new ShareImageSheet(std::move(share), AccentColors{}, &window);
+        sheet = new ShareImageSheet(std::move(share), AccentColors{}, &window, std::move(open), std::move(writer));
         sheet->open();
     }
 
@@ -168,6 +169,90 @@ private slots:
 
         QVERIFY(!presented.sheet->saveCopy(temporary.filePath(QStringLiteral("missing/copy.png"))));
         QVERIFY(presented.sheet->note().startsWith(QStringLiteral("The copy could not be saved")));
+    }
+
+    void aFailedOpeningSaysWhatToDoAndChangesNothingElse_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("Open") << QStringLiteral("share.open") << QStringLiteral("file")
+                              << QStringLiteral("Corvel couldn't open the picture: no program is set to open PNG "
+                                                "images. Save a copy and open it from your file manager.");
+        QTest::newRow("Show in Files") << QStringLiteral("share.showInFiles") << QStringLiteral("folder")
+                                       << QStringLiteral("Corvel couldn't show the picture in Files: no file manager "
+                                                         "answered. Save a copy into a folder and open that folder "
+                                                         "from your file manager.");
+    }
+
+    void aFailedOpeningSaysWhatToDoAndChangesNothingElse()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, asked);
+        QFETCH(QString, said);
+        // No session bus: Show in Files goes straight to opening the folder.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+        QTemporaryDir temporary;
+        QList<QUrl> opened;
+        Presented presented(picture(fs::path(temporary.path().toStdString()) / "Share image"), [&](const QUrl& url) {
+            opened << url;
+            return false;
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(presented.sheet));
+        const QString path = *presented.sheet->share().filePath;
+        const QSize size = presented.sheet->size();
+        const QObjectList before = presented.window.children();
+        QSignalSpy finished(presented.sheet, &QDialog::finished);
+        presented.sheet->shareMenu()->findChild<QAction*>(action)->trigger();
+
+        QTRY_COMPARE(presented.sheet->note(), said);
+        const QString file = asked == QStringLiteral("file") ? path : QFileInfo(path).absolutePath();
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+        QVERIFY(presented.sheet->isVisible());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(presented.sheet->width(), size.width());
+        QCOMPARE(presented.window.children(), before);
+        QVERIFY(presented.sheet->findChildren<QDialog*>().isEmpty());
+        QVERIFY(!presented.sheet->copied());
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), presented.sheet->share().png);
+        QVERIFY(test::saveScreen(*presented.sheet, QStringLiteral("share"),
+            QStringLiteral("share-sheet-not-opened-")
+                + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+    void aFullDiskLeavesNoPartialCopyAndSaysSo()
+    {
+        QTemporaryDir temporary;
+        Presented presented(
+            picture(fs::path(temporary.path().toStdString()) / "Share image"), openOnDesktop, test::fullDisk());
+        QTemporaryDir target;
+        const QString copy = target.filePath(QStringLiteral("copy.png"));
+        QFile earlier(copy);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+        earlier.close();
+
+        QVERIFY(!presented.sheet->saveCopy(copy));
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("copy.png")});
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        QCOMPARE(presented.sheet->note(),
+            QStringLiteral("The copy could not be saved: there isn't enough space on the disk. Free some space, or "
+                           "choose a folder on another disk, and save again."));
+    }
+
+    void aPictureWhoseFileFilledTheDiskSaysSo()
+    {
+        QTemporaryDir temporary;
+        const fs::path folder = fs::path(temporary.path().toStdString()) / "Share image";
+        Presented presented(picture(folder, test::fullDisk()));
+        QVERIFY(!presented.button("share.share"));
+        QVERIFY(presented.sheet->note().startsWith(QStringLiteral("There isn't enough space on the disk")));
+        QVERIFY(fs::is_empty(folder));
+        QVERIFY(test::saveScreen(*presented.sheet, QStringLiteral("share"), QStringLiteral("share-sheet-disk-full")));
     }
 
 private:

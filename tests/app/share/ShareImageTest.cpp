@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "FullDisk.h"
 #include "share/ShareImage.h"
 #include "stats/Statistic.h"
 #include "support/AppTest.h"
@@ -90,6 +91,21 @@ private slots:
         QVERIFY(!made.filePath);
         QVERIFY(!made.png.isEmpty());
         QVERIFY(QString::fromStdString(errors.text()).startsWith(QStringLiteral("Corvel: share image not written: ")));
+        QVERIFY(made.fileProblem);
+    }
+
+    void aFullDiskLeavesNoPartOfTheFile()
+    {
+        QTemporaryDir temporary;
+        const fs::path folder = fs::path(temporary.path().toStdString()) / "Share image";
+        const test::StandardErrorCapture errors;
+        const ShareImage made = ShareImage::make(brandsCard(), folder, test::fullDisk());
+        QVERIFY(!made.filePath);
+        QVERIFY(made.fileProblem);
+        QCOMPARE(made.fileProblem->cause, FileWriteError::Cause::diskFull);
+        QCOMPARE(filesIn(folder), QStringList{});
+        QVERIFY(!made.png.isEmpty());
+        QVERIFY(QString::fromStdString(errors.text()).contains(QStringLiteral("No space left on device")));
     }
 };
 

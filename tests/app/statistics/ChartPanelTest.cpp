@@ -2,6 +2,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -178,6 +179,27 @@ private slots:
         QTest::keyClick(picker->list(), Qt::Key_Escape);
         QVERIFY(!panel.model->splitListOpen());
         QTRY_VERIFY(!picker->list());
+    }
+
+    void aSplitListCutShortScrollsToItsLastRow()
+    {
+        Panel panel;
+        panel.select("countries");
+        SplitPicker* picker = panel.panel->splitPicker();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.panel.get()));
+        panel.model->setSplitListOpen(true);
+        QTRY_VERIFY(picker->list() && picker->list()->isVisible());
+        SplitList* list = picker->list();
+        QVERIFY(list->rows().size() >= 3);
+        list->resize(list->width(), static_cast<int>(list->rows()[1].rect.bottom()));
+        auto* bar = list->findChild<QScrollBar*>(QStringLiteral("statistics.splitList.scroll"));
+        QVERIFY(bar != nullptr && bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        const SplitList::Row last = list->rows().back();
+        QTest::mouseClick(list, Qt::LeftButton, {}, last.rect.center().toPoint() - QPoint(0, bar->value()));
+        QVERIFY(!panel.model->splitListOpen());
+        QCOMPARE(panel.model->split(panel.model->selected()), last.split);
     }
 
     void legendEntriesHoverTheirSeries()

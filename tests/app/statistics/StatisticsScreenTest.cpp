@@ -3,6 +3,7 @@
 #include "StatisticsFixture.h"
 #include "charts/ListRowPainter.h"
 #include "common/LocaleNumbers.h"
+#include "statistics/LensList.h"
 #include "statistics/LensPicker.h"
 #include "statistics/ListHeadline.h"
 #include "statistics/ListNotes.h"
@@ -67,6 +68,20 @@ private slots:
         checkRows(view, model);
         settle(view);
         QVERIFY(test::saveScreen(view, QStringLiteral("statistics"), QStringLiteral("focal-lengths-lens") + suffix));
+
+        // The open lens list stays within the window.
+        const LensPicker* lenses = view.mainRow()->list().notes().lensPicker();
+        model.setLensListOpen(true);
+        QTRY_VERIFY(lenses->list() != nullptr && lenses->list()->isVisible());
+        const QRect window(view.mapToGlobal(QPoint(0, 0)), view.size());
+        QVERIFY2(window.contains(lenses->list()->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                             .arg(lenses->list()->x())
+                                                                             .arg(lenses->list()->y())
+                                                                             .arg(lenses->list()->width())
+                                                                             .arg(lenses->list()->height())));
+        QVERIFY(test::saveScreen(*lenses->list(), QStringLiteral("statistics"), QStringLiteral("lens-list") + suffix));
+        model.setLensListOpen(false);
+        QTRY_VERIFY(lenses->list() == nullptr);
 
         // Years.
         model.setSelected(statistic("years"));

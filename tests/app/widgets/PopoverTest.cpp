@@ -1,5 +1,7 @@
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -44,30 +46,63 @@ class PopoverTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void itGoesUnderItsAnchorAndStaysOnTheScreen_data()
+    void itLiesWithinTheWindowOnEverySide_data()
     {
+        QTest::addColumn<QRect>("window");
         QTest::addColumn<QRect>("anchor");
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QPoint>("place");
-        const int below = 130 + Popover::gap;
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QRect>("placed");
+        const QRect standard(0, 0, 1280, 820);
+        const QRect smallest(0, 0, 1240, 720);
+        const int gap = Popover::gap;
         QTest::newRow("under, leading edges aligned")
-            << QRect(100, 100, 120, 30) << QSize(200, 300) << QPoint(100, below);
-        QTest::newRow("above when the bottom is near")
-            << QRect(100, 900, 120, 30) << QSize(200, 300) << QPoint(100, 900 - Popover::gap - 300);
+            << standard << QRect(100, 100, 120, 30) << QSize(200, 300) << QRect(100, 130 + gap, 200, 300);
+        QTest::newRow("the lens list above a button low in the default window")
+            << standard << QRect(60, 460, 300, 34) << QSize(420, 420) << QRect(60, 460 - gap - 420, 420, 420);
+        QTest::newRow("the lens list cut to the room below in the smallest window")
+            << smallest << QRect(60, 300, 300, 34) << QSize(420, 420) << QRect(60, 334 + gap, 420, 720 - 334 - gap);
+        QTest::newRow("cut to the room above when there is more of it")
+            << smallest << QRect(60, 400, 300, 34) << QSize(420, 420) << QRect(60, 0, 420, 400 - gap);
         QTest::newRow("moved in from the trailing edge")
-            << QRect(1800, 100, 100, 30) << QSize(300, 200) << QPoint(1920 - 300, below);
-        QTest::newRow("under when neither side has room")
-            << QRect(100, 500, 120, 30) << QSize(200, 900) << QPoint(100, 530 + Popover::gap);
-        QTest::newRow("wider than the screen starts at its leading edge")
-            << QRect(100, 100, 120, 30) << QSize(2500, 200) << QPoint(0, below);
+            << standard << QRect(1200, 100, 70, 30) << QSize(420, 200) << QRect(1280 - 420, 130 + gap, 420, 200);
+        QTest::newRow("narrowed to a window narrower than it")
+            << QRect(0, 0, 300, 720) << QRect(100, 100, 120, 30) << QSize(420, 200) << QRect(0, 130 + gap, 300, 200);
+        QTest::newRow("a window away from the screen's corner") << QRect(300, 200, 1240,
+            720) << QRect(1400, 850, 120, 30) << QSize(420, 420) << QRect(1540 - 420, 850 - gap - 420, 420, 420);
+        QTest::newRow("over an anchor as tall as the window")
+            << smallest << QRect(0, 0, 100, 720) << QSize(200, 300) << QRect(0, 0, 200, 300);
     }
 
-    void itGoesUnderItsAnchorAndStaysOnTheScreen()
+    void itLiesWithinTheWindowOnEverySide()
     {
+        QFETCH(QRect, window);
         QFETCH(QRect, anchor);
-        QFETCH(QSize, size);
-        QFETCH(QPoint, place);
-        QCOMPARE(Popover::placement(anchor, size, QRect(0, 0, 1920, 1080)), place);
+        QFETCH(QSize, wanted);
+        QFETCH(QRect, placed);
+        const QRect area = Popover::areaFor(QRect(0, 0, 1920, 1080), window);
+        QCOMPARE(Popover::placement(anchor, wanted, area), placed);
+        QVERIFY(window.contains(placed));
+    }
+
+    void itKeepsToThePartOfTheWindowOnTheScreen()
+    {
+        QCOMPARE(Popover::areaFor(QRect(0, 0, 1920, 1080), QRect(1000, 500, 1280, 820)), QRect(1000, 500, 920, 580));
+    }
+
+    void aCutPopoverScrollsItsContent()
+    {
+        Owner owner;
+        QVERIFY(QTest::qWaitForWindowExposed(&owner.window));
+        auto* popover = new Popover(owner.toggle, {});
+        auto* content = new QWidget;
+        content->setMinimumSize(200, 1000);
+        popover->setContent(content);
+        QCOMPARE(popover->sizeHint(), QSize(202, 1002));
+        popover->popUp();
+        const QRect window(owner.window.mapToGlobal(QPoint(0, 0)), owner.window.size());
+        QVERIFY(window.contains(popover->geometry()));
+        QTRY_VERIFY(popover->scrollArea()->verticalScrollBar()->maximum() > 0);
+        popover->close();
     }
 
     void itOpensWhenItsToggleIsClicked()
@@ -79,17 +114,6 @@ private slots:
         QVERIFY(owner.popover && owner.popover->isVisible());
         owner.popover->close();
         QVERIFY(!owner.open);
-    }
-
-    void aToggleAtTheWindowsTrailingEdgeKeepsItWithinTheWindow()
-    {
-        const QRect screen(0, 0, 1920, 1080);
-        const QRect window(100, 50, 1280, 820);
-        const QRect area = Popover::areaFor(screen, window);
-        QCOMPARE(area, QRect(100, 0, 1280, 1080));
-        // A 420-wide list under a button at the window's trailing end ends at that end.
-        const QRect button(1280, 100, 90, 30);
-        QCOMPARE(Popover::placement(button, QSize(420, 300), area), QPoint(1379 - 420 + 1, 130 + Popover::gap));
     }
 
     void escapeClosesItAndTheFlagFollows()
