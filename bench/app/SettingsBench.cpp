@@ -1,16 +1,20 @@
 // The settings screen at 1280 × 820: a drag in the custom colour dialog repaints the window within
 // one frame (16.7 ms) and writes the defaults at most twice a second; the acknowledgements sheet
-// opens (made, laid out and painted) in under 100 ms.
+// opens (made, laid out and painted) in under 100 ms, its long licence texts following in the
+// event loop.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -129,20 +133,38 @@ void colourDragWrites(benchmark::State& state)
 }
 BENCHMARK(colourDragWrites)->Iterations(1)->Unit(benchmark::kSecond);
 
+bool longTextsIn(const AcknowledgementsSheet& sheet)
+{
+    const auto boxes = sheet.findChildren<QPlainTextEdit*>();
+    return std::all_of(
+        boxes.begin(), boxes.end(), [](const QPlainTextEdit* box) { return !box->document()->isEmpty(); });
+}
+
 /// The acknowledgements sheet made, laid out and painted; the first run also reads the licence texts.
+/// Apart, untimed: how long after that the event loop takes to put in the long texts.
 void acknowledgementsOpen(benchmark::State& state)
 {
     QElapsedTimer first;
     first.start();
     Acknowledgements::all();
     state.counters["licence_texts_read_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    double filling = 0;
     for (auto _ : state) {
         AcknowledgementsSheet sheet(Acknowledgements::all(), AccentColors{});
         sheet.show();
         QImage frame(sheet.size(), QImage::Format_ARGB32_Premultiplied);
         sheet.render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        QElapsedTimer clock;
+        clock.start();
+        while (!longTextsIn(sheet)) {
+            QApplication::processEvents();
+        }
+        filling += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
     }
+    state.counters["long_texts_in_ms"] = benchmark::Counter(filling, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(acknowledgementsOpen)->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <fstream>
 
@@ -126,6 +128,13 @@ private slots:
         auto* qt = qobject_cast<QPlainTextEdit*>(rows[5]->textView());
         QVERIFY(qt != nullptr && qt->isReadOnly());
         QCOMPARE(qt->height(), AcknowledgementsSheet::longTextHeight);
+        // Long texts come in once the sheet is up, every one of them.
+        for (const AcknowledgementRow* row : rows) {
+            if (auto* box = qobject_cast<QPlainTextEdit*>(row->textView())) {
+                const qsizetype index = rows.indexOf(row);
+                QTRY_COMPARE(box->toPlainText(), Acknowledgements::all()[static_cast<std::size_t>(index)].text);
+            }
+        }
 
         // The list scrolls between the title and the Done row, which stay in place.
         QScrollBar* scroll = sheet.list().verticalScrollBar();
@@ -136,6 +145,34 @@ private slots:
         scroll->setValue(scroll->maximum());
         QCOMPARE(done->mapTo(&sheet, QPoint()), donePlace);
         QVERIFY(saveScreen(sheet, QStringLiteral("settings"), QStringLiteral("acknowledgements-end")));
+    }
+
+    void theWheelOverALongTextScrollsTheWholeList()
+    {
+        AcknowledgementsSheet sheet(Acknowledgements::all(), AccentColors{});
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto* qt = qobject_cast<QPlainTextEdit*>(sheet.findChildren<AcknowledgementRow*>()[5]->textView());
+        QTRY_VERIFY(!qt->toPlainText().isEmpty());
+        QScrollBar* list = sheet.list().verticalScrollBar();
+        sheet.list().ensureWidgetVisible(qt);
+        const int before = list->value();
+
+        // A turn of the wheel with the pointer over the licence moves the list, as over any text.
+        const QPoint over = qt->viewport()->rect().center();
+        QWheelEvent wheel(QPointF(over), QPointF(qt->viewport()->mapToGlobal(over)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::sendEvent(qt->viewport(), &wheel);
+        QVERIFY(list->value() > before);
+        QCOMPARE(qt->verticalScrollBar()->value(), 0);
+
+        // Its own bar still scrolls the box, and its text can still be selected and copied.
+        qt->verticalScrollBar()->setValue(qt->verticalScrollBar()->maximum());
+        QVERIFY(qt->verticalScrollBar()->value() > 0);
+        qt->selectAll();
+        qt->copy();
+        QCOMPARE(QApplication::clipboard()->text(), Acknowledgements::all()[5].text);
     }
 
     void returnEscapeAndDoneCloseTheSheet_data()
