@@ -1,6 +1,6 @@
 // The settings screen at 1280 × 820: a drag in the custom colour dialog repaints the window within
 // one frame (16.7 ms) and writes the defaults at most twice a second; the acknowledgements sheet
-// opens (made, laid out and painted) in under 100 ms, its long licence texts following in the
+// opens (made, laid out and painted) in under 100 ms, the texts out of sight following in the
 // event loop.
 
 #include <QAbstractButton>
@@ -8,8 +8,6 @@
 #include <QColorDialog>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -28,6 +26,7 @@
 #include "library/Library.h"
 #include "platform/MemoryDefaults.h"
 #include "settings/Acknowledgement.h"
+#include "settings/AcknowledgementRow.h"
 #include "settings/AcknowledgementsSheet.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
@@ -133,15 +132,14 @@ void colourDragWrites(benchmark::State& state)
 }
 BENCHMARK(colourDragWrites)->Iterations(1)->Unit(benchmark::kSecond);
 
-bool longTextsIn(const AcknowledgementsSheet& sheet)
+bool allTextsIn(const AcknowledgementsSheet& sheet)
 {
-    const auto boxes = sheet.findChildren<QPlainTextEdit*>();
-    return std::all_of(
-        boxes.begin(), boxes.end(), [](const QPlainTextEdit* box) { return !box->document()->isEmpty(); });
+    const auto rows = sheet.findChildren<AcknowledgementRow*>();
+    return std::all_of(rows.begin(), rows.end(), [](const AcknowledgementRow* row) { return row->isFilled(); });
 }
 
 /// The acknowledgements sheet made, laid out and painted; the first run also reads the licence texts.
-/// Apart, untimed: how long after that the event loop takes to put in the long texts.
+/// Apart, untimed: how long after that the event loop takes to put in the texts out of sight.
 void acknowledgementsOpen(benchmark::State& state)
 {
     QElapsedTimer first;
@@ -158,13 +156,13 @@ void acknowledgementsOpen(benchmark::State& state)
         state.PauseTiming();
         QElapsedTimer clock;
         clock.start();
-        while (!longTextsIn(sheet)) {
+        while (!allTextsIn(sheet)) {
             QApplication::processEvents();
         }
         filling += static_cast<double>(clock.nsecsElapsed()) / 1e6;
         state.ResumeTiming();
     }
-    state.counters["long_texts_in_ms"] = benchmark::Counter(filling, benchmark::Counter::kAvgIterations);
+    state.counters["texts_out_of_sight_in_ms"] = benchmark::Counter(filling, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(acknowledgementsOpen)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <fstream>
 
 #include "settings/AcknowledgementRow.h"
@@ -128,11 +129,14 @@ private slots:
         auto* qt = qobject_cast<QPlainTextEdit*>(rows[5]->textView());
         QVERIFY(qt != nullptr && qt->isReadOnly());
         QCOMPARE(qt->height(), AcknowledgementsSheet::longTextHeight);
-        // Long texts come in once the sheet is up, every one of them.
-        for (const AcknowledgementRow* row : rows) {
-            if (auto* box = qobject_cast<QPlainTextEdit*>(row->textView())) {
-                const qsizetype index = rows.indexOf(row);
-                QTRY_COMPARE(box->toPlainText(), Acknowledgements::all()[static_cast<std::size_t>(index)].text);
+        // What shows at first is there at once; the texts further down come in once the sheet is up.
+        QCOMPARE(qobject_cast<QLabel*>(rows[0]->textView())->text(), Acknowledgements::all()[0].text);
+        for (qsizetype index = 0; index < rows.size(); ++index) {
+            const QString& text = Acknowledgements::all()[static_cast<std::size_t>(index)].text;
+            if (auto* box = qobject_cast<QPlainTextEdit*>(rows[index]->textView())) {
+                QTRY_COMPARE(box->toPlainText(), text);
+            } else {
+                QTRY_COMPARE(qobject_cast<QLabel*>(rows[index]->textView())->text(), text);
             }
         }
 
@@ -152,18 +156,22 @@ private slots:
         AcknowledgementsSheet sheet(Acknowledgements::all(), AccentColors{});
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        auto* qt = qobject_cast<QPlainTextEdit*>(sheet.findChildren<AcknowledgementRow*>()[5]->textView());
-        QTRY_VERIFY(!qt->toPlainText().isEmpty());
+        const auto rows = sheet.findChildren<AcknowledgementRow*>();
+        QTRY_VERIFY(
+            std::all_of(rows.begin(), rows.end(), [](const AcknowledgementRow* row) { return row->isFilled(); }));
+        auto* qt = qobject_cast<QPlainTextEdit*>(rows[5]->textView());
         QScrollBar* list = sheet.list().verticalScrollBar();
         sheet.list().ensureWidgetVisible(qt);
         const int before = list->value();
+        QVERIFY(before < list->maximum());
 
         // A turn of the wheel with the pointer over the licence moves the list, as over any text.
         const QPoint over = qt->viewport()->rect().center();
         QWheelEvent wheel(QPointF(over), QPointF(qt->viewport()->mapToGlobal(over)), QPoint(), QPoint(0, -120),
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Delivered as the window system delivers it, which lets an ignored wheel go on to the parents.
         QSpontaneKeyEvent::setSpontaneous(&wheel);
-        QApplication::sendEvent(qt->viewport(), &wheel);
+        qApp->notify(qt->viewport(), &wheel);
         QVERIFY(list->value() > before);
         QCOMPARE(qt->verticalScrollBar()->value(), 0);
 
