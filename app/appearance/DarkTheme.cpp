@@ -42,6 +42,8 @@ QPalette DarkTheme::palette()
     }
     palette.setColor(QPalette::ToolTipBase, raised);
     palette.setColor(QPalette::PlaceholderText, dimText);
+    palette.setColor(QPalette::Highlight, focus);
+    palette.setColor(QPalette::HighlightedText, Palette::darkText);
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         palette.setColor(QPalette::Disabled, role, dimText);
     }

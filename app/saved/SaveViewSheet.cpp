@@ -7,6 +7,7 @@
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "saved/NameField.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/TextFit.h"
 #include "widgets/TileButton.h"
 
@@ -84,6 +85,11 @@ SaveViewSheet::SaveViewSheet(
     m_saveButton->setFixedWidth(130);
     buttons->addWidget(m_saveButton);
     column->addLayout(buttons);
+    // Tab goes as the eye does: the name, Cancel, then Save, which was made first. Qt orders only
+    // widgets that take the focus.
+    KeyboardFocus::offerButtons(*this);
+    setTabOrder(m_field, cancel);
+    setTabOrder(cancel, m_saveButton);
 
     connect(m_field, &QLineEdit::textChanged, this, &SaveViewSheet::nameChanged);
     nameChanged();

@@ -49,6 +49,7 @@ void AccentOption::paintEvent(QPaintEvent*)
     painter.setPen(Palette::text);
     painter.drawText(QRectF(left, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         QFontMetricsF(font).elidedText(text(), Qt::ElideRight, room));
+    paintFocusRing(painter);
 }
 
 } // namespace corvel

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <optional>
@@ -83,7 +84,13 @@ private:
 /// each time a layout asks its height, and at several widths more to find the size it would like.
 class LicenceLabel : public QLabel {
 public:
-    LicenceLabel(const QString& text, int width, QWidget* parent) : QLabel(text, parent) { setFixedWidth(width); }
+    LicenceLabel(int width, QWidget* parent) : QLabel(parent) { setFixedWidth(width); }
+
+    void setLicence(const QString& text)
+    {
+        m_height.reset();
+        setText(text);
+    }
 
     QSize sizeHint() const override { return {width(), heightForWidth(width())}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -118,19 +125,31 @@ void setColours(QWidget* widget)
     widget->setPalette(palette);
 }
 
+/// A long text in a box of its own, read-only and selectable. The wheel is never the box's: it goes
+/// on to the sheet's list, so that one turn of it moves through every credit alike; the box scrolls
+/// by its bar and its keys.
+class LongTextBox : public QPlainTextEdit {
+public:
+    LongTextBox(int height, QWidget* parent) : QPlainTextEdit(parent)
+    {
+        setReadOnly(true);
+        setTabChangesFocus(true);
+        setFrameShape(QFrame::NoFrame);
+        setFont(Fonts::interfaceFont(12));
+        setFixedHeight(height);
+        setColours(this);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
 QWidget* makeTextView(const QString& text, qsizetype longTextLength, int longTextHeight, int textWidth, QWidget* parent)
 {
     if (text.size() > longTextLength) {
-        auto* box = new QPlainTextEdit(parent);
-        box->setReadOnly(true);
-        box->setFrameShape(QFrame::NoFrame);
-        box->setFont(Fonts::interfaceFont(12));
-        box->setPlainText(text);
-        box->setFixedHeight(longTextHeight);
-        setColours(box);
-        return box;
+        return new LongTextBox(longTextHeight, parent);
     }
-    auto* label = new LicenceLabel(text, textWidth, parent);
+    auto* label = new LicenceLabel(textWidth, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -146,12 +165,26 @@ AcknowledgementRow::AcknowledgementRow(
     const Acknowledgement& credit, qsizetype longTextLength, int longTextHeight, int textWidth, QWidget* parent)
     : QWidget(parent)
     , m_text(makeTextView(credit.text, longTextLength, longTextHeight, textWidth, this))
+    , m_pending(credit.text)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8 - HeadingLine::ruleDrop);
     column->addWidget(new HeadingLine(credit, this));
     column->addWidget(m_text);
+}
+
+void AcknowledgementRow::fillText()
+{
+    if (m_filled) {
+        return;
+    }
+    m_filled = true;
+    if (auto* box = dynamic_cast<LongTextBox*>(m_text)) {
+        box->setPlainText(std::exchange(m_pending, {}));
+    } else {
+        static_cast<LicenceLabel*>(m_text)->setLicence(std::exchange(m_pending, {}));
+    }
 }
 
 } // namespace corvel

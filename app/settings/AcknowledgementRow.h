@@ -7,7 +7,8 @@
 namespace corvel {
 
 /// One credit of the acknowledgements: the heading line (the name in capitals, its role and licence
-/// at the trailing end, a rule under them), then the text, selectable.
+/// at the trailing end, a rule under them), then the text, selectable. The text waits for
+/// `fillText`: laying out every licence takes longer than opening the sheet may.
 class AcknowledgementRow : public QWidget {
     Q_OBJECT
 
@@ -20,8 +21,14 @@ public:
     /// The widget that shows the text: a label, or a scrolling box for a long text.
     QWidget* textView() const { return m_text; }
 
+    /// Puts the text, kept back until now, into its view; only the first call does anything.
+    void fillText();
+    bool isFilled() const { return m_filled; }
+
 private:
     QWidget* m_text;
+    QString m_pending;
+    bool m_filled = false;
 };
 
 } // namespace corvel

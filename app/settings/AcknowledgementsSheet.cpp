@@ -6,6 +6,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 #include "settings/AcknowledgementRow.h"
 #include "widgets/TileButton.h"
 
@@ -42,6 +45,7 @@ AcknowledgementsSheet::AcknowledgementsSheet(
                           - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
     m_list->setWidget(makeList(credits, textWidth));
     column.addWidget(m_list, 1);
+    fillTextsInSight();
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -62,10 +66,43 @@ QWidget* AcknowledgementsSheet::makeList(const std::vector<Acknowledgement>& cre
     rows->setContentsMargins(0, 0, listTrailingPadding, 0);
     rows->setSpacing(rowSpacing);
     for (const Acknowledgement& credit : credits) {
-        rows->addWidget(new AcknowledgementRow(credit, longTextLength, longTextHeight, textWidth, list));
+        m_rows.push_back(new AcknowledgementRow(credit, longTextLength, longTextHeight, textWidth, list));
+        rows->addWidget(m_rows.back());
     }
     rows->addStretch(1);
     return list;
+}
+
+void AcknowledgementsSheet::showEvent(QShowEvent* event)
+{
+    AccentBarSheet::showEvent(event);
+    if (!std::exchange(m_filling, true)) {
+        QMetaObject::invokeMethod(this, &AcknowledgementsSheet::fillNextText, Qt::QueuedConnection);
+    }
+}
+
+void AcknowledgementsSheet::fillTextsInSight()
+{
+    // The list can show no more than the sheet is tall.
+    int top = 0;
+    for (AcknowledgementRow* row : m_rows) {
+        if (top >= sheetHeight) {
+            return;
+        }
+        row->fillText();
+        top += row->sizeHint().height() + rowSpacing;
+    }
+}
+
+void AcknowledgementsSheet::fillNextText()
+{
+    const auto waiting
+        = std::find_if(m_rows.begin(), m_rows.end(), [](const AcknowledgementRow* row) { return !row->isFilled(); });
+    if (waiting == m_rows.end()) {
+        return;
+    }
+    (*waiting)->fillText();
+    QMetaObject::invokeMethod(this, &AcknowledgementsSheet::fillNextText, Qt::QueuedConnection);
 }
 
 void AcknowledgementsSheet::defaultAction()

@@ -9,9 +9,13 @@ class QScrollArea;
 
 namespace corvel {
 
+class AcknowledgementRow;
+
 /// The credits of the outside works Corvel is built with, each with its role, its licence and the
 /// licence's full text, in a list that scrolls under a fixed title and Done button. Return, Escape
-/// and Done close it. Texts can be selected and copied; a long one scrolls in a box of its own.
+/// and Done close it. Texts can be selected and copied; a long one scrolls in a box of its own, by its
+/// bar and keys, while the wheel always scrolls the list. The texts out of sight at first are put in
+/// once the sheet is on screen, one each turn of the event loop, so that the sheet opens at once.
 class AcknowledgementsSheet : public AccentBarSheet {
     Q_OBJECT
 
@@ -28,13 +32,20 @@ public:
     QScrollArea& list() const { return *m_list; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void defaultAction() override;
     void cancelAction() override;
 
 private:
-    static QWidget* makeList(const std::vector<Acknowledgement>& credits, int textWidth);
+    QWidget* makeList(const std::vector<Acknowledgement>& credits, int textWidth);
+    /// Puts in the texts of the rows the list shows at first.
+    void fillTextsInSight();
+    /// Puts in the next text still waiting, and asks to be called again while one was.
+    void fillNextText();
 
     QScrollArea* m_list;
+    std::vector<AcknowledgementRow*> m_rows;
+    bool m_filling = false;
 };
 
 } // namespace corvel

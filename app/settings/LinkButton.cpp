@@ -6,10 +6,18 @@
 #include <cmath>
 
 #include "appearance/Fonts.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/TileButton.h"
 #include "widgets/TilePressStyle.h"
 
 namespace corvel {
+
+namespace {
+
+/// Room around the title for the focus ring, so that the ring never crosses the letters.
+constexpr double ringRoom = KeyboardFocus::ringWidth + 1;
+
+} // namespace
 
 LinkButton::LinkButton(const QString& title, const QColor& color, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent)
@@ -35,8 +43,8 @@ void LinkButton::setColor(const QColor& color)
 QSize LinkButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return {
-        static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))), static_cast<int>(std::ceil(metrics.height()))};
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()) + 2 * ringRoom)),
+        static_cast<int>(std::ceil(metrics.height() + 2 * ringRoom))};
 }
 
 void LinkButton::paintEvent(QPaintEvent*)
@@ -50,7 +58,8 @@ void LinkButton::paintEvent(QPaintEvent*)
     }
     painter.setFont(font());
     painter.setPen(m_color);
-    painter.drawText(QPointF(0, QFontMetricsF(font()).ascent()), text());
+    painter.drawText(QPointF(ringRoom, ringRoom + QFontMetricsF(font()).ascent()), text());
+    KeyboardFocus::paintRing(painter, *this, rect());
 }
 
 } // namespace corvel

@@ -7,8 +7,8 @@
 
 namespace corvel {
 
-/// A button drawn as a link: its title alone, in the accent, with a pointing hand over it. Never
-/// takes the keyboard focus; faded while disabled.
+/// A button drawn as a link: its title alone, in the accent, with a pointing hand over it; faded
+/// while disabled. Takes the keyboard focus where the screen offers it (`KeyboardFocus`).
 class LinkButton : public QAbstractButton {
     Q_OBJECT
 

@@ -2,7 +2,16 @@
 
 #include <QPainter>
 
+#include "widgets/KeyboardFocus.h"
+
 namespace corvel {
+
+namespace {
+
+/// Inside the widest outline a row draws, its selected accent's.
+constexpr double ringInset = 3;
+
+} // namespace
 
 OptionRow::OptionRow(QWidget* parent) : QAbstractButton(parent)
 {
@@ -36,6 +45,11 @@ void OptionRow::strokeOutline(QPainter& painter, const QRectF& bounds, const QCo
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2));
     painter.restore();
+}
+
+void OptionRow::paintFocusRing(QPainter& painter) const
+{
+    KeyboardFocus::paintRing(painter, *this, QRectF(rect()).adjusted(ringInset, ringInset, -ringInset, -ringInset));
 }
 
 } // namespace corvel

@@ -99,6 +99,7 @@ void OptionSwitch::paintEvent(QPaintEvent*)
     painter.setFont(drawn.label.font);
     painter.setPen(Palette::text);
     painter.drawText(drawn.labelArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, drawn.label.text);
+    paintFocusRing(painter);
 }
 
 void OptionSwitch::paintCell(QPainter& painter, const QRectF& cell, const QString& text, bool current) const

@@ -24,6 +24,7 @@
 #include "settings/ThemeOption.h"
 #include "settings/VersionLine.h"
 #include "widgets/BackButton.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/TextFit.h"
 #include "widgets/TileButton.h"
 #include "widgets/UpdateCommand.h"
@@ -78,7 +79,8 @@ SettingsView::SettingsView(Library& library, Appearance& appearance, Actions act
     auto* screen = new QVBoxLayout(this);
     screen->setContentsMargins(36, 24, 36, 24);
     screen->setSpacing(blockSpacing);
-    screen->addWidget(makeHeader());
+    QWidget* header = makeHeader();
+    screen->addWidget(header);
     auto* body = new QHBoxLayout;
     body->setSpacing(columnSpacing);
     body->addWidget(makeLeftColumn());
@@ -90,6 +92,20 @@ SettingsView::SettingsView(Library& library, Appearance& appearance, Actions act
     observe(this, &appearance, {&Appearance::accentChoiceChanged}, [this] { followAccent(); });
     connect(&library, &Library::resettingChanged, this, &SettingsView::followResetting);
     connect(&library.tilePhotos(), &TilePhotos::enabledChanged, this, [this](bool on) { m_tilePhotos->setOn(on); });
+
+    // Tab walks the controls in reading order, the order they were made in; the preview's button is
+    // a picture of one and stays out. The screen holds the focus itself until then, so that no
+    // control is marked before the keyboard is used.
+    for (QWidget* part : {header, m_leftColumn->widget(), m_reset->parentWidget(), m_updateLink->parentWidget()}) {
+        KeyboardFocus::offerButtons(*part);
+    }
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void SettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* SettingsView::makeHeader()
@@ -122,6 +138,8 @@ QWidget* SettingsView::makeLeftColumn()
 
     m_leftColumn = new QScrollArea(this);
     m_leftColumn->setObjectName(QStringLiteral("settings.leftColumn"));
+    // Tab passes through to the controls; the column scrolls to show the one it reaches.
+    m_leftColumn->setFocusPolicy(Qt::NoFocus);
     m_leftColumn->setFrameShape(QFrame::NoFrame);
     m_leftColumn->setWidgetResizable(true);
     m_leftColumn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -49,6 +49,9 @@ public:
     TileButton& resetButton() const { return *m_reset; }
     AppearancePreview& preview() const { return *m_preview; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* makeHeader();
     QWidget* makeLeftColumn();

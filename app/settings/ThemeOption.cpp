@@ -31,6 +31,7 @@ void ThemeOption::paintEvent(QPaintEvent*)
     painter.setFont(Fonts::capitals(Fonts::antonFont(17), 0.5));
     painter.setPen(isSelected() ? Palette::darkText : Palette::text);
     painter.drawText(bounds, Qt::AlignCenter | Qt::TextSingleLine, text());
+    paintFocusRing(painter);
 }
 
 } // namespace corvel

@@ -9,6 +9,7 @@
 #include "common/UpdatePage.h"
 #include "library/Library.h"
 #include "saved/SavedViewList.h"
+#include "shell/AboutDialog.h"
 #include "shell/ContentView.h"
 #include "statistics/StatisticsMenu.h"
 #include "widgets/UpdateCommand.h"
@@ -86,11 +87,22 @@ void MainWindow::addHelpMenu()
 {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu.help"));
+    // Where a Linux desktop looks for what macOS puts first in the application menu.
+    QAction* about = help->addAction(QStringLiteral("About Corvel"));
+    about->setObjectName(QStringLiteral("command.about"));
+    about->setMenuRole(QAction::NoRole);
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
     QAction* update = help->addAction(QStringLiteral("Check for Updates…"));
     update->setObjectName(QStringLiteral("command.checkForUpdates"));
     update->setEnabled(hasUpdatePage());
     connect(update, &QAction::triggered, this,
         [this] { UpdateCommand::run([this](QDialog* message) { m_content->presentModal(message); }); });
+}
+
+void MainWindow::showAbout()
+{
+    m_content->presentModal(
+        new AboutDialog(m_content->appearance(), hasUpdatePage() ? updatePageUrl() : QUrl(), [] { openUpdatePage(); }));
 }
 
 void MainWindow::bringForward()

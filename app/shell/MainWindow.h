@@ -41,6 +41,7 @@ private:
     void addFileMenu();
     void addViewMenu();
     void addHelpMenu();
+    void showAbout();
     void keepScreenFocus();
     void returnFocus();
 

@@ -209,6 +209,11 @@ void SourcesView::buildTiles()
             renumber(tile, entry);
         } else {
             tile = makeTile(entry);
+            // A folder added while the screen shows, from outside as often as not (a drop, another
+            // copy handing over): its tile may land below what is in sight, and with it the scan.
+            if (entry.kind == Kind::folder && !m_order.empty()) {
+                m_reveal = tile;
+            }
         }
         tile->setObjectName(entry.identifier);
         kept.emplace(key, tile);
@@ -236,6 +241,23 @@ void SourcesView::buildTiles()
     } else {
         markSelection();
     }
+    if (m_reveal) {
+        QMetaObject::invokeMethod(this, &SourcesView::revealNewTile, Qt::QueuedConnection);
+    }
+}
+
+void SourcesView::revealNewTile()
+{
+    if (!m_reveal || m_scroll == nullptr) {
+        return;
+    }
+    m_gridHost->layout()->activate();
+    // Until the scroll view has made the grid tall enough for the tile, its next resize tries again.
+    if (m_reveal->geometry().bottom() >= m_gridHost->height()) {
+        return;
+    }
+    scrollToShow(*m_reveal);
+    m_reveal = nullptr;
 }
 
 QWidget* SourcesView::tile(int index) const
@@ -320,8 +342,13 @@ void SourcesView::scrollToSelection()
         return;
     }
     m_gridHost->layout()->activate();
+    scrollToShow(*selected);
+}
+
+void SourcesView::scrollToShow(const QWidget& shown)
+{
     QScrollBar* bar = m_scroll->verticalScrollBar();
-    const QRect frame = selected->geometry();
+    const QRect frame = shown.geometry();
     const int visible = m_scroll->viewport()->height();
     const int current = bar->value();
     int target = current;
@@ -373,6 +400,10 @@ bool SourcesView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_gridHost && event->type() == QEvent::Resize) {
         m_columns = gridColumns(m_gridHost->width(), tileMinimumWidth, tileSpacing).count;
+        if (m_reveal) {
+            // The grid lays its tiles out once this event is through.
+            QMetaObject::invokeMethod(this, &SourcesView::revealNewTile, Qt::QueuedConnection);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

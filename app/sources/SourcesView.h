@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -31,7 +32,7 @@ class TileGrid;
 /// The start screen: the header, the library's two newest notices and a grid of numbered tiles,
 /// one per source, plus the tiles that add a folder or try the sample library. The arrow keys move
 /// a selection over the tiles, Return opens the selected one, and a selection out of sight is
-/// scrolled into view.
+/// scrolled into view, as is the tile of a folder added while the screen shows.
 class SourcesView : public QWidget {
     Q_OBJECT
 
@@ -88,6 +89,10 @@ private:
     void showNotices();
     void markSelection();
     void scrollToSelection();
+    /// Scrolls, animated, by as little as brings all of `shown` into sight.
+    void scrollToShow(const QWidget& shown);
+    /// Brings a tile that was just added into sight once the grid has a place for it.
+    void revealNewTile();
 
     Library& m_library;
     OpenStatistics m_openStatistics;
@@ -106,6 +111,8 @@ private:
     QList<NoticeBanner*> m_banners;
     std::optional<int> m_selection;
     int m_columns = 1;
+    /// A new folder's tile waiting to be scrolled into sight.
+    QPointer<QWidget> m_reveal;
 };
 
 } // namespace corvel

@@ -21,8 +21,10 @@ StatisticsMenu::StatisticsMenu(QMenu& menu, SavedViewsSource savedViews, QObject
     , m_menu(menu)
     , m_savedViews(std::move(savedViews))
 {
-    addItem(QStringLiteral("Back to Sources"), QStringLiteral("statistics.menu.back"),
+    QAction* back = addItem(QStringLiteral("Back to Sources"), QStringLiteral("statistics.menu.back"),
         QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), [this](StatisticsModel&) { m_commands->back(); });
+    // Alt+Left is Back everywhere on a Linux desktop.
+    back->setShortcuts({back->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left)});
     m_menu.addSeparator();
     addItem(QStringLiteral("Previous Statistic"), QStringLiteral("statistics.menu.previous"), {},
         [](StatisticsModel& model) {

@@ -7,6 +7,7 @@
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/TilePressStyle.h"
 
 namespace corvel {
@@ -55,6 +56,7 @@ void BackButton::paintEvent(QPaintEvent*)
     const double baseline = height() / 2.0 + (metrics.ascent() - metrics.descent()) / 2;
     painter.drawText(QPointF(0, baseline), arrowText);
     painter.drawText(QPointF(metrics.horizontalAdvance(arrowText) + spacing, baseline), titleText);
+    KeyboardFocus::paintRing(painter, *this, rect());
 }
 
 } // namespace corvel

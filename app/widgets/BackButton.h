@@ -8,7 +8,7 @@ namespace corvel {
 
 /// The way back to the sources screen at the top left of a screen: an arrow and "Sources" in small
 /// tracked capitals, at least 44 px tall, clickable over its whole rectangle. Assistive technology
-/// reads "Sources" only. Never takes the keyboard focus.
+/// reads "Sources" only. Takes the keyboard focus only where a screen offers it (`KeyboardFocus`).
 class BackButton : public QAbstractButton {
     Q_OBJECT
 

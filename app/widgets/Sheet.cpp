@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "appearance/Palette.h"
+#include "widgets/KeyboardFocus.h"
 
 namespace corvel {
 
@@ -21,6 +22,17 @@ void Sheet::cancelAction()
 void Sheet::fitHeight()
 {
     setFixedSize(m_width, hasHeightForWidth() ? heightForWidth(m_width) : sizeHint().height());
+}
+
+void Sheet::showEvent(QShowEvent* event)
+{
+    KeyboardFocus::offerButtons(*this);
+    // Left without a focus, the window would give it to its first button, which Return would then
+    // press in place of the default action.
+    if (focusWidget() == nullptr) {
+        setFocus(Qt::OtherFocusReason);
+    }
+    QDialog::showEvent(event);
 }
 
 void Sheet::keyPressEvent(QKeyEvent* event)

@@ -6,8 +6,9 @@ namespace corvel {
 
 /// The base of Corvel's sheets: a window-modal dialog of a fixed width whose height follows its
 /// content, on the dark background. It is only ever opened with `open()`, its result delivered by
-/// signal. Return runs its default action and Escape its cancel action, since its buttons take no
-/// keyboard focus; closing the window counts as Escape.
+/// signal. Its buttons are reached with Tab and pressed with Space or Return, as in any dialog; with
+/// no button focused, Return runs its default action. Escape runs its cancel action, and closing the
+/// window counts as Escape. It opens with no control marked, unless a sheet focuses one of its own.
 class Sheet : public QDialog {
     Q_OBJECT
 
@@ -24,6 +25,7 @@ protected:
     /// the content is in place, and again when it changes.
     void fitHeight();
 
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void reject() override;

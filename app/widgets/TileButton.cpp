@@ -7,6 +7,7 @@
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/TextFit.h"
 #include "widgets/TilePressStyle.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr double borderWidth = 1.5;
 constexpr double arrowSpacing = 6;
 constexpr double minimumTitleScale = 0.8;
+/// On an accent fill the focus colour may be the fill's own: the ring lies inside, in the ink.
+constexpr double innerRingInset = 3;
 const QString arrowText = QStringLiteral("→");
 
 QFont titleFont()
@@ -127,6 +130,12 @@ void TileButton::paintEvent(QPaintEvent*)
     if (colours.border) {
         painter.setPen(QPen(*colours.border, borderWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.drawRect(bounds.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2));
+    }
+    if (m_style == Style::accent) {
+        const double inset = innerRingInset;
+        KeyboardFocus::paintRing(painter, *this, bounds.adjusted(inset, inset, -inset, -inset), colours.ink);
+    } else {
+        KeyboardFocus::paintRing(painter, *this, bounds);
     }
     const QRectF content = bounds.adjusted(horizontalPadding, 0, -horizontalPadding, 0);
     const double titleWidth = content.width() - arrowRoom(m_arrow);

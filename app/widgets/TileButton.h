@@ -13,8 +13,8 @@ namespace corvel {
 
 /// The flat, square-cornered button of the tiles' button rows and of the notice banners: its title
 /// in small tracked capitals, at least 44 px tall, as wide as it is offered (or, at its ideal size,
-/// as its content), and for buttons that lead somewhere an arrow at the right end. Never takes the
-/// keyboard focus; its accessible name is the title as written.
+/// as its content), and for buttons that lead somewhere an arrow at the right end. Takes the keyboard
+/// focus only where a screen offers it (`KeyboardFocus`); its accessible name is the title as written.
 class TileButton : public QAbstractButton {
     Q_OBJECT
 

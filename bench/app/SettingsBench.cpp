@@ -1,6 +1,7 @@
 // The settings screen at 1280 × 820: a drag in the custom colour dialog repaints the window within
 // one frame (16.7 ms) and writes the defaults at most twice a second; the acknowledgements sheet
-// opens (made, laid out and painted) in under 100 ms.
+// opens (made, laid out and painted) in under 100 ms, the texts out of sight following in the
+// event loop.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "library/Library.h"
 #include "platform/MemoryDefaults.h"
 #include "settings/Acknowledgement.h"
+#include "settings/AcknowledgementRow.h"
 #include "settings/AcknowledgementsSheet.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
@@ -129,20 +132,37 @@ void colourDragWrites(benchmark::State& state)
 }
 BENCHMARK(colourDragWrites)->Iterations(1)->Unit(benchmark::kSecond);
 
+bool allTextsIn(const AcknowledgementsSheet& sheet)
+{
+    const auto rows = sheet.findChildren<AcknowledgementRow*>();
+    return std::all_of(rows.begin(), rows.end(), [](const AcknowledgementRow* row) { return row->isFilled(); });
+}
+
 /// The acknowledgements sheet made, laid out and painted; the first run also reads the licence texts.
+/// Apart, untimed: how long after that the event loop takes to put in the texts out of sight.
 void acknowledgementsOpen(benchmark::State& state)
 {
     QElapsedTimer first;
     first.start();
     Acknowledgements::all();
     state.counters["licence_texts_read_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    double filling = 0;
     for (auto _ : state) {
         AcknowledgementsSheet sheet(Acknowledgements::all(), AccentColors{});
         sheet.show();
         QImage frame(sheet.size(), QImage::Format_ARGB32_Premultiplied);
         sheet.render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        QElapsedTimer clock;
+        clock.start();
+        while (!allTextsIn(sheet)) {
+            QApplication::processEvents();
+        }
+        filling += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
     }
+    state.counters["texts_out_of_sight_in_ms"] = benchmark::Counter(filling, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(acknowledgementsOpen)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,14 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <fstream>
 
 #include "settings/AcknowledgementRow.h"
@@ -126,6 +129,16 @@ private slots:
         auto* qt = qobject_cast<QPlainTextEdit*>(rows[5]->textView());
         QVERIFY(qt != nullptr && qt->isReadOnly());
         QCOMPARE(qt->height(), AcknowledgementsSheet::longTextHeight);
+        // What shows at first is there at once; the texts further down come in once the sheet is up.
+        QCOMPARE(qobject_cast<QLabel*>(rows[0]->textView())->text(), Acknowledgements::all()[0].text);
+        for (qsizetype index = 0; index < rows.size(); ++index) {
+            const QString& text = Acknowledgements::all()[static_cast<std::size_t>(index)].text;
+            if (auto* box = qobject_cast<QPlainTextEdit*>(rows[index]->textView())) {
+                QTRY_COMPARE(box->toPlainText(), text);
+            } else {
+                QTRY_COMPARE(qobject_cast<QLabel*>(rows[index]->textView())->text(), text);
+            }
+        }
 
         // The list scrolls between the title and the Done row, which stay in place.
         QScrollBar* scroll = sheet.list().verticalScrollBar();
@@ -136,6 +149,38 @@ private slots:
         scroll->setValue(scroll->maximum());
         QCOMPARE(done->mapTo(&sheet, QPoint()), donePlace);
         QVERIFY(saveScreen(sheet, QStringLiteral("settings"), QStringLiteral("acknowledgements-end")));
+    }
+
+    void theWheelOverALongTextScrollsTheWholeList()
+    {
+        AcknowledgementsSheet sheet(Acknowledgements::all(), AccentColors{});
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const auto rows = sheet.findChildren<AcknowledgementRow*>();
+        QTRY_VERIFY(
+            std::all_of(rows.begin(), rows.end(), [](const AcknowledgementRow* row) { return row->isFilled(); }));
+        auto* qt = qobject_cast<QPlainTextEdit*>(rows[5]->textView());
+        QScrollBar* list = sheet.list().verticalScrollBar();
+        sheet.list().ensureWidgetVisible(qt);
+        const int before = list->value();
+        QVERIFY(before < list->maximum());
+
+        // A turn of the wheel with the pointer over the licence moves the list, as over any text.
+        const QPoint over = qt->viewport()->rect().center();
+        QWheelEvent wheel(QPointF(over), QPointF(qt->viewport()->mapToGlobal(over)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Delivered as the window system delivers it, which lets an ignored wheel go on to the parents.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(qt->viewport(), &wheel);
+        QVERIFY(list->value() > before);
+        QCOMPARE(qt->verticalScrollBar()->value(), 0);
+
+        // Its own bar still scrolls the box, and its text can still be selected and copied.
+        qt->verticalScrollBar()->setValue(qt->verticalScrollBar()->maximum());
+        QVERIFY(qt->verticalScrollBar()->value() > 0);
+        qt->selectAll();
+        qt->copy();
+        QCOMPARE(QApplication::clipboard()->text(), Acknowledgements::all()[5].text);
     }
 
     void returnEscapeAndDoneCloseTheSheet_data()

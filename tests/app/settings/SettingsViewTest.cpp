@@ -2,6 +2,7 @@
 #include <QColorDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -9,7 +10,10 @@
 #include <QTest>
 
 #include "appearance/Appearance.h"
+#include "appearance/DarkTheme.h"
+#include "common/UpdatePage.h"
 #include "settings/AccentOption.h"
+#include "settings/AcknowledgementsSheet.h"
 #include "settings/AppearancePreview.h"
 #include "settings/OptionSwitch.h"
 #include "settings/SettingsSection.h"
@@ -81,6 +85,42 @@ QAbstractButton* alertButton(QMessageBox& alert, QMessageBox::ButtonRole role)
         }
     }
     return nullptr;
+}
+
+/// What names a control in the walk: its identifier, else its accessible name.
+QString nameOf(const QWidget* widget)
+{
+    if (widget == nullptr) {
+        return QStringLiteral("(none)");
+    }
+    return widget->objectName().isEmpty() ? widget->accessibleName() : widget->objectName();
+}
+
+/// The controls of the screen in the order Tab reaches them; the update link only when the build
+/// names a web page.
+QStringList controlsInTabOrder()
+{
+    QStringList names{QStringLiteral("back"), QStringLiteral("Dark"), QStringLiteral("tilePhotos.switch")};
+    for (const AccentPreset preset : AccentPresets::allCases()) {
+        names << QStringLiteral("accent.") + QString::fromUtf8(AccentPresets::name(preset));
+    }
+    names << QStringLiteral("accent.Custom") << QStringLiteral("reset");
+    if (hasUpdatePage()) {
+        names << QStringLiteral("about.checkForUpdates");
+    }
+    names << QStringLiteral("acknowledgements.open");
+    return names;
+}
+
+int pixelsOf(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 } // namespace
@@ -301,6 +341,120 @@ private slots:
         QVERIFY(saveScreen(*failed, QStringLiteral("settings"), QStringLiteral("reset-failed")));
         failed->accept();
         QCOMPARE(library.folders().size(), 1U);
+    }
+
+    void tabAndShiftTabWalkTheControlsInReadingOrderAndRingTheFocusedOne()
+    {
+        LibraryHarness harness;
+        auto library = harness.make();
+        SettingsWindow settings(*library, harness);
+        QVERIFY(settings.laidOut());
+        settings.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&settings.window));
+        // The screen holds the keys, and no control is marked, until the keyboard is used.
+        QTRY_VERIFY(settings.view().hasFocus());
+
+        const QStringList expected = controlsInTabOrder();
+        QStringList walked;
+        for (qsizetype step = 0; step <= expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            walked << nameOf(focused);
+            // The focused control wears the ring; none of the others does.
+            QVERIFY2(pixelsOf(focused->grab().toImage(), DarkTheme::focus) >= focused->height(),
+                qPrintable(nameOf(focused)));
+            if (walked.size() == 3) {
+                QVERIFY(
+                    saveScreen(settings.window, QStringLiteral("keyboard"), QStringLiteral("settings-switch-focused")));
+            }
+        }
+        QCOMPARE(walked, expected + QStringList{expected.front()});
+        QCOMPARE(pixelsOf(settings.window.grab().toImage(), DarkTheme::focus),
+            pixelsOf(QApplication::focusWidget()->grab().toImage(), DarkTheme::focus));
+
+        QStringList back;
+        for (qsizetype step = 0; step < expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            back.prepend(nameOf(QApplication::focusWidget()));
+        }
+        QCOMPARE(back, expected);
+    }
+
+    void spaceAndReturnPressTheFocusedControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        for (const int key : {int(Qt::Key_Space), int(Qt::Key_Return)}) {
+            const QString with = key == Qt::Key_Space ? QStringLiteral(" with Space") : QStringLiteral(" with Return");
+            for (const char* control :
+                {"back", "tilePhotos.switch", "accent.Garnet", "accent.Custom", "reset", "acknowledgements.open"}) {
+                QTest::newRow(qPrintable(QString::fromLatin1(control) + with)) << QString::fromLatin1(control) << key;
+            }
+        }
+    }
+
+    void spaceAndReturnPressTheFocusedControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        LibraryHarness harness;
+        auto library = harness.make();
+        SettingsWindow settings(*library, harness);
+        QVERIFY(settings.laidOut());
+        settings.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&settings.window));
+        QTRY_VERIFY(settings.view().hasFocus());
+        for (qsizetype step = 0; step <= controlsInTabOrder().indexOf(control); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(nameOf(QApplication::focusWidget()), control);
+
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        if (control == QStringLiteral("back")) {
+            QCOMPARE(settings.content().screen().kind, ScreenKind::sources);
+        } else if (control == QStringLiteral("tilePhotos.switch")) {
+            QVERIFY(!library->tilePhotos().isEnabled());
+        } else if (control == QStringLiteral("accent.Garnet")) {
+            QVERIFY(settings.content().appearance().accentChoice() == AccentChoice::preset(AccentPreset::garnet));
+        } else if (control == QStringLiteral("accent.Custom")) {
+            QTRY_VERIFY(settings.find<QColorDialog>(QStringLiteral("accent.picker")) != nullptr);
+        } else if (control == QStringLiteral("reset")) {
+            QVERIFY(settings.find<QMessageBox>(QStringLiteral("reset.alert"))->isVisible());
+        } else {
+            QVERIFY(settings.find<AcknowledgementsSheet>(QStringLiteral("acknowledgements"))->isVisible());
+        }
+    }
+
+    void escapeClosesTheResetAlertAndTheAcknowledgementsOpenedFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("reset alert") << QStringLiteral("reset") << QStringLiteral("reset.alert");
+        QTest::newRow("acknowledgements")
+            << QStringLiteral("acknowledgements.open") << QStringLiteral("acknowledgements");
+    }
+
+    void escapeClosesTheResetAlertAndTheAcknowledgementsOpenedFromTheKeyboard()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, sheet);
+        LibraryHarness harness;
+        auto library = harness.make();
+        SettingsWindow settings(*library, harness);
+        QVERIFY(settings.laidOut());
+        settings.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&settings.window));
+        settings.find<QWidget>(control)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QPointer<QWidget> shown = settings.find<QWidget>(sheet);
+        QVERIFY(shown != nullptr && shown->isVisible());
+        QTRY_VERIFY(QApplication::activeWindow() == shown);
+        // Tab moves within the sheet, and Escape closes it from wherever the focus is.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(shown->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!settings.content().isModalShowing());
+        QVERIFY(!library->isResetting());
     }
 
     void theBackButtonReturnsToTheSourcesFromAnywhereInItsRectangle()

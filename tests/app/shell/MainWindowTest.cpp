@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -9,9 +10,15 @@
 #include <QTest>
 
 #include "appearance/AppIcon.h"
+#include "appearance/Appearance.h"
 #include "appearance/Palette.h"
+#include "common/StoredChoices.h"
 #include "library/Library.h"
+#include "platform/MemoryDefaults.h"
 #include "saved/SavedViewList.h"
+#include "settings/LinkButton.h"
+#include "settings/VersionLine.h"
+#include "shell/AboutDialog.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
 #include "sources/SourcesView.h"
@@ -146,6 +153,69 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QCOMPARE(sources->selection(), std::optional<int>(1));
+    }
+
+    void helpOffersAboutCorvelBeforeCheckForUpdates()
+    {
+        LibraryHarness harness;
+        auto library = harness.make();
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
+        QStringList items;
+        for (QAction* item : window.findChild<QMenu*>(QStringLiteral("menu.help"))->actions()) {
+            items << item->text();
+        }
+        QCOMPARE(items, (QStringList{QStringLiteral("About Corvel"), QStringLiteral("Check for Updates…")}));
+
+        window.findChild<QAction*>(QStringLiteral("command.about"))->trigger();
+        auto* about = window.findChild<AboutDialog*>(QStringLiteral("about"));
+        QVERIFY(about != nullptr && about->isVisible());
+        QCOMPARE(about->windowModality(), Qt::WindowModal);
+        QVERIFY(window.content().isModalShowing());
+        auto text = [&](const char* name) { return about->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+        QCOMPARE(text("about.name"), QStringLiteral("Corvel"));
+        QCOMPARE(text("about.versionLine"), VersionLine::text());
+        QVERIFY(text("about.versionLine").startsWith(QStringLiteral("Version " CORVEL_VERSION " (")));
+        QCOMPARE(text("about.licence"), QStringLiteral("Licence: GPL-3.0-or-later"));
+        QVERIFY(test::saveScreen(*about, QStringLiteral("shell"), QStringLiteral("about")));
+        QTest::keyClick(about, Qt::Key_Escape);
+        QTRY_VERIFY(!window.content().isModalShowing());
+    }
+
+    void theAboutDialogLinksTheWebPageWhenThereIsOne_data()
+    {
+        QTest::addColumn<QUrl>("page");
+        QTest::addColumn<int>("key");
+        QTest::newRow("a page, closed with Return")
+            << QUrl(QStringLiteral("https://corvel.example/")) << int(Qt::Key_Return);
+        QTest::newRow("no page, closed with Escape") << QUrl() << int(Qt::Key_Escape);
+    }
+
+    void theAboutDialogLinksTheWebPageWhenThereIsOne()
+    {
+        QFETCH(QUrl, page);
+        QFETCH(int, key);
+        StoredChoices choices{std::make_shared<MemoryDefaults>()};
+        Appearance appearance(choices);
+        QWidget window;
+        window.show();
+        int opened = 0;
+        auto* about = new AboutDialog(
+            appearance, page, [&opened] { ++opened; }, &window);
+        QSignalSpy finished(about, &QDialog::finished);
+        about->open();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        auto* link = about->findChild<LinkButton*>(QStringLiteral("about.webPage"));
+        QCOMPARE(link != nullptr, !page.isEmpty());
+        if (link != nullptr) {
+            QCOMPARE(link->text(), QStringLiteral("https://corvel.example/"));
+            QTest::mouseClick(link, Qt::LeftButton);
+            QCOMPARE(opened, 1);
+            QVERIFY(test::saveScreen(*about, QStringLiteral("shell"), QStringLiteral("about-with-page")));
+        }
+        QTest::keyClick(about, static_cast<Qt::Key>(key));
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!about->isVisible());
     }
 
     void theFirstDroppedItemIsOpened()

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -120,6 +121,37 @@ private slots:
         auto text = [&](const char* name) { return view->findChild<TextLine*>(QString::fromLatin1(name))->text(); };
         QCOMPARE(text("statistics.source"), QStringLiteral("Trip"));
         QCOMPARE(text("statistics.photoCount"), QStringLiteral("3 photos"));
+    }
+
+    void backToSourcesAnswersItsKeyAndAltLeft_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifier");
+        QTest::newRow("Ctrl+[") << int(Qt::Key_BracketLeft) << int(Qt::ControlModifier);
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+    }
+
+    void backToSourcesAnswersItsKeyAndAltLeft()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifier);
+        LibraryHarness harness;
+        const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
+        auto library = harness.make();
+        library->addFolderSource(folder);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ContentView& content = window.content();
+        const SourceSelection selection(SourceRecordId{library->source(FolderSource::locationOf(folder))->record->id});
+        QVERIFY(QTest::qWaitFor([&] { return content.statistics().isCached(selection); }, LibraryHarness::patience));
+        content.setScreen({ScreenKind::statistics, selection});
+        QTRY_VERIFY(content.statisticsView() != nullptr && content.statisticsView()->hasFocus());
+
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifier));
+        QTRY_COMPARE(content.screen().kind, ScreenKind::sources);
     }
 
     void theRescanIsOfferedOnlyWhileNothingScans()

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 #include "library/Bookmark.h"
@@ -17,6 +18,7 @@
 #include "sources/TileEnvironment.h"
 #include "sources/TileGrid.h"
 #include "sources/TileInteraction.h"
+#include "support/AppTest.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
 #include "widgets/TileButton.h"
@@ -222,6 +224,43 @@ private slots:
         }
         QCOMPARE(view.selection(), std::optional<int>(63));
         QTRY_VERIFY(view.tile(63)->visibleRegion().boundingRect().height() == view.tile(63)->height());
+    }
+
+    void aFolderHandedOverBelowTheFoldIsScrolledIntoSight()
+    {
+        LibraryHarness harness;
+        std::vector<Defaults::Data> bookmarks;
+        for (int i = 0; i < 24; ++i) {
+            const auto folder = harness.photos() / ("Folder " + std::to_string(i));
+            std::filesystem::create_directories(folder);
+            bookmarks.push_back(Bookmark::make(folder));
+        }
+        harness.defaults()->set("folder.bookmarks", bookmarks);
+        auto library = harness.make();
+        Screen screen(*library);
+        SourcesView& view = screen.view;
+        view.resize(1240, 720);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+        QVERIFY(view.scrollArea()->widget()->height() > 2 * view.height());
+        QCOMPARE(bar->value(), 0);
+        const std::vector<QWidget*> before = view.tiles();
+
+        const auto handedOver = harness.photos() / "Handed over";
+        std::filesystem::create_directories(handedOver);
+        library->openItem(handedOver);
+        QWidget* added = nullptr;
+        for (QWidget* tile : view.tiles()) {
+            if (std::find(before.begin(), before.end(), tile) == before.end()) {
+                added = tile;
+            }
+        }
+        QVERIFY(added != nullptr);
+        QTRY_VERIFY(added->visibleRegion().boundingRect().size() == added->size());
+        QVERIFY(bar->value() > 0);
+        QVERIFY(!view.selection().has_value());
+        QVERIFY(test::saveScreen(view, QStringLiteral("sources"), QStringLiteral("handed-over-folder")));
     }
 
     void folderTilesRunTheirFaceAndKeepNamesPlain()

@@ -3,7 +3,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "appearance/DarkTheme.h"
+#include "support/AppTest.h"
 #include "widgets/Sheet.h"
+#include "widgets/TileButton.h"
 
 namespace corvel {
 
@@ -32,9 +35,44 @@ protected:
     }
 };
 
+/// A sheet with two buttons that count their presses.
+class ButtonsSheet : public Sheet {
+public:
+    explicit ButtonsSheet(QWidget* parent) : Sheet(300, parent)
+    {
+        auto* column = new QVBoxLayout(this);
+        for (const QString& title : {QStringLiteral("One"), QStringLiteral("Two")}) {
+            auto* button = new TileButton(
+                title, TileButton::Style::outline, false, [this, title] { pressed << title; }, this);
+            button->setObjectName(title);
+            column->addWidget(button);
+        }
+        fitHeight();
+    }
+
+    QStringList pressed;
+    int defaults = 0;
+
+protected:
+    void defaultAction() override { ++defaults; }
+};
+
+/// How many pixels of `widget`'s picture are in `colour`.
+int pixelsOf(QWidget& widget, const QColor& colour)
+{
+    const QImage image = widget.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
-class SheetTest : public QObject {
+class SheetTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
@@ -65,6 +103,41 @@ private slots:
         QCOMPARE(sheet.defaults, defaults);
         QCOMPARE(sheet.cancels, cancels);
         QCOMPARE(sheet.isVisible(), stillOpen);
+    }
+
+    void tabWalksTheButtonsWhichSpaceAndReturnPress()
+    {
+        QWidget window;
+        window.show();
+        ButtonsSheet sheet(&window);
+        sheet.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto* one = sheet.findChild<TileButton*>(QStringLiteral("One"));
+        auto* two = sheet.findChild<TileButton*>(QStringLiteral("Two"));
+        // Nothing is marked until the keyboard is used, and Return still runs the default action.
+        QVERIFY(!one->hasFocus() && !two->hasFocus());
+        QCOMPARE(pixelsOf(*one, DarkTheme::focus), 0);
+        QTest::keyClick(&sheet, Qt::Key_Return);
+        QCOMPARE(sheet.defaults, 1);
+
+        QTest::keyClick(&sheet, Qt::Key_Tab);
+        QVERIFY(one->hasFocus());
+        QTest::keyClick(one, Qt::Key_Tab);
+        QVERIFY(two->hasFocus());
+        QTest::keyClick(two, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(one->hasFocus());
+        // The ring runs all round the focused button.
+        QVERIFY(pixelsOf(*one, DarkTheme::focus) >= 2 * (one->width() + one->height()));
+        QCOMPARE(pixelsOf(*two, DarkTheme::focus), 0);
+        QVERIFY(test::saveScreen(sheet, QStringLiteral("widgets"), QStringLiteral("sheet-focused-button")));
+
+        QTest::keyClick(one, Qt::Key_Space);
+        QTest::keyClick(one, Qt::Key_Return);
+        QTest::keyClick(one, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(sheet.pressed, (QStringList{QStringLiteral("One"), QStringLiteral("One"), QStringLiteral("One")}));
+        QCOMPARE(sheet.defaults, 1);
+        QTest::keyClick(one, Qt::Key_Escape);
+        QVERIFY(!sheet.isVisible());
     }
 
     void closingTheWindowCountsAsEscape()
