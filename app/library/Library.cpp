@@ -24,9 +24,10 @@ std::shared_ptr<Defaults> readDefaults(const std::filesystem::path& file)
         SystemLog::errorLine(
             "defaults", "the settings file could not be read and was moved to " + defaults->movedAside()->string());
     }
-    if (defaults->stuckReason()) {
+    if (defaults->notMovedAside()) {
         SystemLog::errorLine("defaults", "the settings file " + file.string() + " could not be read nor moved aside ("
-                                             + *defaults->stuckReason() + "); choices hold until Corvel quits");
+                                             + defaults->notMovedAside()->message()
+                                             + "); choices hold until Corvel quits");
     }
     for (const std::string& key : defaults->droppedKeys()) {
         SystemLog::errorLine("defaults", "ignored in the settings: the unreadable value of \"" + key + "\"");

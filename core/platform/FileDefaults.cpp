@@ -290,7 +290,7 @@ void FileDefaults::moveAside()
             break;
         }
     }
-    m_stuckReason = std::error_code(errno, std::generic_category()).message();
+    m_notMovedAside = std::error_code(errno, std::generic_category());
 }
 
 std::optional<Defaults::Value> FileDefaults::value(std::string_view key) const
@@ -348,9 +348,9 @@ void FileDefaults::removeAll()
 
 void FileDefaults::save() const
 {
-    if (m_stuckReason) {
+    if (m_notMovedAside) {
         throw DefaultsError(DefaultsError::Cause::cannotWrite, m_file.string(),
-            "the unreadable file there could not be moved aside (" + *m_stuckReason + ")");
+            "the unreadable file there could not be moved aside (" + m_notMovedAside->message() + ")");
     }
     Json json = Json::object();
     for (const auto& [key, value] : m_values) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 
 #include "platform/Defaults.h"
 
@@ -40,7 +41,7 @@ public:
     const std::optional<std::filesystem::path>& movedAside() const noexcept { return m_movedAside; }
     /// Why an unreadable defaults file could not be moved aside, if that happened; nothing is then
     /// written over it, and every change throws `DefaultsError`.
-    const std::optional<std::string>& stuckReason() const noexcept { return m_stuckReason; }
+    const std::optional<std::error_code>& notMovedAside() const noexcept { return m_notMovedAside; }
     /// The keys whose values could not be read at start, in text order.
     const std::vector<std::string>& droppedKeys() const noexcept { return m_droppedKeys; }
 
@@ -52,7 +53,7 @@ private:
 
     std::filesystem::path m_file;
     WallClock m_clock;
-    std::optional<std::string> m_stuckReason;
+    std::optional<std::error_code> m_notMovedAside;
     std::optional<std::filesystem::path> m_movedAside;
     std::vector<std::string> m_droppedKeys;
     mutable std::mutex m_mutex;

@@ -224,7 +224,7 @@ TEST(Defaults, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver)
     test::writeFile(file, "{damaged");
     FileDefaults defaults(file, sameSecond);
     EXPECT_FALSE(defaults.movedAside());
-    ASSERT_TRUE(defaults.stuckReason());
+    EXPECT_EQ(defaults.notMovedAside(), std::make_error_code(std::errc::file_exists));
     EXPECT_THROW(defaults.set("k", true), DefaultsError);
     EXPECT_EQ(test::readFile(file), "{damaged");
 }
