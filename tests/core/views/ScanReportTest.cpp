@@ -205,11 +205,24 @@ pid_t startCommand(const std::vector<std::string>& arguments, const fs::path& ru
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out, 1);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // The command takes the termination signals as a shell would give them, whatever this test
+    // was started with (a background job ignores SIGINT).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&signals, signal);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
     auto argList = pointers(argv);
     auto envList = pointers(environment);
     const bool started
-        = posix_spawn(&child, argv.front().c_str(), &actions, nullptr, argList.data(), envList.data()) == 0;
+        = posix_spawn(&child, argv.front().c_str(), &actions, &attributes, argList.data(), envList.data()) == 0;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return started ? child : -1;
 }
@@ -275,10 +288,13 @@ TEST_F(ScanReportTest, CommandFailsWithTheErrorTextNamingItsFile)
     EXPECT_NE(noWorkFolder.err.find((notAFolder / "Corvel").string()), std::string::npos) << noWorkFolder.err;
 }
 
+class ScanReportSignalTest : public ScanReportTest, public testing::WithParamInterface<int> { };
+
 // The command blocks on its own output, which is longer than the pipe holds, while its work
 // folder exists: a signal then must not leave the folder behind.
-TEST_F(ScanReportTest, CommandStoppedBySigtermRemovesItsWorkFolder)
+TEST_P(ScanReportSignalTest, CommandStoppedByASignalRemovesItsWorkFolder)
 {
+    const int signal = GetParam();
     {
         CatalogFixture catalog(account() / LightroomLibrary::catalogFileName);
         for (int i = 0; i < 200; ++i) {
@@ -304,12 +320,14 @@ TEST_F(ScanReportTest, CommandStoppedBySigtermRemovesItsWorkFolder)
     ASSERT_EQ(working.size(), 1u);
     EXPECT_EQ(working.front().rfind("scan-report-" + std::to_string(child) + "-", 0), 0u) << working.front();
 
-    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    ASSERT_EQ(::kill(child, signal), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_EQ(entriesOf(runtime / "Corvel"), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ScanReportSignalTest, testing::Values(SIGTERM, SIGHUP, SIGINT));
 
 // Folders of runs whose process is gone go, those of a live run and anything else stay.
 TEST_F(ScanReportTest, CommandSweepsTheFoldersOfEndedRuns)
