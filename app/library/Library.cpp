@@ -14,6 +14,29 @@
 
 namespace corvel {
 
+namespace {
+
+/// The stored choices, whatever the file holds; what had to be set aside or left out is said.
+std::shared_ptr<Defaults> readDefaults(const std::filesystem::path& file)
+{
+    auto defaults = std::make_shared<FileDefaults>(file);
+    if (defaults->movedAside()) {
+        SystemLog::errorLine(
+            "defaults", "the settings file could not be read and was moved to " + defaults->movedAside()->string());
+    }
+    if (defaults->notMovedAside()) {
+        SystemLog::errorLine("defaults", "the settings file " + file.string() + " could not be read nor moved aside ("
+                                             + defaults->notMovedAside()->message()
+                                             + "); choices hold until Corvel quits");
+    }
+    for (const std::string& key : defaults->droppedKeys()) {
+        SystemLog::errorLine("defaults", "ignored in the settings: the unreadable value of \"" + key + "\"");
+    }
+    return defaults;
+}
+
+} // namespace
+
 Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths, ThreadPools& pools,
     SourceImporters importers, QObject* parent)
     : QObject(parent)
@@ -79,11 +102,7 @@ std::unique_ptr<Library> Library::live(const AppFolders& folders, ThreadPools& p
     } catch (const FolderError& error) {
         SystemLog::errorLine("defaults", error.what());
     }
-    auto defaults = std::make_shared<FileDefaults>(folders.defaultsFile());
-    if (defaults->movedAside()) {
-        SystemLog::errorLine(
-            "defaults", "the settings file could not be read and was moved to " + defaults->movedAside()->string());
-    }
+    std::shared_ptr<Defaults> defaults = readDefaults(folders.defaultsFile());
     return std::make_unique<Library>(
         std::move(store), std::move(defaults), Paths{folders.tilePhotosFolder(), folders.workFolder()}, pools);
 }

@@ -21,7 +21,7 @@ std::string phaseText(const Phase& phase)
 void logScanPhases(ScanPhases::Recorder& recorder, ContinuousClock::time_point start, const QString& sourceName)
 {
     recorder.add("scan, total", ContinuousClock::now() - start);
-    SystemLog::errorLine("scan", "scan phases of " + sourceName.toStdString() + "\n" + recorder.report());
+    SystemLog::errorLines("scan", "scan phases of " + sourceName.toStdString(), recorder.reportLines());
 }
 
 std::optional<Notice> failureNotice(const std::exception_ptr& error, const SourceState& state)

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include "platform/AppFolders.h"
 
@@ -21,15 +22,33 @@ QString socketName(const std::filesystem::path& socket)
 
 } // namespace
 
-InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent), m_server(new QLocalServer(this))
+InstanceChannel::InstanceChannel(std::chrono::milliseconds patience, QObject* parent)
+    : QObject(parent)
+    , m_server(new QLocalServer(this))
+    , m_patience(patience)
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
+    connect(m_server, &QLocalServer::newConnection, this, [this] { acceptPending(); });
+}
+
+void InstanceChannel::acceptPending()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (m_open >= maximumConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
         }
-    });
+        ++m_open;
+        connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
+        // A connection that never finishes its message must not keep its place, nor its memory.
+        QTimer::singleShot(m_patience, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+    }
 }
 
 bool InstanceChannel::listen(const std::filesystem::path& socket)

@@ -25,14 +25,22 @@ std::unique_ptr<StoreLock> heldStoreLock;
 [[noreturn]] void quitBecauseAlreadyRunning(
     std::optional<std::int32_t> pid, const AppFolders& folders, const std::optional<std::filesystem::path>& item)
 {
-    if (pid) {
-        InstanceChannel::activate(instanceSocket(folders), item, handOverTimeout);
-    }
+    const std::filesystem::path socket = instanceSocket(folders);
+    // The socket is tried even without a listed copy: the one holding the lock may run an
+    // executable since replaced on disk, which /proc no longer shows as this one.
+    const bool handedOver = InstanceChannel::activate(socket, item, handOverTimeout);
     std::string line = "already running";
     if (pid) {
         line += " as process " + std::to_string(*pid);
     }
     SystemLog::errorLine("startup", line + "; quitting");
+    if (item && !handedOver) {
+        // The running copy may listen elsewhere (another runtime folder) or not at all: the item
+        // the user asked for is then not opened, which must not pass for success.
+        SystemLog::errorLine(
+            "startup", item->string() + " was not opened: the running copy did not answer at " + socket.string());
+        std::exit(1);
+    }
     std::exit(0);
 }
 

@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <new>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <syslog.h>
 #include <unistd.h>
 
 namespace corvel {
@@ -96,10 +98,87 @@ std::optional<Defaults::Value> decode(const Json& json)
     return std::nullopt;
 }
 
+// nlohmann's error for a number beyond the range of a double.
+constexpr int numberOverflowError = 406;
+// More such numbers than this make a file damaged beyond single values.
+constexpr int maximumOverflowRepairs = 16;
+// Names tried for an unreadable file moved aside within one second.
+constexpr int maximumAsideNames = 1000;
+
+// Walks a text without building anything, so that a deep nesting is refused before it costs memory
+// or time. A number beyond the range of a double stops the walk, which notes where it ends.
+class ShapeCheck final : public nlohmann::json_sax<Json> {
+public:
+    struct Overflow {
+        std::size_t end = 0;
+        std::string token;
+    };
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool start_object(std::size_t) override { return enter(); }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override { return leave(); }
+    bool parse_error(std::size_t position, const std::string& token, const Json::exception& error) override
+    {
+        if (error.id == numberOverflowError) {
+            m_overflow = Overflow{position, token};
+        }
+        return false;
+    }
+
+    const std::optional<Overflow>& overflow() const noexcept { return m_overflow; }
+
+private:
+    bool enter() { return ++m_depth <= FileDefaults::maximumDepth; }
+    bool leave()
+    {
+        --m_depth;
+        return true;
+    }
+
+    std::size_t m_depth = 0;
+    std::optional<Overflow> m_overflow;
+};
+
+// The text as JSON within the depth bound; absent when it is not JSON or nests too deep. A number
+// beyond the range of a double, which nlohmann refuses for the whole text, reads as null instead,
+// so that it costs only the value that holds it.
+std::optional<Json> parseBounded(std::string text)
+{
+    for (int repairs = 0; repairs <= maximumOverflowRepairs; ++repairs) {
+        ShapeCheck check;
+        if (Json::sax_parse(text, &check)) {
+            Json json = Json::parse(text, nullptr, false);
+            return json.is_discarded() ? std::nullopt : std::optional<Json>(std::move(json));
+        }
+        const std::optional<ShapeCheck::Overflow>& overflow = check.overflow();
+        if (!overflow || overflow->token.size() > overflow->end) {
+            return std::nullopt;
+        }
+        const std::size_t start = overflow->end - overflow->token.size();
+        if (text.compare(start, overflow->token.size(), overflow->token) != 0) {
+            return std::nullopt;
+        }
+        text.replace(start, overflow->token.size(), "null");
+    }
+    return std::nullopt;
+}
+
+// The file's text, or absent when it is not a regular file, cannot be read or is larger than the
+// bound (even if it grows while it is read).
 std::optional<std::string> regularFileText(int descriptor)
 {
     struct stat info { };
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)
+        || static_cast<std::uintmax_t>(info.st_size) > FileDefaults::maximumFileSize) {
         return std::nullopt;
     }
     std::string text;
@@ -115,47 +194,81 @@ std::optional<std::string> regularFileText(int descriptor)
         if (got == 0) {
             return text;
         }
+        if (text.size() + static_cast<std::size_t>(got) > FileDefaults::maximumFileSize) {
+            return std::nullopt;
+        }
         text.append(buffer, static_cast<std::size_t>(got));
     }
 }
 
+// Moves `from` to `to` only when nothing is at `to`; false with errno set otherwise.
+bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without that kind of rename: a second name, which link() takes only when it
+    // is free, then the first name goes.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    if (::unlink(from.c_str()) == 0) {
+        return true;
+    }
+    const int error = errno;
+    ::unlink(to.c_str());
+    errno = error;
+    return false;
+}
+
 } // namespace
 
-FileDefaults::FileDefaults(std::filesystem::path file) : m_file(std::move(file))
+FileDefaults::FileDefaults(std::filesystem::path file, WallClock clock)
+    : m_file(std::move(file))
+    , m_clock(std::move(clock))
 {
     load();
 }
 
 void FileDefaults::load()
 {
-    // A pipe or a device in the file's place must not block start-up: it is opened without
-    // waiting and then refused.
-    const FileDescriptor file(::open(m_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.isOpen()) {
-        if (errno != ENOENT) {
-            moveAside();
+    try {
+        // A pipe or a device in the file's place must not block start-up: it is opened without
+        // waiting and then refused.
+        const FileDescriptor file(::open(m_file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (!file.isOpen()) {
+            if (errno != ENOENT) {
+                moveAside();
+            }
+            return;
         }
-        return;
-    }
-    const std::optional<std::string> text = regularFileText(file.get());
-    if (!text) {
+        std::optional<std::string> text = regularFileText(file.get());
+        if (!text) {
+            moveAside();
+            return;
+        }
+        loadObject(std::move(*text));
+    } catch (const std::bad_alloc&) {
+        // A file too large for the memory at hand is one more file that cannot be read.
+        m_values.clear();
+        m_droppedKeys.clear();
         moveAside();
-        return;
     }
-    loadObject(*text);
 }
 
-void FileDefaults::loadObject(const std::string& text)
+void FileDefaults::loadObject(std::string text)
 {
-    const Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    const std::optional<Json> json = parseBounded(std::move(text));
+    if (!json || !json->is_object()) {
         moveAside();
         return;
     }
-    for (const auto& [key, entry] : json.items()) {
+    for (const auto& [key, entry] : json->items()) {
         auto value = decode(entry);
         if (!value) {
-            ::syslog(LOG_WARNING, "defaults: ignored the unreadable value of \"%s\"", key.c_str());
             m_droppedKeys.push_back(key);
             continue;
         }
@@ -165,15 +278,19 @@ void FileDefaults::loadObject(const std::string& text)
 
 void FileDefaults::moveAside()
 {
-    const auto stamp
-        = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::filesystem::path target = m_file;
-    target += ".unreadable-" + std::to_string(stamp);
-    std::error_code ec;
-    std::filesystem::rename(m_file, target, ec);
-    if (!ec) {
-        m_movedAside = target;
+    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(m_clock().time_since_epoch()).count();
+    const std::string stem = m_file.string() + ".unreadable-" + std::to_string(stamp);
+    for (int attempt = 1; attempt <= maximumAsideNames; ++attempt) {
+        std::filesystem::path target = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
+        if (moveWithoutReplacing(m_file, target)) {
+            m_movedAside = std::move(target);
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
     }
+    m_notMovedAside = std::error_code(errno, std::generic_category());
 }
 
 std::optional<Defaults::Value> FileDefaults::value(std::string_view key) const
@@ -231,6 +348,10 @@ void FileDefaults::removeAll()
 
 void FileDefaults::save() const
 {
+    if (m_notMovedAside) {
+        throw DefaultsError(DefaultsError::Cause::cannotWrite, m_file.string(),
+            "the unreadable file there could not be moved aside (" + m_notMovedAside->message() + ")");
+    }
     Json json = Json::object();
     for (const auto& [key, value] : m_values) {
         json[key] = encode(value);

@@ -181,6 +181,18 @@ std::optional<LaunchTime> launchDate(std::int32_t pid)
     return launchTimeOf(*stat);
 }
 
+std::optional<std::uint64_t> startTicks(std::int32_t pid)
+{
+    if (pid <= 0) {
+        return std::nullopt;
+    }
+    const auto stat = readStat(pid);
+    if (!stat || stat->state == 'Z' || stat->state == 'X') {
+        return std::nullopt;
+    }
+    return stat->startTicks;
+}
+
 Process currentProcess()
 {
     const auto pid = static_cast<std::int32_t>(::getpid());

@@ -49,6 +49,11 @@ Decision decide(const Process& current, const std::vector<Process>& running);
 /// cannot be read. Its resolution is the kernel's clock tick.
 std::optional<LaunchTime> launchDate(std::int32_t pid);
 
+/// The process's start in clock ticks after boot, from /proc; absent when it has ended (a zombie
+/// included) or cannot be read. With the process id it tells a process from a later one that was
+/// given the same id.
+std::optional<std::uint64_t> startTicks(std::int32_t pid);
+
 /// This process, with its launch time.
 Process currentProcess();
 

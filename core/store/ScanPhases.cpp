@@ -28,21 +28,26 @@ std::vector<Recorder::Entry> Recorder::phases() const
     return m_entries;
 }
 
-std::string Recorder::report() const
+std::vector<std::string> Recorder::reportLines() const
 {
-    const std::vector<Entry> entries = phases();
-    std::string text;
-    for (const Entry& entry : entries) {
-        if (!text.empty()) {
-            text += '\n';
-        }
+    std::vector<std::string> lines;
+    for (const Entry& entry : phases()) {
         const double seconds = std::chrono::duration<double>(entry.total).count();
         char buffer[64];
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 2).ptr;
-        text += entry.name;
-        text += ' ';
-        text.append(buffer, end);
-        text += " s";
+        lines.push_back(entry.name + ' ' + std::string(buffer, end) + " s");
+    }
+    return lines;
+}
+
+std::string Recorder::report() const
+{
+    std::string text;
+    for (const std::string& line : reportLines()) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += line;
     }
     return text;
 }

@@ -34,7 +34,9 @@ public:
     /// A copy of the phase list.
     std::vector<Entry> phases() const;
 
-    /// One line per phase, "name 1.23 s", joined by line feeds with none after the last.
+    /// One line per phase, "name 1.23 s", in phase order.
+    std::vector<std::string> reportLines() const;
+    /// The report lines joined by line feeds, with none after the last.
     std::string report() const;
 
 private:

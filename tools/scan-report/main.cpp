@@ -1,52 +1,50 @@
 // Prints the scan report of one Lightroom library as JSON on standard output. The reader's copy of
 // the catalogue goes into a private folder (mode 0700) of its own under Corvel's temporary folder,
-// removed afterwards whatever the outcome. Any failure exits with status 1 and its text on standard
-// error; a wrong command line with status 2.
+// removed afterwards whatever the outcome: at the end, at an error, at SIGINT, SIGTERM or SIGHUP,
+// and, for a run that was killed outright, by the next run. Any failure exits with status 1 and
+// its text, naming the file or folder it concerns, on standard error; a wrong command line with
+// status 2.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <system_error>
 
+#include "CleanUpOnExit.h"
+#include "RunFolder.h"
 #include "platform/AppFolders.h"
+#include "platform/SystemLog.h"
 #include "views/ScanReport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A new folder only this user can enter, removed with everything in it when the value goes.
-class PrivateFolder {
-public:
-    explicit PrivateFolder(const fs::path& parent)
-    {
-        corvel::ensurePrivateFolder(parent);
-        std::string pattern = (parent / "scan-report-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw fs::filesystem_error(
-                "cannot make a work folder", parent, std::error_code(errno, std::generic_category()));
+int fail(const std::string& text)
+{
+    const std::string line = "corvel-scan-report: " + corvel::SystemLog::escaped(text) + "\n";
+    std::fputs(line.c_str(), stderr);
+    return 1;
+}
+
+int report(const fs::path& library, const std::optional<std::string>& lens)
+{
+    RunFolder work(corvel::AppFolders::fromEnvironment().temporary);
+    const CleanUpOnExit cleanUp([&work] {
+        if (const std::error_code ec = work.remove()) {
+            fail("cannot remove the work folder " + work.path().string() + ": " + ec.message());
         }
-        m_path = pattern;
+    });
+    try {
+        const corvel::ScanReport report = corvel::ScanReport::run(library, work.path(), lens);
+        std::cout << report.jsonData() << '\n';
+    } catch (const std::exception& error) {
+        return fail(library.string() + ": " + error.what());
     }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    ~PrivateFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+    return std::cout.flush() ? 0 : fail("cannot write the report to standard output");
+}
 
 } // namespace
 
@@ -56,14 +54,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: corvel-scan-report LIBRARY.lrlibrary [LENS]\n");
         return 2;
     }
-    const std::optional<std::string> lens = argc == 3 ? std::optional<std::string>(argv[2]) : std::nullopt;
     try {
-        const PrivateFolder work(corvel::AppFolders::fromEnvironment().temporary);
-        const corvel::ScanReport report = corvel::ScanReport::run(argv[1], work.path(), lens);
-        std::cout << report.jsonData() << '\n';
-        return std::cout.flush() ? 0 : 1;
+        return report(argv[1], argc == 3 ? std::optional<std::string>(argv[2]) : std::nullopt);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "corvel-scan-report: %s\n", error.what());
-        return 1;
+        // The work folder or the signal watch could not be set up; the error names the folder.
+        return fail(error.what());
     }
 }

@@ -23,6 +23,25 @@ QProcessEnvironment privateFolders(const std::filesystem::path& root)
     return environment;
 }
 
+/// Starts a copy of Corvel and waits until it listens at `socket`, or ends: then what it wrote says
+/// why.
+bool startListening(QProcess& copy, const QProcessEnvironment& environment, const std::filesystem::path& socket)
+{
+    copy.setProcessEnvironment(environment);
+    copy.start(QStringLiteral(CORVEL_EXECUTABLE), {});
+    if (!copy.waitForStarted()) {
+        return false;
+    }
+    const bool settled
+        = QTest::qWaitFor([&] { return std::filesystem::exists(socket) || copy.state() == QProcess::NotRunning; },
+            LibraryHarness::patience);
+    if (!settled || !std::filesystem::exists(socket)) {
+        qWarning("%s", copy.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class InstanceTest : public QObject {
@@ -37,14 +56,7 @@ private slots:
         const auto socket = harness.root() / "XDG_RUNTIME_DIR" / "Corvel" / "instance";
 
         QProcess first;
-        first.setProcessEnvironment(environment);
-        first.start(QStringLiteral(CORVEL_EXECUTABLE), {});
-        QVERIFY(first.waitForStarted());
-        // The first copy listens, or ends: then what it wrote says why.
-        const bool settled
-            = QTest::qWaitFor([&] { return std::filesystem::exists(socket) || first.state() == QProcess::NotRunning; },
-                LibraryHarness::patience);
-        QVERIFY2(settled && std::filesystem::exists(socket), first.readAllStandardError().constData());
+        QVERIFY(startListening(first, environment, socket));
 
         QProcess second;
         second.setProcessEnvironment(environment);
@@ -63,6 +75,36 @@ private slots:
                 return firstErrors.contains("Corvel: scan ended: Trip: idle, 2 photos");
             },
             LibraryHarness::patience));
+        first.kill();
+        first.waitForFinished();
+    }
+
+    // A copy started with another runtime folder finds the running copy but not where it listens.
+    void aSecondCopyThatCannotHandOverItsFolderSaysSoAndFails()
+    {
+        LibraryHarness harness;
+        const auto folder = harness.jpegFolder("Trip", 1);
+        const QProcessEnvironment environment = privateFolders(harness.root());
+        QProcess first;
+        QVERIFY(startListening(first, environment, harness.root() / "XDG_RUNTIME_DIR" / "Corvel" / "instance"));
+
+        QProcessEnvironment elsewhere = environment;
+        const auto otherRuntime = harness.root() / "other runtime";
+        std::filesystem::create_directories(otherRuntime);
+        std::filesystem::permissions(otherRuntime, std::filesystem::perms::owner_all);
+        elsewhere.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(otherRuntime.string()));
+        QProcess second;
+        second.setProcessEnvironment(elsewhere);
+        second.start(QStringLiteral(CORVEL_EXECUTABLE), {QString::fromStdString(folder.string())});
+        QVERIFY(second.waitForFinished(LibraryHarness::patience));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        const QByteArray errors = second.readAllStandardError();
+        const QByteArray expected = "Corvel: " + QByteArray::fromStdString(folder.string())
+                                    + " was not opened: the running copy did not answer at "
+                                    + QByteArray::fromStdString((otherRuntime / "Corvel" / "instance").string()) + "\n";
+        QVERIFY2(errors.contains(expected), errors.constData());
+        QVERIFY(errors.contains("Corvel: already running as process " + QByteArray::number(first.processId())));
         first.kill();
         first.waitForFinished();
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 
 #include <sys/stat.h>
@@ -131,6 +132,101 @@ TEST(Defaults, APipeInPlaceOfTheFileIsMovedAsideWithoutBlocking)
     ASSERT_TRUE(defaults.movedAside());
     defaults.set("k", true);
     EXPECT_EQ(FileDefaults(file).boolean("k"), true);
+}
+
+// Files that would cost seconds and hundreds of megabytes to build are set aside unread.
+TEST(Defaults, FilesBeyondTheBoundsAreMovedAsideWhole)
+{
+    const std::size_t bound = FileDefaults::maximumFileSize;
+    const std::size_t depth = FileDefaults::maximumDepth;
+    const std::string contents[] = {
+        std::string(5 * 1024 * 1024, '['),
+        R"({"a": ")" + std::string(bound, 'x') + R"("})",
+        R"({"a": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+        R"({"a": )" + std::string(depth, '[') + std::string(depth, ']') + "}",
+    };
+    for (const std::string& content : contents) {
+        TemporaryFolder folder;
+        const auto file = folder / "defaults.json";
+        test::writeFile(file, content);
+        FileDefaults defaults(file);
+        EXPECT_TRUE(defaults.keys().empty());
+        ASSERT_TRUE(defaults.movedAside()) << content.size();
+        EXPECT_EQ(std::filesystem::file_size(*defaults.movedAside()), content.size());
+        defaults.set("k", true);
+        EXPECT_EQ(FileDefaults(file).boolean("k"), true);
+    }
+}
+
+TEST(Defaults, FilesWithinTheBoundsAreRead)
+{
+    const std::size_t depth = FileDefaults::maximumDepth;
+    const std::string head = R"({"k": true, "a": ")";
+    const std::string contents[] = {
+        head + std::string(FileDefaults::maximumFileSize - head.size() - 2, 'x') + R"("})",
+        R"({"k": true, "a": )" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}",
+    };
+    for (const std::string& content : contents) {
+        TemporaryFolder folder;
+        const auto file = folder / "defaults.json";
+        test::writeFile(file, content);
+        FileDefaults defaults(file);
+        EXPECT_FALSE(defaults.movedAside()) << content.size();
+        EXPECT_EQ(defaults.boolean("k"), true);
+    }
+}
+
+// nlohmann refuses a whole text for one number beyond a double's range; here it costs its key.
+TEST(Defaults, ANumberBeyondAnyRangeDropsOnlyItsKey)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "defaults.json";
+    const std::string content = R"({"a": 1e400, "b": {"dataArray": [-1E+400]}, "c": true, "d": 2e308,)"
+                                R"( "e": "1e400", "f": 1)"
+                                + std::string(400, '0') + "}";
+    test::writeFile(file, content);
+    FileDefaults defaults(file);
+    EXPECT_FALSE(defaults.movedAside());
+    EXPECT_EQ(defaults.droppedKeys(), (std::vector<std::string>{"a", "b", "d", "f"}));
+    EXPECT_EQ(defaults.keys(), (std::vector<std::string>{"c", "e"}));
+    EXPECT_EQ(defaults.text("e"), "1e400");
+    EXPECT_EQ(test::readFile(file), content);
+}
+
+// Within one second, each unreadable file gets a name of its own: none replaces an earlier one.
+TEST(Defaults, UnreadableFilesMovedAsideInOneSecondKeepEveryEarlierOne)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "defaults.json";
+    const auto sameSecond = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)); };
+    const std::string stem = file.string() + ".unreadable-1700000000";
+    const std::vector<std::filesystem::path> expected{stem, stem + "-2", stem + "-3"};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        test::writeFile(file, "{damaged " + std::to_string(i));
+        const FileDefaults defaults(file, sameSecond);
+        EXPECT_EQ(defaults.movedAside(), expected[i]);
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(test::readFile(expected[i]), "{damaged " + std::to_string(i));
+    }
+}
+
+// An unreadable file that cannot be moved aside stays as it was: no change is written over it.
+TEST(Defaults, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "defaults.json";
+    const auto sameSecond = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(7)); };
+    test::writeFile(file.string() + ".unreadable-7", "");
+    for (int taken = 2; taken <= 1000; ++taken) {
+        test::writeFile(file.string() + ".unreadable-7-" + std::to_string(taken), "");
+    }
+    test::writeFile(file, "{damaged");
+    FileDefaults defaults(file, sameSecond);
+    EXPECT_FALSE(defaults.movedAside());
+    EXPECT_EQ(defaults.notMovedAside(), std::make_error_code(std::errc::file_exists));
+    EXPECT_THROW(defaults.set("k", true), DefaultsError);
+    EXPECT_EQ(test::readFile(file), "{damaged");
 }
 
 TEST(Defaults, TextsThatAreNotUtf8AreRefusedWithADefaultsError)

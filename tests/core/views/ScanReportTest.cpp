@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <csignal>
+
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/FileDescriptor.h"
+#include "platform/SingleInstance.h"
 
 #include "readers/LightroomError.h"
 #include "readers/LightroomLibrary.h"
@@ -173,7 +181,9 @@ struct CommandRun {
     std::string err;
 };
 
-CommandRun runCommand(const std::vector<std::string>& arguments, const fs::path& runtime, const fs::path& outputs)
+/// Starts the command with its runtime folder at `runtime`, its output on `out` and its errors
+/// into the file `errors`; -1 when it cannot start.
+pid_t startCommand(const std::vector<std::string>& arguments, const fs::path& runtime, int out, const fs::path& errors)
 {
     std::vector<std::string> environment{"XDG_RUNTIME_DIR=" + runtime.string()};
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -193,21 +203,54 @@ CommandRun runCommand(const std::vector<std::string>& arguments, const fs::path&
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (outputs / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (outputs / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // The command takes the termination signals as a shell would give them, whatever this test
+    // was started with (a background job ignores SIGINT).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&signals, signal);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
     auto argList = pointers(argv);
     auto envList = pointers(environment);
-    CommandRun run;
-    if (posix_spawn(&child, argv.front().c_str(), &actions, nullptr, argList.data(), envList.data()) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    const bool started
+        = posix_spawn(&child, argv.front().c_str(), &actions, &attributes, argList.data(), envList.data()) == 0;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    return started ? child : -1;
+}
+
+CommandRun runCommand(const std::vector<std::string>& arguments, const fs::path& runtime, const fs::path& outputs)
+{
+    CommandRun run;
+    {
+        const FileDescriptor out(::open((outputs / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        const pid_t child = startCommand(arguments, runtime, out.get(), outputs / "err");
+        int status = 0;
+        if (child > 0 && waitpid(child, &status, 0) == child) {
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+    }
     run.out = readFile(outputs / "out");
     run.err = readFile(outputs / "err");
     return run;
+}
+
+std::vector<std::string> entriesOf(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TEST_F(ScanReportTest, CommandPrintsTheReportAndLeavesNoWorkFolder)
@@ -225,17 +268,98 @@ TEST_F(ScanReportTest, CommandPrintsTheReportAndLeavesNoWorkFolder)
     EXPECT_TRUE(fs::is_empty(temporary));
 }
 
-TEST_F(ScanReportTest, CommandFailsWithTheErrorText)
+TEST_F(ScanReportTest, CommandFailsWithTheErrorTextNamingItsFile)
 {
     const fs::path runtime = m_folder / "runtime";
     fs::create_directory(runtime);
-    const CommandRun failed = runCommand({(m_folder / "missing.lrlibrary").string()}, runtime, m_folder.path());
+    const fs::path missing = m_folder / "missing.lrlibrary";
+    const CommandRun failed = runCommand({missing.string()}, runtime, m_folder.path());
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err.rfind("corvel-scan-report: ", 0), 0u) << failed.err;
-    EXPECT_GT(failed.err.size(), std::string("corvel-scan-report: \n").size());
+    EXPECT_EQ(failed.err.rfind("corvel-scan-report: " + missing.string() + ": ", 0), 0u) << failed.err;
+    EXPECT_GT(failed.err.size(), std::string("corvel-scan-report: " + missing.string() + ": \n").size());
     EXPECT_TRUE(failed.out.empty());
     EXPECT_TRUE(fs::is_empty(runtime / "Corvel"));
     EXPECT_EQ(runCommand({}, runtime, m_folder.path()).status, 2);
+
+    const fs::path notAFolder = m_folder / "runtime file";
+    writeFile(notAFolder, "");
+    const CommandRun noWorkFolder = runCommand({missing.string()}, notAFolder, m_folder.path());
+    EXPECT_EQ(noWorkFolder.status, 1);
+    EXPECT_NE(noWorkFolder.err.find((notAFolder / "Corvel").string()), std::string::npos) << noWorkFolder.err;
+}
+
+class ScanReportSignalTest : public ScanReportTest, public testing::WithParamInterface<int> { };
+
+// The command blocks on its own output, which is longer than the pipe holds, while its work
+// folder exists: a signal then must not leave the folder behind.
+TEST_P(ScanReportSignalTest, CommandStoppedByASignalRemovesItsWorkFolder)
+{
+    const int signal = GetParam();
+    {
+        CatalogFixture catalog(account() / LightroomLibrary::catalogFileName);
+        for (int i = 0; i < 200; ++i) {
+            const std::string n = std::to_string(i);
+            catalog.add({.fullDocId = "photo" + n,
+                .content = photo(("Make " + n).c_str(), ("Model " + n).c_str(), "2023-07-14T18:32:05").bytes});
+        }
+    }
+    const fs::path runtime = m_folder / "runtime";
+    fs::create_directory(runtime);
+    int output[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const FileDescriptor reading(output[0]);
+    FileDescriptor writing(output[1]);
+    ASSERT_GT(::fcntl(writing.get(), F_SETPIPE_SZ, 4096), 0);
+    const pid_t child = startCommand({library().string()}, runtime, writing.get(), m_folder / "err");
+    ASSERT_GT(child, 0);
+    writing = FileDescriptor();
+
+    pollfd started{reading.get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&started, 1, 120'000), 1) << readFile(m_folder / "err");
+    const std::vector<std::string> working = entriesOf(runtime / "Corvel");
+    ASSERT_EQ(working.size(), 1u);
+    EXPECT_EQ(working.front().rfind("scan-report-" + std::to_string(child) + "-", 0), 0u) << working.front();
+
+    ASSERT_EQ(::kill(child, signal), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(entriesOf(runtime / "Corvel"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ScanReportSignalTest, testing::Values(SIGTERM, SIGHUP, SIGINT));
+
+// Folders of runs whose process is gone go, those of a live run and anything else stay.
+TEST_F(ScanReportTest, CommandSweepsTheFoldersOfEndedRuns)
+{
+    const fs::path temporary = m_folder / "runtime" / "Corvel";
+    fs::create_directories(temporary);
+    pid_t ended = 0;
+    char* trueArgv[] = {const_cast<char*>("true"), nullptr};
+    ASSERT_EQ(posix_spawnp(&ended, "true", nullptr, nullptr, trueArgv, environ), 0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string self = std::to_string(::getpid());
+    const std::optional<std::uint64_t> ticks = SingleInstance::startTicks(::getpid());
+    ASSERT_TRUE(ticks);
+    const std::string live = "scan-report-" + self + "-" + std::to_string(*ticks) + "-a1B2c3";
+    const std::vector<std::string> gone{"scan-report-" + std::to_string(ended) + "-4242-Xy12Zw",
+        "scan-report-" + self + "-" + std::to_string(*ticks + 1) + "-reused"};
+    for (const std::string& name : gone) {
+        fs::create_directories(temporary / name / "work");
+        writeFile(temporary / name / "work" / "catalog copy", "bytes");
+    }
+    for (const std::string& name : {live, std::string("Share image"), std::string("scan-report-notes")}) {
+        fs::create_directory(temporary / name);
+    }
+    const std::string notAFolder = "scan-report-" + std::to_string(ended) + "-4242-aFile1";
+    writeFile(temporary / notAFolder, "");
+
+    const CommandRun run
+        = runCommand({(m_folder / "missing.lrlibrary").string()}, m_folder / "runtime", m_folder.path());
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> kept{"Share image", notAFolder, live, "scan-report-notes"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entriesOf(temporary), kept);
 }
 
 } // namespace

@@ -1,0 +1,112 @@
+#include <QDataStream>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+#include "shell/InstanceChannel.h"
+
+namespace corvel {
+
+namespace {
+
+constexpr int patience = 20000;
+
+QByteArray message(const QByteArray& word, const QByteArray& item)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << word << item;
+    return bytes;
+}
+
+/// A connection made as any program of the user's could make it.
+std::unique_ptr<QLocalSocket> connectTo(const std::filesystem::path& socket)
+{
+    auto connection = std::make_unique<QLocalSocket>();
+    connection->connectToServer(QString::fromStdString(socket.string()));
+    if (!connection->waitForConnected(patience)) {
+        return nullptr;
+    }
+    return connection;
+}
+
+bool closedByTheOtherEnd(QLocalSocket& connection)
+{
+    return QTest::qWaitFor([&] { return connection.state() == QLocalSocket::UnconnectedState; }, patience);
+}
+
+} // namespace
+
+class InstanceChannelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_socket = std::filesystem::path(m_folder->path().toStdString()) / "runtime" / "instance";
+    }
+
+    void aConnectionThatNeverSendsItsMessageIsClosed()
+    {
+        InstanceChannel channel(std::chrono::milliseconds(50));
+        QVERIFY(channel.listen(m_socket));
+        const auto silent = connectTo(m_socket);
+        QVERIFY(silent);
+        const auto halfway = connectTo(m_socket);
+        QVERIFY(halfway);
+        const QByteArray whole = message("activate", "/photos/Trip");
+        halfway->write(whole.left(whole.size() / 2));
+        QVERIFY(halfway->waitForBytesWritten(patience));
+
+        QVERIFY(closedByTheOtherEnd(*silent));
+        QVERIFY(closedByTheOtherEnd(*halfway));
+    }
+
+    void connectionsBeyondTheCapAreClosedAtOnceAndPlacesComeBack()
+    {
+        InstanceChannel channel(std::chrono::hours(1));
+        std::vector<std::optional<std::filesystem::path>> items;
+        connect(&channel, &InstanceChannel::activated, this, [&](const auto& item) { items.push_back(item); });
+        QVERIFY(channel.listen(m_socket));
+        std::vector<std::unique_ptr<QLocalSocket>> open;
+        for (int i = 0; i < InstanceChannel::maximumConnections; ++i) {
+            open.push_back(connectTo(m_socket));
+            QVERIFY(open.back());
+        }
+        const auto oneTooMany = connectTo(m_socket);
+        QVERIFY(oneTooMany);
+        QVERIFY(closedByTheOtherEnd(*oneTooMany));
+
+        // A whole message, even in two parts, is still answered on a connection within the cap.
+        const QByteArray whole = message("activate", "/photos/Trip");
+        open.front()->write(whole.left(3));
+        QVERIFY(open.front()->waitForBytesWritten(patience));
+        open.front()->write(whole.mid(3));
+        QVERIFY(QTest::qWaitFor([&] { return open.front()->bytesAvailable() >= 2; }, patience));
+        QCOMPARE(open.front()->readAll(), QByteArray("ok"));
+        QCOMPARE(items, (std::vector<std::optional<std::filesystem::path>>{std::filesystem::path("/photos/Trip")}));
+        QVERIFY(closedByTheOtherEnd(*open.front()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(channel.openConnections(), InstanceChannel::maximumConnections - 1, patience);
+        const auto next = connectTo(m_socket);
+        QVERIFY(next);
+        next->write(message("activate", {}));
+        QVERIFY(QTest::qWaitFor([&] { return next->bytesAvailable() >= 2; }, patience));
+        QCOMPARE(items.size(), std::size_t{2});
+        QCOMPARE(items.back(), std::nullopt);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::filesystem::path m_socket;
+};
+
+} // namespace corvel
+
+QTEST_MAIN(corvel::InstanceChannelTest)
+#include "InstanceChannelTest.moc"
