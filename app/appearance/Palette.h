@@ -34,6 +34,8 @@ inline constexpr QColor subduedText{0x6F, 0x6B, 0x63};
 inline constexpr QColor chartText{0xCF, 0xCB, 0xC2};
 /// Strokes of the settings screen's option rows.
 inline constexpr QColor optionBorder{0x55, 0x52, 0x4C};
+/// What cannot be undone: the title of a button that removes the user's data.
+inline constexpr QColor warning{0xE5, 0x59, 0x4F};
 
 /// The six chart colours, drawn after the accent: #111111, #3D6BE6, #8C887F, #55524C, #9DB4F2,
 /// #CFCBC2.

@@ -103,16 +103,6 @@ void ApplePhotosCoordinator::applyAccess(PhotoLibrary::Access access)
     m_host.publish();
 }
 
-void ApplePhotosCoordinator::requestAccess()
-{
-    // Choosing the package is how this platform asks; the pick applies its access.
-    if (m_photoLibrary->access() == PhotoLibrary::Access::notDetermined) {
-        m_host.showPhotosLibraryChooser({});
-        return;
-    }
-    applyAccess(m_photoLibrary->requestAccess());
-}
-
 void ApplePhotosCoordinator::refreshAccess()
 {
     const PhotoLibrary::Access access = m_photoLibrary->access();
@@ -252,9 +242,6 @@ void ApplePhotosCoordinator::startScanJob(const WaitingScan& waiting)
 void ApplePhotosCoordinator::applyScannedAccess(PhotoLibrary::Access access)
 {
     setAccess(access);
-    if (access == PhotoLibrary::Access::limited) {
-        m_host.addNotice(Notice::photosLimitedAccess());
-    }
     m_host.publish();
 }
 

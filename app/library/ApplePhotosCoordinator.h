@@ -114,10 +114,8 @@ public:
 
     // Access and scan (ApplePhotosCoordinator.cpp)
     void scan();
-    void requestAccess();
     void refreshAccess();
     bool lacksAccess() const;
-    void completeWork();
     /// Adopts a validated Photos library package as the library to read and the database pass's file.
     void adoptPackage(const std::filesystem::path& package, std::function<void()> completion);
     /// Starts the header pass at start-up or after new access when photos wait for it.
@@ -188,6 +186,9 @@ private:
     void startScanJob(const WaitingScan& waiting);
     void finishRefusedScan(PhotoLibrary::Access access, const ScanOutcome& outcome, const SourceState& started);
     void applyScannedAccess(PhotoLibrary::Access access);
+    /// Records a completed first scan or tile rescan of Apple Photos once its scan, the
+    /// Photos-database pass and the header pass have all stopped.
+    void completeWork();
 
     // Passes
     std::function<void()> followUp();

@@ -147,9 +147,7 @@ std::optional<SourceState> Library::source(const std::string& id) const
 
 std::vector<ScanActivity> Library::activities(std::optional<std::int64_t> selection) const
 {
-    return activitiesFor({allSources(), m_firstScans, headerPass(), photosAccess() == PhotoLibrary::Access::limited,
-                             readingICloudDetails()},
-        selection);
+    return activitiesFor({allSources(), m_firstScans, headerPass(), readingICloudDetails()}, selection);
 }
 
 // Notices -----------------------------------------------------------------------------------------
@@ -169,22 +167,6 @@ void Library::addNotice(Notice notice)
 void Library::dismissNotice(const Notice& notice)
 {
     if (NoticeList::dismiss(m_notices, notice.id)) {
-        mark(noticesChange);
-    }
-    publish();
-}
-
-void Library::clearNotices(const std::string& sourceId)
-{
-    if (NoticeList::clearFor(m_notices, sourceId)) {
-        mark(noticesChange);
-    }
-    publish();
-}
-
-void Library::dismissWrongPick()
-{
-    if (NoticeList::dismiss(m_notices, QStringLiteral("wrong-pick"))) {
         mark(noticesChange);
     }
     publish();

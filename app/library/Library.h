@@ -143,9 +143,6 @@ public:
 
     void post(Notice notice);
     void dismissNotice(const Notice& notice);
-    /// Drops the notices that belong to the source.
-    void clearNotices(const std::string& sourceId);
-    void dismissWrongPick();
 
     // Scans ---------------------------------------------------------------------------------------
 
@@ -189,16 +186,10 @@ public:
     /// Starts the Apple Photos scan unless one runs. Without a chosen Photos library it opens the
     /// chooser first, which is how this platform asks for access, and scans after a pick.
     void scanApplePhotos();
-    /// Asks for access: opens the Photos library chooser when none is chosen, and applies the
-    /// access of the chosen library.
-    void requestPhotosAccess();
     /// Re-reads the access without asking and applies it when it changed.
     void refreshPhotosAccess();
     /// Apple Photos was scanned before and cannot be read now.
     bool applePhotosLacksAccess() const;
-    /// Records a completed first scan or tile rescan of Apple Photos once its scan, the
-    /// Photos-database pass and the header pass have all stopped.
-    void completeApplePhotosWork();
 
     /// Starts the header pass when none runs and nothing stops it; `resume` first clears the
     /// user's pause.

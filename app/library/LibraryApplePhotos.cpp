@@ -9,11 +9,6 @@ void Library::scanApplePhotos()
     m_applePhotosCoordinator->scan();
 }
 
-void Library::requestPhotosAccess()
-{
-    m_applePhotosCoordinator->requestAccess();
-}
-
 void Library::refreshPhotosAccess()
 {
     m_applePhotosCoordinator->refreshAccess();
@@ -22,11 +17,6 @@ void Library::refreshPhotosAccess()
 bool Library::applePhotosLacksAccess() const
 {
     return m_applePhotosCoordinator->lacksAccess();
-}
-
-void Library::completeApplePhotosWork()
-{
-    m_applePhotosCoordinator->completeWork();
 }
 
 void Library::startHeaderPass(bool resume)

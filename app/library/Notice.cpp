@@ -110,21 +110,13 @@ Notice Notice::lightroomFormat(const std::string& version)
         std::nullopt};
 }
 
-// Access to Photos is the chosen library package here, so the way back to it is the chooser.
+// Nothing asks for a permission on this system: access is the package the user chose. So the notice
+// says what became of that package and offers the chooser, which is what helps.
 Notice Notice::photosNoAccess()
 {
     return {QStringLiteral("photos-access"), QStringLiteral("No access to Photos"),
-        QStringLiteral("Corvel needs your permission to read the photo library. Choose the Photos library, then scan "
-                       "again."),
-        ChoosePhotosLibrary{}};
-}
-
-Notice Notice::photosLimitedAccess()
-{
-    return {QStringLiteral("photos-access"), QStringLiteral("Limited access to Photos"),
-        QStringLiteral(
-            "You let Corvel see only the photos you selected, so the Apple Photos numbers cover those photos "
-            "only. To include every photo, choose the whole Photos library."),
+        QStringLiteral("Corvel could not read the Photos library: it is no longer where it was, or its folder's "
+                       "permissions keep Corvel out. Choose the Photos library again, then scan again."),
         ChoosePhotosLibrary{}};
 }
 

@@ -51,8 +51,6 @@ struct Notice {
     static Notice lightroomFormat(const std::string& version);
     /// The chosen Photos library cannot be read, or none is chosen.
     static Notice photosNoAccess();
-    /// Only some photos of the Photos library can be seen.
-    static Notice photosLimitedAccess();
     /// The Photos-database pass ended with `message`.
     static Notice photosDatabase(const QString& message);
 

@@ -6,8 +6,6 @@ namespace corvel {
 
 namespace {
 
-const QString limitedPrefix = QStringLiteral("Selected photos only · ");
-
 bool takesPart(const SourceState& source, std::optional<std::int64_t> selection)
 {
     if (!selection) {
@@ -19,16 +17,14 @@ bool takesPart(const SourceState& source, std::optional<std::int64_t> selection)
 ScanActivity scanningRow(const ActivityInput& input, const SourceState& source)
 {
     const std::optional<ImportProgress> progress = source.phase.progress();
-    const QString prefix = input.limitedPhotosAccess ? limitedPrefix : QString();
     ScanActivity row{source.id, {}, {},
         progress ? ScanFraction::of(progress->itemsRead, progress->expectedTotal) : std::nullopt,
         ScanActivity::CancelScan{source.id}, input.firstScans.contains(source.id)};
     switch (source.kind) {
     case SourceKind::applePhotos:
         row.name = QStringLiteral("Apple Photos");
-        row.status = prefix
-                     + (progress ? QStringLiteral("Reading dates and places…")
-                                 : QStringLiteral("Asking for access, then reading the library…"));
+        row.status = progress ? QStringLiteral("Reading dates and places…")
+                              : QStringLiteral("Asking for access, then reading the library…");
         break;
     case SourceKind::sample:
         row.name = QStringLiteral("Sample");
@@ -51,10 +47,9 @@ std::optional<ScanActivity> applePhotosPassRow(const ActivityInput& input, const
             ScanActivity::CancelICloudDetails{}, false};
     }
     if (input.headerPass.status == HeaderPass::Status::running && source.record) {
-        const QString prefix = input.limitedPhotosAccess ? limitedPrefix : QString();
         return ScanActivity{source.id, QStringLiteral("Apple Photos"),
-            prefix + QStringLiteral("Years and countries ready · reading cameras"),
-            input.headerPass.coverage.doneFraction(), ScanActivity::PauseCameras{}, true};
+            QStringLiteral("Years and countries ready · reading cameras"), input.headerPass.coverage.doneFraction(),
+            ScanActivity::PauseCameras{}, true};
     }
     return std::nullopt;
 }

@@ -49,7 +49,6 @@ struct ActivityInput {
     std::vector<SourceState> sources;
     std::set<std::string> firstScans;
     HeaderPass headerPass;
-    bool limitedPhotosAccess = false;
     bool readingICloudDetails = false;
 };
 

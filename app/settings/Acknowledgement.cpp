@@ -21,7 +21,7 @@ struct Credit {
     QStringList resources;
 };
 
-// "on this Mac" in the product's own words; Corvel runs on any computer here.
+// Corvel runs on whatever computer holds the photos, so the notice names no kind of machine.
 QString naturalEarthNotice()
 {
     return QStringLiteral(

@@ -67,6 +67,19 @@ QString accentName(const AccentChoice& choice)
     return {};
 }
 
+/// A button whose action cannot be undone: titled in the warning colour, and never the one that
+/// Return presses, even with the focus on it.
+void markDestructive(QPushButton& button)
+{
+    QPalette palette = button.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::ButtonText, Palette::warning);
+    }
+    button.setPalette(palette);
+    button.setAutoDefault(false);
+    button.setDefault(false);
+}
+
 } // namespace
 
 SettingsView::SettingsView(Library& library, Appearance& appearance, Actions actions, QWidget* parent)
@@ -204,7 +217,8 @@ SettingsSection* SettingsView::makeResetSection(QWidget* parent)
     auto* section = new SettingsSection(QStringLiteral("04 Reset"), parent);
     auto* row = new QHBoxLayout;
     row->setSpacing(24);
-    // "saved folder and library permissions" in the product's own words: here they are saved locations.
+    // What Corvel keeps of the chosen library and folders is where they are, not a permission to
+    // read them, so the text calls them saved locations.
     row->addWidget(explanation(QStringLiteral("Removes all sources, scan data, tile photos, saved folder and library "
                                               "locations and appearance choices. Nothing in your libraries or "
                                               "folders is touched."),
@@ -242,7 +256,7 @@ SettingsSection* SettingsView::makeAboutSection(QWidget* parent)
     first->addWidget(m_updateLink);
     first->addStretch(1);
     lines->addLayout(first);
-    // "this Mac" in the product's own words; Corvel runs on any computer here.
+    // Corvel runs on whatever computer holds the photos, so the line names no kind of machine.
     QLabel* privacy = plainLabel(
         QStringLiteral("Nothing leaves this computer"), Fonts::interfaceFont(13), Palette::secondaryText, section);
     privacy->setObjectName(QStringLiteral("about.privacy"));
@@ -281,8 +295,8 @@ void SettingsView::confirmReset()
     auto* alert = new QMessageBox(
         QMessageBox::NoIcon, QStringLiteral("Reset Corvel?"), QStringLiteral("Reset Corvel?"), QMessageBox::NoButton);
     alert->setObjectName(QStringLiteral("reset.alert"));
-    // The product's words name the Mac and its Photos permission; here the Photos library is one the
-    // user chose, and the reset forgets it with the other saved locations.
+    // Corvel holds no system permission for Photos, only where the chosen Photos library is; the reset
+    // forgets that with the other saved locations, so the text says the library must be chosen again.
     alert->setInformativeText(
         QStringLiteral("This removes everything Corvel keeps on this computer: all sources, all scan data, the "
                        "photos saved for the tiles, the saved locations of your Lightroom library and folders, and "
@@ -290,6 +304,7 @@ void SettingsView::confirmReset()
                        "you chose is forgotten too; choose it again to scan it."));
     QPushButton* reset = alert->addButton(QStringLiteral("Reset"), QMessageBox::DestructiveRole);
     reset->setObjectName(QStringLiteral("reset.confirm"));
+    markDestructive(*reset);
     QPushButton* cancel = alert->addButton(QMessageBox::Cancel);
     alert->setDefaultButton(cancel);
     alert->setEscapeButton(cancel);

@@ -69,7 +69,9 @@ void run(const AppFolders& folders, const std::optional<std::filesystem::path>& 
     try {
         ensureFolder(folders.data);
     } catch (const FolderError&) {
-        // The lock cannot be taken then, and the copy gives way below.
+        // Without its folder the lock file cannot be opened: taking the lock below throws
+        // `StoreLockError`, and start-up says why Corvel cannot run rather than taking the failure
+        // for another copy that runs.
     }
     std::unique_ptr<StoreLock> lock = StoreLock::acquire(folders.storeLockFile(), lockTimeout, lockPollInterval);
     if (!lock) {

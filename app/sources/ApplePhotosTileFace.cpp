@@ -17,11 +17,6 @@ ApplePhotosHeaderPass::Coverage coreCoverage(const HeaderPass::Coverage& c)
     return {c.read, c.pending, c.notLocal, c.failed, c.fromLibrary};
 }
 
-QString prefix(const ApplePhotosTileInput& input)
-{
-    return input.access == Access::limited ? QStringLiteral("Selected photos only · ") : QString();
-}
-
 TileFaceButton button(const QString& title, TileButton::Style style, TileCommand command, bool arrow = false)
 {
     return {title, style, arrow, command};
@@ -33,7 +28,7 @@ TileFaceButton openButton(TileButton::Style style, bool arrow)
 }
 
 // On this system Corvel reads the Photos library the user chose: access is given by choosing it,
-// so the settings of the other system become that choice.
+// so wherever access is missing, choosing the library is the way back.
 TileFaceButton chooseLibraryButton()
 {
     return button(QStringLiteral("Choose library"), TileButton::Style::accent, TileCommand::choosePhotosLibrary);
@@ -44,9 +39,8 @@ TileFace scanningFace(const ApplePhotosTileInput& input)
     const SourceState& source = input.source;
     const bool canOpen = source.record.has_value();
     TileFace face;
-    face.status = prefix(input)
-                  + (source.phase.progress() ? QStringLiteral("Reading dates and places…")
-                                             : QStringLiteral("Asking for access, then reading the library…"));
+    face.status = source.phase.progress() ? QStringLiteral("Reading dates and places…")
+                                          : QStringLiteral("Asking for access, then reading the library…");
     face.progress = scanProgress(source.phase);
     face.showsPhotos = true;
     if (canOpen) {
@@ -60,7 +54,8 @@ TileFace notConnectedFace(const ApplePhotosTileInput& input)
 {
     TileFace face;
     if (input.access == Access::denied) {
-        face.status = QStringLiteral("Not connected · access is off. Choose the Photos library, then try again.");
+        face.status
+            = QStringLiteral("Not connected · the Photos library can't be read. Choose it again, then try again.");
         face.primary = TileCommand::choosePhotosLibrary;
         face.buttons = {{chooseLibraryButton(),
             button(QStringLiteral("Try again"), TileButton::Style::outline, TileCommand::scanApplePhotos)}};
@@ -84,17 +79,17 @@ TileFace openableFace(QString status, bool filled)
     return face;
 }
 
+// Nothing asks for a permission on this system, so the face says what became of the chosen package:
+// it was not found where it was saved, or it is there and cannot be read (its folder's permissions,
+// or a database gone). Choosing it again mends either.
 TileFace lacksAccessFace(const ApplePhotosTileInput& input)
 {
-    const bool denied = input.access == Access::denied;
+    const bool unreadable = input.access == Access::denied;
     TileFace face = openableFace(countText(input.source.photoCount) + QStringLiteral(" photos · ")
-                                     + (denied ? QStringLiteral("access is off, choose the Photos library")
-                                               : QStringLiteral("allow access to show photos here")),
+                                     + (unreadable ? QStringLiteral("the Photos library can't be read, choose it again")
+                                                   : QStringLiteral("the Photos library has moved, choose it again")),
         true);
-    face.buttons = {
-        {denied ? chooseLibraryButton()
-                : button(QStringLiteral("Allow access"), TileButton::Style::accent, TileCommand::requestPhotosAccess)},
-        {openButton(TileButton::Style::ground, true)}};
+    face.buttons = {{chooseLibraryButton()}, {openButton(TileButton::Style::ground, true)}};
     return face;
 }
 
@@ -102,16 +97,15 @@ TileFace passFace(const ApplePhotosTileInput& input)
 {
     const HeaderPass::Coverage& coverage = input.headerPass.coverage;
     if (input.headerPass.status == HeaderPass::Status::running) {
-        TileFace face
-            = openableFace(prefix(input) + QStringLiteral("Years and countries ready · reading cameras"), false);
+        TileFace face = openableFace(QStringLiteral("Years and countries ready · reading cameras"), false);
         face.progress = std::optional(coverage.doneFraction());
         face.buttons = {{button(QStringLiteral("Pause"), TileButton::Style::outline, TileCommand::pauseHeaderPass),
             openButton(TileButton::Style::paper, false)}};
         return face;
     }
     const ApplePhotosHeaderPass::Coverage counts = coreCoverage(coverage);
-    TileFace face = openableFace(prefix(input) + QStringLiteral("Cameras paused · ") + countText(coverage.read)
-                                     + QStringLiteral(" of ") + countText(counts.total()) + QStringLiteral(" read"),
+    TileFace face = openableFace(QStringLiteral("Cameras paused · ") + countText(coverage.read) + QStringLiteral(" of ")
+                                     + countText(counts.total()) + QStringLiteral(" read"),
         false);
     face.progress = std::optional(coverage.doneFraction());
     face.buttons = {{button(QStringLiteral("Resume"), TileButton::Style::accent, TileCommand::resumeHeaderPass),
@@ -126,14 +120,13 @@ TileFace restingFace(const ApplePhotosTileInput& input)
         button(QStringLiteral("Rescan"), TileButton::Style::outlineDark, TileCommand::rescan),
         openButton(TileButton::Style::ground, true)};
     if (input.canAddICloudDetails && counts.isLow()) {
-        TileFace face
-            = openableFace(prefix(input) + QStringLiteral("Camera details for ") + QString::number(counts.percent())
-                               + QStringLiteral("% · the rest are in iCloud"),
-                true);
+        TileFace face = openableFace(QStringLiteral("Camera details for ") + QString::number(counts.percent())
+                                         + QStringLiteral("% · the rest are in iCloud"),
+            true);
         face.buttons = {{addICloudDetailsButton()}, rescanAndOpen};
         return face;
     }
-    TileFace face = openableFace(prefix(input) + countText(input.source.photoCount) + QStringLiteral(" photos · ")
+    TileFace face = openableFace(countText(input.source.photoCount) + QStringLiteral(" photos · ")
                                      + countText(counts.withCameraDetails()) + QStringLiteral(" with camera details"),
         true);
     face.buttons = {rescanAndOpen};

@@ -17,7 +17,7 @@ namespace corvel {
 namespace {
 
 const QString productName = QStringLiteral("Corvel");
-// "this Mac" in the product's own words; Corvel runs on any computer here.
+// Corvel runs on whatever computer holds the photos, so the promise names no kind of machine.
 const QString privacyText = QStringLiteral("Nothing leaves this computer");
 const QString settingsText = QStringLiteral("Settings");
 const QString chooseText = QStringLiteral("Choose a");

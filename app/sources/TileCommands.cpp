@@ -33,9 +33,6 @@ void run(Library& library, TileCommand command, const std::string& sourceId, con
     case TileCommand::scanApplePhotos:
         library.scanApplePhotos();
         return;
-    case TileCommand::requestPhotosAccess:
-        library.requestPhotosAccess();
-        return;
     case TileCommand::choosePhotosLibrary:
         library.choosePhotosLibrary();
         return;

@@ -21,7 +21,6 @@ enum class TileCommand {
     removeFolder,
     removeSample,
     scanApplePhotos,
-    requestPhotosAccess,
     choosePhotosLibrary,
     pauseHeaderPass,
     resumeHeaderPass,

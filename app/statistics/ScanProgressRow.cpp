@@ -1,5 +1,6 @@
 #include "statistics/ScanProgressRow.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@
 #include "appearance/Palette.h"
 #include "common/Observe.h"
 #include "statistics/ShownStatistic.h"
+#include "widgets/EaseInOut.h"
 #include "widgets/OutlinedButton.h"
 #include "widgets/TextLine.h"
 
@@ -24,6 +26,8 @@ ScanProgressRow::ScanProgressRow(
     , m_button(new OutlinedButton(
           QStringLiteral("statistics.stopScan"), QStringLiteral("Cancel"), 14, std::move(stop), this))
     , m_fill(new QVariantAnimation(this))
+    , m_opacity(new QGraphicsOpacityEffect(this))
+    , m_fade(new QVariantAnimation(this))
 {
     AccessibleParts::install();
     setObjectName(QStringLiteral("statistics.progressRow"));
@@ -44,6 +48,69 @@ ScanProgressRow::ScanProgressRow(
         update(barRect().toAlignedRect());
     });
     observe(this, &shown, {&ShownStatisticCache::changed}, [this] { update(); });
+    setGraphicsEffect(m_opacity);
+    setOpacity(1);
+    m_fade->setDuration(fadeMilliseconds);
+    m_fade->setEasingCurve(easeInOut());
+    connect(m_fade, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& value) { setOpacity(value.toDouble()); });
+    connect(m_fade, &QVariantAnimation::finished, this, [this] {
+        if (opacity() == 0) {
+            hide();
+        }
+    });
+}
+
+void ScanProgressRow::appear()
+{
+    if (isHidden()) {
+        setOpacity(0);
+        show();
+    }
+    fadeTo(1);
+}
+
+void ScanProgressRow::leave()
+{
+    if (isHidden()) {
+        return;
+    }
+    fadeTo(0);
+}
+
+double ScanProgressRow::opacity() const
+{
+    return m_opacity->isEnabled() ? m_opacity->opacity() : 1.0;
+}
+
+void ScanProgressRow::fadeTo(double target)
+{
+    const bool fading = m_fade->state() == QAbstractAnimation::Running;
+    if ((fading ? m_fade->endValue().toDouble() : opacity()) == target) {
+        return;
+    }
+    m_fade->stop();
+    if (!screenShown()) {
+        setOpacity(target);
+        setHidden(target == 0);
+        return;
+    }
+    // From wherever a fade the other way has come to.
+    m_fade->setStartValue(opacity());
+    m_fade->setEndValue(target);
+    m_fade->start();
+}
+
+void ScanProgressRow::setOpacity(double opacity)
+{
+    m_opacity->setOpacity(opacity);
+    // Off at rest, so that the shown row is drawn straight, without an offscreen pass.
+    m_opacity->setEnabled(opacity < 1);
+}
+
+bool ScanProgressRow::screenShown() const
+{
+    return parentWidget() != nullptr && parentWidget()->isVisible();
 }
 
 void ScanProgressRow::present(const ScanActivity& activity, int others)

@@ -44,8 +44,9 @@ QString SplitPicker::choice() const
 void SplitPicker::refresh()
 {
     setTitle(titleFor(m_model.split(m_model.selected())) + mark);
-    // The mark is not read out, nor the choice, which is the value.
+    // The mark is not read out, and the choice is read as the value rather than in the name.
     setAccessibleName(QStringLiteral("Split by"));
+    setAccessibleValue(choice());
 }
 
 void SplitPicker::followOpenFlag()

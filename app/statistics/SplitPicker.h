@@ -15,7 +15,8 @@ class StatisticsModel;
 
 /// "Split by" in the chart panel's header: names the split chosen for the selected statistic and
 /// opens the list of the splits it offers. Whether the list is open is the model's: the button
-/// toggles it, and the list follows it, however it changes.
+/// toggles it, and the list follows it, however it changes. Assistive technology reads it as "Split
+/// by" with the choice as its value.
 class SplitPicker : public OutlinedButton {
     Q_OBJECT
 
@@ -24,14 +25,14 @@ public:
 
     /// "Split by", or "Split by " and the chosen split's name.
     static QString titleFor(const std::optional<Split>& split);
-    /// What assistive technology reads as the choice: the split's name, or "None".
-    QString choice() const;
     SplitList* list() const { return m_list; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// The choice as assistive technology reads it: the split's name, or "None".
+    QString choice() const;
     void refresh();
     void followOpenFlag();
 

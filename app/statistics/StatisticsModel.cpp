@@ -253,11 +253,6 @@ void StatisticsModel::selectionChanged(const Statistic& previous)
     countAhead();
 }
 
-void StatisticsModel::setPhotoCount(std::int64_t count)
-{
-    assign(m_photoCount, count, Field::photoCount);
-}
-
 void StatisticsModel::setHoveredKey(const std::optional<std::string>& key)
 {
     assign(m_hoveredKey, key, Field::hoveredKey);

@@ -125,7 +125,6 @@ public:
 
     // Selection and view choices -----------------------------------------------------------------------
     void setSelected(const Statistic& statistic);
-    void setPhotoCount(std::int64_t count);
     void setHoveredKey(const std::optional<std::string>& key);
     void setHoveredSegment(const std::optional<HoveredSegment>& segment);
     void setHoveredColumn(const std::optional<std::string>& column);

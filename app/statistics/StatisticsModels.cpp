@@ -52,12 +52,6 @@ QString StatisticsModels::titleOf(SourceSelection selection) const
     return counted.empty() ? QString() : title(*counted.front());
 }
 
-std::optional<std::string> StatisticsModels::sourceIdOf(SourceRecordId recordId) const
-{
-    const std::vector<const Source*> counted = countedSources(recordId);
-    return counted.empty() ? std::nullopt : std::optional<std::string>(counted.front()->id);
-}
-
 bool StatisticsModels::setSources(std::vector<Source> sources)
 {
     const std::vector<SourceSelection> before = preparedSelections();

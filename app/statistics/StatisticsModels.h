@@ -76,8 +76,6 @@ public:
     bool isCached(SourceSelection selection) const { return m_cache.entries.contains(selection); }
     /// The title of the statistics of `selection`: the source's, or "All sources".
     QString titleOf(SourceSelection selection) const;
-    /// The library's id of the source of `recordId`.
-    std::optional<std::string> sourceIdOf(SourceRecordId recordId) const;
     /// Makes and loads, one after another, the model of every scanned source and of all sources.
     void prepare();
     /// Forgets every model, the one on show included, so that none made before is used again (after

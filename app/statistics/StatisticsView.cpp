@@ -101,11 +101,11 @@ void StatisticsView::setActivities(std::vector<ScanActivity> activities)
 {
     m_activities = std::move(activities);
     if (m_activities.empty()) {
-        m_progress->hide();
+        m_progress->leave();
         return;
     }
     m_progress->present(m_activities.front(), static_cast<int>(m_activities.size()) - 1);
-    m_progress->show();
+    m_progress->appear();
 }
 
 void StatisticsView::setAddICloudDetails(std::function<void()> add)

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include "widgets/EaseInOut.h"
+
 namespace corvel {
 
 CrossFade::CrossFade(QWidget* area, QPixmap before, QPixmap after, QColor background)
@@ -17,10 +19,7 @@ CrossFade::CrossFade(QWidget* area, QPixmap before, QPixmap after, QColor backgr
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(area->rect());
     m_animation->setDuration(milliseconds);
-    // Ease in and out: slow at both ends, as the platform's standard curve.
-    QEasingCurve easing(QEasingCurve::BezierSpline);
-    easing.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-    m_animation->setEasingCurve(easing);
+    m_animation->setEasingCurve(easeInOut());
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

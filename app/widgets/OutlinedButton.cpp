@@ -1,5 +1,6 @@
 #include "widgets/OutlinedButton.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -16,6 +17,46 @@ QFont titleFont()
 {
     return Fonts::capitals(Fonts::interfaceFont(12, QFont::DemiBold), 1.2);
 }
+
+/// A push button to assistive technology, named by its title, with the value the button carries.
+class OutlinedButtonAccessible : public QAccessibleWidget {
+public:
+    explicit OutlinedButtonAccessible(OutlinedButton* button) : QAccessibleWidget(button, QAccessible::Button) { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value) {
+            return button().accessibleValue();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && button().isEnabled()) {
+            button().click();
+        }
+    }
+
+private:
+    OutlinedButton& button() const { return *static_cast<OutlinedButton*>(widget()); }
+};
+
+QAccessibleInterface* outlinedButtonAccessible(const QString&, QObject* object)
+{
+    if (auto* button = qobject_cast<OutlinedButton*>(object)) {
+        return new OutlinedButtonAccessible(button);
+    }
+    return nullptr;
+}
+
+// Installed as the library loads, before any button exists: Qt keeps the first interface it makes
+// for a widget, and a button's own constructor already asks for one when it names itself.
+const bool outlinedButtonAccessibleInstalled = [] {
+    QAccessible::installFactory(outlinedButtonAccessible);
+    return true;
+}();
 
 } // namespace
 
@@ -50,6 +91,16 @@ void OutlinedButton::setInk(const QColor& ink)
 {
     m_ink = ink;
     update();
+}
+
+void OutlinedButton::setAccessibleValue(const QString& value)
+{
+    if (value == m_accessibleValue) {
+        return;
+    }
+    m_accessibleValue = value;
+    QAccessibleValueChangeEvent change(this, value);
+    QAccessible::updateAccessibility(&change);
 }
 
 QRectF OutlinedButton::outline() const

@@ -9,7 +9,8 @@ namespace corvel {
 
 /// The flat outlined button of the statistics screen: its title in small tracked capitals inside a
 /// rectangle stroked 1.5 px, at least 30 px tall, centred in a click area at least 44 px tall. No
-/// chrome of the platform, no keyboard focus; its accessible name is the title as written.
+/// chrome of the platform, no keyboard focus; its accessible name is the title as written, and it
+/// may carry an accessible value, such as what a picker has chosen.
 class OutlinedButton : public QAbstractButton {
     Q_OBJECT
 
@@ -25,6 +26,9 @@ public:
     void setTitle(const QString& title);
     /// The colour of title and outline; the screen's text colour unless set.
     void setInk(const QColor& ink);
+    /// What assistive technology reads as the button's value; none unless set.
+    void setAccessibleValue(const QString& value);
+    const QString& accessibleValue() const { return m_accessibleValue; }
 
     /// The outlined rectangle within the button.
     QRectF outline() const;
@@ -38,6 +42,7 @@ protected:
 private:
     int m_padding;
     QColor m_ink;
+    QString m_accessibleValue;
 };
 
 } // namespace corvel

@@ -10,7 +10,9 @@
 
 namespace corvel {
 
-/// The user's stored choices, under the product's own key names. Safe to use from any thread.
+/// The user's stored choices. Their keys ("accent", "savedViews", …) are fixed names that never
+/// change between versions, so that a newer Corvel reads what an older one wrote. Safe to use from
+/// any thread.
 class Defaults {
 public:
     using Data = std::vector<std::uint8_t>;

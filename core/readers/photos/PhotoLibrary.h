@@ -16,7 +16,9 @@ namespace corvel {
 /// their originals and small pictures for tiles. Nothing here ever downloads an original.
 class PhotoLibrary {
 public:
-    enum class Access { notDetermined, denied, limited, full };
+    /// On this system access follows from the Photos library package the user chose: none chosen
+    /// (or no longer found where it was), chosen but unreadable, or readable.
+    enum class Access { notDetermined, denied, full };
 
     /// The outcome of reading one asset's header.
     struct HeaderResult {
@@ -59,13 +61,13 @@ using HeadersFunction = std::function<PhotoLibrary::HeaderResults(const std::vec
 /// Whether work is to stop before its next step.
 using IsCancelled = std::function<bool()>;
 
-/// Whether `access` lets the library's photos be read: in full or limited.
+/// Whether `access` lets the library's photos be read.
 inline bool canRead(PhotoLibrary::Access access)
 {
-    return access == PhotoLibrary::Access::full || access == PhotoLibrary::Access::limited;
+    return access == PhotoLibrary::Access::full;
 }
 
-/// The access state as the log lines write it ("notDetermined", "denied", "limited", "full").
+/// The access state as the log lines write it ("notDetermined", "denied", "full").
 inline const char* accessName(PhotoLibrary::Access access)
 {
     switch (access) {
@@ -73,8 +75,6 @@ inline const char* accessName(PhotoLibrary::Access access)
         return "notDetermined";
     case PhotoLibrary::Access::denied:
         return "denied";
-    case PhotoLibrary::Access::limited:
-        return "limited";
     case PhotoLibrary::Access::full:
         return "full";
     }

@@ -175,7 +175,7 @@ private slots:
         QVERIFY(library->applePhotosLacksAccess());
 
         std::filesystem::rename(away, package->package());
-        library->requestPhotosAccess();
+        library->refreshPhotosAccess();
         QCOMPARE(access.count(), 2);
         QCOMPARE(library->photosAccess(), PhotoLibrary::Access::full);
         QVERIFY(!library->applePhotosLacksAccess());

@@ -85,11 +85,10 @@ private slots:
         photos.record = SourceRecord{3, "applePhotos", "Photos", "photos", "2024"};
         input.sources = {photos};
         input.headerPass = {HeaderPass::Status::running, {30, 60, 10, 0, 0}};
-        input.limitedPhotosAccess = true;
 
         std::vector<ScanActivity> rows = activitiesFor(input, 3);
         QCOMPARE(rows.size(), 1U);
-        QCOMPARE(rows[0].status, QStringLiteral("Selected photos only · Years and countries ready · reading cameras"));
+        QCOMPARE(rows[0].status, QStringLiteral("Years and countries ready · reading cameras"));
         QCOMPARE(rows[0].fraction, std::optional(ScanFraction{40, 100}));
         QCOMPARE(rows[0].fraction->percent(), 40);
         QVERIFY(rows[0].isLive);

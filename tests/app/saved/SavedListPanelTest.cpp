@@ -155,7 +155,7 @@ private slots:
         shown.press(Qt::Key_Down);
         shown.press(Qt::Key_Return);
         QCOMPARE(shown.opened, std::vector<std::string>{"View 1"});
-        QTest::mouseClick(&shown.panel->rows(), Qt::LeftButton, {}, shown.panel->rows().rowRect(2).center());
+        QTest::mouseClick(shown.child("saved.view.2"), Qt::LeftButton);
         QCOMPARE(shown.opened.back(), std::string("View 2"));
     }
 
@@ -166,19 +166,19 @@ private slots:
         fill(list, 3);
         Shown shown(list);
         SavedRows& rows = shown.panel->rows();
-        const QPoint remove = rows.removeRect(1).center();
-        QTest::mouseClick(&rows, Qt::LeftButton, {}, remove);
+        QWidget* remove = shown.child("saved.remove.1");
+        QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(list.views().views.size(), 3u);
-        QTest::mouseMove(&rows, remove);
+        QTest::mouseMove(remove);
         QTRY_COMPARE(rows.hovered(), std::optional(1));
         QVERIFY(test::saveScreen(*shown.panel, QStringLiteral("saved"), QStringLiteral("list-hover")));
-        QTest::mouseClick(&rows, Qt::LeftButton, {}, remove);
+        QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(list.views().views.size(), 2u);
         QCOMPARE(list.views().views.at(1).name, std::string("View 2"));
         QVERIFY(shown.opened.empty());
     }
 
-    void assistiveTechnologyPressesTheRowsWithoutAPointer()
+    void eachRowIsKnownByItsPlaceAndPressedWithoutAPointer()
     {
         MemoryDefaults defaults;
         SavedViewList list(defaults);
@@ -186,29 +186,41 @@ private slots:
         Shown shown(list);
         shown.currentName = "View 0";
         shown.panel->refresh();
-        QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(&shown.panel->rows());
-        QVERIFY(rows != nullptr);
-        const auto part = [&](const QString& name) -> QAccessibleInterface* {
-            for (int i = 0; i < rows->childCount(); ++i) {
-                if (rows->child(i)->text(QAccessible::Name) == name) {
-                    return rows->child(i);
-                }
-            }
-            return nullptr;
+        const auto accessible = [&](const QString& identifier) {
+            QWidget* button = shown.panel->findChild<QWidget*>(identifier);
+            return button != nullptr ? QAccessible::queryAccessibleInterface(button) : nullptr;
         };
-        QAccessibleInterface* current = part(QStringLiteral("View 0"));
-        QVERIFY(current != nullptr);
-        QCOMPARE(current->text(QAccessible::Value), QStringLiteral("current view"));
-        QVERIFY(current->state().selected);
+        const auto press = [&](const QString& identifier) {
+            accessible(identifier)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        for (int i = 0; i < 3; ++i) {
+            const QString place = QString::number(i);
+            const QString name = QStringLiteral("View ") + place;
+            QAccessibleInterface* open = accessible(QStringLiteral("saved.view.") + place);
+            QVERIFY(open != nullptr);
+            QCOMPARE(open->role(), QAccessible::Button);
+            QCOMPARE(open->text(QAccessible::Name), name);
+            QCOMPARE(open->text(QAccessible::Value), i == 0 ? QStringLiteral("current view") : QString());
+            QCOMPARE(open->state().selected, i == 0);
+            QAccessibleInterface* remove = accessible(QStringLiteral("saved.remove.") + place);
+            QVERIFY(remove != nullptr);
+            QCOMPARE(remove->text(QAccessible::Name), QStringLiteral("Remove ") + name);
+        }
+        QVERIFY(accessible(QStringLiteral("saved.view.3")) == nullptr);
 
-        part(QStringLiteral("View 2"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        press(QStringLiteral("saved.view.2"));
         QCOMPARE(shown.opened, std::vector<std::string>{"View 2"});
 
         // No row is hovered, yet the remove button's press removes its view.
         QVERIFY(!shown.panel->rows().hovered());
-        part(QStringLiteral("Remove View 1"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        press(QStringLiteral("saved.remove.1"));
         QCOMPARE(list.views().views.size(), 2u);
         QCOMPARE(list.views().views.at(1).name, std::string("View 2"));
+        // The rows after it move up a place, and their identifiers with them.
+        QCOMPARE(accessible(QStringLiteral("saved.view.1"))->text(QAccessible::Name), QStringLiteral("View 2"));
+        QTRY_VERIFY(accessible(QStringLiteral("saved.view.2")) == nullptr);
+        press(QStringLiteral("saved.view.1"));
+        QCOMPARE(shown.opened.back(), std::string("View 2"));
     }
 
     void removingTheOnlyViewLeavesTheEmptyText()

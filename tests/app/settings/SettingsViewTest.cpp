@@ -11,6 +11,7 @@
 
 #include "appearance/Appearance.h"
 #include "appearance/DarkTheme.h"
+#include "appearance/Palette.h"
 #include "common/UpdatePage.h"
 #include "settings/AccentOption.h"
 #include "settings/AcknowledgementsSheet.h"
@@ -254,8 +255,20 @@ private slots:
         QVERIFY(tiles.isOn());
     }
 
+    void cancellingTheResetChangesNothing_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("onReset");
+        QTest::newRow("Escape") << Qt::Key_Escape << false;
+        QTest::newRow("Return") << Qt::Key_Return << false;
+        QTest::newRow("Return on Reset") << Qt::Key_Return << true;
+        QTest::newRow("Enter on Reset") << Qt::Key_Enter << true;
+    }
+
     void cancellingTheResetChangesNothing()
     {
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, onReset);
         LibraryHarness harness;
         auto library = harness.make();
         library->addSample();
@@ -266,11 +279,18 @@ private slots:
         QVERIFY(alert != nullptr && alert->isVisible());
         QCOMPARE(alert->text(), QStringLiteral("Reset Corvel?"));
         QVERIFY(alert->informativeText().contains(QStringLiteral("on this computer")));
-        QCOMPARE(alertButton(*alert, QMessageBox::DestructiveRole)->objectName(), QStringLiteral("reset.confirm"));
+        auto* reset = qobject_cast<QPushButton*>(alertButton(*alert, QMessageBox::DestructiveRole));
+        QCOMPARE(reset->objectName(), QStringLiteral("reset.confirm"));
         QCOMPARE(alert->defaultButton(), alertButton(*alert, QMessageBox::RejectRole));
         QCOMPARE(alert->escapeButton(), alertButton(*alert, QMessageBox::RejectRole));
+        // Reset looks like what it does, and Return never presses it.
+        QVERIFY(!reset->isDefault());
+        QVERIFY(!reset->autoDefault());
+        QCOMPARE(reset->palette().color(QPalette::Active, QPalette::ButtonText), Palette::warning);
+        QCOMPARE(reset->palette().color(QPalette::Inactive, QPalette::ButtonText), Palette::warning);
+        QVERIFY(saveScreen(*alert, QStringLiteral("settings"), QStringLiteral("reset-alert")));
 
-        QTest::keyClick(alert, Qt::Key_Escape);
+        QTest::keyClick(onReset ? static_cast<QWidget*>(reset) : alert, key);
         QVERIFY(!settings.content().isModalShowing());
         QVERIFY(!library->isResetting());
         QVERIFY(library->sample().record.has_value());

@@ -1,6 +1,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <fstream>
+
 #include "support/LibraryHarness.h"
 
 namespace corvel {
@@ -107,6 +109,33 @@ private slots:
         QVERIFY(errors.contains("Corvel: already running as process " + QByteArray::number(first.processId())));
         first.kill();
         first.waitForFinished();
+    }
+
+    void aDataFolderThatCannotBeMadeStopsStartUpWithItsReason()
+    {
+        LibraryHarness harness;
+        const QProcessEnvironment environment = privateFolders(harness.root());
+        // A file where the data folder belongs: the lock file beside the store cannot be opened.
+        std::filesystem::path blocked = harness.root() / "XDG_DATA_HOME" / "Corvel";
+        std::ofstream(blocked) << "not a folder";
+
+        QProcess copy;
+        copy.setProcessEnvironment(environment);
+        copy.start(QStringLiteral(CORVEL_EXECUTABLE), {});
+        QVERIFY(copy.waitForStarted());
+        QByteArray errors;
+        const bool told = QTest::qWaitFor(
+            [&] {
+                errors += copy.readAllStandardError();
+                return errors.contains("library.sqlite.lock") || copy.state() == QProcess::NotRunning;
+            },
+            LibraryHarness::patience);
+        errors += copy.readAllStandardError();
+        QVERIFY2(told && errors.contains("could not use the file"), errors.constData());
+        QVERIFY2(!errors.contains("already running"), errors.constData());
+        // It waits for its message to be read; nothing else is to be seen of it.
+        copy.kill();
+        copy.waitForFinished();
     }
 };
 

@@ -316,7 +316,7 @@ private:
         QCOMPARE(rows.views().views[0].name, std::string("Brands lately"));
         QVERIFY(!rows.isCurrent(0));
         saveStep(program, "saved-list");
-        QTest::mouseClick(&rows, Qt::LeftButton, {}, rows.rowRect(0).center());
+        clickMiddle(rows.findChild<QWidget*>(QStringLiteral("saved.view.0")));
 
         // The screen is back as it was saved: the statistic, its chart kind and the narrowed range.
         QVERIFY(!model.savedListOpen());

@@ -113,19 +113,19 @@ const std::vector<ApplePhotosCase>& applePhotosCases()
     static const std::vector<ApplePhotosCase> cases{
         {"scanning before any report", applePhotos(Phase::scanning(), false),
             "Asking for access, then reading the library…", "Cancel", std::nullopt, false},
-        {"scanning with limited access", applePhotos(Phase::scanning(ImportProgress{5, 10}), true, Access::limited),
-            "Selected photos only · Reading dates and places…", "Cancel Open", open, false},
+        {"scanning with a record", applePhotos(Phase::scanning(ImportProgress{5, 10}), true),
+            "Reading dates and places…", "Cancel Open", open, false},
         {"first scan failed", applePhotos(Phase::failed(QStringLiteral("Photos library not found")), false),
             "Photos library not found", "Scan again", scanPhotos, false},
         {"not connected", applePhotos(Phase::idle(), false, Access::notDetermined),
             "Not connected · pick your Photos library", "Choose library", scanPhotos, false},
         {"not connected, denied", applePhotos(Phase::idle(), false, Access::denied),
-            "Not connected · access is off. Choose the Photos library, then try again.", "Choose library Try again",
-            std::optional(TileCommand::choosePhotosLibrary), false},
-        {"lacks access, denied", lacking(Access::denied), "4,321 photos · access is off, choose the Photos library",
-            "Choose library | Open→", open, true},
-        {"lacks access, undecided", lacking(Access::notDetermined), "4,321 photos · allow access to show photos here",
-            "Allow access | Open→", open, true},
+            "Not connected · the Photos library can't be read. Choose it again, then try again.",
+            "Choose library Try again", std::optional(TileCommand::choosePhotosLibrary), false},
+        {"lacks access, unreadable", lacking(Access::denied),
+            "4,321 photos · the Photos library can't be read, choose it again", "Choose library | Open→", open, true},
+        {"lacks access, not found", lacking(Access::notDetermined),
+            "4,321 photos · the Photos library has moved, choose it again", "Choose library | Open→", open, true},
         {"reading iCloud details", readingICloud(), "Reading camera details from the Photos library…", "Cancel Open",
             open, false},
         {"reading cameras", withPass(applePhotos(Phase::idle(), true), Status::running, {10, 30, 0, 0, 0}),
@@ -147,8 +147,6 @@ const std::vector<ApplePhotosCase>& applePhotosCases()
         {"failed rescan rests",
             withPass(applePhotos(Phase::failed(QStringLiteral("x")), true), Status::idle, {3000, 0, 0, 0, 1000}),
             "4,321 photos · 4,000 with camera details", "Rescan Open→", open, true},
-        {"scanned with limited access", applePhotos(Phase::idle(), true, Access::limited),
-            "Selected photos only · 4,321 photos · 0 with camera details", "Rescan Open→", open, true},
     };
     return cases;
 }
@@ -320,6 +318,13 @@ private slots:
         QCOMPARE(add.identifier, QStringLiteral("addICloudDetails"));
         QCOMPARE(add.command, TileCommand::choosePhotosLibrary);
         QVERIFY(add.tooltip.endsWith(QStringLiteral("Nothing is downloaded.")));
+
+        // A library that cannot be read, or is no longer found, is chosen again: nothing asks for a
+        // permission here.
+        for (const PhotoLibrary::Access access : {PhotoLibrary::Access::denied, PhotoLibrary::Access::notDetermined}) {
+            const TileFace face = applePhotosTileFace(lacking(access), english);
+            QCOMPARE(face.buttons.at(0).at(0).command, TileCommand::choosePhotosLibrary);
+        }
     }
 
     void sampleAndAllSourcesFaces()

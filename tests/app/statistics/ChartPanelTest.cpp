@@ -154,7 +154,11 @@ private slots:
         SplitPicker* picker = panel.panel->splitPicker();
         QVERIFY(QTest::qWaitForWindowExposed(panel.panel.get()));
         QCOMPARE(shownTitle(*picker), QStringLiteral("Split by"));
-        QCOMPARE(picker->choice(), QStringLiteral("None"));
+        // Assistive technology reads the button as "Split by", and the choice as its value.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(picker);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Split by"));
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("None"));
         QTest::mouseClick(picker, Qt::LeftButton);
         QVERIFY(panel.model->splitListOpen());
         QTRY_VERIFY(picker->list() && picker->list()->isVisible());
@@ -167,8 +171,8 @@ private slots:
         QTRY_VERIFY(!picker->list());
         panel.fixture.drain();
         QCOMPARE(shownTitle(*picker), QStringLiteral("Split by Brand"));
-        QCOMPARE(picker->accessibleName(), QStringLiteral("Split by"));
-        QCOMPARE(picker->choice(), QStringLiteral("Brand"));
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Split by"));
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("Brand"));
         // A split leaves bars only, and its legend appears.
         QCOMPARE(titles(*panel.panel->chartSwitch()), QStringLiteral("Pie- Bars* Over time-"));
         QTRY_VERIFY(panel.panel->legend()->isVisible());
@@ -179,6 +183,10 @@ private slots:
         QTest::keyClick(picker->list(), Qt::Key_Escape);
         QVERIFY(!panel.model->splitListOpen());
         QTRY_VERIFY(!picker->list());
+
+        // A split taken away elsewhere (the menu) is read at once.
+        panel.model->setSplit(std::nullopt, panel.model->selected());
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("None"));
     }
 
     void aSplitListCutShortScrollsToItsLastRow()

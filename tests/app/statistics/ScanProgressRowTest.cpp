@@ -1,5 +1,8 @@
 #include <QAccessible>
+#include <QGraphicsEffect>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include "StatisticsFixture.h"
 #include "library/ScanActivity.h"
@@ -122,7 +125,79 @@ private slots:
         QCOMPARE(stopped, std::vector<ScanActivity>{pass});
 
         view.setActivities({});
-        QVERIFY(!view.progressRow().isVisible());
+        QTRY_VERIFY(!view.progressRow().isVisible());
+        fixture.drain();
+    }
+
+    void theRowComesAndGoesWithAFade()
+    {
+        StatisticsFixture fixture;
+        auto model = fixture.model(std::nullopt);
+        StatisticsView view(*model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing());
+        view.resize(1280, 820);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        ScanProgressRow& row = view.progressRow();
+        QVariantAnimation& fade = row.fade();
+        QCOMPARE(fade.duration(), 250);
+
+        view.setActivities({scan(QStringLiteral("Copying…"))});
+        QVERIFY(row.isVisible());
+        QCOMPARE(fade.state(), QAbstractAnimation::Running);
+        fade.pause();
+        fade.setCurrentTime(0);
+        QCOMPARE(row.opacity(), 0.0);
+        // Eased in and out: slower than an even pace at the start, halfway at half time.
+        fade.setCurrentTime(50);
+        const double early = row.opacity();
+        QVERIFY2(early > 0 && early < 0.2, qPrintable(QString::number(early)));
+        fade.setCurrentTime(125);
+        QVERIFY(qAbs(row.opacity() - 0.5) < 0.01);
+        QVERIFY(test::saveScreen(view, QStringLiteral("statistics"), QStringLiteral("progress-row-fading-in")));
+        fade.setCurrentTime(200);
+        QVERIFY(row.opacity() > 0.9 && row.opacity() < 1);
+        fade.setCurrentTime(ScanProgressRow::fadeMilliseconds);
+        QCOMPARE(fade.state(), QAbstractAnimation::Stopped);
+        QCOMPARE(row.opacity(), 1.0);
+        // At rest the row is drawn straight.
+        QVERIFY(!row.graphicsEffect()->isEnabled());
+
+        // The next job taking the first place leaves the row as it is.
+        view.setActivities({scan(QStringLiteral("Reading…"))});
+        QCOMPARE(fade.state(), QAbstractAnimation::Stopped);
+
+        // Leaving, the row keeps its place until it has faded out.
+        view.setActivities({});
+        QVERIFY(row.isVisible());
+        fade.pause();
+        fade.setCurrentTime(125);
+        QVERIFY(qAbs(row.opacity() - 0.5) < 0.01);
+        // A job that comes back meanwhile turns the fade round from where it stands.
+        view.setActivities({scan(QStringLiteral("Copying…"))});
+        QCOMPARE(fade.state(), QAbstractAnimation::Running);
+        QCOMPARE(fade.endValue().toDouble(), 1.0);
+        QVERIFY(qAbs(row.opacity() - 0.5) < 0.01);
+
+        QSignalSpy finished(&fade, &QAbstractAnimation::finished);
+        view.setActivities({});
+        QVERIFY(finished.wait());
+        QVERIFY(!row.isVisible());
+        QCOMPARE(row.opacity(), 0.0);
+        fixture.drain();
+    }
+
+    void offScreenTheRowComesAndGoesAtOnce()
+    {
+        StatisticsFixture fixture;
+        auto model = fixture.model(std::nullopt);
+        StatisticsView view(*model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing());
+        ScanProgressRow& row = view.progressRow();
+        view.setActivities({scan(QStringLiteral("Copying…"))});
+        QVERIFY(!row.isHidden());
+        QCOMPARE(row.opacity(), 1.0);
+        view.setActivities({});
+        QVERIFY(row.isHidden());
+        QCOMPARE(row.fade().state(), QAbstractAnimation::Stopped);
         fixture.drain();
     }
 };

@@ -66,11 +66,11 @@ TEST_F(PhotoLibraryMeasurementTest, ReportsCountsSampleAndProjection)
 
 TEST_F(PhotoLibraryMeasurementTest, AnEmptySampleProjectsNothing)
 {
-    library.accessState = PhotoLibrary::Access::limited;
+    library.accessState = PhotoLibrary::Access::denied;
     const std::vector<std::string> report = lines(this->report(0));
 
     ASSERT_EQ(report.size(), 7u);
-    EXPECT_EQ(report[0], "access: limited");
+    EXPECT_EQ(report[0], "access: denied");
     EXPECT_EQ(report[4].rfind("header sample: 0 photos in ", 0), 0u);
     EXPECT_TRUE(library.headerCalls.empty());
 }
