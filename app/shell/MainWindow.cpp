@@ -95,14 +95,18 @@ void MainWindow::addHelpMenu()
     QAction* update = help->addAction(QStringLiteral("Check for Updates…"));
     update->setObjectName(QStringLiteral("command.checkForUpdates"));
     update->setEnabled(hasUpdatePage());
-    connect(update, &QAction::triggered, this,
-        [this] { UpdateCommand::run([this](QDialog* message) { m_content->presentModal(message); }); });
+    connect(update, &QAction::triggered, this, [this] { checkForUpdates(); });
 }
 
 void MainWindow::showAbout()
 {
-    m_content->presentModal(
-        new AboutDialog(m_content->appearance(), hasUpdatePage() ? updatePageUrl() : QUrl(), [] { openUpdatePage(); }));
+    m_content->presentModal(new AboutDialog(
+        m_content->appearance(), hasUpdatePage() ? updatePageUrl() : QUrl(), [this] { checkForUpdates(); }));
+}
+
+void MainWindow::checkForUpdates()
+{
+    UpdateCommand::run([this](QDialog* message) { m_content->presentModal(message); });
 }
 
 void MainWindow::bringForward()

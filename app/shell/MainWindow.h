@@ -42,6 +42,7 @@ private:
     void addViewMenu();
     void addHelpMenu();
     void showAbout();
+    void checkForUpdates();
     void keepScreenFocus();
     void returnFocus();
 

@@ -37,8 +37,8 @@ Sheet* shareImageSheet(QWidget* window)
     QImage picture(ShareImage::pixelWidth, ShareImage::pixelHeight, QImage::Format_ARGB32);
     picture.fill(Qt::white);
     return new ShareImageSheet(
-        ShareImage{picture, ShareImage::encode(picture), QStringLiteral("card.png"), std::nullopt}, AccentColors{},
-        window);
+        ShareImage{picture, ShareImage::encode(picture), QStringLiteral("card.png"), std::nullopt, std::nullopt},
+        AccentColors{}, window);
 }
 
 Sheet* iCloudOfferSheet(QWidget* window)

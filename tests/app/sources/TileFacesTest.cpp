@@ -322,7 +322,7 @@ private slots:
         // A library that cannot be read, or is no longer found, is chosen again: nothing asks for a
         // permission here.
         for (const PhotoLibrary::Access access : {PhotoLibrary::Access::denied, PhotoLibrary::Access::notDetermined}) {
-            const TileFace face = applePhotosTileFace(lacking(access), english);
+            const TileFace face = applePhotosTileFace(lacking(access));
             QCOMPARE(face.buttons.at(0).at(0).command, TileCommand::choosePhotosLibrary);
         }
     }
