@@ -12,6 +12,8 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
 
+#include "store/DateTimeText.h"
+
 namespace corvel::CrwCaptureTime {
 
 namespace {
@@ -103,14 +105,6 @@ private:
     bool m_littleEndian;
 };
 
-void appendNumber(std::string& text, int value, int width)
-{
-    char buffer[16];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    text.append(static_cast<std::size_t>(std::max(0, width - static_cast<int>(end - buffer))), '0');
-    text.append(buffer, end);
-}
-
 std::optional<std::string> clockText(std::uint32_t seconds)
 {
     const auto time = static_cast<std::time_t>(seconds);
@@ -118,19 +112,8 @@ std::optional<std::string> clockText(std::uint32_t seconds)
     if (::gmtime_r(&time, &clock) == nullptr) {
         return std::nullopt;
     }
-    std::string text;
-    appendNumber(text, clock.tm_year + 1900, 4);
-    text += ':';
-    appendNumber(text, clock.tm_mon + 1, 2);
-    text += ':';
-    appendNumber(text, clock.tm_mday, 2);
-    text += ' ';
-    appendNumber(text, clock.tm_hour, 2);
-    text += ':';
-    appendNumber(text, clock.tm_min, 2);
-    text += ':';
-    appendNumber(text, clock.tm_sec, 2);
-    return text;
+    return dateTimeText(
+        clock.tm_year + 1900LL, clock.tm_mon + 1, clock.tm_mday, clock.tm_hour, clock.tm_min, clock.tm_sec, ':', ' ');
 }
 
 std::optional<std::string> readOpened(Exiv2::BasicIo& io)

@@ -19,6 +19,7 @@ extern "C" {
 #include "readers/DescriptorIo.h"
 #include "readers/ImageTypes.h"
 #include "readers/ValueRanges.h"
+#include "store/DateTimeText.h"
 
 namespace corvel::VideoDetailsReader {
 
@@ -124,31 +125,6 @@ long daysFromCivil(int year, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
-void appendNumber(std::string& out, int value, int width)
-{
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(static_cast<std::size_t>(std::max(0, width - static_cast<int>(result.ptr - buffer))), '0');
-    out.append(buffer, result.ptr);
-}
-
-std::string formatted(int year, int month, int day, int hour, int minute, int second)
-{
-    std::string text;
-    appendNumber(text, year, 4);
-    text += '-';
-    appendNumber(text, month, 2);
-    text += '-';
-    appendNumber(text, day, 2);
-    text += 'T';
-    appendNumber(text, hour, 2);
-    text += ':';
-    appendNumber(text, minute, 2);
-    text += ':';
-    appendNumber(text, second, 2);
-    return text;
-}
-
 // An ISO 8601 date and time as written: the wall-clock time it names, in the item's form, and the
 // zone it was written in.
 struct WrittenDate {
@@ -185,7 +161,7 @@ std::optional<WrittenDate> writtenDate(std::string_view text)
     if (!zone) {
         return std::nullopt;
     }
-    return WrittenDate{formatted(*year, *month, *day, *hour, *minute, *second),
+    return WrittenDate{dateTimeText(*year, *month, *day, *hour, *minute, *second),
         daysFromCivil(*year, *month, *day) * 86400L + *hour * 3600L + *minute * 60L + *second, *zone};
 }
 
@@ -247,7 +223,8 @@ std::optional<std::string> localDateText(std::string_view text)
     if (localtime_r(&instant, &local) == nullptr) {
         return std::nullopt;
     }
-    return formatted(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return dateTimeText(
+        local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 std::optional<std::string> clockDateText(std::string_view text)

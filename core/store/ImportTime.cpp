@@ -1,22 +1,11 @@
 #include "store/ImportTime.h"
 
+#include "store/DateTimeText.h"
+
 #include <algorithm>
 #include <charconv>
 
 namespace corvel {
-
-namespace {
-
-void appendNumber(std::string& text, long long value, int width)
-{
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    const auto length = static_cast<int>(end - buffer);
-    text.append(static_cast<std::size_t>(std::max(0, width - length)), '0');
-    text.append(buffer, end);
-}
-
-} // namespace
 
 std::string importTimeText(std::chrono::system_clock::time_point instant)
 {
@@ -25,18 +14,10 @@ std::string importTimeText(std::chrono::system_clock::time_point instant)
     const auto day = floor<days>(seconds);
     const year_month_day date{day};
     const hh_mm_ss time{seconds - day};
-    std::string text;
-    appendNumber(text, static_cast<int>(date.year()), 4);
-    text += '-';
-    appendNumber(text, static_cast<unsigned>(date.month()), 2);
-    text += '-';
-    appendNumber(text, static_cast<unsigned>(date.day()), 2);
-    text += 'T';
-    appendNumber(text, time.hours().count(), 2);
-    text += ':';
-    appendNumber(text, time.minutes().count(), 2);
-    text += ':';
-    appendNumber(text, time.seconds().count(), 2);
+    std::string text
+        = dateTimeText(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
+            static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
     text += 'Z';
     return text;
 }

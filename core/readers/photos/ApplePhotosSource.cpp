@@ -8,6 +8,7 @@
 
 #include "platform/DatabaseConnection.h"
 #include "readers/ValueRanges.h"
+#include "store/DateTimeText.h"
 #include "store/MediaStore.h"
 #include "store/ReaderRules.h"
 
@@ -16,17 +17,6 @@ namespace corvel {
 namespace {
 
 constexpr const char* modifiedKey = "photos.modified";
-
-void appendNumber(std::string& text, long long value, int width)
-{
-    char buffer[24];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const auto length = static_cast<int>(end - buffer);
-    if (length < width) {
-        text.append(static_cast<std::size_t>(width - length), '0');
-    }
-    text.append(buffer, end);
-}
 
 bool isReusable(const MediaItem& previous, const std::string& modified)
 {
@@ -159,19 +149,8 @@ std::optional<std::string> ApplePhotosSource::captureDateText(
             local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec)) {
         return std::nullopt;
     }
-    std::string text;
-    appendNumber(text, static_cast<long long>(local.tm_year) + 1900, 4);
-    text += '-';
-    appendNumber(text, local.tm_mon + 1, 2);
-    text += '-';
-    appendNumber(text, local.tm_mday, 2);
-    text += 'T';
-    appendNumber(text, local.tm_hour, 2);
-    text += ':';
-    appendNumber(text, local.tm_min, 2);
-    text += ':';
-    appendNumber(text, local.tm_sec, 2);
-    return text;
+    return dateTimeText(
+        local.tm_year + 1900LL, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 } // namespace corvel
