@@ -90,6 +90,19 @@ void Popover::place()
     const QRect anchor(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
     setGeometry(
         placement(anchor, wanted, areaFor(m_anchor->screen()->availableGeometry(), m_anchor->window()->geometry())));
+    fitScrollArea();
+}
+
+void Popover::fitScrollArea()
+{
+    if (m_scroll == nullptr) {
+        return;
+    }
+    m_scroll->setGeometry(rect().adjusted(1, 1, -1, -1));
+    // The scroll area keeps a bar it once needed (while it was still small) when its content comes to
+    // fit; the bar would then cover the content's right edge for nothing.
+    const bool scrolls = m_scroll->widget() != nullptr && m_scroll->widget()->sizeHint().height() > m_scroll->height();
+    m_scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 bool Popover::eventFilter(QObject* watched, QEvent* event)
@@ -104,9 +117,7 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
 void Popover::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_scroll != nullptr) {
-        m_scroll->setGeometry(rect().adjusted(1, 1, -1, -1));
-    }
+    fitScrollArea();
 }
 
 void Popover::keyPressEvent(QKeyEvent* event)

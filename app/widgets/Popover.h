@@ -51,6 +51,7 @@ protected:
 
 private:
     void place();
+    void fitScrollArea();
 
     QPointer<QWidget> m_anchor;
     std::function<void()> m_closed;

@@ -76,6 +76,8 @@ private slots:
         QCOMPARE(rows.title(0), QStringLiteral("All lenses"));
         QVERIFY(rows.isChosen(0));
         QVERIFY(test::saveScreen(*picker->list(), QStringLiteral("statistics"), QStringLiteral("lens-list")));
+        // Rows that fit leave no scroll bar over their counts.
+        QCOMPARE(rows.width(), picker->list()->width() - 2);
 
         const int third = 2;
         const std::optional<std::string> lens = rows.lens(third);
