@@ -1,5 +1,5 @@
 // The settings screen at 1280 × 820: a drag in the custom colour dialog repaints the window within
-// one frame (16.7 ms) and writes the defaults at most twice a second; the acknowledgements sheet
+// one frame (16.7 ms) and writes the defaults at most four times a second; the acknowledgements sheet
 // opens (made, laid out and painted) in under 100 ms.
 
 #include <QAbstractButton>
