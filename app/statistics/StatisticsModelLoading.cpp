@@ -11,7 +11,8 @@ struct StatisticsModel::LoadNote {
     StatisticsCounting::LoadRequest request;
     Completion done;
     std::optional<QuickCounts> quick; ///< the quick pass, once counted
-    std::optional<std::vector<std::string>> brandOrder; ///< once read, when the screen began empty
+    std::optional<std::vector<std::string>> brandOrder; ///< read beside the quick pass, once read
+    bool brandOrderBeside = false; ///< the brand order is read beside the quick pass
 };
 
 QFuture<void> StatisticsModel::load()
@@ -107,8 +108,9 @@ void StatisticsModel::endLoad(const LoadNote& note)
 void StatisticsModel::runPasses(const std::shared_ptr<LoadNote>& note)
 {
     // Without a snapshot the brand order reads every item once: it is counted beside the quick pass,
-    // and the two land as one change.
-    if (note->request.beganEmpty) {
+    // and the two land as one change. From a snapshot the quick pass reads it itself.
+    note->brandOrderBeside = note->request.beganEmpty && note->request.snapshot.isNone();
+    if (note->brandOrderBeside) {
         Background::run(
             *m_environment.counting, this,
             [request = note->request] { return StatisticsCounting::brandOrder(request); },
@@ -127,7 +129,7 @@ void StatisticsModel::runPasses(const std::shared_ptr<LoadNote>& note)
 
 void StatisticsModel::quickPassCounted(const std::shared_ptr<LoadNote>& note)
 {
-    if (!note->quick || (note->request.beganEmpty && !note->brandOrder)) {
+    if (!note->quick || (note->brandOrderBeside && !note->brandOrder)) {
         return;
     }
     if (loadIsLate(*note)) {
@@ -161,8 +163,8 @@ void StatisticsModel::quickPassCounted(const std::shared_ptr<LoadNote>& note)
 void StatisticsModel::applyQuick(const LoadNote& note)
 {
     const QuickCounts& quick = *note.quick;
-    if (note.brandOrder) {
-        assign(m_brandOrder, *note.brandOrder, Field::brandOrder);
+    if (const auto& order = note.brandOrder ? note.brandOrder : quick.brandOrder) {
+        assign(m_brandOrder, *order, Field::brandOrder);
     }
     assign(m_histogram, quick.histogram, Field::histogram);
     FilterSet filters = m_filters;

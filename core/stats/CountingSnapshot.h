@@ -32,6 +32,8 @@ public:
 
     /// Whether the snapshot is made, and not empty.
     bool isMade() const;
+    /// Whether none was to be had from the start, so that every count reads SQL.
+    bool isNone() const { return m_shared == nullptr; }
 
 private:
     struct Shared {

@@ -252,6 +252,9 @@ QuickCounts quickCount(const LoadRequest& request)
     countSelected(quick, request.selected, request.split, request.overTime.contains(request.selected.id), pass,
         quick.histogram, reader);
     quick.rangeCount = rangeCount(reader, pass, quick.photoCount);
+    if (request.beganEmpty && !request.snapshot.isNone()) {
+        quick.brandOrder = orEmpty([&] { return reader.brandOrder(); });
+    }
     return quick;
 }
 

@@ -88,8 +88,9 @@ std::optional<std::int64_t> sourceCount(const MediaStore& store);
 
 /// The first pass of a load: the selected statistic and what the screen needs to draw it.
 QuickCounts quickCount(const LoadRequest& request);
-/// The brands in the order their colours are handed out; read once when a screen begins empty.
-/// Without a snapshot it reads every item once, so it is worth running beside `quickCount`.
+/// The brands in the order their colours are handed out, read once when a screen begins empty: by
+/// `quickCount` itself when it may count from a snapshot, else here. Without a snapshot it reads
+/// every item once, so it is worth running beside `quickCount`.
 std::vector<std::string> brandOrder(const LoadRequest& request);
 /// The second pass of a load: every other statistic, the lens list and the sources.
 LoadedCounts fullCount(const LoadRequest& request);

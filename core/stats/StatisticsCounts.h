@@ -68,6 +68,8 @@ struct QuickCounts {
     Counted counted;
     std::optional<SplitCounted> split;
     std::optional<OverTimeCounted> overTime;
+    /// Read here when the screen begins empty and counts from a snapshot, where it is cheap.
+    std::optional<std::vector<std::string>> brandOrder;
     std::optional<DateRange> range;
     std::int64_t photoCount = 0;
     std::int64_t rangeCount = 0;

@@ -118,9 +118,13 @@ TEST_F(StatisticsCountingTest, ALoadCountsTheSameRowsFromTheSnapshotAsBySql)
 
         const QuickCounts quick = StatisticsCounting::quickCount(fromSnapshot);
         EXPECT_TRUE(fromSnapshot.snapshot.reader(store(), false).snapshot()) << "the load made the snapshot";
-        EXPECT_EQ(sorted(quick), sorted(StatisticsCounting::quickCount(bySql)));
         EXPECT_FALSE(quick.counted.groups.empty());
-        EXPECT_EQ(StatisticsCounting::brandOrder(fromSnapshot), StatisticsCounting::brandOrder(bySql));
+        ASSERT_TRUE(quick.brandOrder) << "from a snapshot the quick pass reads the brand order itself";
+        EXPECT_EQ(*quick.brandOrder, StatisticsCounting::brandOrder(bySql));
+        QuickCounts quickBySql = StatisticsCounting::quickCount(bySql);
+        EXPECT_FALSE(quickBySql.brandOrder) << "by SQL it is read beside the quick pass";
+        quickBySql.brandOrder = quick.brandOrder;
+        EXPECT_EQ(sorted(quick), sorted(quickBySql));
 
         const LoadedCounts loaded = StatisticsCounting::fullCount(fromSnapshot);
         EXPECT_EQ(sorted(loaded), sorted(StatisticsCounting::fullCount(bySql)));
