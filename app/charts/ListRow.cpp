@@ -71,20 +71,15 @@ ListRow::SplitLine ListRow::SplitLine::make(const SummaryRow& row, const SplitSu
     return line;
 }
 
-bool hasRowGlyph(const Statistic& statistic)
-{
-    return statistic.id == "cameras" || statistic.id == "lenses" || statistic.id == "phoneCameras";
-}
-
 std::optional<QString> rowSubtitle(const Statistic& statistic, const ListRow& row)
 {
     if (row.row.isOther()) {
-        if (!hasRowGlyph(statistic)) {
+        if (!statistic.hasRowGlyph()) {
             return std::nullopt;
         }
         return QStringLiteral("All other ") + QString::fromStdString(statistic.itemNoun);
     }
-    if (statistic.id == "cameras") {
+    if (statistic.hasDevices()) {
         QStringList parts;
         if (const std::optional<std::string> brand = CleanUp::splitCameraKey(row.row.key).first) {
             parts << QString::fromStdString(*brand);
@@ -95,7 +90,7 @@ std::optional<QString> rowSubtitle(const Statistic& statistic, const ListRow& ro
         }
         return parts.join(QStringLiteral(" · "));
     }
-    if (statistic.id == "lenses" && row.lensBrand) {
+    if (statistic.hasLensGlyphs() && row.lensBrand) {
         return QStringLiteral("On ") + QString::fromStdString(*row.lensBrand) + QStringLiteral(" cameras");
     }
     return std::nullopt;

@@ -78,7 +78,4 @@ struct ListRow {
 /// empty but present when neither is known); "On Canon cameras" for a lens of a known brand.
 std::optional<QString> rowSubtitle(const Statistic& statistic, const ListRow& row);
 
-/// Whether the statistic's rows carry a device or lens glyph.
-bool hasRowGlyph(const Statistic& statistic);
-
 } // namespace corvel

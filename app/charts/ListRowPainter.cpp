@@ -76,7 +76,7 @@ ListRowPainter::Horizontal ListRowPainter::horizontal(const Statistic& statistic
     double x = horizontalPadding;
     h.cell = QRectF(x, 0, ColorCells::frame, ColorCells::frame);
     x += ColorCells::frame + spacing;
-    if (hasRowGlyph(statistic)) {
+    if (statistic.hasRowGlyph()) {
         h.glyph = QRectF(x, 0, glyphSize, glyphSize);
         x += glyphSize + spacing;
     }
@@ -239,11 +239,11 @@ void ListRowPainter::paintGlyph(
     const std::string& key = row.row.key;
     if (row.row.isOther()) {
         GlyphPainter::stroke(painter, Glyph::more, square, otherGlyphLineWidth, Palette::text);
-    } else if (statistic.id == "cameras") {
+    } else if (statistic.hasDevices()) {
         const std::optional<std::string> brand = CleanUp::splitCameraKey(key).first;
         DeviceIconPainter::paint(painter, DeviceClasses::classifyCameraKey(key),
             brand ? std::optional<std::string_view>(*brand) : std::nullopt, square, Palette::text);
-    } else if (statistic.id == "phoneCameras") {
+    } else if (statistic.traits.rowGlyph == Statistic::RowGlyph::phoneLens) {
         GlyphPainter::stroke(painter, Glyph::phoneLens, square, glyphLineWidth, Palette::text);
     } else {
         const Glyph glyph = Glyphs::lens(key, isPhoneLens(key)).value_or(Glyph::prime);

@@ -10,15 +10,15 @@ namespace corvel {
 QString chartCaption(
     const Statistic& statistic, ChartStyle style, const std::vector<SummaryRow>& chartRows, bool lensPicked)
 {
-    if (statistic.id == "years") {
+    if (statistic.fillsYearGaps) {
         return statistic.dimension.id == Dimension::month().id ? QStringLiteral("One bar per month")
                                                                : QStringLiteral("One bar per year");
     }
-    if (statistic.id == "focalLengths") {
+    if (statistic.traits.hasFocalKey) {
         return lensPicked ? QStringLiteral("One bar per focal length as shot")
                           : QStringLiteral("One bar per 35mm-equivalent length");
     }
-    if (style == ChartStyle::bar && statistic.id == "focalRanges") {
+    if (style == ChartStyle::bar && statistic.traits.inFocalOrder) {
         return QStringLiteral("In focal order");
     }
     const auto others

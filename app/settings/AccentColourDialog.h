@@ -13,13 +13,13 @@ class Appearance;
 
 /// The picker of a colour of the user's own: a colour dialog without opacity that opens on the
 /// accent in use. Every colour picked becomes the accent at once; the choice is stored at most
-/// twice a second while colours are picked, and once more when the dialog closes. Opening and
+/// four times a second while colours are picked, and once more when the dialog closes. Opening and
 /// closing it without picking changes nothing. Its buttons are those of the window, like a popover's.
 class AccentColourDialog : public QColorDialog {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds writeInterval{500};
+    static constexpr std::chrono::milliseconds writeInterval{250};
 
     /// `now` is the clock that spaces the writes.
     AccentColourDialog(Appearance& appearance, ThrottledCall::Now now, QWidget* parent = nullptr);

@@ -42,7 +42,7 @@ QFont focalLegendFont()
 
 bool isFocalLengths(const ShareCardContent& content)
 {
-    return content.statistic.id == "focalLengths";
+    return content.statistic.traits.hasFocalKey;
 }
 
 double lensLineHeight()

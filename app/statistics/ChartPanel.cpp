@@ -135,7 +135,7 @@ ChartInput ChartPanel::chartInput(const StatisticsModel& model, const ShownStati
     input.colors = mergeColorMaps(shown.chartColors, shown.listColors);
     input.hover = {model.hoveredKey(), model.hoveredSegment(), model.hoveredColumn(), model.hoveredCellLine()};
     input.lensCropFactor = model.lensCropFactor();
-    input.lensPicked = input.statistic.id == "focalLengths" && model.filters().lens.has_value();
+    input.lensPicked = input.statistic.traits.narrowsByLens && model.filters().lens.has_value();
     input.axisLabels = axisLabels;
     input.headroom = 1.0;
     if (shown.style == ChartStyle::bar) {
@@ -178,7 +178,7 @@ void ChartPanel::rebuild()
     showChart(shown);
     m_number->setText(QString::asprintf("%02d", statistic.number));
     m_caption->setText(caption(m_model, shown));
-    m_readout->setFocalKey(statistic.id == "focalLengths");
+    m_readout->setFocalKey(statistic.traits.hasFocalKey);
     showHover();
 }
 

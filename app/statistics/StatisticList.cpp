@@ -93,7 +93,7 @@ void StatisticList::refresh()
             notes.addICloudDetails = m_addICloudDetails;
         }
     }
-    notes.lensPicker = statistic.id == "focalLengths";
+    notes.lensPicker = statistic.traits.narrowsByLens;
     const bool bars = shown.style == ChartStyle::bar;
     if (bars && shown.split && shown.split->isAllUnknown()) {
         notes.nothingToSplit = QString::fromStdString(shown.split->split.noneHave);
@@ -116,7 +116,7 @@ void StatisticList::refresh()
     m_rows->setContent(std::move(rows));
 
     ListReadout::Content readout;
-    readout.lensNarrows = statistic.id == "focalLengths" && m_model.filters().lens.has_value();
+    readout.lensNarrows = statistic.traits.narrowsByLens && m_model.filters().lens.has_value();
     readout.total = summary.total;
     readout.unknown = summary.unknown;
     readout.unknownLabel = QString::fromStdString(statistic.unknownLabel);

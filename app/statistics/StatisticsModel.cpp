@@ -410,48 +410,25 @@ void StatisticsModel::setLens(const std::optional<std::string>& lens)
     m_filters.lens = lens;
     changed(Field::filters);
     cancelAhead();
-    const Statistic* focalLengths = Statistic::byId("focalLengths");
-    if (focalLengths == nullptr) {
-        return;
-    }
     const int serial = m_serial;
     const FilterSet filters = m_filters;
     const MonthHistogram histogram = m_histogram;
     MediaStore* store = &m_store;
-    struct LensCount {
-        Counted counted;
-        std::optional<double> cropFactor;
-    };
     Background::run(
         *m_environment.counting, this,
-        [statistic = *focalLengths, filters, histogram, store, snapshot = countingSnapshot()] {
-            const StatisticsReader reader = snapshot.reader(*store, false);
-            const CountPlan plan = StatisticsCounting::countPlan(statistic, filters, histogram);
-            LensCount result;
-            result.counted.dimension = plan.dimension.id;
-            try {
-                result.counted.groups = reader.groupCounts(plan.dimension, statistic.measure, plan.filters);
-            } catch (const std::exception&) {
-                result.counted.groups.clear();
-            }
-            if (filters.lens) {
-                try {
-                    result.cropFactor = reader.lensCropFactor(*filters.lens, plan.filters);
-                } catch (const std::exception&) {
-                    result.cropFactor.reset();
-                }
-            }
-            return result;
+        [filters, histogram, store, snapshot = countingSnapshot()] {
+            return StatisticsCounting::lensCount(Statistic::narrowedByLens(), filters, histogram, snapshot, *store);
         },
-        [this, serial, filters](const LensCount& result) {
+        [this, serial, filters](const LensCounted& result) {
             // The range is part of what was counted: a lens count made for an older range is late too.
             if (m_serial != serial || m_filters != filters) {
                 return;
             }
             Change change(*this);
-            m_groups["focalLengths"] = result.counted.groups;
+            const std::string& narrowed = Statistic::narrowedByLens().id;
+            m_groups[narrowed] = result.counted.groups;
             changed(Field::groups);
-            m_countedBy["focalLengths"] = result.counted.dimension;
+            m_countedBy[narrowed] = result.counted.dimension;
             changed(Field::countedBy);
             assign(m_lensCropFactor, result.cropFactor, Field::lensCropFactor);
         });
@@ -473,7 +450,7 @@ void StatisticsModel::apply(const SavedView& view)
         return;
     }
     setSelected(*statistic);
-    if (view.statistic == "focalLengths") {
+    if (statistic->traits.narrowsByLens) {
         const bool counted = view.lens && std::any_of(m_lenses.begin(), m_lenses.end(), [&](const GroupCount& lens) {
             return lens.key == *view.lens;
         });

@@ -18,8 +18,6 @@
 #include "common/Completion.h"
 #include "common/SourceSelection.h"
 #include "common/ThrottledCall.h"
-#include "statistics/StatisticsCounting.h"
-#include "statistics/StatisticsCounts.h"
 #include "stats/FilterSet.h"
 #include "stats/MonthHistogram.h"
 #include "stats/OverTimeSummary.h"
@@ -28,6 +26,8 @@
 #include "stats/SplitSummary.h"
 #include "stats/Statistic.h"
 #include "stats/StatisticSummary.h"
+#include "stats/StatisticsCounting.h"
+#include "stats/StatisticsCounts.h"
 #include "views/SavedViews.h"
 #include "views/ShareCard.h"
 
@@ -313,7 +313,13 @@ private:
     void runLoad(int serial, bool rangeChanged, Completion done);
     void ensureOverTime(Completion done);
     void runPasses(const std::shared_ptr<LoadNote>& note);
-    void applyQuick(const QuickCounts& quick, const LoadNote& note);
+    /// Applies the quick pass once it and the brand order it waits for are counted, then starts the
+    /// full pass.
+    void quickPassCounted(const std::shared_ptr<LoadNote>& note);
+    bool loadIsLate(const LoadNote& note) const;
+    /// A load that ends without applying clears the running flag unless a newer load owns it.
+    void endLoad(const LoadNote& note);
+    void applyQuick(const LoadNote& note);
     void mergeLoaded(LoadedCounts& loaded, const LoadNote& note) const;
     void applyLoaded(const LoadedCounts& loaded);
     LoadedCounts carryOver() const;

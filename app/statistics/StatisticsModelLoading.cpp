@@ -10,6 +10,9 @@ struct StatisticsModel::LoadNote {
     bool rangeChanged = false;
     StatisticsCounting::LoadRequest request;
     Completion done;
+    std::optional<QuickCounts> quick; ///< the quick pass, once counted
+    std::optional<std::vector<std::string>> brandOrder; ///< read beside the quick pass, once read
+    bool brandOrderBeside = false; ///< the brand order is read beside the quick pass
 };
 
 QFuture<void> StatisticsModel::load()
@@ -89,59 +92,86 @@ void StatisticsModel::runLoad(int serial, bool rangeChanged, Completion done)
         });
 }
 
+bool StatisticsModel::loadIsLate(const LoadNote& note) const
+{
+    return m_serial != note.serial || m_rangeGeneration != note.rangeGeneration;
+}
+
+void StatisticsModel::endLoad(const LoadNote& note)
+{
+    if (m_serial == note.serial) {
+        m_fullLoadRunning = false;
+    }
+    note.done.finish();
+}
+
 void StatisticsModel::runPasses(const std::shared_ptr<LoadNote>& note)
 {
-    auto end = [this, note] {
-        if (m_serial == note->serial) {
-            m_fullLoadRunning = false;
-        }
-        note->done.finish();
-    };
-    auto late = [this, note] { return m_serial != note->serial || m_rangeGeneration != note->rangeGeneration; };
+    // Without a snapshot the brand order reads every item once: it is counted beside the quick pass,
+    // and the two land as one change. From a snapshot the quick pass reads it itself.
+    note->brandOrderBeside = note->request.beganEmpty && note->request.snapshot.isNone();
+    if (note->brandOrderBeside) {
+        Background::run(
+            *m_environment.counting, this,
+            [request = note->request] { return StatisticsCounting::brandOrder(request); },
+            [this, note](std::vector<std::string> order) {
+                note->brandOrder = std::move(order);
+                quickPassCounted(note);
+            });
+    }
     Background::run(
         *m_environment.counting, this, [request = note->request] { return StatisticsCounting::quickCount(request); },
-        [this, note, end, late](const QuickCounts& quick) {
-            if (late()) {
-                end();
-                return;
-            }
-            {
-                Change change(*this);
-                applyQuick(quick, *note);
-            }
-            note->request.carryOver = carryOver();
-            note->request.rangeChanged = note->rangeChanged && !note->request.beganEmpty;
-            Background::run(
-                *m_environment.counting, this,
-                [request = note->request] { return StatisticsCounting::fullCount(request); },
-                [this, note, end, late](LoadedCounts loaded) {
-                    if (late()) {
-                        end();
-                        return;
-                    }
-                    mergeLoaded(loaded, *note);
-                    {
-                        Change change(*this);
-                        applyLoaded(loaded);
-                    }
-                    m_fullLoadRunning = false;
-                    countAhead();
-                    ensureOverTime(note->done);
-                });
+        [this, note](QuickCounts quick) {
+            note->quick = std::move(quick);
+            quickPassCounted(note);
         });
 }
 
-void StatisticsModel::applyQuick(const QuickCounts& quick, const LoadNote& note)
+void StatisticsModel::quickPassCounted(const std::shared_ptr<LoadNote>& note)
 {
-    if (quick.brandOrder) {
-        assign(m_brandOrder, *quick.brandOrder, Field::brandOrder);
+    if (!note->quick || (note->brandOrderBeside && !note->brandOrder)) {
+        return;
+    }
+    if (loadIsLate(*note)) {
+        endLoad(*note);
+        return;
+    }
+    {
+        Change change(*this);
+        applyQuick(*note);
+    }
+    note->request.carryOver = carryOver();
+    note->request.rangeChanged = note->rangeChanged && !note->request.beganEmpty;
+    Background::run(
+        *m_environment.counting, this, [request = note->request] { return StatisticsCounting::fullCount(request); },
+        [this, note](LoadedCounts loaded) {
+            if (loadIsLate(*note)) {
+                endLoad(*note);
+                return;
+            }
+            mergeLoaded(loaded, *note);
+            {
+                Change change(*this);
+                applyLoaded(loaded);
+            }
+            m_fullLoadRunning = false;
+            countAhead();
+            ensureOverTime(note->done);
+        });
+}
+
+void StatisticsModel::applyQuick(const LoadNote& note)
+{
+    const QuickCounts& quick = *note.quick;
+    if (const auto& order = note.brandOrder ? note.brandOrder : quick.brandOrder) {
+        assign(m_brandOrder, *order, Field::brandOrder);
     }
     assign(m_histogram, quick.histogram, Field::histogram);
     FilterSet filters = m_filters;
     filters.dateRange = quick.range;
     assign(m_filters, filters, Field::filters);
     const Statistic& statistic = note.request.selected;
-    if (m_filters.lens == note.request.filters.lens || statistic.id != "focalLengths") {
+    if (m_filters.lens == note.request.filters.lens || !statistic.traits.narrowsByLens) {
         const std::optional<std::string> quickSplit
             = quick.split ? std::optional<std::string>(quick.split->split) : std::nullopt;
         applyCountedEntries(
@@ -221,8 +251,9 @@ void StatisticsModel::mergeLoaded(LoadedCounts& loaded, const LoadNote& note) co
         return true;
     });
     if (m_filters.lens != note.request.filters.lens) {
-        copyEntry(m_groups, loaded.groups, "focalLengths");
-        copyEntry(m_countedBy, loaded.countedBy, "focalLengths");
+        const std::string& narrowed = Statistic::narrowedByLens().id;
+        copyEntry(m_groups, loaded.groups, narrowed);
+        copyEntry(m_countedBy, loaded.countedBy, narrowed);
     }
 }
 

@@ -4,27 +4,6 @@
 
 namespace corvel {
 
-namespace {
-
-const std::string& nounFor(const std::string& statisticId)
-{
-    static const std::map<std::string, std::string> nouns{{"brands", "a camera brand"}, {"cameras", "a camera model"},
-        {"lenses", "a lens name"}, {"focalRanges", "a focal length"}, {"focalLengths", "a focal length"},
-        {"years", "a capture date"}};
-    static const std::string location = "a location";
-    const auto found = nouns.find(statisticId);
-    return found == nouns.end() ? location : found->second;
-}
-
-bool needsCameraDetails(const std::string& statisticId)
-{
-    static const std::set<std::string> ids{
-        "brands", "cameras", "phoneCameras", "lenses", "focalRanges", "focalLengths"};
-    return ids.contains(statisticId);
-}
-
-} // namespace
-
 ChartStyle StatisticsModel::chartStyle(const Statistic& statistic) const
 {
     return split(statistic) ? ChartStyle::bar : storedChartStyle(statistic);
@@ -51,7 +30,7 @@ ChartStyle StatisticsModel::drawnChartStyle(const Statistic& statistic) const
 Statistic StatisticsModel::shownStatistic(const Statistic& statistic) const
 {
     const auto countedBy = m_countedBy.find(statistic.id);
-    if (statistic.fillsYearGaps && countedBy != m_countedBy.end() && countedBy->second == "month") {
+    if (statistic.fillsYearGaps && countedBy != m_countedBy.end() && countedBy->second == Dimension::month().id) {
         return statistic.byMonth();
     }
     return statistic;
@@ -76,7 +55,7 @@ std::optional<StatisticsModel::Summary> StatisticsModel::summary(const Statistic
         return std::nullopt;
     }
     const Statistic shown = shownStatistic(statistic);
-    const bool byMonth = shown.dimension.id == "month";
+    const bool byMonth = shown.dimension.id == Dimension::month().id;
     const Statistic counted = byMonth ? shown : shown.replacingDimension(shown.countedDimension(m_filters.lens));
     StatisticSummary built(groups->second, counted, drawnChartStyle(statistic), yearAxisSpan(statistic, byMonth));
     return Summary{counted, std::move(built)};
@@ -108,7 +87,7 @@ std::optional<OverTimeSummary> StatisticsModel::overTimeSummary(const Statistic&
     if (!shown) {
         return std::nullopt;
     }
-    const bool byMonth = table.time == "month";
+    const bool byMonth = table.time == Dimension::month().id;
     const Statistic& years = StatisticsCounting::yearsStatistic();
     const Statistic time = byMonth ? years.byMonth() : years;
     const StatisticSummary timeSummary(table.years, time, ChartStyle::bar, yearAxisSpan(years, byMonth));
@@ -131,7 +110,7 @@ std::optional<ShareCard> StatisticsModel::shareCard() const
     input.hasCountedRange = m_countedRange.has_value();
     input.isSample = m_isSample;
     input.isPartial = m_isPartial;
-    input.lens = m_selected.id == "focalLengths" ? m_filters.lens : std::nullopt;
+    input.lens = m_selected.traits.narrowsByLens ? m_filters.lens : std::nullopt;
     input.split = split ? std::optional<Split>(split->split) : std::nullopt;
     input.style = drawnChartStyle(m_selected);
     return ShareCard(input);
@@ -140,13 +119,13 @@ std::optional<ShareCard> StatisticsModel::shareCard() const
 std::string StatisticsModel::emptyMessage(
     const Statistic& statistic, const std::optional<StatisticSummary>& summary) const
 {
-    const bool lensChosen = m_filters.lens && statistic.id == "focalLengths";
+    const bool lensChosen = m_filters.lens && statistic.traits.narrowsByLens;
     const bool emptyRange = summary && m_filters.dateRange && summary->total + summary->unknown == 0
                             && m_sourceCount > 0 && !m_scanInProgress;
     if (emptyRange && lensChosen) {
         return "No photos with this lens in this range.";
     }
-    if (emptyRange && statistic.id == "phoneCameras" && m_rangeCount > 0) {
+    if (emptyRange && statistic.traits.phonesOnly && m_rangeCount > 0) {
         return "None of the photos in this range were taken with a phone.";
     }
     if (emptyRange) {
@@ -165,15 +144,15 @@ std::string StatisticsModel::emptyMessage(
     if (lensChosen) {
         return "No photos with this lens have a focal length.";
     }
-    if (statistic.id == "phoneCameras") {
+    if (statistic.traits.phonesOnly) {
         return "No photos here were taken with a phone.";
     }
-    return "None of these photos records " + nounFor(statistic.id) + ".";
+    return "None of these photos records " + statistic.traits.missingNoun + ".";
 }
 
 std::optional<std::string> StatisticsModel::coverageNote(const Statistic& statistic) const
 {
-    if (!m_headerCoverage || !needsCameraDetails(statistic.id)) {
+    if (!m_headerCoverage || !statistic.traits.needsCameraDetails) {
         return std::nullopt;
     }
     const HeaderCoverage& coverage = *m_headerCoverage;

@@ -12,8 +12,8 @@
 
 #include "common/ScreenKind.h"
 #include "common/SourceSelection.h"
-#include "statistics/SnapshotKeeper.h"
 #include "statistics/StatisticsModel.h"
+#include "stats/SnapshotKeeper.h"
 #include "stats/StatisticsCache.h"
 #include "store/SourceKind.h"
 

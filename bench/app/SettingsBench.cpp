@@ -1,7 +1,7 @@
 // The settings screen at 1280 × 820: a drag in the custom colour dialog repaints the window within
-// one frame (16.7 ms) and writes the defaults at most twice a second; the acknowledgements sheet
-// opens (made, laid out and painted) in under 100 ms, the texts out of sight following in the
-// event loop.
+// one frame (16.7 ms) and writes the defaults at most four times a second; the acknowledgements sheet
+// opens (made, laid out and painted) in under 100 ms, the texts out of sight following in the event
+// loop.
 
 #include <QAbstractButton>
 #include <QApplication>

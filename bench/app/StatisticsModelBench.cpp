@@ -21,8 +21,8 @@
 #include "ScratchStore.h"
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
-#include "statistics/SnapshotKeeper.h"
 #include "statistics/StatisticsModel.h"
+#include "stats/SnapshotKeeper.h"
 
 namespace corvel {
 namespace {

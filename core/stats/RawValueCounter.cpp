@@ -3,84 +3,33 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 
-#include "platform/DatabaseConnection.h"
 #include "stats/RawStatement.h"
 #include "stats/RawValues.h"
 
 namespace corvel {
 
-namespace {
-
-// Distinct raw combinations are named in batches of this many rows, padded to the full size so
-// that one prepared statement serves every batch.
-constexpr std::size_t batchRows = 256;
-
-} // namespace
-
-struct RawValueCounter::Tally {
-    std::vector<std::pair<std::string, std::int64_t>> combinations;
-};
-
 RawValueCounter::RawValueCounter(const Dimension& dimension, std::vector<std::string> columns)
     : m_dimension(dimension)
     , m_columns(std::move(columns))
-{
-    for (const std::string& column : m_columns) {
-        m_names.push_back(RawValues::columnName(column));
-    }
-}
-
-RawValueCounter::Tally RawValueCounter::tally(DatabaseConnection& db, const WhereClause& where) const
-{
-    return Tally{RawValues::tally(db, m_columns, where)};
-}
-
-std::string RawValueCounter::namingSql() const
-{
-    const std::string key = "COALESCE(" + m_dimension.keyExpression + ", ?)";
-    std::string select = key;
-    select += m_dimension.ordering.kind() == Dimension::Ordering::Kind::numericAscending ? ", CAST(" + key + " AS REAL)"
-                                                                                         : ", 0";
-    select += m_dimension.inclusion ? ", CASE WHEN (" + *m_dimension.inclusion + ") THEN 1 ELSE 0 END" : ", 1";
-    return RawValues::overBoundRows(m_names, select, batchRows);
-}
+{ }
 
 std::optional<std::vector<GroupCount>> RawValueCounter::count(DatabaseConnection& db, const WhereClause& where) const
 {
-    const Tally tallied = tally(db, where);
-    RawStatement statement(db, namingSql());
-    sqlite3_stmt* raw = statement.get();
     const bool numeric = m_dimension.ordering.kind() == Dimension::Ordering::Kind::numericAscending;
-    const auto& combinations = tallied.combinations;
+    const std::string second = numeric ? "CAST(COALESCE(" + m_dimension.keyExpression + ", ?) AS REAL)" : "0";
     std::unordered_map<std::string, KeyTotal> totals;
-    bool textKeys = true;
-    for (std::size_t first = 0; first < combinations.size() && textKeys; first += batchRows) {
-        // The unknown key's placeholders come first in the text, so they are numbered first.
-        const std::string& unknown = m_dimension.unknownKey;
-        int index = 0;
-        for (int i = numeric ? 2 : 1; i > 0; --i) {
-            sqlite3_bind_text(raw, ++index, unknown.data(), static_cast<int>(unknown.size()), SQLITE_STATIC);
-        }
-        // Padding rows come back under index -1 and are skipped below.
-        RawValues::bindBatch(raw, index, combinations, first, batchRows, m_columns.size());
-        while (statement.step()) {
-            const sqlite3_int64 i = sqlite3_column_int64(raw, 0);
-            if (i < 0 || sqlite3_column_int(raw, 3) == 0) {
-                continue;
+    const bool textKeys = RawValues::nameTallied(
+        db, m_dimension, m_columns, second, numeric ? 1 : 0, where, [&totals](sqlite3_stmt* row, std::int64_t rows) {
+            if (sqlite3_column_type(row, 1) != SQLITE_TEXT) {
+                return false;
             }
-            if (sqlite3_column_type(raw, 1) != SQLITE_TEXT) {
-                textKeys = false;
-                break;
-            }
-            KeyTotal& total = totals[RawStatement::text(raw, 1)];
-            total.count += combinations[static_cast<std::size_t>(i)].second;
-            total.numeric = sqlite3_column_double(raw, 2);
-        }
-        statement.reset();
-    }
+            KeyTotal& total = totals[RawStatement::text(row, 1)];
+            total.count += rows;
+            total.numeric = sqlite3_column_double(row, 2);
+            return true;
+        });
     if (!textKeys) {
         return std::nullopt;
     }

@@ -39,14 +39,8 @@ public:
         const Dimension& dimension, std::unordered_map<std::string, KeyTotal> totals);
 
 private:
-    struct Tally;
-
-    Tally tally(DatabaseConnection& db, const WhereClause& where) const;
-    std::string namingSql() const;
-
     const Dimension& m_dimension;
     std::vector<std::string> m_columns;
-    std::vector<std::string> m_names;
 };
 
 } // namespace corvel

@@ -188,4 +188,43 @@ std::vector<std::pair<std::string, std::int64_t>> tally(
     return {counts.begin(), counts.end()};
 }
 
+bool nameTallied(DatabaseConnection& db, const Dimension& dimension, const std::vector<std::string>& columns,
+    const std::string& second, int secondUnknowns, const WhereClause& where, const NamedCombination& named)
+{
+    // Distinct raw combinations are named in batches of this many rows, padded to the full size so
+    // that one prepared statement serves every batch.
+    constexpr std::size_t batchRows = 256;
+    const std::vector<std::pair<std::string, std::int64_t>> combinations = tally(db, columns, where);
+    std::vector<std::string> names;
+    for (const std::string& column : columns) {
+        names.push_back(columnName(column));
+    }
+    const std::string included
+        = dimension.inclusion ? "CASE WHEN (" + *dimension.inclusion + ") THEN 1 ELSE 0 END" : std::string("1");
+    RawStatement statement(db,
+        overBoundRows(names, "COALESCE(" + dimension.keyExpression + ", ?), " + second + ", " + included, batchRows));
+    sqlite3_stmt* raw = statement.get();
+    const std::string& unknown = dimension.unknownKey;
+    for (std::size_t first = 0; first < combinations.size(); first += batchRows) {
+        // The unknown key's placeholders come first in the text, so they are numbered first.
+        int index = 0;
+        for (int i = 0; i <= secondUnknowns; ++i) {
+            sqlite3_bind_text(raw, ++index, unknown.data(), static_cast<int>(unknown.size()), SQLITE_STATIC);
+        }
+        // Padding rows come back under index -1 and are skipped below.
+        bindBatch(raw, index, combinations, first, batchRows, columns.size());
+        while (statement.step()) {
+            const sqlite3_int64 i = sqlite3_column_int64(raw, 0);
+            if (i < 0 || sqlite3_column_int(raw, 3) == 0) {
+                continue;
+            }
+            if (!named(raw, combinations[static_cast<std::size_t>(i)].second)) {
+                return false;
+            }
+        }
+        statement.reset();
+    }
+    return true;
+}
+
 } // namespace corvel::RawValues

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,18 @@ void bindArguments(sqlite3_stmt* statement, const std::vector<SqlArgument>& argu
 /// encoded with `append`, in one pass over `media_item m`.
 std::vector<std::pair<std::string, std::int64_t>> tally(
     DatabaseConnection& db, const std::vector<std::string>& columns, const WhereClause& where);
+
+/// One named combination: the naming statement's row, whose columns 1 and 2 hold the key and the
+/// second value, and the number of matching rows that hold the combination. Returns false to stop.
+using NamedCombination = std::function<bool(sqlite3_stmt* row, std::int64_t rows)>;
+
+/// The pass every fast counter makes: `tally` the raw `columns`, then name each distinct
+/// combination once, in batches through one prepared statement, as "COALESCE(<key>, ?)" of
+/// `dimension` and `second`, and hand every combination the dimension's inclusion keeps to
+/// `named`. The dimension's unknown key fills the key's placeholder and the `secondUnknowns`
+/// placeholders of `second`. Returns false when `named` stopped it.
+bool nameTallied(DatabaseConnection& db, const Dimension& dimension, const std::vector<std::string>& columns,
+    const std::string& second, int secondUnknowns, const WhereClause& where, const NamedCombination& named);
 
 } // namespace RawValues
 } // namespace corvel

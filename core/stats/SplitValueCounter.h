@@ -23,9 +23,6 @@ public:
     std::vector<SplitCount> count(DatabaseConnection& db, const WhereClause& where) const;
 
 private:
-    std::vector<std::pair<std::string, std::int64_t>> tally(DatabaseConnection& db, const WhereClause& where) const;
-    std::string namingSql() const;
-
     const Dimension& m_bar;
     const Dimension& m_split;
     std::vector<std::string> m_columns;

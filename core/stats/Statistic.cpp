@@ -13,31 +13,38 @@ using Direction = Statistic::BarDirection;
 
 Statistic make(int number, std::string id, std::string title, std::string headline, const Dimension& dimension,
     std::vector<ChartStyle> charts, Direction direction, std::string unknownLabel, std::string itemNoun,
-    bool fillsYearGaps = false)
+    Statistic::Traits traits, bool fillsYearGaps = false)
 {
     return Statistic{std::move(id), number, std::move(title), std::move(headline), dimension, Measure::itemCount(),
-        std::move(charts), direction, std::move(unknownLabel), std::move(itemNoun), fillsYearGaps};
+        std::move(charts), direction, std::move(unknownLabel), std::move(itemNoun), fillsYearGaps, std::move(traits)};
 }
 
 std::vector<Statistic> makeCatalogue()
 {
     using enum ChartStyle;
+    using Glyph = Statistic::RowGlyph;
     return {
         make(1, "brands", "Brands", "Brand", Dimension::brand(), {pie, bar, overTime}, Direction::horizontal,
-            "Unknown brand", "brands"),
+            "Unknown brand", "brands", {.needsCameraDetails = true, .missingNoun = "a camera brand"}),
         make(2, "cameras", "Cameras", "Camera", Dimension::camera(), {bar, pie, overTime}, Direction::horizontal,
-            "Unknown camera", "cameras"),
+            "Unknown camera", "cameras",
+            {.rowGlyph = Glyph::device, .needsCameraDetails = true, .missingNoun = "a camera model"}),
         make(3, "phoneCameras", "Phone cameras", "Phone camera", Dimension::phoneCamera(), {pie, bar, overTime},
-            Direction::horizontal, "Unknown phone camera", "phone cameras"),
+            Direction::horizontal, "Unknown phone camera", "phone cameras",
+            {.rowGlyph = Glyph::phoneLens, .phonesOnly = true, .needsCameraDetails = true}),
         make(4, "lenses", "Lenses", "Lens", Dimension::lensName(), {bar, pie, overTime}, Direction::horizontal,
-            "Unknown lens", "lenses"),
+            "Unknown lens", "lenses",
+            {.rowGlyph = Glyph::lens, .needsCameraDetails = true, .missingNoun = "a lens name"}),
         make(5, "focalRanges", "Focal ranges", "Focal range", Dimension::focalRange(), {bar, pie, overTime},
-            Direction::vertical, "Unknown focal range", "ranges"),
+            Direction::vertical, "Unknown focal range", "ranges",
+            {.inFocalOrder = true, .needsCameraDetails = true, .missingNoun = "a focal length"}),
         make(6, "focalLengths", "Focal lengths", "Focal length", Dimension::focalLength(), {bar}, Direction::vertical,
-            "Unknown focal length", "focal lengths"),
-        make(7, "years", "Years", "Year", Dimension::year(), {bar}, Direction::vertical, "Undated", "years", true),
+            "Unknown focal length", "focal lengths",
+            {.narrowsByLens = true, .hasFocalKey = true, .needsCameraDetails = true, .missingNoun = "a focal length"}),
+        make(7, "years", "Years", "Year", Dimension::year(), {bar}, Direction::vertical, "Undated", "years",
+            {.missingNoun = "a capture date"}, true),
         make(8, "countries", "Countries", "Country", Dimension::country(), {bar, pie, overTime}, Direction::horizontal,
-            "Unknown country", "countries"),
+            "Unknown country", "countries", {}),
     };
 }
 
@@ -85,6 +92,13 @@ const Statistic* Statistic::byId(std::string_view id)
     const auto found = std::find_if(
         statistics.begin(), statistics.end(), [&](const Statistic& statistic) { return statistic.id == id; });
     return found == statistics.end() ? nullptr : &*found;
+}
+
+const Statistic& Statistic::narrowedByLens()
+{
+    static const Statistic& narrowed = *std::find_if(
+        all().begin(), all().end(), [](const Statistic& statistic) { return statistic.traits.narrowsByLens; });
+    return narrowed;
 }
 
 bool Statistic::offersOverTime() const

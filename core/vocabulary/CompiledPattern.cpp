@@ -3,9 +3,10 @@
 #include <unicode/regex.h>
 #include <unicode/utext.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "platform/SystemLog.h"
 
 namespace corvel {
 
@@ -23,8 +24,8 @@ CompiledPattern::CompiledPattern(std::string_view pattern, bool caseInsensitive,
     m_compiled->pattern.reset(
         icu::RegexPattern::compile(source, caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
     if (U_FAILURE(status) || !m_compiled->pattern) {
-        std::fprintf(stderr, "%s: the pattern \"%s\" does not compile (%s)\n", owner, std::string(pattern).c_str(),
-            u_errorName(status));
+        SystemLog::errorLine("vocabulary", std::string(owner) + ": the pattern \"" + std::string(pattern)
+                                               + "\" does not compile (" + u_errorName(status) + ")");
         std::abort();
     }
 }

@@ -7,9 +7,11 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+
+#include "platform/SystemLog.h"
 
 namespace corvel::UnicodeText {
 
@@ -23,7 +25,8 @@ icu::BreakIterator& characterIterator()
         std::unique_ptr<icu::BreakIterator> made(
             icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status) || !made) {
-            std::fprintf(stderr, "UnicodeText: no grapheme break iterator (%s)\n", u_errorName(status));
+            SystemLog::errorLine(
+                "vocabulary", std::string("UnicodeText: no grapheme break iterator (") + u_errorName(status) + ")");
             std::abort();
         }
         return made;
@@ -36,7 +39,7 @@ const icu::Normalizer2& nfc()
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status) || normalizer == nullptr) {
-        std::fprintf(stderr, "UnicodeText: no NFC normaliser (%s)\n", u_errorName(status));
+        SystemLog::errorLine("vocabulary", std::string("UnicodeText: no NFC normaliser (") + u_errorName(status) + ")");
         std::abort();
     }
     return *normalizer;

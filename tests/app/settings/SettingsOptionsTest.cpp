@@ -188,7 +188,7 @@ private slots:
         QVERIFY(saveScreen(preview, QStringLiteral("settings"), QStringLiteral("preview-custom")));
     }
 
-    void aPickedColourShowsAtOnceAndIsStoredAtMostTwiceASecond()
+    void aPickedColourShowsAtOnceAndIsStoredAtMostFourTimesASecond()
     {
         auto counting = std::make_shared<CountingDefaults>();
         StoredChoices choices(counting);

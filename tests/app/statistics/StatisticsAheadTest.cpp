@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
-#include "statistics/StatisticsCounting.h"
+#include "stats/StatisticsCounting.h"
 
 namespace corvel {
 

@@ -2,9 +2,9 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
-#include "statistics/StatisticsCounting.h"
 #include "stats/DateRangeMemory.h"
 #include "stats/Statistics.h"
+#include "stats/StatisticsCounting.h"
 
 namespace corvel {
 namespace {

@@ -53,6 +53,47 @@ TEST(Statistic, CatalogueOrderAndDefaults)
     }
 }
 
+// What the screens ask of each statistic, as the catalogue sets it.
+TEST(Statistic, TraitsOfTheCatalogue)
+{
+    using Glyph = Statistic::RowGlyph;
+    struct Case {
+        const char* id;
+        Glyph glyph;
+        bool narrowsByLens;
+        bool hasFocalKey;
+        bool inFocalOrder;
+        bool phonesOnly;
+        bool needsCameraDetails;
+        const char* missingNoun;
+    };
+    const Case cases[] = {
+        {"brands", Glyph::none, false, false, false, false, true, "a camera brand"},
+        {"cameras", Glyph::device, false, false, false, false, true, "a camera model"},
+        {"phoneCameras", Glyph::phoneLens, false, false, false, true, true, "a location"},
+        {"lenses", Glyph::lens, false, false, false, false, true, "a lens name"},
+        {"focalRanges", Glyph::none, false, false, true, false, true, "a focal length"},
+        {"focalLengths", Glyph::none, true, true, false, false, true, "a focal length"},
+        {"years", Glyph::none, false, false, false, false, false, "a capture date"},
+        {"countries", Glyph::none, false, false, false, false, false, "a location"},
+    };
+    ASSERT_EQ(Statistic::all().size(), std::size(cases));
+    for (const Case& c : cases) {
+        const Statistic::Traits& traits = statistic(c.id).traits;
+        EXPECT_EQ(traits.rowGlyph, c.glyph) << c.id;
+        EXPECT_EQ(traits.narrowsByLens, c.narrowsByLens) << c.id;
+        EXPECT_EQ(traits.hasFocalKey, c.hasFocalKey) << c.id;
+        EXPECT_EQ(traits.inFocalOrder, c.inFocalOrder) << c.id;
+        EXPECT_EQ(traits.phonesOnly, c.phonesOnly) << c.id;
+        EXPECT_EQ(traits.needsCameraDetails, c.needsCameraDetails) << c.id;
+        EXPECT_EQ(traits.missingNoun, c.missingNoun) << c.id;
+        EXPECT_EQ(statistic(c.id).hasRowGlyph(), c.glyph != Glyph::none) << c.id;
+        EXPECT_EQ(statistic(c.id).hasDevices(), c.glyph == Glyph::device) << c.id;
+        EXPECT_EQ(statistic(c.id).hasLensGlyphs(), c.glyph == Glyph::lens) << c.id;
+    }
+    EXPECT_EQ(Statistic::narrowedByLens().id, "focalLengths");
+}
+
 TEST(Statistic, NextChartWrapsAndNeedsTwoKinds)
 {
     using enum ChartStyle;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "statistics/CountingSnapshot.h"
+#include "stats/CountingSnapshot.h"
 
 namespace corvel {
 
@@ -10,8 +10,8 @@ class MediaStore;
 
 /// Keeps the one statistics snapshot of the data now stored, which every statistics model counts
 /// from: kept for one scan generation and dropped when it changes, and none at all while a first
-/// scan or the header pass adds items (counts then read SQL, so they never lag the store). Lives on
-/// the GUI thread.
+/// scan or the header pass adds items (counts then read SQL, so they never lag the store). Used from
+/// one thread, the one that starts the counts; the snapshots it hands out travel to any.
 class SnapshotKeeper {
 public:
     explicit SnapshotKeeper(const MediaStore& store) : m_store(store) { }

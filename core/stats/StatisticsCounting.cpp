@@ -1,4 +1,4 @@
-#include "statistics/StatisticsCounting.h"
+#include "stats/StatisticsCounting.h"
 
 #include <algorithm>
 #include <future>
@@ -80,6 +80,14 @@ OverTimeAxes overTimeAxes(const Statistic& statistic, const FilterSet& filters, 
     return axes;
 }
 
+// The statistic whose keys are lens names, counted as the lens list is.
+const Statistic& lensStatistic()
+{
+    static const Statistic& lenses = *std::find_if(Statistic::all().begin(), Statistic::all().end(),
+        [](const Statistic& statistic) { return statistic.dimension == Dimension::lensName(); });
+    return lenses;
+}
+
 } // namespace
 
 const Statistic& yearsStatistic()
@@ -92,7 +100,7 @@ const Statistic& yearsStatistic()
 CountPlan countPlan(const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram)
 {
     FilterSet counted = filters;
-    if (statistic.id != "focalLengths") {
+    if (!statistic.traits.narrowsByLens) {
         counted.lens.reset();
     }
     if (statistic.fillsYearGaps && countsByMonth(filters, histogram)) {
@@ -236,13 +244,6 @@ QuickCounts quickCount(const LoadRequest& request)
 {
     const StatisticsReader reader = request.snapshot.reader(*request.store, true);
     QuickCounts quick;
-    // Without a snapshot the brand order reads every item once; it runs beside the reads of the
-    // statistic on screen.
-    std::future<std::vector<std::string>> brandOrder;
-    if (request.beganEmpty) {
-        brandOrder = std::async(
-            reader.snapshot() ? std::launch::deferred : std::launch::async, [&reader] { return reader.brandOrder(); });
-    }
     quick.histogram = orEmpty([&] { return reader.monthHistogram(request.filters); });
     quick.range = fitted(request.chosenRange, quick.histogram);
     FilterSet pass = request.filters;
@@ -251,10 +252,16 @@ QuickCounts quickCount(const LoadRequest& request)
     countSelected(quick, request.selected, request.split, request.overTime.contains(request.selected.id), pass,
         quick.histogram, reader);
     quick.rangeCount = rangeCount(reader, pass, quick.photoCount);
-    if (brandOrder.valid()) {
-        quick.brandOrder = orEmpty([&] { return brandOrder.get(); });
+    if (request.beganEmpty && !request.snapshot.isNone()) {
+        quick.brandOrder = orEmpty([&] { return reader.brandOrder(); });
     }
     return quick;
+}
+
+std::vector<std::string> brandOrder(const LoadRequest& request)
+{
+    const StatisticsReader reader = request.snapshot.reader(*request.store, true);
+    return orEmpty([&] { return reader.brandOrder(); });
 }
 
 LoadedCounts fullCount(const LoadRequest& request)
@@ -302,7 +309,8 @@ LoadedCounts fullCount(const LoadRequest& request)
     FilterSet allTime = withoutLens(request.filters);
     allTime.dateRange.reset();
     if (!range) {
-        const auto lenses = loaded.groups.find("lenses");
+        // Without a range the lens statistic has just counted the lens list.
+        const auto lenses = loaded.groups.find(lensStatistic().id);
         loaded.allLenses = lenses == loaded.groups.end() ? std::vector<GroupCount>{} : lenses->second;
     } else {
         loaded.allLenses
@@ -357,6 +365,21 @@ RecountedCounts recount(const SelectedRequest& request)
         result.counted = countGroups(request.statistic, request.filters, request.histogram, reader);
     }
     result.rangeCount = rangeCount(reader, request.filters, request.photoCount);
+    return result;
+}
+
+LensCounted lensCount(const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram,
+    const CountingSnapshot& snapshot, const MediaStore& store)
+{
+    const StatisticsReader reader = snapshot.reader(store, false);
+    const CountPlan plan = countPlan(statistic, filters, histogram);
+    LensCounted result;
+    result.counted
+        = Counted{orEmpty([&] { return reader.groupCounts(plan.dimension, statistic.measure, plan.filters); }),
+            plan.dimension.id};
+    if (filters.lens) {
+        result.cropFactor = orEmpty([&] { return reader.lensCropFactor(*filters.lens, plan.filters); });
+    }
     return result;
 }
 

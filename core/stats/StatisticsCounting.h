@@ -5,26 +5,29 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "statistics/CountingSnapshot.h"
-#include "statistics/StatisticsCounts.h"
+#include "stats/CountingSnapshot.h"
 #include "stats/FilterSet.h"
 #include "stats/MonthHistogram.h"
 #include "stats/Split.h"
 #include "stats/Statistic.h"
+#include "stats/StatisticsCounts.h"
 
 namespace corvel {
 
 class MediaStore;
 
-/// The statistics screen's counts, read synchronously on the calling thread (a counting pool's, never
-/// the GUI thread) from the statistics snapshot, or through the store's reader connections when there
-/// is none. Every read that fails gives its empty value; only the `throwing` reads used by counting
-/// ahead let the error through. A load's passes wait for a snapshot being made, which takes less time
-/// than the SQL counts it replaces; a live refresh or a recount reads SQL until it is made.
+/// The statistics screen's counts, read synchronously on the calling thread from the statistics
+/// snapshot, or through the store's reader connections when there is none. The caller picks the
+/// thread (never an interface thread: a count may wait for the snapshot) and runs the independent
+/// reads of one load, such as `quickCount` and `brandOrder`, side by side if it likes. Every read
+/// that fails gives its empty value; only the `throwing` reads used by counting ahead let the error
+/// through. A load's passes wait for a snapshot being made, which takes less time than the SQL
+/// counts it replaces; a live refresh or a recount reads SQL until it is made.
 namespace StatisticsCounting {
 
-/// What one load noted on the GUI thread before its passes started.
+/// What one load noted before its passes started.
 struct LoadRequest {
     MediaStore* store = nullptr;
     CountingSnapshot snapshot;
@@ -83,10 +86,20 @@ std::optional<HeaderCoverage> readHeaderCoverage(MediaStore& store, std::optiona
 /// The number of stored sources; absent when the list cannot be read.
 std::optional<std::int64_t> sourceCount(const MediaStore& store);
 
+/// The first pass of a load: the selected statistic and what the screen needs to draw it.
 QuickCounts quickCount(const LoadRequest& request);
+/// The brands in the order their colours are handed out, read once when a screen begins empty: by
+/// `quickCount` itself when it may count from a snapshot, else here. Without a snapshot it reads
+/// every item once, so it is worth running beside `quickCount`.
+std::vector<std::string> brandOrder(const LoadRequest& request);
+/// The second pass of a load: every other statistic, the lens list and the sources.
 LoadedCounts fullCount(const LoadRequest& request);
+/// The selected statistic again while a scan adds items, with the sources' state.
 RefreshedCounts liveCount(const SelectedRequest& request);
+/// The selected statistic for a moved date range.
 RecountedCounts recount(const SelectedRequest& request);
-
+/// The focal lengths narrowed by a newly chosen lens, and that lens's crop factor.
+LensCounted lensCount(const Statistic& statistic, const FilterSet& filters, const MonthHistogram& histogram,
+    const CountingSnapshot& snapshot, const MediaStore& store);
 } // namespace StatisticsCounting
 } // namespace corvel

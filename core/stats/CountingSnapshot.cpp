@@ -1,4 +1,4 @@
-#include "statistics/CountingSnapshot.h"
+#include "stats/CountingSnapshot.h"
 
 #include <chrono>
 #include <fstream>

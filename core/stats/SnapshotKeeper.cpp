@@ -1,4 +1,4 @@
-#include "statistics/SnapshotKeeper.h"
+#include "stats/SnapshotKeeper.h"
 
 namespace corvel {
 

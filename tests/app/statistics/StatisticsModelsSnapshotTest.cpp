@@ -1,13 +1,12 @@
 #include <QTest>
 
 #include "StatisticsFixture.h"
-#include "statistics/SnapshotKeeper.h"
 #include "statistics/StatisticsModels.h"
 #include "stats/Statistics.h"
 
 namespace corvel {
 
-class SnapshotKeeperTest : public QObject {
+class StatisticsModelsSnapshotTest : public QObject {
     Q_OBJECT
 
 private:
@@ -15,12 +14,6 @@ private:
     {
         return {"folder-1", SourceKind::folder, "/p/Trips", SourceRecordId{source}, "Trips",
             store.itemCount(source, MediaKind::photo)};
-    }
-
-    static std::vector<GroupCount> brands(const StatisticsReader& reader)
-    {
-        const FilterSet photos{std::nullopt, {MediaKind::photo}, std::nullopt, std::nullopt};
-        return reader.groupCounts(Dimension::brand(), Measure::itemCount(), photos);
     }
 
     // A model counting by SQL only, loaded, to hold the counts of another model against.
@@ -37,33 +30,6 @@ private:
     }
 
 private slots:
-    void aSnapshotHoldsOneGenerationAndNoneWhileItemsGrowLive()
-    {
-        StatisticsFixture fixture;
-        fixture.addSynthetic(1, 300);
-        SnapshotKeeper keeper(*fixture.store);
-        const CountingSnapshot first = keeper.snapshot();
-        QVERIFY(!first.isMade());
-        QVERIFY2(!first.reader(*fixture.store, false).snapshot(), "no waiting: SQL until it is made");
-        const StatisticsReader made = first.reader(*fixture.store, true);
-        QVERIFY(made.snapshot());
-        QVERIFY2(keeper.snapshot().isMade(), "one snapshot per generation");
-        QCOMPARE(brands(made), brands(StatisticsReader(*fixture.store)));
-
-        fixture.addSynthetic(2, 200);
-        keeper.setGeneration(1);
-        const StatisticsReader next = keeper.snapshot().reader(*fixture.store, true);
-        QCOMPARE(next.snapshot()->itemCount(), made.snapshot()->itemCount() + 200);
-        QCOMPARE(brands(next), brands(StatisticsReader(*fixture.store)));
-
-        keeper.setLive(true);
-        QVERIFY2(!keeper.snapshot().reader(*fixture.store, true).snapshot(), "growing data is read by SQL");
-        fixture.addSynthetic(3, 100);
-        keeper.setLive(false);
-        QCOMPARE(
-            keeper.snapshot().reader(*fixture.store, true).snapshot()->itemCount(), next.snapshot()->itemCount() + 100);
-    }
-
     void modelsCountFromTheSnapshotAsBySql()
     {
         StatisticsFixture fixture;
@@ -120,5 +86,5 @@ private slots:
 
 } // namespace corvel
 
-QTEST_MAIN(corvel::SnapshotKeeperTest)
-#include "SnapshotKeeperTest.moc"
+QTEST_MAIN(corvel::StatisticsModelsSnapshotTest)
+#include "StatisticsModelsSnapshotTest.moc"

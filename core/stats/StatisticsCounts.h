@@ -1,9 +1,11 @@
 #pragma once
 
+// What counting the statistics gives back: one record per kind of count, plain values that travel
+// from the counting thread to the screen's model.
+
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ struct OverTimeCounted {
 struct Counted {
     std::vector<GroupCount> groups;
     std::string dimension;
+
+    friend bool operator==(const Counted&, const Counted&) = default;
 };
 
 /// What a count of one statistic reads: the dimension of its keys and the filters.
@@ -64,10 +68,13 @@ struct QuickCounts {
     Counted counted;
     std::optional<SplitCounted> split;
     std::optional<OverTimeCounted> overTime;
+    /// Read here when the screen begins empty and counts from a snapshot, where it is cheap.
     std::optional<std::vector<std::string>> brandOrder;
     std::optional<DateRange> range;
     std::int64_t photoCount = 0;
     std::int64_t rangeCount = 0;
+
+    friend bool operator==(const QuickCounts&, const QuickCounts&) = default;
 };
 
 /// The second pass of a load: everything else.
@@ -87,6 +94,8 @@ struct LoadedCounts {
     std::optional<double> lensCropFactor;
     MonthHistogram histogram;
     std::optional<DateRange> range;
+
+    friend bool operator==(const LoadedCounts&, const LoadedCounts&) = default;
 };
 
 /// A live refresh of the selected statistic while a scan adds items.
@@ -101,6 +110,16 @@ struct RefreshedCounts {
     std::int64_t sourceCount = 0;
     bool sourcesFailed = false;
     MonthHistogram histogram;
+
+    friend bool operator==(const RefreshedCounts&, const RefreshedCounts&) = default;
+};
+
+/// The focal lengths counted for a newly chosen lens, and that lens's crop factor.
+struct LensCounted {
+    Counted counted;
+    std::optional<double> cropFactor;
+
+    friend bool operator==(const LensCounted&, const LensCounted&) = default;
 };
 
 /// A recount of the selected statistic for a moved date range.
@@ -109,6 +128,8 @@ struct RecountedCounts {
     std::int64_t rangeCount = 0;
     std::optional<SplitCounted> split;
     std::optional<OverTimeCounted> overTime;
+
+    friend bool operator==(const RecountedCounts&, const RecountedCounts&) = default;
 };
 
 } // namespace corvel
