@@ -64,6 +64,28 @@ Notice notice(const char* id)
         std::nullopt};
 }
 
+/// Folders of these names under the harness's photos, saved as the user's folder sources.
+void saveFolders(LibraryHarness& harness, const std::vector<std::string>& names)
+{
+    std::vector<Defaults::Data> bookmarks;
+    for (const std::string& name : names) {
+        const auto folder = harness.photos() / name;
+        std::filesystem::create_directories(folder);
+        bookmarks.push_back(Bookmark::make(folder));
+    }
+    harness.defaults()->set("folder.bookmarks", bookmarks);
+}
+
+/// "Folder 0" to "Folder count - 1".
+std::vector<std::string> numberedFolders(int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back("Folder " + std::to_string(i));
+    }
+    return names;
+}
+
 } // namespace
 
 class SourcesViewTest : public QObject {
@@ -185,13 +207,7 @@ private slots:
     void sixtyFoldersAtTheMinimumSizeFitAndEveryTileIsReachable()
     {
         LibraryHarness harness;
-        std::vector<Defaults::Data> bookmarks;
-        for (int i = 0; i < 60; ++i) {
-            const auto folder = harness.photos() / ("Folder " + std::to_string(i));
-            std::filesystem::create_directories(folder);
-            bookmarks.push_back(Bookmark::make(folder));
-        }
-        harness.defaults()->set("folder.bookmarks", bookmarks);
+        saveFolders(harness, numberedFolders(60));
         auto library = harness.make();
         Screen screen(*library);
         SourcesView& view = screen.view;
@@ -229,13 +245,7 @@ private slots:
     void aFolderHandedOverBelowTheFoldIsScrolledIntoSight()
     {
         LibraryHarness harness;
-        std::vector<Defaults::Data> bookmarks;
-        for (int i = 0; i < 24; ++i) {
-            const auto folder = harness.photos() / ("Folder " + std::to_string(i));
-            std::filesystem::create_directories(folder);
-            bookmarks.push_back(Bookmark::make(folder));
-        }
-        harness.defaults()->set("folder.bookmarks", bookmarks);
+        saveFolders(harness, numberedFolders(24));
         auto library = harness.make();
         Screen screen(*library);
         SourcesView& view = screen.view;
@@ -267,13 +277,7 @@ private slots:
     {
         LibraryHarness harness;
         const std::string longName(200, 'x');
-        std::vector<Defaults::Data> bookmarks;
-        for (const std::string& name : {std::string("<b>Trips &amp; more"), longName, std::string("رحلات الصيف")}) {
-            const auto folder = harness.photos() / name;
-            std::filesystem::create_directories(folder);
-            bookmarks.push_back(Bookmark::make(folder));
-        }
-        harness.defaults()->set("folder.bookmarks", bookmarks);
+        saveFolders(harness, {"<b>Trips &amp; more", longName, "رحلات الصيف"});
         auto library = harness.make();
         Screen screen(*library);
         SourcesView& view = screen.view;
