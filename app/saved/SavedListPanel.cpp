@@ -97,7 +97,7 @@ void SavedListPanel::refresh()
     if (m_highlighted && *m_highlighted > count) {
         m_highlighted.reset();
     }
-    m_rows->show(views, m_host.currentName(), m_highlighted);
+    m_rows->showViews(views, m_host.currentName(), m_highlighted);
     m_empty->setVisible(count == 0);
     m_scroll->setVisible(count > 0);
     m_scroll->setFixedHeight(std::min(SavedRows::rowHeight * count, maximumRowsHeight));
@@ -139,7 +139,7 @@ void SavedListPanel::activateHighlight()
     startSave();
 }
 
-void SavedListPanel::move(SavedListKeys::Move move)
+void SavedListPanel::moveHighlight(SavedListKeys::Move move)
 {
     m_highlighted
         = SavedListKeys::moved(m_highlighted, move, static_cast<int>(m_list.views().views.size()), m_host.canSave());
@@ -153,10 +153,10 @@ void SavedListPanel::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Up:
-        move(SavedListKeys::Move::up);
+        moveHighlight(SavedListKeys::Move::up);
         return;
     case Qt::Key_Down:
-        move(SavedListKeys::Move::down);
+        moveHighlight(SavedListKeys::Move::down);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

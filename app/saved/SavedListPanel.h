@@ -56,7 +56,7 @@ private:
     void openAt(int index);
     void startSave();
     void activateHighlight();
-    void move(SavedListKeys::Move move);
+    void moveHighlight(SavedListKeys::Move move);
 
     SavedViewList& m_list;
     Host m_host;

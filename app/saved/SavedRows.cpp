@@ -13,7 +13,7 @@ SavedRows::SavedRows(std::function<void(int)> open, std::function<void(int)> rem
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void SavedRows::show(
+void SavedRows::showViews(
     const SavedViews& views, const std::optional<std::string>& currentName, std::optional<int> highlighted)
 {
     m_views = views;

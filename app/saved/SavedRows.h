@@ -23,7 +23,8 @@ public:
     SavedRows(std::function<void(int index)> open, std::function<void(int index)> remove, QWidget* parent = nullptr);
 
     /// What the rows show: the views, the name of the one on screen, the keyboard highlight.
-    void show(const SavedViews& views, const std::optional<std::string>& currentName, std::optional<int> highlighted);
+    void showViews(
+        const SavedViews& views, const std::optional<std::string>& currentName, std::optional<int> highlighted);
 
     const SavedViews& views() const { return m_views; }
     bool isCurrent(int index) const;

@@ -28,7 +28,7 @@ void AllSourcesTile::refresh()
     content.glyph = Glyph::allSources;
     content.name = QStringLiteral("All sources");
     content.stack = library().tilePhotos().allSourcesStack(recordIds);
-    show(allSourcesTileFace(sources), std::move(content));
+    showFace(allSourcesTileFace(sources), std::move(content));
 }
 
 void AllSourcesTile::run(TileCommand command)

@@ -25,7 +25,7 @@ void ApplePhotosTile::refresh()
     if (source.record) {
         content.stack = library().tilePhotos().stack(source.record->id);
     }
-    show(applePhotosTileFace(ApplePhotosTileInput::of(library())), std::move(content));
+    showFace(applePhotosTileFace(ApplePhotosTileInput::of(library())), std::move(content));
 }
 
 void ApplePhotosTile::run(TileCommand command)

@@ -16,7 +16,7 @@ QString FacedTile::numberText(int number)
     return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
-void FacedTile::show(const TileFace& face, Tile::Content content)
+void FacedTile::showFace(const TileFace& face, Tile::Content content)
 {
     content.status = face.status;
     content.progress = face.progress;

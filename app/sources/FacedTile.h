@@ -35,7 +35,7 @@ protected:
     TileEnvironment& environment() const { return m_environment; }
 
     /// Shows `face` over `content` (number, glyph, name and photos are the caller's).
-    void show(const TileFace& face, Tile::Content content);
+    void showFace(const TileFace& face, Tile::Content content);
     /// Carries out one of the face's commands.
     virtual void run(TileCommand command) = 0;
     /// Builds the face again from the library.

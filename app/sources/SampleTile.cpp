@@ -32,7 +32,7 @@ void SampleTile::refresh()
     content.glyph = Glyph::mirrorless;
     content.name = sample.displayName();
     content.removeHelp = sampleRemoveHelp;
-    show(sampleTileFace(sample), std::move(content));
+    showFace(sampleTileFace(sample), std::move(content));
 }
 
 void SampleTile::run(TileCommand command)

@@ -43,7 +43,7 @@ void SourceTile::refresh()
     if (current->record) {
         content.stack = library().tilePhotos().stack(current->record->id);
     }
-    show(sourceTileFace(*current), std::move(content));
+    showFace(sourceTileFace(*current), std::move(content));
 }
 
 void SourceTile::run(TileCommand command)

@@ -51,7 +51,7 @@ RangeBand::RangeBand(
     connect(m_reset, &QAbstractButton::clicked, this, &RangeBand::reset);
     for (RangeHandle* handle : {m_lower, m_upper}) {
         const BandHandle which = handle->which();
-        connect(handle, &RangeHandle::stepped, this, [this, which](int months) { move(which, months); });
+        connect(handle, &RangeHandle::stepped, this, [this, which](int months) { stepHandle(which, months); });
         connect(handle, &RangeHandle::escaped, this, [this, which] { escape(which); });
         connect(handle, &RangeHandle::focusMoved, this, &RangeBand::focusMoved);
     }
@@ -261,7 +261,7 @@ void RangeBand::dragEnded(double x)
 
 // Keys and focus -------------------------------------------------------------------------------------------------
 
-void RangeBand::move(BandHandle which, int months)
+void RangeBand::stepHandle(BandHandle which, int months)
 {
     const RangeTrack track = this->track();
     const RangeTrack::Slots moved = steppedSlots(track, liveSlots(track), which, months);

@@ -89,7 +89,7 @@ private:
 
     void dragChanged(double x);
     void dragEnded(double x);
-    void move(BandHandle which, int months);
+    void stepHandle(BandHandle which, int months);
     void settle();
     void escape(BandHandle which);
     void focusMoved();

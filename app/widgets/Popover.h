@@ -9,7 +9,7 @@ class QScrollArea;
 
 namespace corvel {
 
-/// The base of Corvel's popovers (the lens, split and saved-view lists, the colour picker): a popup
+/// The base of Corvel's popovers (the lens, split and saved-view lists): a popup
 /// under the control that opened it, closed by Escape, by a click elsewhere or by its owner. However
 /// it closes, `closed` runs once, so the owner writes its open flag back there. The click that
 /// closes it by landing on its own toggle is not passed on, so the toggle does not open it again.
