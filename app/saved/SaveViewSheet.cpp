@@ -8,6 +8,7 @@
 #include "appearance/Palette.h"
 #include "saved/NameField.h"
 #include "widgets/KeyboardFocus.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/TextFit.h"
 #include "widgets/TileButton.h"
 
@@ -17,17 +18,6 @@ namespace {
 
 constexpr int padding = 28;
 constexpr int keptLines = 2;
-
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* made = new QLabel(text, parent);
-    made->setTextFormat(Qt::PlainText);
-    made->setFont(font);
-    QPalette colours = made->palette();
-    colours.setColor(QPalette::WindowText, color);
-    made->setPalette(colours);
-    return made;
-}
 
 QFont smallCapitals()
 {
@@ -43,7 +33,7 @@ SaveViewSheet::SaveViewSheet(
     , m_exists(std::move(exists))
     , m_save(std::move(save))
     , m_field(new NameField(QString::fromStdString(m_request.suggested), this))
-    , m_problem(label({}, Fonts::interfaceFont(12), Palette::text, this))
+    , m_problem(plainLabel({}, Fonts::interfaceFont(12), Palette::text, this))
     , m_saveButton(new TileButton(
           QStringLiteral("Save"), TileButton::Style::accent, false, [this] { commit(); }, this))
 {
@@ -52,15 +42,16 @@ SaveViewSheet::SaveViewSheet(
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(14);
-    column->addWidget(label(QStringLiteral("Save view"), Fonts::capitals(Fonts::antonFont(26)), Palette::text, this));
+    column->addWidget(
+        plainLabel(QStringLiteral("Save view"), Fonts::capitals(Fonts::antonFont(26)), Palette::text, this));
 
     auto* nameBlock = new QVBoxLayout;
     nameBlock->setSpacing(8);
-    nameBlock->addWidget(label(QStringLiteral("Name"), smallCapitals(), Palette::secondaryText, this));
+    nameBlock->addWidget(plainLabel(QStringLiteral("Name"), smallCapitals(), Palette::secondaryText, this));
     m_field->setObjectName(QStringLiteral("saveView.name"));
     nameBlock->addWidget(m_field);
     const QString kept = QString::fromStdString(m_request.kept);
-    QLabel* keptLine = label(TextFit::wrap(kept, smallCapitals(), sheetWidth - 2 * padding, keptLines).join(u'\n'),
+    QLabel* keptLine = plainLabel(TextFit::wrap(kept, smallCapitals(), sheetWidth - 2 * padding, keptLines).join(u'\n'),
         smallCapitals(), Palette::secondaryText, this);
     keptLine->setObjectName(QStringLiteral("saveView.kept"));
     keptLine->setAccessibleName(kept);

@@ -25,6 +25,7 @@
 #include "settings/VersionLine.h"
 #include "widgets/BackButton.h"
 #include "widgets/KeyboardFocus.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/TextFit.h"
 #include "widgets/TileButton.h"
 #include "widgets/UpdateCommand.h"
@@ -37,17 +38,6 @@ namespace {
 const QString themeName = QStringLiteral("Dark");
 const QString resetTitle = QStringLiteral("Reset Corvel");
 const QString resettingTitle = QStringLiteral("Resetting…");
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 WrappedText* explanation(const QString& text, QWidget* parent)
 {

@@ -20,6 +20,7 @@
 #include "share/FileManager.h"
 #include "share/ShareClipboard.h"
 #include "share/SharePreview.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -28,17 +29,6 @@ namespace {
 
 constexpr int padding = 28;
 const QString hint = QStringLiteral("Drag the picture out, copy it or share it. It names no library or folder.");
-
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* made = new QLabel(text, parent);
-    made->setTextFormat(Qt::PlainText);
-    made->setFont(font);
-    QPalette colours = made->palette();
-    colours.setColor(QPalette::WindowText, color);
-    made->setPalette(colours);
-    return made;
-}
 
 TileButton* button(const QString& title, TileButton::Style style, int width, const QString& name, QWidget* parent,
     std::function<void()> action)
@@ -58,7 +48,7 @@ ShareImageSheet::ShareImageSheet(
     , m_open(std::move(open))
     , m_writer(std::move(writer))
     , m_preview(new SharePreview(m_share.image, this))
-    , m_note(label(hint, Fonts::interfaceFont(12), Palette::secondaryText, this))
+    , m_note(plainLabel(hint, Fonts::interfaceFont(12), Palette::secondaryText, this))
     , m_copy(button(QStringLiteral("Copy"), TileButton::Style::accent, 130, QStringLiteral("share.copy"), this,
           [this] { copy(); }))
 {
@@ -71,9 +61,10 @@ ShareImageSheet::ShareImageSheet(
     // A box layout does not align on baselines: both texts sit on the row's bottom, the small one
     // raised by the difference of the two fonts' descents.
     auto* header = new QHBoxLayout;
-    QLabel* title = label(QStringLiteral("Share image"), Fonts::capitals(Fonts::antonFont(26)), Palette::text, this);
+    QLabel* title
+        = plainLabel(QStringLiteral("Share image"), Fonts::capitals(Fonts::antonFont(26)), Palette::text, this);
     title->setObjectName(QStringLiteral("share.title"));
-    QLabel* size = label(QStringLiteral("2400 × 1800 · PNG"), Fonts::capitals(Fonts::interfaceFont(11), 1.32),
+    QLabel* size = plainLabel(QStringLiteral("2400 × 1800 · PNG"), Fonts::capitals(Fonts::interfaceFont(11), 1.32),
         Palette::secondaryText, this);
     size->setObjectName(QStringLiteral("share.size"));
     size->setContentsMargins(

@@ -23,23 +23,13 @@
 #include "statistics/SplitLegend.h"
 #include "statistics/SplitPicker.h"
 #include "statistics/StatisticsModel.h"
+#include "widgets/PlainLabel.h"
 
 namespace corvel {
 
 namespace {
 
 constexpr int axisLabels = 14;
-
-QLabel* label(const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* made = new QLabel(parent);
-    made->setTextFormat(Qt::PlainText);
-    made->setFont(font);
-    QPalette ink = made->palette();
-    ink.setColor(QPalette::WindowText, color);
-    made->setPalette(ink);
-    return made;
-}
 
 // The row the pointer rests on, in the chart or the list: the chart's own row first.
 std::optional<SummaryRow> hoveredRow(const StatisticSummary& summary, const std::optional<std::string>& key)
@@ -74,8 +64,8 @@ ChartPanel::ChartPanel(
     , m_chart(new ChartView(this))
     , m_empty(new ChartEmptyState([this] { m_model.setRange(std::nullopt, true); }, this))
     , m_area(new QStackedLayout)
-    , m_number(label(Fonts::antonFont(44), Palette::darkText, this))
-    , m_caption(label(Fonts::capitals(Fonts::interfaceFont(12), 1.44), Palette::dimText, this))
+    , m_number(plainLabel(QString(), Fonts::antonFont(44), Palette::darkText, this))
+    , m_caption(plainLabel(QString(), Fonts::capitals(Fonts::interfaceFont(12), 1.44), Palette::dimText, this))
 {
     setObjectName(QStringLiteral("statistics.chartPanel"));
     auto* column = new QVBoxLayout(this);
