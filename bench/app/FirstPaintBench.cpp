@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "MonotonicClock.h"
 #include "SyntheticSample.h"
 #include "shell/CorvelApp.h"
 #include "store/MediaStore.h"
@@ -31,12 +32,7 @@ namespace {
 constexpr const char* childFlag = "--first-paint-child";
 constexpr std::int64_t itemCount = 1'000'000;
 
-std::int64_t monotonicNanoseconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
+using bench::monotonicNanoseconds;
 
 /// Writes the time of the first paint of a main window to standard output and ends the process.
 class PaintProbe : public QObject {

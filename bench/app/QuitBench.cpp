@@ -22,6 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "MonotonicClock.h"
 #include "shell/CorvelApp.h"
 
 extern char** environ;
@@ -35,12 +36,7 @@ constexpr const char* childVariable = "CORVEL_QUIT_BENCH_CHILD";
 /// the quit measured is that of a window a user has looked at.
 constexpr int settleMs = 1500;
 
-std::int64_t monotonicNanoseconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
+using bench::monotonicNanoseconds;
 
 /// In the child: once the main window has painted and settled, says "up" on standard output; a
 /// line on standard input then triggers the window's Quit command.
