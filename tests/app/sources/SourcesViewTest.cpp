@@ -36,6 +36,14 @@ struct Screen {
             library, [this](SourceSelection selection) { opened.push_back(selection); }, [this] { ++settingsOpened; })
     { }
 
+    /// Shows the screen at the window's smallest size; whether it came on screen.
+    bool shown()
+    {
+        view.resize(1240, 720);
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
+
     std::vector<SourceSelection> opened;
     int settingsOpened = 0;
     SourcesView view;
@@ -98,9 +106,7 @@ private slots:
         auto library = harness.make();
         Screen screen(*library);
         SourcesView& view = screen.view;
-        view.resize(1240, 720);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(screen.shown());
         QCOMPARE(identifiers(view), QStringLiteral("tile.lightroom tile.applePhotos tile.addFolder tile.trySample"));
         QVERIFY(view.hasFocus());
         QCOMPARE(view.selection(), std::optional<int>());
@@ -135,9 +141,7 @@ private slots:
         }
         Screen screen(*library);
         SourcesView& view = screen.view;
-        view.resize(1240, 720);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(screen.shown());
         QCOMPARE(identifiers(view),
             QStringLiteral("tile.all tile.lightroom tile.applePhotos tile.folder.1 tile.folder.2 tile.addFolder"));
 
@@ -211,9 +215,7 @@ private slots:
         auto library = harness.make();
         Screen screen(*library);
         SourcesView& view = screen.view;
-        view.resize(1240, 720);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(screen.shown());
         QCOMPARE(view.tileCount(), 64);
         QCOMPARE(view.tile(61)->objectName(), QStringLiteral("tile.folder.60"));
 
@@ -249,9 +251,7 @@ private slots:
         auto library = harness.make();
         Screen screen(*library);
         SourcesView& view = screen.view;
-        view.resize(1240, 720);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(screen.shown());
         QScrollBar* bar = view.scrollArea()->verticalScrollBar();
         QVERIFY(view.scrollArea()->widget()->height() > 2 * view.height());
         QCOMPARE(bar->value(), 0);
@@ -281,9 +281,7 @@ private slots:
         auto library = harness.make();
         Screen screen(*library);
         SourcesView& view = screen.view;
-        view.resize(1240, 720);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(screen.shown());
 
         auto* html = qobject_cast<Tile*>(view.tile(2));
         auto* long_ = qobject_cast<Tile*>(view.tile(3));
