@@ -52,6 +52,16 @@ struct SettingsWindow {
         });
     }
 
+    /// Laid out, and the active window, so that keys reach it.
+    bool activeForKeys()
+    {
+        if (!laidOut()) {
+            return false;
+        }
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
     ContentView& content() { return window.content(); }
     SettingsView& view() { return *content().settingsView(); }
     template <typename T> T* find(const QString& name) { return window.findChild<T*>(name); }
@@ -368,9 +378,7 @@ private slots:
         LibraryHarness harness;
         auto library = harness.make();
         SettingsWindow settings(*library, harness);
-        QVERIFY(settings.laidOut());
-        settings.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&settings.window));
+        QVERIFY(settings.activeForKeys());
         // The screen holds the keys, and no control is marked, until the keyboard is used.
         QTRY_VERIFY(settings.view().hasFocus());
 
@@ -420,9 +428,7 @@ private slots:
         LibraryHarness harness;
         auto library = harness.make();
         SettingsWindow settings(*library, harness);
-        QVERIFY(settings.laidOut());
-        settings.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&settings.window));
+        QVERIFY(settings.activeForKeys());
         QTRY_VERIFY(settings.view().hasFocus());
         for (qsizetype step = 0; step <= controlsInTabOrder().indexOf(control); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -461,9 +467,7 @@ private slots:
         LibraryHarness harness;
         auto library = harness.make();
         SettingsWindow settings(*library, harness);
-        QVERIFY(settings.laidOut());
-        settings.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&settings.window));
+        QVERIFY(settings.activeForKeys());
         settings.find<QWidget>(control)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QPointer<QWidget> shown = settings.find<QWidget>(sheet);
