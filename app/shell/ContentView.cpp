@@ -22,8 +22,8 @@
 #include "shell/StatisticsFeed.h"
 #include "sources/SourcesView.h"
 #include "sources/TileEnvironment.h"
-#include "statistics/StatisticsModels.h"
 #include "statistics/StatisticsView.h"
+#include "statsmodel/StatisticsModels.h"
 
 namespace corvel {
 

@@ -13,8 +13,8 @@
 #include "library/ScanActivity.h"
 #include "library/SourceState.h"
 #include "statistics/StatisticsCommands.h"
-#include "statistics/StatisticsModel.h"
 #include "statistics/StatisticsSheets.h"
+#include "statsmodel/StatisticsModel.h"
 
 class QDialog;
 class QStackedWidget;

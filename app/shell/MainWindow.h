@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 

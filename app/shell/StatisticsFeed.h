@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/SourceSelection.h"
-#include "statistics/StatisticsModels.h"
+#include "statsmodel/StatisticsModels.h"
 
 namespace corvel {
 

@@ -19,10 +19,10 @@
 #include "statistics/ChartSwitch.h"
 #include "statistics/MainRow.h"
 #include "statistics/ShareImageButton.h"
-#include "statistics/ShownStatistic.h"
 #include "statistics/SplitLegend.h"
 #include "statistics/SplitPicker.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/ShownStatistic.h"
+#include "statsmodel/StatisticsModel.h"
 #include "widgets/PlainLabel.h"
 
 namespace corvel {

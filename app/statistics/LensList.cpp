@@ -8,7 +8,7 @@
 #include "appearance/Palette.h"
 #include "charts/StatisticsTexts.h"
 #include "common/Observe.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 

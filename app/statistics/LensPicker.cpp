@@ -10,7 +10,7 @@
 #include "appearance/Palette.h"
 #include "common/Observe.h"
 #include "statistics/LensList.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/StatisticsModel.h"
 #include "widgets/TextLine.h"
 
 namespace corvel {

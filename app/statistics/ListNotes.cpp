@@ -8,7 +8,7 @@
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "statistics/LensPicker.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/StatisticsModel.h"
 #include "widgets/AddICloudDetailsButton.h"
 #include "widgets/OutlinedButton.h"
 #include "widgets/PlainLabel.h"

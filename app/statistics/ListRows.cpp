@@ -7,7 +7,7 @@
 
 #include "appearance/Palette.h"
 #include "common/Observe.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 

@@ -2,9 +2,9 @@
 
 #include <QHBoxLayout>
 
-#include "statistics/ShownStatistic.h"
 #include "statistics/StatisticList.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/ShownStatistic.h"
+#include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 

@@ -12,7 +12,7 @@
 #include "common/Observe.h"
 #include "saved/SavedListPanel.h"
 #include "saved/SavedViewList.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/StatisticsModel.h"
 #include "widgets/Popover.h"
 #include "widgets/TextFit.h"
 

@@ -9,7 +9,7 @@
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "common/Observe.h"
-#include "statistics/ShownStatistic.h"
+#include "statsmodel/ShownStatistic.h"
 #include "widgets/EaseInOut.h"
 #include "widgets/OutlinedButton.h"
 #include "widgets/TextLine.h"

@@ -9,7 +9,7 @@
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/StatisticsModel.h"
 #include "widgets/TextFit.h"
 
 namespace corvel {

@@ -3,7 +3,7 @@
 #include "appearance/Palette.h"
 #include "common/Observe.h"
 #include "statistics/SplitList.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/StatisticsModel.h"
 #include "widgets/TextFit.h"
 
 namespace corvel {

@@ -14,8 +14,8 @@
 #include "statistics/ListNotes.h"
 #include "statistics/ListReadout.h"
 #include "statistics/ListRows.h"
-#include "statistics/ShownStatistic.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/ShownStatistic.h"
+#include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 

@@ -9,8 +9,8 @@
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "common/Observe.h"
-#include "statistics/ShownStatistic.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/ShownStatistic.h"
+#include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 

@@ -7,8 +7,8 @@
 #include "appearance/Palette.h"
 #include "common/LocaleNumbers.h"
 #include "common/Observe.h"
-#include "statistics/ShownStatistic.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/ShownStatistic.h"
+#include "statsmodel/StatisticsModel.h"
 #include "widgets/BackButton.h"
 #include "widgets/TextLine.h"
 

@@ -4,12 +4,12 @@
 
 #include "saved/SaveViewRequest.h"
 #include "saved/SaveViewSheet.h"
+#include "share/ShareCardContents.h"
 #include "share/ShareClipboard.h"
 #include "share/ShareCopy.h"
 #include "share/ShareImageSheet.h"
-#include "statistics/ShareCardContents.h"
-#include "statistics/ShownStatistic.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/ShownStatistic.h"
+#include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 

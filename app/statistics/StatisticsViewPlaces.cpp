@@ -1,9 +1,9 @@
 // The places of the statistics screen that other parts of it fill: each made here, in one small
 // function, so that each can be filled without touching the screen's own code.
 
+#include "band/RangeBand.h"
 #include "statistics/ChartPanel.h"
 #include "statistics/MainRow.h"
-#include "statistics/RangeBand.h"
 #include "statistics/SavedPicker.h"
 #include "statistics/StatisticsView.h"
 

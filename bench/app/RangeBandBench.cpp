@@ -19,13 +19,13 @@
 #include "MillionItems.h"
 #include "ScratchStore.h"
 #include "ScreenBenchMain.h"
-#include "charts/RangeBandPainter.h"
-#include "charts/RangeTrack.h"
+#include "band/RangeBand.h"
+#include "band/RangeBandPainter.h"
+#include "band/RangeTrack.h"
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
-#include "statistics/RangeBand.h"
-#include "statistics/StatisticsModel.h"
 #include "stats/Statistics.h"
+#include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 namespace {

@@ -15,9 +15,9 @@
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
 #include "readers/SampleSource.h"
+#include "share/ShareCardContents.h"
 #include "share/ShareImage.h"
-#include "statistics/ShareCardContents.h"
-#include "statistics/StatisticsModel.h"
+#include "statsmodel/StatisticsModel.h"
 #include "store/MediaStore.h"
 
 namespace corvel {

@@ -21,8 +21,8 @@
 #include "ScratchStore.h"
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
-#include "statistics/StatisticsModel.h"
 #include "stats/SnapshotKeeper.h"
+#include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 namespace {

@@ -28,9 +28,9 @@
 #include "statistics/ListRows.h"
 #include "statistics/MainRow.h"
 #include "statistics/StatisticList.h"
-#include "statistics/StatisticsModel.h"
 #include "statistics/StatisticsView.h"
 #include "stats/AxisTails.h"
+#include "statsmodel/StatisticsModel.h"
 #include "store/MediaStore.h"
 #include "widgets/CrossFade.h"
 

@@ -22,7 +22,7 @@
 #include "settings/ThemeOption.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
-#include "statistics/StatisticsModels.h"
+#include "statsmodel/StatisticsModels.h"
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
 #include "widgets/TileButton.h"

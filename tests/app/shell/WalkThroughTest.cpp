@@ -20,7 +20,8 @@
 #include <set>
 
 #include "appearance/Appearance.h"
-#include "charts/RangeHandle.h"
+#include "band/RangeBand.h"
+#include "band/RangeHandle.h"
 #include "common/LocaleNumbers.h"
 #include "library/Library.h"
 #include "readers/FolderSource.h"
@@ -35,10 +36,9 @@
 #include "shell/AppDelegate.h"
 #include "shell/ContentView.h"
 #include "shell/MainWindow.h"
-#include "statistics/RangeBand.h"
 #include "statistics/SavedPicker.h"
-#include "statistics/StatisticsModels.h"
 #include "statistics/StatisticsView.h"
+#include "statsmodel/StatisticsModels.h"
 #include "support/AppTest.h"
 #include "support/ImageFixture.h"
 #include "support/TemporaryFolder.h"

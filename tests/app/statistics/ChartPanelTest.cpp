@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "StatisticsFixture.h"
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "charts/BarChartPainter.h"
@@ -17,11 +16,12 @@
 #include "statistics/ChartReadout.h"
 #include "statistics/ChartSwitch.h"
 #include "statistics/ShareImageButton.h"
-#include "statistics/ShownStatistic.h"
 #include "statistics/SplitLegend.h"
 #include "statistics/SplitList.h"
 #include "statistics/SplitPicker.h"
 #include "stats/AxisTails.h"
+#include "statsmodel/ShownStatistic.h"
+#include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 
 namespace corvel {

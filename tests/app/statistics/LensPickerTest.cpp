@@ -4,9 +4,9 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "StatisticsFixture.h"
 #include "statistics/LensList.h"
 #include "statistics/LensPicker.h"
+#include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 
 namespace corvel {

@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "StatisticsFixture.h"
 #include "charts/BarGeometry.h"
 #include "charts/ListRowPainter.h"
+#include "share/ShareCardContents.h"
 #include "share/ShareCardPainter.h"
 #include "statistics/ListRows.h"
 #include "statistics/MainRow.h"
-#include "statistics/ShareCardContents.h"
 #include "statistics/StatisticList.h"
 #include "statistics/StatisticsView.h"
 #include "stats/NumberText.h"
+#include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 #include "support/PaintedTexts.h"
 #include "widgets/TextLine.h"

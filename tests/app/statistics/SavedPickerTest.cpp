@@ -1,12 +1,12 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "StatisticsFixture.h"
 #include "saved/SaveRow.h"
 #include "saved/SavedListPanel.h"
 #include "saved/SavedRows.h"
 #include "saved/SavedViewList.h"
 #include "statistics/SavedPicker.h"
+#include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 
 namespace corvel {

@@ -4,11 +4,11 @@
 #include <QTest>
 #include <QVariantAnimation>
 
-#include "StatisticsFixture.h"
 #include "library/ScanActivity.h"
 #include "statistics/ScanProgressRow.h"
-#include "statistics/ShownStatistic.h"
 #include "statistics/StatisticsView.h"
+#include "statsmodel/ShownStatistic.h"
+#include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 #include "widgets/OutlinedButton.h"
 #include "widgets/TextLine.h"

@@ -5,16 +5,16 @@
 
 #include <numeric>
 
-#include "StatisticsFixture.h"
 #include "common/LocaleNumbers.h"
 #include "statistics/LensPicker.h"
 #include "statistics/ListHeadline.h"
 #include "statistics/ListNotes.h"
 #include "statistics/ListReadout.h"
 #include "statistics/ListRows.h"
-#include "statistics/ShownStatistic.h"
 #include "statistics/StatisticList.h"
 #include "stats/AxisTails.h"
+#include "statsmodel/ShownStatistic.h"
+#include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 
 namespace corvel {

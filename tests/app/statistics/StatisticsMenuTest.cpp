@@ -2,8 +2,8 @@
 #include <QMenu>
 #include <QTest>
 
-#include "StatisticsFixture.h"
 #include "statistics/StatisticsMenu.h"
+#include "statsmodel/StatisticsFixture.h"
 
 namespace corvel {
 

@@ -1,6 +1,5 @@
 #include <QTest>
 
-#include "StatisticsFixture.h"
 #include "charts/ListRowPainter.h"
 #include "common/LocaleNumbers.h"
 #include "statistics/LensList.h"
@@ -11,6 +10,7 @@
 #include "statistics/MainRow.h"
 #include "statistics/StatisticList.h"
 #include "statistics/StatisticsView.h"
+#include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 #include "widgets/TextLine.h"
 

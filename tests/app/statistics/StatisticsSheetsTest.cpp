@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "StatisticsFixture.h"
 #include "saved/SaveViewSheet.h"
 #include "share/ShareImageSheet.h"
-#include "statistics/ShownStatistic.h"
 #include "statistics/StatisticsSheets.h"
+#include "statsmodel/ShownStatistic.h"
+#include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 
 namespace corvel {

@@ -1,13 +1,13 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "StatisticsFixture.h"
 #include "statistics/MainRow.h"
-#include "statistics/ShownStatistic.h"
 #include "statistics/StatisticList.h"
 #include "statistics/StatisticStrip.h"
 #include "statistics/StatisticsHeader.h"
 #include "statistics/StatisticsView.h"
+#include "statsmodel/ShownStatistic.h"
+#include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 #include "widgets/CrossFade.h"
 #include "widgets/TextLine.h"

@@ -1,0 +1,525 @@
+#include "statsmodel/StatisticsModel.h"
+
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "common/Background.h"
+#include "common/StoredChoices.h"
+#include "common/ThreadPools.h"
+#include "platform/ContinuousClock.h"
+#include "stats/DateRangeMemory.h"
+
+namespace corvel {
+
+StatisticsModel::Change::Change(StatisticsModel& model) : m_model(model)
+{
+    ++m_model.m_changeDepth;
+}
+
+StatisticsModel::Change::~Change()
+{
+    if (--m_model.m_changeDepth == 0) {
+        m_model.flushChanges();
+    }
+}
+
+StatisticsModel::Instant StatisticsModel::continuousNow()
+{
+    return Instant(std::chrono::duration_cast<Instant::duration>(ContinuousClock::now().time_since_epoch()));
+}
+
+StatisticsModel::Environment StatisticsModel::environment(ThreadPools& pools)
+{
+    return Environment{&pools.userInitiated(), &pools.background(), &continuousNow};
+}
+
+StatisticsModel::StatisticsModel(MediaStore& store, SourceSelection selection, QString sourceName, bool isSample,
+    std::int64_t photoCount, StoredChoices& choices, Environment environment, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_selection(selection)
+    , m_sourceName(std::move(sourceName))
+    , m_isSample(isSample)
+    , m_choices(choices)
+    , m_environment(std::move(environment))
+    , m_photoCount(photoCount)
+    , m_selected(Statistic::all().front())
+    , m_rangeCount(photoCount)
+    , m_rangeRecount(this, std::chrono::milliseconds(100), m_environment.now, [this] { recount(true); })
+    , m_liveRecount(this, std::chrono::seconds(2), m_environment.now, [this] { liveRefresh(); })
+{
+    m_filters.mediaKinds = {MediaKind::photo};
+    if (selection) {
+        m_filters.sourceIds = std::set<std::int64_t>{selection->value};
+    }
+    m_chosenRange = DateRangeMemory(m_choices).load(recordIdOf(selection));
+}
+
+StatisticsModel::~StatisticsModel()
+{
+    cancelAhead();
+}
+
+bool StatisticsModel::affectsShown(Field which)
+{
+    switch (which) {
+    case Field::hoveredKey:
+    case Field::hoveredSegment:
+    case Field::hoveredColumn:
+    case Field::hoveredCellLine:
+    case Field::handleFocused:
+    case Field::lensListOpen:
+    case Field::splitListOpen:
+    case Field::savedListOpen:
+    case Field::isOnScreen:
+    case Field::serial:
+    case Field::liveSerial:
+    case Field::rangeGeneration:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void StatisticsModel::changed(Field which)
+{
+    if (m_changeDepth > 0) {
+        m_pending.set(static_cast<std::size_t>(which));
+        return;
+    }
+    emitChanged(which);
+    if (affectsShown(which)) {
+        emit shownChanged();
+    }
+}
+
+void StatisticsModel::flushChanges()
+{
+    const auto pending = m_pending;
+    m_pending.reset();
+    bool shown = false;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (pending.test(i)) {
+            emitChanged(static_cast<Field>(i));
+            shown = shown || affectsShown(static_cast<Field>(i));
+        }
+    }
+    if (shown) {
+        emit shownChanged();
+    }
+}
+
+void StatisticsModel::emitChanged(Field which)
+{
+    switch (which) {
+    case Field::photoCount:
+        emit photoCountChanged();
+        return;
+    case Field::selected:
+        emit selectedChanged();
+        return;
+    case Field::hoveredKey:
+        emit hoveredKeyChanged();
+        return;
+    case Field::hoveredSegment:
+        emit hoveredSegmentChanged();
+        return;
+    case Field::hoveredColumn:
+        emit hoveredColumnChanged();
+        return;
+    case Field::hoveredCellLine:
+        emit hoveredCellLineChanged();
+        return;
+    case Field::handleFocused:
+        emit handleFocusedChanged();
+        return;
+    case Field::lensListOpen:
+        emit lensListOpenChanged();
+        return;
+    case Field::splitListOpen:
+        emit splitListOpenChanged();
+        return;
+    case Field::savedListOpen:
+        emit savedListOpenChanged();
+        return;
+    case Field::filters:
+        emit filtersChanged();
+        return;
+    case Field::splitCounted:
+        emit splitCountedChanged();
+        return;
+    case Field::overTimeCounted:
+        emit overTimeCountedChanged();
+        return;
+    case Field::isOnScreen:
+        emit isOnScreenChanged();
+        return;
+    case Field::chosenRange:
+        emit chosenRangeChanged();
+        return;
+    case Field::groups:
+        emit groupsChanged();
+        return;
+    case Field::countedBy:
+        emit countedByChanged();
+        return;
+    case Field::lensBrands:
+        emit lensBrandsChanged();
+        return;
+    case Field::brandOrder:
+        emit brandOrderChanged();
+        return;
+    case Field::histogram:
+        emit histogramChanged();
+        return;
+    case Field::rangeCount:
+        emit rangeCountChanged();
+        return;
+    case Field::countedRange:
+        emit countedRangeChanged();
+        return;
+    case Field::staleForRange:
+        emit staleForRangeChanged();
+        return;
+    case Field::rangeGeneration:
+        emit rangeGenerationChanged();
+        return;
+    case Field::scanInProgress:
+        emit scanInProgressChanged();
+        return;
+    case Field::isPartial:
+        emit isPartialChanged();
+        return;
+    case Field::sourceCount:
+        emit sourceCountChanged();
+        return;
+    case Field::sourcesReadFailed:
+        emit sourcesReadFailedChanged();
+        return;
+    case Field::headerCoverage:
+        emit headerCoverageChanged();
+        return;
+    case Field::lenses:
+        emit lensesChanged();
+        return;
+    case Field::serial:
+        emit serialChanged();
+        return;
+    case Field::liveSerial:
+        emit liveSerialChanged();
+        return;
+    case Field::lensCropFactor:
+        emit lensCropFactorChanged();
+        return;
+    case Field::revision:
+        emit revisionChanged();
+        return;
+    case Field::drawnBeforeOverTime:
+        emit drawnBeforeOverTimeChanged();
+        return;
+    case Field::count:
+        return;
+    }
+}
+
+// Selection ---------------------------------------------------------------------------------------------
+
+void StatisticsModel::setSelected(const Statistic& statistic)
+{
+    const Statistic previous = m_selected;
+    assign(m_selected, statistic, Field::selected);
+    selectionChanged(previous);
+}
+
+void StatisticsModel::selectionChanged(const Statistic& previous)
+{
+    if (m_selected == previous) {
+        return;
+    }
+    cancelAhead();
+    // Started, not awaited: each looks at the model afresh when it runs.
+    QTimer::singleShot(0, this, [this] { ensureSplitCounts(); });
+    QTimer::singleShot(0, this, [this] { ensureOverTimeCounts(); });
+    if (m_isPartial) {
+        QTimer::singleShot(0, this, [this] { liveRefresh(); });
+        return;
+    }
+    if (m_staleForRange.contains(m_selected.id)) {
+        QTimer::singleShot(0, this, [this] { recount(false); });
+        return;
+    }
+    countAhead();
+}
+
+void StatisticsModel::setHoveredKey(const std::optional<std::string>& key)
+{
+    assign(m_hoveredKey, key, Field::hoveredKey);
+}
+
+void StatisticsModel::setHoveredSegment(const std::optional<HoveredSegment>& segment)
+{
+    assign(m_hoveredSegment, segment, Field::hoveredSegment);
+}
+
+void StatisticsModel::setHoveredColumn(const std::optional<std::string>& column)
+{
+    assign(m_hoveredColumn, column, Field::hoveredColumn);
+}
+
+void StatisticsModel::setHoveredCellLine(const std::optional<std::string>& line)
+{
+    assign(m_hoveredCellLine, line, Field::hoveredCellLine);
+}
+
+void StatisticsModel::setHandleFocused(bool focused)
+{
+    assign(m_handleFocused, focused, Field::handleFocused);
+}
+
+void StatisticsModel::setLensListOpen(bool open)
+{
+    assign(m_lensListOpen, open, Field::lensListOpen);
+}
+
+void StatisticsModel::setSplitListOpen(bool open)
+{
+    assign(m_splitListOpen, open, Field::splitListOpen);
+}
+
+void StatisticsModel::setSavedListOpen(bool open)
+{
+    assign(m_savedListOpen, open, Field::savedListOpen);
+}
+
+bool StatisticsModel::hasActiveControl() const
+{
+    return m_handleFocused || anyListOpen();
+}
+
+bool StatisticsModel::anyListOpen() const
+{
+    return m_lensListOpen || m_splitListOpen || m_savedListOpen;
+}
+
+// Stored choices ------------------------------------------------------------------------------------------
+
+ChartStyle StatisticsModel::storedChartStyle(const Statistic& statistic) const
+{
+    const std::optional<std::string> text = m_choices.text(ChoiceKey::chartStyle(statistic.id));
+    const std::optional<ChartStyle> style = text ? chartStyleFromRawValue(*text) : std::nullopt;
+    if (!style || std::find(statistic.charts.begin(), statistic.charts.end(), *style) == statistic.charts.end()) {
+        return statistic.defaultChart();
+    }
+    return *style;
+}
+
+void StatisticsModel::setChartStyle(ChartStyle style, const Statistic& statistic)
+{
+    if (std::find(statistic.charts.begin(), statistic.charts.end(), style) == statistic.charts.end()) {
+        return;
+    }
+    Change change(*this);
+    const ChartStyle drawn = drawnChartStyle(statistic);
+    if (style == ChartStyle::overTime && drawn != ChartStyle::overTime) {
+        m_drawnBeforeOverTime[statistic.id] = drawn;
+        changed(Field::drawnBeforeOverTime);
+    }
+    m_choices.set(ChoiceKey::chartStyle(statistic.id), std::string(rawValue(style)));
+    ++m_revision;
+    changed(Field::revision);
+    if (style == ChartStyle::overTime) {
+        QTimer::singleShot(0, this, [this] { ensureOverTimeCounts(); });
+    }
+}
+
+std::optional<std::string> StatisticsModel::storedSplitId(const std::string& statisticId) const
+{
+    return m_choices.text(ChoiceKey::split(statisticId));
+}
+
+std::optional<Split> StatisticsModel::split(const Statistic& statistic) const
+{
+    const std::optional<std::string> id = storedSplitId(statistic.id);
+    if (!id) {
+        return std::nullopt;
+    }
+    for (const Split& offered : Split::offeredBy(statistic)) {
+        if (offered.dimension.id == *id) {
+            return offered;
+        }
+    }
+    return std::nullopt;
+}
+
+std::map<std::string, Split> StatisticsModel::storedSplits() const
+{
+    std::map<std::string, Split> splits;
+    for (const Statistic& statistic : Statistic::all()) {
+        if (std::optional<Split> chosen = split(statistic)) {
+            splits.emplace(statistic.id, std::move(*chosen));
+        }
+    }
+    return splits;
+}
+
+void StatisticsModel::setSplit(const std::optional<Split>& chosen, const Statistic& statistic)
+{
+    Change change(*this);
+    setSplitListOpen(false);
+    if (chosen) {
+        const std::vector<Split> offered = Split::offeredBy(statistic);
+        if (std::find(offered.begin(), offered.end(), *chosen) == offered.end()) {
+            return;
+        }
+    }
+    if (chosen == split(statistic)) {
+        return;
+    }
+    if (chosen) {
+        m_choices.set(ChoiceKey::split(statistic.id), chosen->dimension.id);
+    } else {
+        m_choices.remove(ChoiceKey::split(statistic.id));
+    }
+    if (const auto counted = m_splitCounted.find(statistic.id); counted != m_splitCounted.end()) {
+        keepAsAhead(counted->second, statistic);
+        m_splitCounted.erase(statistic.id);
+        changed(Field::splitCounted);
+    }
+    ++m_revision;
+    changed(Field::revision);
+    if (!chosen) {
+        QTimer::singleShot(0, this, [this] { ensureOverTimeCounts(); });
+        return;
+    }
+    if (std::optional<SplitCounted> madeAhead = takeAheadSplit(*chosen, statistic)) {
+        applySplit(statistic.id, *madeAhead);
+        return;
+    }
+    QTimer::singleShot(0, this, [this, statistic] { countSplit(statistic); });
+}
+
+// Lens filter ----------------------------------------------------------------------------------------------
+
+void StatisticsModel::setLens(const std::optional<std::string>& lens)
+{
+    if (m_filters.lens == lens) {
+        return;
+    }
+    m_filters.lens = lens;
+    changed(Field::filters);
+    cancelAhead();
+    const int serial = m_serial;
+    const FilterSet filters = m_filters;
+    const MonthHistogram histogram = m_histogram;
+    MediaStore* store = &m_store;
+    Background::run(
+        *m_environment.counting, this,
+        [filters, histogram, store, snapshot = countingSnapshot()] {
+            return StatisticsCounting::lensCount(Statistic::narrowedByLens(), filters, histogram, snapshot, *store);
+        },
+        [this, serial, filters](const LensCounted& result) {
+            // The range is part of what was counted: a lens count made for an older range is late too.
+            if (m_serial != serial || m_filters != filters) {
+                return;
+            }
+            Change change(*this);
+            const std::string& narrowed = Statistic::narrowedByLens().id;
+            m_groups[narrowed] = result.counted.groups;
+            changed(Field::groups);
+            m_countedBy[narrowed] = result.counted.dimension;
+            changed(Field::countedBy);
+            assign(m_lensCropFactor, result.cropFactor, Field::lensCropFactor);
+        });
+}
+
+// Saved views ---------------------------------------------------------------------------------------------------
+
+SavedView StatisticsModel::currentState() const
+{
+    const std::optional<Split> chosen = split(m_selected);
+    return SavedView::make({}, m_selected.id, storedChartStyle(m_selected),
+        chosen ? std::optional<std::string>(chosen->dimension.id) : std::nullopt, m_filters.dateRange, m_filters.lens);
+}
+
+void StatisticsModel::apply(const SavedView& view)
+{
+    const Statistic* statistic = Statistic::byId(view.statistic);
+    if (statistic == nullptr) {
+        return;
+    }
+    setSelected(*statistic);
+    if (statistic->traits.narrowsByLens) {
+        const bool counted = view.lens && std::any_of(m_lenses.begin(), m_lenses.end(), [&](const GroupCount& lens) {
+            return lens.key == *view.lens;
+        });
+        setLens(counted ? view.lens : std::nullopt);
+    }
+    if (m_groups.empty()) {
+        keepRangeForLoad(view.range);
+    } else if ((view.range ? view.range->clamped(m_histogram) : std::nullopt) != m_filters.dateRange) {
+        setRange(view.range, true);
+    }
+    if (view.split) {
+        for (const Split& offered : Split::offeredBy(*statistic)) {
+            if (offered.dimension.id == *view.split) {
+                setSplit(offered, *statistic);
+            }
+        }
+    } else {
+        setSplit(std::nullopt, *statistic);
+    }
+    if (view.chartKind && *view.chartKind != storedChartStyle(*statistic)) {
+        setChartStyle(*view.chartKind, *statistic);
+    }
+}
+
+void StatisticsModel::keepRangeForLoad(const std::optional<DateRange>& range)
+{
+    // Without a histogram the range cannot be fitted yet; the load fits the chosen range when it has one.
+    assign(m_chosenRange, range, Field::chosenRange);
+    DateRangeMemory(m_choices).save(range, recordIdOf(m_selection));
+    if (m_loading) {
+        fullLoad(false);
+    }
+}
+
+// Menu queries ---------------------------------------------------------------------------------------------------
+
+std::optional<Statistic> StatisticsModel::previousStatistic() const
+{
+    const auto& all = Statistic::all();
+    const auto found = std::find(all.begin(), all.end(), m_selected);
+    if (found == all.end() || found == all.begin()) {
+        return std::nullopt;
+    }
+    return *std::prev(found);
+}
+
+std::optional<Statistic> StatisticsModel::nextStatistic() const
+{
+    const auto& all = Statistic::all();
+    auto found = std::find(all.begin(), all.end(), m_selected);
+    if (found == all.end()) {
+        found = all.begin();
+    }
+    const auto next = std::next(found);
+    if (next == all.end()) {
+        return std::nullopt;
+    }
+    return *next;
+}
+
+bool StatisticsModel::canChangeChartKind() const
+{
+    return m_selected.orderedCharts().size() >= 2 && !split(m_selected);
+}
+
+bool StatisticsModel::canSaveView(const SavedViews& saved) const
+{
+    const std::optional<Summary> shown = summary(m_selected);
+    return shown && shown->summary.total > 0 && !saved.isFull();
+}
+
+} // namespace corvel
