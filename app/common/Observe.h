@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 
 #include <QObject>
@@ -10,9 +11,15 @@ namespace corvel {
 /// Binds a view to a model: `update` runs on every one of the model's `changes`, with the view as
 /// the receiver, so the binding ends when either goes. A view is made for one model and replaced
 /// with its model, so nothing ever disconnects by hand.
-template <typename Model, typename Update>
-void observe(QObject* view, const Model* model, std::initializer_list<void (Model::*)()> changes, Update update)
+///
+/// The changes of one call share their arguments; `update` takes either all of them or none, so a
+/// view that only redraws ignores what a change carries. Changes of other arguments take a call of
+/// their own.
+template <typename Model, typename... Args, typename Update>
+void observe(QObject* view, const Model* model, std::initializer_list<void (Model::*)(Args...)> changes, Update update)
 {
+    static_assert(std::is_invocable_v<Update&, Args...> || std::is_invocable_v<Update&>,
+        "an update takes all of a change's arguments or none of them");
     for (const auto change : changes) {
         QObject::connect(model, change, view, update);
     }

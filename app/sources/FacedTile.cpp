@@ -1,5 +1,6 @@
 #include "sources/FacedTile.h"
 
+#include "common/Observe.h"
 #include "library/Library.h"
 #include "sources/TileButtonRows.h"
 
@@ -45,12 +46,12 @@ void FacedTile::showFace(const TileFace& face, Tile::Content content)
 
 void FacedTile::followLibrary()
 {
-    connect(&m_library, &Library::sourcesChanged, this, [this] { refresh(); });
-    connect(&m_library, &Library::headerPassChanged, this, [this] { refresh(); });
-    connect(&m_library, &Library::photosAccessChanged, this, [this] { refresh(); });
-    connect(&m_library, &Library::readingICloudDetailsChanged, this, [this] { refresh(); });
-    connect(&m_library, &Library::hasPhotosLibraryFileChanged, this, [this] { refresh(); });
-    connect(&m_library.tilePhotos(), &TilePhotos::stacksChanged, this, [this] { refresh(); });
+    const auto refreshTile = [this] { refresh(); };
+    observe(this, &m_library, {&Library::sourcesChanged, &Library::headerPassChanged}, refreshTile);
+    observe(this, &m_library, {&Library::photosAccessChanged}, refreshTile);
+    observe(
+        this, &m_library, {&Library::readingICloudDetailsChanged, &Library::hasPhotosLibraryFileChanged}, refreshTile);
+    observe(this, &m_library.tilePhotos(), {&TilePhotos::stacksChanged}, refreshTile);
 }
 
 } // namespace corvel

@@ -8,6 +8,7 @@
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
+#include "common/Observe.h"
 #include "sources/TileEnvironment.h"
 #include "widgets/TextFit.h"
 #include "widgets/TileButton.h"
@@ -90,7 +91,7 @@ NoticeBanner::NoticeBanner(TileEnvironment& environment, Notice notice, std::fun
         m_actionButton = new TileButton(*title, TileButton::Style::accent, false, std::move(perform), this);
         m_actionButton->setAccent(environment.accent());
     }
-    connect(&environment, &TileEnvironment::accentChanged, this, [this] {
+    observe(this, &environment, {&TileEnvironment::accentChanged}, [this] {
         if (m_actionButton != nullptr) {
             m_actionButton->setAccent(m_environment.accent());
         }

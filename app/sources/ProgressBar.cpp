@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "appearance/Palette.h"
+#include "common/Observe.h"
 #include "sources/SourcesAccessibility.h"
 #include "sources/TileEnvironment.h"
 
@@ -17,7 +18,7 @@ ProgressBar::ProgressBar(std::optional<ScanFraction> fraction, TileEnvironment& 
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(barHeight);
-    connect(&environment, &TileEnvironment::accentChanged, this, qOverload<>(&QWidget::update));
+    observe(this, &environment, {&TileEnvironment::accentChanged}, [this] { update(); });
 }
 
 void ProgressBar::setFraction(std::optional<ScanFraction> fraction)

@@ -9,6 +9,7 @@
 #include "appearance/Fonts.h"
 #include "appearance/GlyphPainter.h"
 #include "appearance/Palette.h"
+#include "common/Observe.h"
 #include "sources/TileEnvironment.h"
 #include "widgets/TextFit.h"
 
@@ -64,7 +65,7 @@ SettingsButton::SettingsButton(TileEnvironment& environment, std::function<void(
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    connect(&environment, &TileEnvironment::accentChanged, this, qOverload<>(&QWidget::update));
+    observe(this, &environment, {&TileEnvironment::accentChanged}, [this] { update(); });
 }
 
 QSize SettingsButton::sizeHint() const
@@ -101,7 +102,7 @@ SourcesHeader::SourcesHeader(TileEnvironment& environment, std::function<void()>
 {
     setObjectName(QStringLiteral("sources.header"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(&environment, &TileEnvironment::accentChanged, this, qOverload<>(&QWidget::update));
+    observe(this, &environment, {&TileEnvironment::accentChanged}, [this] { update(); });
 }
 
 QStringList SourcesHeader::texts() const

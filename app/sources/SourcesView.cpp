@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "appearance/Palette.h"
+#include "common/Observe.h"
 #include "library/Library.h"
 #include "sources/AddTile.h"
 #include "sources/AllSourcesTile.h"
@@ -114,10 +115,10 @@ SourcesView::SourcesView(Library& library, OpenStatistics openStatistics, std::f
     });
 
     m_environment->setReservesStack(library.tilePhotos().isEnabled());
-    connect(&library.tilePhotos(), &TilePhotos::enabledChanged, this,
+    observe(this, &library.tilePhotos(), {&TilePhotos::enabledChanged},
         [this](bool enabled) { m_environment->setReservesStack(enabled); });
-    connect(&library, &Library::sourcesChanged, this, &SourcesView::buildTiles);
-    connect(&library, &Library::noticesChanged, this, &SourcesView::showNotices);
+    observe(this, &library, {&Library::sourcesChanged}, [this] { buildTiles(); });
+    observe(this, &library, {&Library::noticesChanged}, [this] { showNotices(); });
     buildTiles();
     showNotices();
 }

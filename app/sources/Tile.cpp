@@ -10,6 +10,7 @@
 #include "appearance/Fonts.h"
 #include "appearance/GlyphPainter.h"
 #include "appearance/Palette.h"
+#include "common/Observe.h"
 #include "sources/PhotoStack.h"
 #include "sources/ProgressBar.h"
 #include "sources/TileEnvironment.h"
@@ -66,9 +67,9 @@ Tile::Tile(TileEnvironment& environment, Content content, QWidget* actions, QWid
         }
     });
     connect(m_interaction, &TileInteraction::hoveringChanged, this, &Tile::applySpread);
-    connect(&environment, &TileEnvironment::tilesHoveredChanged, this, &Tile::applySpread);
-    connect(&environment, &TileEnvironment::accentChanged, this, &Tile::applyAccent);
-    connect(&environment, &TileEnvironment::reservesStackChanged, this, &Tile::relayout);
+    observe(this, &environment, {&TileEnvironment::tilesHoveredChanged}, [this] { applySpread(); });
+    observe(this, &environment, {&TileEnvironment::accentChanged}, [this] { applyAccent(); });
+    observe(this, &environment, {&TileEnvironment::reservesStackChanged}, [this] { relayout(); });
     applyContent();
     setActions(actions);
 }

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "common/Observe.h"
 #include "sources/TileEnvironment.h"
 #include "widgets/TextFit.h"
 #include "widgets/TileButton.h"
@@ -29,7 +30,7 @@ TileButtonRows::TileButtonRows(
             auto* button = new TileButton(
                 face.title, face.style, face.arrow, [run, command = face.command] { run(command); }, this);
             button->setAccent(environment.accent());
-            connect(&environment, &TileEnvironment::accentChanged, button,
+            observe(button, &environment, {&TileEnvironment::accentChanged},
                 [button, &environment] { button->setAccent(environment.accent()); });
             if (!face.identifier.isEmpty()) {
                 button->setObjectName(face.identifier);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "common/Observe.h"
 #include "sources/SourcesAccessibility.h"
 #include "sources/TileEnvironment.h"
 #include "sources/TileInteractionOverlay.h"
@@ -21,9 +22,9 @@ TileInteraction::TileInteraction(QWidget& tile, TileEnvironment& environment, Ac
 {
     SourcesAccessibility::install();
     tile.installEventFilter(this);
-    connect(&environment, &TileEnvironment::activationChanged, this, &TileInteraction::activationRaised);
-    connect(&environment, &TileEnvironment::tilesHoveredChanged, this, &TileInteraction::refreshOverlay);
-    connect(&environment, &TileEnvironment::accentChanged, this, &TileInteraction::refreshOverlay);
+    observe(this, &environment, {&TileEnvironment::activationChanged}, [this] { activationRaised(); });
+    observe(this, &environment, {&TileEnvironment::tilesHoveredChanged, &TileEnvironment::accentChanged},
+        [this] { refreshOverlay(); });
 }
 
 TileInteraction* TileInteraction::of(const QWidget* tile)
