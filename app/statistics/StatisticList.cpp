@@ -80,7 +80,7 @@ void StatisticList::refresh()
     if (!shown.summary) {
         return;
     }
-    const Statistic statistic = m_model.shownStatistic(m_model.selected());
+    const Statistic statistic = m_model.shownStatistic(shown.selected);
     const StatisticSummary& summary = shown.summary->summary;
     m_headline->setHeadline(QString::fromStdString(statistic.headline));
     m_headline->setAccent(m_shown.accent().color());
@@ -120,8 +120,8 @@ void StatisticList::refresh()
     readout.total = summary.total;
     readout.unknown = summary.unknown;
     readout.unknownLabel = QString::fromStdString(statistic.unknownLabel);
-    if (const auto overTime = m_model.overTimeSummary(m_model.selected())) {
-        readout.undatedOffChart = overTime->undatedTotal();
+    if (shown.overTime) {
+        readout.undatedOffChart = shown.overTime->undatedTotal();
     }
     readout.undatedOutside = m_model.undatedOutsideRange();
     m_readout->setContent(readout);

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -176,6 +177,34 @@ private slots:
         QVERIFY(readout.findChild<QWidget*>(QStringLiteral("statistics.undatedOffChart"))->isVisible());
         QVERIFY(readout.findChild<QWidget*>(QStringLiteral("statistics.undatedOutside"))->isVisible());
         QVERIFY(readout.findChild<QWidget*>(QStringLiteral("statistics.unknown"))->isVisible());
+    }
+
+    void anOverTimeChartTellsOfTheUndatedPhotosItLeavesOff()
+    {
+        std::vector<MediaItem> items;
+        for (int i = 0; i < 5; ++i) {
+            MediaItem item("photo-" + std::to_string(i), MediaKind::photo);
+            item.makeRaw = "Canon";
+            if (i < 3) {
+                item.captureDate = "201" + std::to_string(i) + "-06-01T10:00:00";
+            }
+            items.push_back(item);
+        }
+        StatisticsFixture fixture;
+        auto model = fixture.model(fixture.addItems("folder", "Half dated", items), 5);
+        const Statistic& brands = statistic("brands");
+        model->setSelected(brands);
+        model->setChartStyle(ChartStyle::overTime, brands);
+        fixture.loaded(*model);
+        ShownStatisticCache shown(*model, {});
+        QVERIFY(shown.value().overTime.has_value());
+        StatisticList list(*model, shown, true, false);
+        list.resize(430, 700);
+        list.show();
+        auto* offChart = list.findChild<QLabel*>(QStringLiteral("statistics.undatedOffChart"));
+        QVERIFY(offChart->isVisible());
+        QCOMPARE(offChart->text(), QStringLiteral("2 undated photos are not on this chart"));
+        fixture.drain();
     }
 
     void thePointerLightsTheRowUnderIt()
