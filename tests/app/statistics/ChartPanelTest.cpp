@@ -2,6 +2,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "statistics/ChartPanel.h"
 #include "statistics/ChartReadout.h"
 #include "statistics/ChartSwitch.h"
+#include "statistics/PopoverRows.h"
 #include "statistics/ShareImageButton.h"
 #include "statistics/SplitLegend.h"
 #include "statistics/SplitList.h"
@@ -162,11 +164,11 @@ private slots:
         QTest::mouseClick(picker, Qt::LeftButton);
         QVERIFY(panel.model->splitListOpen());
         QTRY_VERIFY(picker->list() && picker->list()->isVisible());
-        const auto rows = picker->list()->rows();
-        QCOMPARE(rows.front().title, QStringLiteral("None"));
-        QVERIFY(rows.front().chosen);
-        QCOMPARE(picker->list()->accessibleParts()[1].identifier, QStringLiteral("split.brand"));
-        QTest::mouseClick(picker->list(), Qt::LeftButton, {}, rows[1].rect.center().toPoint());
+        PopoverRows& rows = picker->list()->rows();
+        QCOMPARE(rows.row(0).title, QStringLiteral("None"));
+        QVERIFY(rows.row(0).chosen);
+        QCOMPARE(rows.row(1).identifier, QStringLiteral("split.brand"));
+        QTest::mouseClick(&rows, Qt::LeftButton, {}, rows.rowRect(1).center().toPoint());
         QVERIFY(!panel.model->splitListOpen());
         QTRY_VERIFY(!picker->list());
         panel.fixture.drain();
@@ -198,16 +200,21 @@ private slots:
         panel.model->setSplitListOpen(true);
         QTRY_VERIFY(picker->list() && picker->list()->isVisible());
         SplitList* list = picker->list();
-        QVERIFY(list->rows().size() >= 3);
-        list->resize(list->width(), static_cast<int>(list->rows()[1].rect.bottom()));
-        auto* bar = list->findChild<QScrollBar*>(QStringLiteral("statistics.splitList.scroll"));
-        QVERIFY(bar != nullptr && bar->isVisible());
+        PopoverRows& rows = list->rows();
+        QVERIFY(rows.rowCount() >= 3);
+        list->resize(list->width(), static_cast<int>(rows.rowRect(1).bottom()));
+        QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
         QVERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
-        const SplitList::Row last = list->rows().back();
-        QTest::mouseClick(list, Qt::LeftButton, {}, last.rect.center().toPoint() - QPoint(0, bar->value()));
+        // Scrolled to its end, the list shows its last row whole, beside the bar.
+        const int last = rows.rowCount() - 1;
+        const QRect lastRow = rows.rowRect(last).toRect();
+        QCOMPARE(rows.width(), list->scrollArea()->viewport()->width());
+        QVERIFY(list->rect().contains(QRect(rows.mapTo(list, lastRow.topLeft()), lastRow.size())));
+        QTest::mouseClick(&rows, Qt::LeftButton, {}, lastRow.center());
         QVERIFY(!panel.model->splitListOpen());
-        QCOMPARE(panel.model->split(panel.model->selected()), last.split);
+        QCOMPARE(panel.model->split(panel.model->selected()), list->split(last));
     }
 
     void legendEntriesHoverTheirSeries()

@@ -6,6 +6,7 @@
 
 #include "statistics/LensList.h"
 #include "statistics/LensPicker.h"
+#include "statistics/PopoverRows.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 
@@ -70,18 +71,18 @@ private slots:
         QVERIFY(source.model->lensListOpen());
         QVERIFY(source.model->hasActiveControl());
         QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
-        LensRows& rows = picker->list()->rows();
+        PopoverRows& rows = picker->list()->rows();
         QCOMPARE(picker->list()->size(), QSize(420, 420));
         QCOMPARE(rows.rowCount(), 4);
-        QCOMPARE(rows.title(0), QStringLiteral("All lenses"));
-        QVERIFY(rows.isChosen(0));
+        QCOMPARE(rows.row(0).title, QStringLiteral("All lenses"));
+        QVERIFY(rows.row(0).chosen);
         QVERIFY(test::saveScreen(*picker->list(), QStringLiteral("statistics"), QStringLiteral("lens-list")));
         // Rows that fit leave no scroll bar over their counts.
         QCOMPARE(rows.width(), picker->list()->width() - 2);
 
         const int third = 2;
-        const std::optional<std::string> lens = rows.lens(third);
-        QTest::mouseClick(&rows, Qt::LeftButton, {}, QPoint(100, third * LensRows::rowHeight + 10));
+        const std::optional<std::string> lens = picker->list()->lens(third);
+        QTest::mouseClick(&rows, Qt::LeftButton, {}, QPoint(100, third * PopoverRows::rowMinimumHeight + 10));
         QCOMPARE(source.model->filters().lens, lens);
         QTRY_VERIFY(!source.model->lensListOpen());
         QTRY_VERIFY(picker->list() == nullptr);
@@ -91,7 +92,7 @@ private slots:
         picker->button().click();
         QTRY_VERIFY(picker->list() != nullptr);
         for (int row = 0; row < picker->list()->rows().rowCount(); ++row) {
-            QVERIFY(!picker->list()->rows().isChosen(row));
+            QVERIFY(!picker->list()->rows().row(row).chosen);
         }
         QTest::mouseClick(&picker->list()->rows(), Qt::LeftButton, {}, QPoint(100, 10));
         QCOMPARE(source.model->filters().lens, std::nullopt);
@@ -128,11 +129,11 @@ private slots:
         window.show();
         source.model->setLensListOpen(true);
         QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
-        LensRows& rows = picker->list()->rows();
+        PopoverRows& rows = picker->list()->rows();
         QCOMPARE(rows.rowCount(), 5001);
-        QCOMPARE(rows.height(), 5001 * LensRows::rowHeight);
+        QCOMPARE(rows.height(), 5001 * PopoverRows::rowMinimumHeight);
         // Thirteen whole rows in the 420 px square, "All lenses" among them.
-        QCOMPARE(LensList::side / LensRows::rowHeight, 13);
+        QCOMPARE(LensList::side / PopoverRows::rowMinimumHeight, 13);
         auto* scroll = picker->list()->findChild<QScrollArea*>();
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
