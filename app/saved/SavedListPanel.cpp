@@ -12,25 +12,13 @@
 #include "appearance/Palette.h"
 #include "saved/SaveRow.h"
 #include "saved/SavedRows.h"
+#include "widgets/PlainLabel.h"
 
 namespace corvel {
 
 namespace {
 
 constexpr int inset = 12;
-
-QLabel* note(const QString& text, int pixelSize, const QColor& color, const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(Fonts::interfaceFont(pixelSize));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    return label;
-}
 
 /// The 1 px rule between the rows and the save row, 6 px clear above and below.
 QWidget* rule(QWidget* parent)
@@ -50,18 +38,18 @@ SavedListPanel::SavedListPanel(SavedViewList& list, Host host, QWidget* parent)
     : QWidget(parent)
     , m_list(list)
     , m_host(std::move(host))
-    , m_empty(note(QStringLiteral("Save what is on screen to open it again later."), 13, Palette::secondaryText,
-          QStringLiteral("saved.empty"), this))
+    , m_empty(wrappingPlainLabel(QStringLiteral("saved.empty"), Fonts::interfaceFont(13), Palette::secondaryText, this))
     , m_scroll(new QScrollArea(this))
     , m_rows(new SavedRows([this](int index) { openAt(index); }, [this](int index) { removeAt(index); }))
-    , m_full(note(QStringLiteral("Twenty views are saved. Remove one to save another."), 12, Palette::secondaryText,
-          QStringLiteral("saved.full"), this))
-    , m_problem(note({}, 12, Palette::text, QStringLiteral("saved.problem"), this))
+    , m_full(wrappingPlainLabel(QStringLiteral("saved.full"), Fonts::interfaceFont(12), Palette::secondaryText, this))
+    , m_problem(wrappingPlainLabel(QStringLiteral("saved.problem"), Fonts::interfaceFont(12), Palette::text, this))
     , m_saveRow(new SaveRow(this))
 {
     setObjectName(QStringLiteral("saved.list"));
     setFixedWidth(panelWidth);
     setFocusPolicy(Qt::StrongFocus);
+    m_empty->setText(QStringLiteral("Save what is on screen to open it again later."));
+    m_full->setText(QStringLiteral("Twenty views are saved. Remove one to save another."));
     m_empty->setContentsMargins(inset, 8, inset, 8);
     m_full->setContentsMargins(inset, 0, inset, 4);
     m_problem->setContentsMargins(inset, 0, inset, 4);

@@ -9,6 +9,7 @@
 #include "appearance/Palette.h"
 #include "settings/LinkButton.h"
 #include "settings/VersionLine.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -16,19 +17,6 @@ namespace corvel {
 namespace {
 
 constexpr int padding = 28;
-
-QLabel* line(const QString& text, const QFont& font, const QColor& color, const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignHCenter);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    return label;
-}
 
 } // namespace
 
@@ -43,12 +31,17 @@ AboutDialog::AboutDialog(
     column->setSpacing(6);
     column->addWidget(new CorvelMark(appearance, markSize, this), 0, Qt::AlignHCenter);
     column->addSpacing(8);
-    column->addWidget(line(QStringLiteral("Corvel"), Fonts::capitals(Fonts::antonFont(26)), Palette::text,
-        QStringLiteral("about.name"), this));
-    column->addWidget(
-        line(VersionLine::text(), Fonts::interfaceFont(13), Palette::text, QStringLiteral("about.versionLine"), this));
-    column->addWidget(line(QStringLiteral("Licence: ") + QString::fromLatin1(licence), Fonts::interfaceFont(13),
-        Palette::secondaryText, QStringLiteral("about.licence"), this));
+    QLabel* name = plainLabel(QStringLiteral("Corvel"), Fonts::capitals(Fonts::antonFont(26)), Palette::text, this);
+    name->setObjectName(QStringLiteral("about.name"));
+    QLabel* version = plainLabel(VersionLine::text(), Fonts::interfaceFont(13), Palette::text, this);
+    version->setObjectName(QStringLiteral("about.versionLine"));
+    QLabel* licenceLine = plainLabel(QStringLiteral("Licence: ") + QString::fromLatin1(licence),
+        Fonts::interfaceFont(13), Palette::secondaryText, this);
+    licenceLine->setObjectName(QStringLiteral("about.licence"));
+    for (QLabel* line : {name, version, licenceLine}) {
+        line->setAlignment(Qt::AlignHCenter);
+        column->addWidget(line);
+    }
     if (!webPage.isEmpty()) {
         auto* link = new LinkButton(
             webPage.toDisplayString(), appearance.accentColors().color(), std::move(openWebPage), this);
