@@ -5,8 +5,8 @@
 #include "platform/MemoryDefaults.h"
 #include "readers/photos/PhotoLibrary.h"
 #include "store/MediaStore.h"
-#include "support/LightroomPackage.h"
 #include "support/ListSource.h"
+#include "support/PreviewLibrary.h"
 #include "support/StandardErrorCapture.h"
 #include "support/TemporaryFolder.h"
 #include "support/TileImages.h"
@@ -425,31 +425,16 @@ private slots:
 
     void aLightroomPickReadsTheLibrarysPreviews()
     {
-        const fs::path library = m_folder->path() / "Photos.lrlibrary";
-        const fs::path account = library / test::accountName(1);
-        fs::create_directories(account);
-        {
-            test::CatalogFixture catalog(account / "Managed Catalog.mcat");
-            for (const char* id : {"DOC1", "DOC2"}) {
-                test::CatalogDoc doc;
-                doc.fullDocId = id;
-                catalog.add(doc);
-            }
-            SQLite::Database previews((account / "previews.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-            previews.exec("CREATE TABLE RenditionPath (localAssetId, longSide, path TEXT)");
-            for (int asset = 1; asset <= 2; ++asset) {
-                const std::string relative = "previews/" + std::to_string(asset) + ".jpg";
-                test::writeJpeg(account / relative, QSize(1024, 683));
-                SQLite::Statement insert(previews, "INSERT INTO RenditionPath VALUES (?, 1024, ?)");
-                insert.bind(1, asset);
-                insert.bind(2, "/old/place/" + test::accountName(1) + "/" + relative);
-                insert.exec();
-            }
+        test::PreviewLibrary library(m_folder->path(), 2);
+        for (int asset = 1; asset <= 2; ++asset) {
+            const std::string relative = "previews/" + std::to_string(asset) + ".jpg";
+            test::writeJpeg(library.account() / relative, QSize(1024, 683));
+            library.index({{asset, 1024, library.storedPath(relative)}});
         }
         std::int64_t id = 0;
-        const auto store = storeWith({"DOC1", "DOC2"}, &id);
+        const auto store = storeWith(library.documentIds(), &id);
         const auto model = makeModel();
-        model->schedulePick({Kind::lightroom, id, library}, store);
+        model->schedulePick({Kind::lightroom, id, library.package()}, store);
         QVERIFY(settle(*model, id));
         QVERIFY(model->stack(id));
         QCOMPARE(model->stack(id)->images[0].size(), QSize(480, 320));

@@ -1,6 +1,7 @@
 #include "tiles/LightroomPreviews.h"
 
 #include "support/LightroomPackage.h"
+#include "support/PreviewLibrary.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,64 +10,10 @@ namespace corvel {
 namespace {
 
 namespace fs = std::filesystem;
-using test::CatalogFixture;
+using test::PreviewLibrary;
+using test::Rendition;
 using test::TemporaryFolder;
 using test::writeFile;
-
-struct Rendition {
-    std::string assetId; // stored as text, as the index may hold it
-    double longSide;
-    std::string storedPath;
-};
-
-// A library package with one account folder, a catalogue of documents A1, A2, … (local ids 1, 2,
-// …) and a preview index; preview files are made by the test where it wants them.
-class PreviewLibrary {
-public:
-    explicit PreviewLibrary(const fs::path& parent, int documents = 3)
-        : m_account(parent / "Lib.lrlibrary" / test::accountName(1))
-    {
-        fs::create_directories(m_account);
-        CatalogFixture catalog(m_account / LightroomLibrary::catalogFileName);
-        for (int i = 1; i <= documents; ++i) {
-            test::CatalogDoc doc;
-            doc.fullDocId = "A" + std::to_string(i);
-            catalog.add(doc);
-        }
-    }
-
-    void index(const std::vector<Rendition>& renditions)
-    {
-        SQLite::Database db((m_account / "previews.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec("CREATE TABLE IF NOT EXISTS RenditionPath (localAssetId, longSide, path TEXT)");
-        for (const Rendition& r : renditions) {
-            SQLite::Statement insert(db, "INSERT INTO RenditionPath VALUES (?, ?, ?)");
-            insert.bind(1, r.assetId);
-            insert.bind(2, r.longSide);
-            insert.bind(3, r.storedPath);
-            insert.exec();
-        }
-    }
-
-    // A preview file under the account folder, and the path an older copy of the library stored
-    // for it.
-    std::string preview(const std::string& relative)
-    {
-        fs::create_directories((m_account / relative).parent_path());
-        writeFile(m_account / relative, "jpeg");
-        return storedPath(relative);
-    }
-
-    std::string storedPath(const std::string& relative) const
-    {
-        return "/Volumes/Old/Lib.lrlibrary/" + m_account.filename().string() + "/" + relative;
-    }
-
-    const fs::path& account() const { return m_account; }
-
-private:
-    fs::path m_account;
-};
 
 std::map<std::string, std::string> relativeOf(
     const std::unordered_map<std::string, fs::path>& previews, const fs::path& account)
