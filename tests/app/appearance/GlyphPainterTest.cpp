@@ -11,6 +11,7 @@
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
 #include "support/AppTest.h"
+#include "support/PictureChecks.h"
 
 #include <QImage>
 #include <QPainter>
@@ -180,8 +181,12 @@ private slots:
         };
         const auto cellBox
             = [&](int index) { return QRect((index % columns) * cell, (index / columns) * cell, cell, cell); };
+        // Inside the frame of each glyph and icon, clear of the frame's own line.
+        const auto inside = [&](int index) { return cellBox(index).adjusted(26, 14, -42, -54); };
+        std::vector<std::pair<QString, QRect>> drawnIn;
         int index = 0;
         for (const Glyph glyph : Glyphs::allCases()) {
+            drawnIn.emplace_back(glyphName(glyph), inside(index));
             const QRect box = cellBox(index++);
             painter.setPen(Palette::rule);
             painter.drawRect(QRect(box.x() + 24, box.y() + 12, 48, 48));
@@ -194,16 +199,19 @@ private slots:
             {DeviceClass::tablet, "Apple"}, {DeviceClass::tablet, std::nullopt}, {DeviceClass::phoneClassic, "Apple"},
             {DeviceClass::unknown, std::nullopt}};
         for (const auto& [deviceClass, brand] : devices) {
+            const std::string_view name
+                = Glyphs::symbolName(deviceClass, brand).value_or(DeviceClasses::rawValue(deviceClass));
+            drawnIn.emplace_back(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), inside(index));
             const QRect box = cellBox(index++);
             DeviceIconPainter::paint(
                 painter, deviceClass, brand, QRectF(box.x() + 24, box.y() + 12, 48, 48), Palette::text);
-            const std::string_view name
-                = Glyphs::symbolName(deviceClass, brand).value_or(DeviceClasses::rawValue(deviceClass));
-            label(box, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+            label(box, drawnIn.back().first);
         }
         index = 4 * columns;
+        std::vector<std::pair<QPointF, QColor>> marks;
         for (const AccentPreset preset : AccentPresets::allCases()) {
             const QRect box = cellBox(index++);
+            marks.emplace_back(QPointF(box.x() + 48, box.y() + 36), RGBs::color(AccentPresets::rgb(preset)));
             CorvelMarkPainter::paint(
                 painter, QRectF(box.x() + 18, box.y() + 6, 60, 60), RGBs::color(AccentPresets::rgb(preset)));
             label(box, QString::fromLatin1(AccentPresets::name(preset).data()));
@@ -218,9 +226,11 @@ private slots:
         painter.setFont(Fonts::playfairItalicFont(28));
         painter.drawText(QRect(2 * cell, 6 * cell, 6 * cell, cell), Qt::AlignLeft | Qt::AlignVCenter,
             QStringLiteral("How do I really shoot?"));
+        std::vector<std::pair<QPoint, QColor>> swatchCentres;
         const auto swatches = [&](int row, const QList<QColor>& colours, const QStringList& names) {
             for (int i = 0; i < colours.size(); ++i) {
                 const QRect box(i * cell, row * cell, cell, cell);
+                swatchCentres.emplace_back(box.adjusted(12, 8, -12, -30).center(), colours[i]);
                 painter.fillRect(box.adjusted(12, 8, -12, -30), colours[i]);
                 painter.setPen(Palette::rule);
                 painter.drawRect(box.adjusted(12, 8, -12, -30));
@@ -247,6 +257,23 @@ private slots:
                 QStringLiteral("option border")});
         painter.end();
         QVERIFY(test::saveScreen(sheet, QStringLiteral("appearance"), QStringLiteral("contact-sheet")));
+
+        // Every glyph and icon is drawn fitted to its frame: at least half as long as the frame on
+        // one side, and centred in it.
+        for (const auto& [name, area] : drawnIn) {
+            const QRect ink = test::inkBounds(sheet, area, Palette::background);
+            QVERIFY2(std::max(ink.width(), ink.height()) >= 24, qPrintable(name));
+            const QPoint offset = ink.center() - area.center();
+            QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2, qPrintable(name));
+        }
+        // Each mark has its light disc at the centre and its preset's colour on the petal above.
+        for (const auto& [centre, colour] : marks) {
+            QCOMPARE(test::colorAt(sheet, centre.toPoint()).rgb(), Palette::text.rgb());
+            QCOMPARE(test::colorAt(sheet, (centre - QPointF(0, 15)).toPoint()).rgb(), colour.rgb());
+        }
+        for (const auto& [centre, colour] : swatchCentres) {
+            QCOMPARE(test::colorAt(sheet, centre).rgb(), colour.rgb());
+        }
     }
 };
 

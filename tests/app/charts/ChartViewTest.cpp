@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
+
 #include "ChartFixtures.h"
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
@@ -11,6 +13,7 @@
 #include "charts/ChartView.h"
 #include "stats/AxisTails.h"
 #include "support/AppTest.h"
+#include "support/PictureChecks.h"
 
 namespace corvel {
 
@@ -76,6 +79,26 @@ OverTimeSummary varied(const std::vector<std::string>& names, int years)
         table.push_back({SummaryRow{names[row], names[row], total, 0}, cells, 0});
     }
     return OverTimeSummary::assemble(columns, table, false);
+}
+
+/// The colours a chart fills its marks with: its split's series, its ramp over time, else its rows'.
+std::vector<QColor> markColours(const ChartInput& chart, ChartStyle style)
+{
+    if (style == ChartStyle::overTime) {
+        return chart.ramp;
+    }
+    std::vector<QColor> colours;
+    for (const auto& [key, colour] : chart.split ? chart.splitColors : chart.colors) {
+        colours.push_back(colour);
+    }
+    return colours;
+}
+
+/// How many of `colours` are drawn within `area`.
+std::size_t coloursShown(const QImage& image, const QRect& area, const std::vector<QColor>& colours)
+{
+    return static_cast<std::size_t>(std::count_if(colours.begin(), colours.end(),
+        [&](const QColor& colour) { return !colorBounds(image, area, colour).isEmpty(); }));
 }
 
 std::vector<std::pair<QString, std::pair<ChartStyle, ChartInput>>> gallery()
@@ -152,13 +175,18 @@ private slots:
     {
         for (auto& [name, chart] : gallery()) {
             Card card;
-            card.view->setPainter(chartKindFor(chart.first)->painter(coloured(chart.second, chart.first)));
+            const ChartInput input = coloured(chart.second, chart.first);
+            const std::vector<QColor> colours = markColours(input, chart.first);
+            card.view->setPainter(chartKindFor(chart.first)->painter(input));
             card.window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&card.window));
             QVERIFY(saveScreen(card.window, QStringLiteral("charts"), name));
+            // Every colour the chart fills its marks with shows on screen.
+            const QImage screen = card.window.grab().toImage();
+            QCOMPARE(coloursShown(screen, card.view->geometry(), colours), colours.size());
 
             // The share card paints the same painter at 2.5 times into its picture.
-            auto painter = chartKindFor(chart.first)->painter(coloured(chart.second, chart.first));
+            auto painter = chartKindFor(chart.first)->painter(input);
             QImage picture(2400, 1800, QImage::Format_ARGB32_Premultiplied);
             picture.fill(Palette::lightFill);
             painter->layout(QRectF(24, 24, 912, 672));
@@ -167,6 +195,12 @@ private slots:
             painter->paint(onCard);
             onCard.end();
             QVERIFY(saveScreen(picture, QStringLiteral("charts"), QStringLiteral("card-") + name));
+            // On the card the chart fills most of its place, scaled, and never draws outside it.
+            const QRect place(60, 60, 2280, 1680);
+            const QRect ink = inkBounds(picture, picture.rect(), Palette::lightFill);
+            QVERIFY2(place.contains(ink), qPrintable(name));
+            QVERIFY2(ink.height() > place.height() * 9 / 10, qPrintable(name));
+            QCOMPARE(coloursShown(picture, place, colours), colours.size());
         }
     }
 };

@@ -6,6 +6,7 @@
 #include "appearance/Palette.h"
 #include "sources/TileEnvironment.h"
 #include "support/AppTest.h"
+#include "support/PictureChecks.h"
 #include "widgets/TileButton.h"
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -174,23 +175,48 @@ private slots:
         auto* column = new QVBoxLayout(&screen);
         column->setContentsMargins(36, 24, 36, 24);
         column->setSpacing(24);
-        column->addWidget(new NoticeBanner(
+        auto* interrupted = new NoticeBanner(
             environment,
             Notice{QStringLiteral("interrupted"), QStringLiteral("Scan interrupted"),
                 QStringLiteral("Corvel quit while <b>Holidays</b> was being scanned. Nothing in the folder changed; "
                                "scan it again to finish."),
                 Notice::ScanAgain{"folder-1"}},
-            [] {}, [] {}));
-        column->addWidget(new NoticeBanner(
+            [] {}, [] {});
+        auto* unsupported = new NoticeBanner(
             environment,
             Notice{QStringLiteral("lightroom-format"), QStringLiteral("Lightroom catalogue not supported"),
                 QStringLiteral("This catalogue was written by a version of Lightroom that Corvel does not read yet."),
                 std::nullopt},
-            [] {}, [] {}));
+            [] {}, [] {});
+        column->addWidget(interrupted);
+        column->addWidget(unsupported);
         screen.resize(1280, 0);
         screen.adjustSize();
         screen.resize(1280, screen.heightForWidth(1280) > 0 ? screen.heightForWidth(1280) : screen.height());
         QVERIFY(test::saveScreen(screen, QStringLiteral("sources"), QStringLiteral("notices")));
+
+        // Each banner: the accent bar down its leading edge, the light border along its top, the
+        // title in the accent and the message in the light text beside the bar.
+        const QImage image = screen.grab().toImage();
+        const QRgb accent = environment.accent().color().rgb();
+        for (const NoticeBanner* banner : {interrupted, unsupported}) {
+            const QRect bounds = banner->geometry();
+            QCOMPARE(test::colorAt(image, QPoint(bounds.left() + 2, bounds.center().y())).rgb(), accent);
+            QCOMPARE(test::colorAt(image, QPoint(bounds.center().x(), bounds.top())).rgb(), Palette::text.rgb());
+            const QWidget* firstButton
+                = banner->actionButton() != nullptr ? banner->actionButton() : &banner->dismissButton();
+            const QRect texts(bounds.left() + NoticeBanner::accentBarWidth + 2, bounds.top() + 2,
+                firstButton->x() - NoticeBanner::accentBarWidth - 2, bounds.height() - 4);
+            const QRect title = test::colorBounds(image, texts, environment.accent().color());
+            const QRect message = test::colorBounds(image, texts, Palette::text);
+            QVERIFY(!title.isEmpty() && !message.isEmpty());
+            QVERIFY(title.left() >= bounds.left() + NoticeBanner::accentBarWidth + NoticeBanner::spacing - 1);
+            QVERIFY(title.top() < message.top());
+        }
+        // Only the interrupted scan's banner has a button in the accent, at its trailing end.
+        const QRect action = interrupted->actionButton()->geometry().translated(interrupted->pos());
+        QCOMPARE(test::colorAt(image, QPoint(action.left() + 3, action.center().y())).rgb(), accent);
+        QVERIFY(unsupported->actionButton() == nullptr);
     }
 };
 

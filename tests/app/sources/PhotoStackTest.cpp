@@ -4,8 +4,13 @@
 #include <QHBoxLayout>
 #include <QTest>
 
+#include <functional>
+#include <map>
+#include <numeric>
+
 #include "appearance/Palette.h"
 #include "support/AppTest.h"
+#include "support/PictureChecks.h"
 
 Q_DECLARE_METATYPE(std::vector<corvel::PhotoStack::Print>)
 
@@ -151,13 +156,43 @@ private slots:
         ground.setColor(QPalette::Window, Palette::lightFill.darker(115));
         screen.setPalette(ground);
         auto* row = new QHBoxLayout(&screen);
+        std::map<std::pair<bool, int>, PhotoStack*> stacks;
         for (const bool spread : {false, true}) {
             for (int count = 0; count <= 3; ++count) {
-                row->addWidget(new PhotoStack(stackOf(count), Glyph::folder, spread));
+                stacks[{spread, count}] = new PhotoStack(stackOf(count), Glyph::folder, spread);
+                row->addWidget(stacks[{spread, count}]);
             }
         }
         screen.adjustSize();
         QVERIFY(test::saveScreen(screen, QStringLiteral("sources"), QStringLiteral("photo-stacks")));
+
+        // Measured on screen: each stack shows a part of every one of its pictures and no other, and
+        // spread out, its pictures reach wider.
+        const QImage image = drawn(screen);
+        const QList<QImage> pictures = stackOf(3).images;
+        const auto shownBy = [&](bool spread, int count) {
+            std::vector<QRect> shown;
+            for (const QImage& picture : pictures) {
+                const QRect seen
+                    = test::colorBounds(image, stacks[{spread, count}]->geometry(), picture.pixelColor(0, 0));
+                if (!seen.isEmpty()) {
+                    shown.push_back(seen);
+                }
+            }
+            return shown;
+        };
+        const auto reach = [&](bool spread, int count) {
+            const std::vector<QRect> shown = shownBy(spread, count);
+            return std::accumulate(shown.begin(), shown.end(), QRect(), std::bit_or<>()).width();
+        };
+        for (const bool spread : {false, true}) {
+            for (int count = 0; count <= 3; ++count) {
+                QCOMPARE(shownBy(spread, count).size(), static_cast<std::size_t>(count));
+            }
+        }
+        for (int count = 2; count <= 3; ++count) {
+            QVERIFY2(reach(true, count) > reach(false, count), qPrintable(QString::number(count)));
+        }
     }
 };
 

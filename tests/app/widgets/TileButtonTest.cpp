@@ -8,6 +8,7 @@
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "support/AppTest.h"
+#include "support/PictureChecks.h"
 
 Q_DECLARE_METATYPE(corvel::TileButton::Style)
 Q_DECLARE_METATYPE(corvel::AccentColors)
@@ -165,17 +166,39 @@ private slots:
             {QStringLiteral("Rescan"), TileButton::Style::outlineDark, false, {}},
             {QStringLiteral("Reads camera details for photos stored in iCloud"), TileButton::Style::ground, true, {}},
         };
+        std::vector<TileButton*> made;
         for (const auto& [title, style, arrow, colours] : buttons) {
             auto* button = new TileButton(title, style, arrow, {});
             button->setAccent(colours);
             column->addWidget(button);
+            made.push_back(button);
         }
+        const QColor groundColour(0x88, 0x88, 0x88);
         QPalette ground = screen.palette();
-        ground.setColor(QPalette::Window, QColor(0x88, 0x88, 0x88));
+        ground.setColor(QPalette::Window, groundColour);
         screen.setPalette(ground);
         screen.setFixedWidth(212);
         screen.adjustSize();
         QVERIFY(test::saveScreen(screen, QStringLiteral("widgets"), QStringLiteral("tile-buttons")));
+
+        // Each button in its style's colours: its fill (or the ground) inside its leading edge, its
+        // border (or that fill) along its top, and its title in its ink, centred unless an arrow
+        // follows it.
+        const QImage image = screen.grab().toImage();
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const auto& [title, style, arrow, colours] = buttons[i];
+            const TileButton::Look look = TileButton::look(style, colours);
+            const QRect bounds = made[i]->geometry();
+            const QColor inside = look.fill.value_or(groundColour);
+            QCOMPARE(test::colorAt(image, QPoint(bounds.left() + 3, bounds.center().y())).rgb(), inside.rgb());
+            QCOMPARE(test::colorAt(image, QPoint(bounds.center().x(), bounds.top())).rgb(),
+                look.border.value_or(inside).rgb());
+            const QRect ink = test::colorBounds(image, bounds.adjusted(3, 3, -3, -3), look.ink);
+            QVERIFY2(!ink.isEmpty(), qPrintable(title));
+            if (!arrow) {
+                QVERIFY2(qAbs(ink.center().x() - bounds.center().x()) <= 2, qPrintable(title));
+            }
+        }
     }
 };
 
