@@ -168,6 +168,7 @@ private slots:
         QCOMPARE(rows.row(0).title, QStringLiteral("None"));
         QVERIFY(rows.row(0).chosen);
         QCOMPARE(rows.row(1).identifier, QStringLiteral("split.brand"));
+        QVERIFY(test::saveScreen(*picker->list(), QStringLiteral("statistics"), QStringLiteral("split-list")));
         QTest::mouseClick(&rows, Qt::LeftButton, {}, rows.rowRect(1).center().toPoint());
         QVERIFY(!panel.model->splitListOpen());
         QTRY_VERIFY(!picker->list());
