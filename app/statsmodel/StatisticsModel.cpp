@@ -35,6 +35,20 @@ StatisticsModel::Environment StatisticsModel::environment(ThreadPools& pools)
     return Environment{&pools.userInitiated(), &pools.background(), &continuousNow};
 }
 
+namespace {
+
+FilterSet initialFilters(const SourceSelection& selection)
+{
+    FilterSet filters;
+    filters.mediaKinds = {MediaKind::photo};
+    if (selection) {
+        filters.sourceIds = std::set<std::int64_t>{selection->value};
+    }
+    return filters;
+}
+
+} // namespace
+
 StatisticsModel::StatisticsModel(MediaStore& store, SourceSelection selection, QString sourceName, bool isSample,
     std::int64_t photoCount, StoredChoices& choices, Environment environment, QObject* parent)
     : QObject(parent)
@@ -44,16 +58,11 @@ StatisticsModel::StatisticsModel(MediaStore& store, SourceSelection selection, Q
     , m_isSample(isSample)
     , m_choices(choices)
     , m_environment(std::move(environment))
-    , m_photoCount(photoCount)
     , m_selected(Statistic::all().front())
-    , m_rangeCount(photoCount)
+    , m_counts(photoCount, initialFilters(selection))
     , m_rangeRecount(this, std::chrono::milliseconds(100), m_environment.now, [this] { recount(true); })
     , m_liveRecount(this, std::chrono::seconds(2), m_environment.now, [this] { liveRefresh(); })
 {
-    m_filters.mediaKinds = {MediaKind::photo};
-    if (selection) {
-        m_filters.sourceIds = std::set<std::int64_t>{selection->value};
-    }
     m_chosenRange = DateRangeMemory(m_choices).load(recordIdOf(selection));
 }
 
@@ -93,6 +102,45 @@ void StatisticsModel::changed(Field which)
     if (affectsShown(which)) {
         emit shownChanged();
     }
+}
+
+void StatisticsModel::noteChanged(StatisticsFields fields)
+{
+    static constexpr std::pair<StatisticsField, Field> counted[] = {
+        {StatisticsField::photoCount, Field::photoCount},
+        {StatisticsField::filters, Field::filters},
+        {StatisticsField::splitCounted, Field::splitCounted},
+        {StatisticsField::overTimeCounted, Field::overTimeCounted},
+        {StatisticsField::groups, Field::groups},
+        {StatisticsField::countedBy, Field::countedBy},
+        {StatisticsField::lensBrands, Field::lensBrands},
+        {StatisticsField::brandOrder, Field::brandOrder},
+        {StatisticsField::histogram, Field::histogram},
+        {StatisticsField::rangeCount, Field::rangeCount},
+        {StatisticsField::countedRange, Field::countedRange},
+        {StatisticsField::staleForRange, Field::staleForRange},
+        {StatisticsField::sourceCount, Field::sourceCount},
+        {StatisticsField::sourcesReadFailed, Field::sourcesReadFailed},
+        {StatisticsField::headerCoverage, Field::headerCoverage},
+        {StatisticsField::lenses, Field::lenses},
+        {StatisticsField::lensCropFactor, Field::lensCropFactor},
+    };
+    Change change(*this);
+    for (const auto& [flag, field] : counted) {
+        if (fields.testFlag(flag)) {
+            changed(field);
+        }
+    }
+}
+
+void StatisticsModel::applyCounts(const CountUpdate& update)
+{
+    noteChanged(m_counts.apply(update));
+}
+
+CountUpdate::Choices StatisticsModel::countChoices(const Statistic& statistic) const
+{
+    return {storedSplitId(statistic.id), chartStyle(statistic) == ChartStyle::overTime};
 }
 
 void StatisticsModel::flushChanges()
@@ -246,7 +294,7 @@ void StatisticsModel::selectionChanged(const Statistic& previous)
         QTimer::singleShot(0, this, [this] { liveRefresh(); });
         return;
     }
-    if (m_staleForRange.contains(m_selected.id)) {
+    if (m_counts.staleForRange().contains(m_selected.id)) {
         QTimer::singleShot(0, this, [this] { recount(false); });
         return;
     }
@@ -382,10 +430,9 @@ void StatisticsModel::setSplit(const std::optional<Split>& chosen, const Statist
     } else {
         m_choices.remove(ChoiceKey::split(statistic.id));
     }
-    if (const auto counted = m_splitCounted.find(statistic.id); counted != m_splitCounted.end()) {
+    if (const auto counted = m_counts.splitCounted().find(statistic.id); counted != m_counts.splitCounted().end()) {
         keepAsAhead(counted->second, statistic);
-        m_splitCounted.erase(statistic.id);
-        changed(Field::splitCounted);
+        noteChanged(m_counts.dropSplit(statistic.id));
     }
     ++m_revision;
     changed(Field::revision);
@@ -394,7 +441,7 @@ void StatisticsModel::setSplit(const std::optional<Split>& chosen, const Statist
         return;
     }
     if (std::optional<SplitCounted> madeAhead = takeAheadSplit(*chosen, statistic)) {
-        applySplit(statistic.id, *madeAhead);
+        applyCounts(CountUpdate::split(statistic.id, *madeAhead));
         return;
     }
     QTimer::singleShot(0, this, [this, statistic] { countSplit(statistic); });
@@ -404,15 +451,15 @@ void StatisticsModel::setSplit(const std::optional<Split>& chosen, const Statist
 
 void StatisticsModel::setLens(const std::optional<std::string>& lens)
 {
-    if (m_filters.lens == lens) {
+    const StatisticsFields lensChanged = m_counts.setLens(lens);
+    if (!lensChanged) {
         return;
     }
-    m_filters.lens = lens;
-    changed(Field::filters);
+    noteChanged(lensChanged);
     cancelAhead();
     const int serial = m_serial;
-    const FilterSet filters = m_filters;
-    const MonthHistogram histogram = m_histogram;
+    const FilterSet filters = m_counts.filters();
+    const MonthHistogram histogram = m_counts.histogram();
     MediaStore* store = &m_store;
     Background::run(
         *m_environment.counting, this,
@@ -421,16 +468,10 @@ void StatisticsModel::setLens(const std::optional<std::string>& lens)
         },
         [this, serial, filters](const LensCounted& result) {
             // The range is part of what was counted: a lens count made for an older range is late too.
-            if (m_serial != serial || m_filters != filters) {
+            if (m_serial != serial || m_counts.filters() != filters) {
                 return;
             }
-            Change change(*this);
-            const std::string& narrowed = Statistic::narrowedByLens().id;
-            m_groups[narrowed] = result.counted.groups;
-            changed(Field::groups);
-            m_countedBy[narrowed] = result.counted.dimension;
-            changed(Field::countedBy);
-            assign(m_lensCropFactor, result.cropFactor, Field::lensCropFactor);
+            applyCounts(CountUpdate::lens(result, Statistic::narrowedByLens().id));
         });
 }
 
@@ -440,7 +481,8 @@ SavedView StatisticsModel::currentState() const
 {
     const std::optional<Split> chosen = split(m_selected);
     return SavedView::make({}, m_selected.id, storedChartStyle(m_selected),
-        chosen ? std::optional<std::string>(chosen->dimension.id) : std::nullopt, m_filters.dateRange, m_filters.lens);
+        chosen ? std::optional<std::string>(chosen->dimension.id) : std::nullopt, m_counts.filters().dateRange,
+        m_counts.filters().lens);
 }
 
 void StatisticsModel::apply(const SavedView& view)
@@ -451,14 +493,15 @@ void StatisticsModel::apply(const SavedView& view)
     }
     setSelected(*statistic);
     if (statistic->traits.narrowsByLens) {
-        const bool counted = view.lens && std::any_of(m_lenses.begin(), m_lenses.end(), [&](const GroupCount& lens) {
-            return lens.key == *view.lens;
-        });
+        const bool counted = view.lens
+                             && std::any_of(m_counts.lenses().begin(), m_counts.lenses().end(),
+                                 [&](const GroupCount& lens) { return lens.key == *view.lens; });
         setLens(counted ? view.lens : std::nullopt);
     }
-    if (m_groups.empty()) {
+    if (m_counts.groups().empty()) {
         keepRangeForLoad(view.range);
-    } else if ((view.range ? view.range->clamped(m_histogram) : std::nullopt) != m_filters.dateRange) {
+    } else if ((view.range ? view.range->clamped(m_counts.histogram()) : std::nullopt)
+               != m_counts.filters().dateRange) {
         setRange(view.range, true);
     }
     if (view.split) {

@@ -28,6 +28,7 @@
 #include "stats/StatisticSummary.h"
 #include "stats/StatisticsCounting.h"
 #include "stats/StatisticsCounts.h"
+#include "statsmodel/CountStore.h"
 #include "views/SavedViews.h"
 #include "views/ShareCard.h"
 
@@ -75,7 +76,7 @@ public:
     StoredChoices& choices() const { return m_choices; }
 
     // Observed state ----------------------------------------------------------------------------------
-    std::int64_t photoCount() const { return m_photoCount; }
+    std::int64_t photoCount() const { return m_counts.photoCount(); }
     const Statistic& selected() const { return m_selected; }
     const std::optional<std::string>& hoveredKey() const { return m_hoveredKey; }
     const std::optional<HoveredSegment>& hoveredSegment() const { return m_hoveredSegment; }
@@ -85,30 +86,30 @@ public:
     bool lensListOpen() const { return m_lensListOpen; }
     bool splitListOpen() const { return m_splitListOpen; }
     bool savedListOpen() const { return m_savedListOpen; }
-    const FilterSet& filters() const { return m_filters; }
-    const std::map<std::string, SplitCounted>& splitCounted() const { return m_splitCounted; }
-    const std::map<std::string, OverTimeCounted>& overTimeCounted() const { return m_overTimeCounted; }
+    const FilterSet& filters() const { return m_counts.filters(); }
+    const std::map<std::string, SplitCounted>& splitCounted() const { return m_counts.splitCounted(); }
+    const std::map<std::string, OverTimeCounted>& overTimeCounted() const { return m_counts.overTimeCounted(); }
     bool isOnScreen() const { return m_isOnScreen; }
     const std::optional<DateRange>& chosenRange() const { return m_chosenRange; }
-    const std::map<std::string, std::vector<GroupCount>>& groups() const { return m_groups; }
-    const std::map<std::string, std::string>& countedBy() const { return m_countedBy; }
-    const std::map<std::string, std::string>& lensBrands() const { return m_lensBrands; }
-    const std::vector<std::string>& brandOrder() const { return m_brandOrder; }
-    const MonthHistogram& histogram() const { return m_histogram; }
-    std::int64_t rangeCount() const { return m_rangeCount; }
-    const std::optional<DateRange>& countedRange() const { return m_countedRange; }
-    const std::set<std::string>& staleForRange() const { return m_staleForRange; }
+    const std::map<std::string, std::vector<GroupCount>>& groups() const { return m_counts.groups(); }
+    const std::map<std::string, std::string>& countedBy() const { return m_counts.countedBy(); }
+    const std::map<std::string, std::string>& lensBrands() const { return m_counts.lensBrands(); }
+    const std::vector<std::string>& brandOrder() const { return m_counts.brandOrder(); }
+    const MonthHistogram& histogram() const { return m_counts.histogram(); }
+    std::int64_t rangeCount() const { return m_counts.rangeCount(); }
+    const std::optional<DateRange>& countedRange() const { return m_counts.countedRange(); }
+    const std::set<std::string>& staleForRange() const { return m_counts.staleForRange(); }
     int rangeGeneration() const { return m_rangeGeneration; }
     bool scanInProgress() const { return m_scanInProgress; }
     bool isPartial() const { return m_isPartial; }
-    std::int64_t sourceCount() const { return m_sourceCount; }
+    std::int64_t sourceCount() const { return m_counts.sourceCount(); }
     /// The last load could not read the list of sources: an error, not an empty store.
-    bool sourcesReadFailed() const { return m_sourcesReadFailed; }
-    const std::optional<HeaderCoverage>& headerCoverage() const { return m_headerCoverage; }
-    const std::vector<GroupCount>& lenses() const { return m_lenses; }
+    bool sourcesReadFailed() const { return m_counts.sourcesReadFailed(); }
+    const std::optional<HeaderCoverage>& headerCoverage() const { return m_counts.headerCoverage(); }
+    const std::vector<GroupCount>& lenses() const { return m_counts.lenses(); }
     int serial() const { return m_serial; }
     int liveSerial() const { return m_liveSerial; }
-    std::optional<double> lensCropFactor() const { return m_lensCropFactor; }
+    std::optional<double> lensCropFactor() const { return m_counts.lensCropFactor(); }
     int revision() const { return m_revision; }
     const std::map<std::string, ChartStyle>& drawnBeforeOverTime() const { return m_drawnBeforeOverTime; }
 
@@ -299,6 +300,10 @@ private:
         changed(which);
     }
     void changed(Field which);
+    void noteChanged(StatisticsFields fields);
+    /// Takes in one count result, as one change.
+    void applyCounts(const CountUpdate& update);
+    CountUpdate::Choices countChoices(const Statistic& statistic) const;
     void emitChanged(Field which);
     static bool affectsShown(Field which);
     void flushChanges();
@@ -306,6 +311,7 @@ private:
     void selectionChanged(const Statistic& previous);
     void keepRangeForLoad(const std::optional<DateRange>& range);
     std::set<std::string> overTimeSet() const;
+    StatisticsCounting::LoadRequest loadRequest() const;
     StatisticsCounting::SelectedRequest selectedRequest(const Statistic& statistic) const;
     CountingSnapshot countingSnapshot() const;
 
@@ -319,21 +325,13 @@ private:
     bool loadIsLate(const LoadNote& note) const;
     /// A load that ends without applying clears the running flag unless a newer load owns it.
     void endLoad(const LoadNote& note);
-    void applyQuick(const LoadNote& note);
     void mergeLoaded(LoadedCounts& loaded, const LoadNote& note) const;
-    void applyLoaded(const LoadedCounts& loaded);
     LoadedCounts carryOver() const;
 
     // Ranges and refreshes.
-    void applyRecount(const RecountedCounts& counted, const Statistic& statistic, const FilterSet& filters, bool drag);
-    void applyRefreshed(const Statistic& statistic, const RefreshedCounts& refreshed);
 
     // Split and over-time counts.
-    void applySplit(const std::string& statisticId, const SplitCounted& counts);
-    void applyOverTime(const std::string& statisticId, const Counted& counted, const OverTimeCounted& table);
     void applyTakenOverTime(const OverTimeCounted& table, const Statistic& statistic);
-    void applyCountedEntries(const std::string& statisticId, const Counted& counted,
-        const std::optional<SplitCounted>& split, const std::optional<OverTimeCounted>& overTime, bool keepOtherSplit);
 
     // Counting ahead.
     bool aheadValidFor(const Statistic& statistic) const;
@@ -353,7 +351,6 @@ private:
     StoredChoices& m_choices;
     const Environment m_environment;
 
-    std::int64_t m_photoCount;
     Statistic m_selected;
     std::optional<std::string> m_hoveredKey;
     std::optional<HoveredSegment> m_hoveredSegment;
@@ -363,9 +360,7 @@ private:
     bool m_lensListOpen = false;
     bool m_splitListOpen = false;
     bool m_savedListOpen = false;
-    FilterSet m_filters;
-    std::map<std::string, SplitCounted> m_splitCounted;
-    std::map<std::string, OverTimeCounted> m_overTimeCounted;
+    CountStore m_counts;
     bool m_isOnScreen = false;
     bool m_countsAhead = true;
     std::map<std::string, SplitCounted> m_ahead;
@@ -377,21 +372,9 @@ private:
     bool m_dragging = false;
     bool m_fullLoadRunning = false;
     std::optional<DateRange> m_chosenRange;
-    std::map<std::string, std::vector<GroupCount>> m_groups;
-    std::map<std::string, std::string> m_countedBy;
-    std::map<std::string, std::string> m_lensBrands;
-    std::vector<std::string> m_brandOrder;
-    MonthHistogram m_histogram;
-    std::int64_t m_rangeCount;
-    std::optional<DateRange> m_countedRange;
-    std::set<std::string> m_staleForRange;
     int m_rangeGeneration = 0;
     bool m_scanInProgress = false;
     bool m_isPartial = false;
-    std::int64_t m_sourceCount = 0;
-    bool m_sourcesReadFailed = false;
-    std::optional<HeaderCoverage> m_headerCoverage;
-    std::vector<GroupCount> m_lenses;
     std::optional<QFuture<void>> m_loading;
     int m_serial = 0;
     int m_liveSerial = 0;
@@ -399,7 +382,6 @@ private:
     ThrottledCall m_rangeRecount;
     /// Refreshes while a first scan adds items, at most every 2 s.
     ThrottledCall m_liveRecount;
-    std::optional<double> m_lensCropFactor;
     int m_revision = 0;
     std::map<std::string, ChartStyle> m_drawnBeforeOverTime;
 

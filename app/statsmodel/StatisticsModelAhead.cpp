@@ -35,27 +35,28 @@ void StatisticsModel::countAhead()
     if (m_scanInProgress || m_aheadTask) {
         return;
     }
-    const auto countedBy = m_countedBy.find(statistic.id);
-    if (!m_groups.contains(statistic.id) || countedBy == m_countedBy.end() || m_staleForRange.contains(statistic.id)) {
+    const auto countedBy = m_counts.countedBy().find(statistic.id);
+    if (!m_counts.groups().contains(statistic.id) || countedBy == m_counts.countedBy().end()
+        || m_counts.staleForRange().contains(statistic.id)) {
         return;
     }
     const std::optional<Split> chosen = split(statistic);
-    const auto counted = m_splitCounted.find(statistic.id);
-    if (chosen && (counted == m_splitCounted.end() || counted->second.split != chosen->dimension.id)) {
+    const auto counted = m_counts.splitCounted().find(statistic.id);
+    if (chosen && (counted == m_counts.splitCounted().end() || counted->second.split != chosen->dimension.id)) {
         return;
     }
-    if (m_aheadStatistic != statistic.id || m_aheadFilters != m_filters) {
+    if (m_aheadStatistic != statistic.id || m_aheadFilters != m_counts.filters()) {
         m_ahead.clear();
         m_aheadOverTime.reset();
         m_aheadStatistic = statistic.id;
-        m_aheadFilters = m_filters;
+        m_aheadFilters = m_counts.filters();
     }
-    if (counted != m_splitCounted.end() && counted->second.dimension == countedBy->second) {
+    if (counted != m_counts.splitCounted().end() && counted->second.dimension == countedBy->second) {
         m_ahead.try_emplace(counted->second.split, counted->second);
     }
-    const auto overTime = m_overTimeCounted.find(statistic.id);
-    if (!m_aheadOverTime && overTime != m_overTimeCounted.end() && overTime->second.dimension == countedBy->second
-        && m_countedRange == m_filters.dateRange) {
+    const auto overTime = m_counts.overTimeCounted().find(statistic.id);
+    if (!m_aheadOverTime && overTime != m_counts.overTimeCounted().end()
+        && overTime->second.dimension == countedBy->second && m_counts.countedRange() == m_counts.filters().dateRange) {
         m_aheadOverTime = overTime->second;
     }
     const bool overTimeWanted
@@ -77,8 +78,8 @@ void StatisticsModel::startAhead(const Statistic& statistic, bool overTime, std:
     auto task = std::make_shared<AheadTask>();
     m_aheadTask = task;
     const int generation = m_aheadSerial;
-    const FilterSet filters = m_filters;
-    const MonthHistogram histogram = m_histogram;
+    const FilterSet filters = m_counts.filters();
+    const MonthHistogram histogram = m_counts.histogram();
     MediaStore* store = &m_store;
     // Each result hops to the interface thread as it comes, and finds the model there, or not.
     Background::run(
@@ -112,13 +113,13 @@ void StatisticsModel::aheadEnded(int generation)
 void StatisticsModel::applyAheadOverTime(
     const OverTimeCounted& table, const FilterSet& filters, const Statistic& statistic, int generation)
 {
-    if (m_aheadSerial != generation || m_filters != filters || m_aheadStatistic != statistic.id) {
+    if (m_aheadSerial != generation || m_counts.filters() != filters || m_aheadStatistic != statistic.id) {
         return;
     }
     m_aheadOverTime = table;
-    const auto countedBy = m_countedBy.find(statistic.id);
-    if (chartStyle(statistic) == ChartStyle::overTime && !m_overTimeCounted.contains(statistic.id)
-        && countedBy != m_countedBy.end() && countedBy->second == table.dimension) {
+    const auto countedBy = m_counts.countedBy().find(statistic.id);
+    if (chartStyle(statistic) == ChartStyle::overTime && !m_counts.overTimeCounted().contains(statistic.id)
+        && countedBy != m_counts.countedBy().end() && countedBy->second == table.dimension) {
         applyTakenOverTime(table, statistic);
     }
 }
@@ -126,30 +127,31 @@ void StatisticsModel::applyAheadOverTime(
 void StatisticsModel::applyAheadSplit(
     const SplitCounted& counts, const FilterSet& filters, const Statistic& statistic, int generation)
 {
-    if (m_aheadSerial != generation || m_filters != filters || m_aheadStatistic != statistic.id) {
+    if (m_aheadSerial != generation || m_counts.filters() != filters || m_aheadStatistic != statistic.id) {
         return;
     }
     m_ahead[counts.split] = counts;
-    const auto countedBy = m_countedBy.find(statistic.id);
-    if (storedSplitId(statistic.id) == counts.split && !m_splitCounted.contains(statistic.id)
-        && countedBy != m_countedBy.end() && countedBy->second == counts.dimension) {
-        applySplit(statistic.id, counts);
+    const auto countedBy = m_counts.countedBy().find(statistic.id);
+    if (storedSplitId(statistic.id) == counts.split && !m_counts.splitCounted().contains(statistic.id)
+        && countedBy != m_counts.countedBy().end() && countedBy->second == counts.dimension) {
+        applyCounts(CountUpdate::split(statistic.id, counts));
     }
 }
 
 bool StatisticsModel::aheadValidFor(const Statistic& statistic) const
 {
-    return m_aheadStatistic == statistic.id && m_aheadFilters == m_filters && !m_dragging;
+    return m_aheadStatistic == statistic.id && m_aheadFilters == m_counts.filters() && !m_dragging;
 }
 
 std::optional<SplitCounted> StatisticsModel::takeAheadSplit(const Split& split, const Statistic& statistic) const
 {
-    if (!aheadValidFor(statistic) || m_staleForRange.contains(statistic.id)) {
+    if (!aheadValidFor(statistic) || m_counts.staleForRange().contains(statistic.id)) {
         return std::nullopt;
     }
     const auto found = m_ahead.find(split.dimension.id);
-    const auto countedBy = m_countedBy.find(statistic.id);
-    if (found == m_ahead.end() || countedBy == m_countedBy.end() || found->second.dimension != countedBy->second) {
+    const auto countedBy = m_counts.countedBy().find(statistic.id);
+    if (found == m_ahead.end() || countedBy == m_counts.countedBy().end()
+        || found->second.dimension != countedBy->second) {
         return std::nullopt;
     }
     return found->second;
@@ -157,8 +159,8 @@ std::optional<SplitCounted> StatisticsModel::takeAheadSplit(const Split& split, 
 
 std::optional<OverTimeCounted> StatisticsModel::takeAheadOverTime(const Statistic& statistic) const
 {
-    const auto countedBy = m_countedBy.find(statistic.id);
-    if (!aheadValidFor(statistic) || !m_aheadOverTime || countedBy == m_countedBy.end()
+    const auto countedBy = m_counts.countedBy().find(statistic.id);
+    if (!aheadValidFor(statistic) || !m_aheadOverTime || countedBy == m_counts.countedBy().end()
         || m_aheadOverTime->dimension != countedBy->second) {
         return std::nullopt;
     }
@@ -167,9 +169,9 @@ std::optional<OverTimeCounted> StatisticsModel::takeAheadOverTime(const Statisti
 
 void StatisticsModel::keepAsAhead(const SplitCounted& counts, const Statistic& statistic)
 {
-    const auto countedBy = m_countedBy.find(statistic.id);
-    if (!aheadValidFor(statistic) || countedBy == m_countedBy.end() || counts.dimension != countedBy->second
-        || m_staleForRange.contains(statistic.id)) {
+    const auto countedBy = m_counts.countedBy().find(statistic.id);
+    if (!aheadValidFor(statistic) || countedBy == m_counts.countedBy().end() || counts.dimension != countedBy->second
+        || m_counts.staleForRange().contains(statistic.id)) {
         return;
     }
     m_ahead[counts.split] = counts;

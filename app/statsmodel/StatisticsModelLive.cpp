@@ -45,7 +45,7 @@ QFuture<void> StatisticsModel::refresh()
 
 QFuture<void> StatisticsModel::liveRefresh()
 {
-    if (m_groups.empty()) {
+    if (m_counts.groups().empty()) {
         return fullLoad(false);
     }
     cancelAhead();
@@ -58,8 +58,8 @@ QFuture<void> StatisticsModel::liveRefresh()
     MediaStore* store = &m_store;
     auto late = [this, serial, liveSerial, lens = request.filters.lens](
                     const std::optional<DateRange>& chosen, int generation) {
-        return m_serial != serial || m_liveSerial != liveSerial || m_filters.lens != lens || m_chosenRange != chosen
-               || m_rangeGeneration != generation;
+        return m_serial != serial || m_liveSerial != liveSerial || m_counts.filters().lens != lens
+               || m_chosenRange != chosen || m_rangeGeneration != generation;
     };
     Completion done;
     Background::run(
@@ -76,32 +76,12 @@ QFuture<void> StatisticsModel::liveRefresh()
                 *m_environment.counting, this, [request] { return StatisticsCounting::liveCount(request); },
                 [this, statistic, late, chosen, generation, ids, done](const RefreshedCounts& refreshed) {
                     if (!late(chosen, generation)) {
-                        Change change(*this);
-                        FilterSet filters = m_filters;
-                        filters.sourceIds = ids;
-                        filters.dateRange = refreshed.range;
-                        assign(m_filters, filters, Field::filters);
-                        applyRefreshed(statistic, refreshed);
+                        applyCounts(CountUpdate::refreshed(refreshed, statistic.id, countChoices(statistic), ids));
                     }
                     done.finish();
                 });
         });
     return done.future();
-}
-
-void StatisticsModel::applyRefreshed(const Statistic& statistic, const RefreshedCounts& refreshed)
-{
-    const bool sameSplit = storedSplitId(statistic.id)
-                           == (refreshed.split ? std::optional<std::string>(refreshed.split->split) : std::nullopt);
-    applyCountedEntries(
-        statistic.id, refreshed.counted, sameSplit ? refreshed.split : std::nullopt, refreshed.overTime, false);
-    assign(m_photoCount, refreshed.photoCount, Field::photoCount);
-    assign(m_rangeCount, refreshed.rangeCount, Field::rangeCount);
-    assign(m_countedRange, refreshed.range, Field::countedRange);
-    assign(m_headerCoverage, refreshed.coverage, Field::headerCoverage);
-    assign(m_sourceCount, refreshed.sourceCount, Field::sourceCount);
-    assign(m_sourcesReadFailed, refreshed.sourcesFailed, Field::sourcesReadFailed);
-    assign(m_histogram, refreshed.histogram, Field::histogram);
 }
 
 } // namespace corvel

@@ -69,25 +69,15 @@ void StatisticsModel::runLoad(int serial, bool rangeChanged, Completion done)
                 end();
                 return;
             }
-            FilterSet filters = m_filters;
-            filters.sourceIds = ids;
-            assign(m_filters, filters, Field::filters);
+            CountUpdate sources;
+            sources.sourceIds = ids;
+            applyCounts(sources);
             auto note = std::make_shared<LoadNote>();
             note->serial = serial;
             note->rangeGeneration = generation;
             note->rangeChanged = rangeChanged;
             note->done = done;
-            StatisticsCounting::LoadRequest& request = note->request;
-            request.store = &m_store;
-            request.snapshot = countingSnapshot();
-            request.sourceId = recordIdOf(m_selection);
-            request.filters = m_filters;
-            request.chosenRange = m_chosenRange;
-            request.selected = m_selected;
-            request.split = split(m_selected);
-            request.overTime = overTimeSet();
-            request.storedSplits = storedSplits();
-            request.beganEmpty = m_groups.empty();
+            note->request = loadRequest();
             runPasses(note);
         });
 }
@@ -136,10 +126,11 @@ void StatisticsModel::quickPassCounted(const std::shared_ptr<LoadNote>& note)
         endLoad(*note);
         return;
     }
-    {
-        Change change(*this);
-        applyQuick(*note);
-    }
+    const Statistic& statistic = note->request.selected;
+    // A lens chosen meanwhile leaves the narrowed statistic's counts to the lens count.
+    const bool fits = m_counts.filters().lens == note->request.filters.lens || !statistic.traits.narrowsByLens;
+    applyCounts(CountUpdate::quick(
+        *note->quick, note->brandOrder, statistic.id, fits ? std::optional(countChoices(statistic)) : std::nullopt));
     note->request.carryOver = carryOver();
     note->request.rangeChanged = note->rangeChanged && !note->request.beganEmpty;
     Background::run(
@@ -150,78 +141,22 @@ void StatisticsModel::quickPassCounted(const std::shared_ptr<LoadNote>& note)
                 return;
             }
             mergeLoaded(loaded, *note);
-            {
-                Change change(*this);
-                applyLoaded(loaded);
-            }
+            applyCounts(CountUpdate::loaded(loaded, m_counts.filters().lens.has_value()));
             m_fullLoadRunning = false;
             countAhead();
             ensureOverTime(note->done);
         });
 }
 
-void StatisticsModel::applyQuick(const LoadNote& note)
-{
-    const QuickCounts& quick = *note.quick;
-    if (const auto& order = note.brandOrder ? note.brandOrder : quick.brandOrder) {
-        assign(m_brandOrder, *order, Field::brandOrder);
-    }
-    assign(m_histogram, quick.histogram, Field::histogram);
-    FilterSet filters = m_filters;
-    filters.dateRange = quick.range;
-    assign(m_filters, filters, Field::filters);
-    const Statistic& statistic = note.request.selected;
-    if (m_filters.lens == note.request.filters.lens || !statistic.traits.narrowsByLens) {
-        const std::optional<std::string> quickSplit
-            = quick.split ? std::optional<std::string>(quick.split->split) : std::nullopt;
-        applyCountedEntries(
-            statistic.id, quick.counted, quick.split, quick.overTime, storedSplitId(statistic.id) != quickSplit);
-        m_staleForRange.erase(statistic.id);
-        changed(Field::staleForRange);
-    }
-    assign(m_photoCount, quick.photoCount, Field::photoCount);
-    assign(m_rangeCount, quick.rangeCount, Field::rangeCount);
-    assign(m_countedRange, quick.range, Field::countedRange);
-}
-
-void StatisticsModel::applyCountedEntries(const std::string& statisticId, const Counted& counted,
-    const std::optional<SplitCounted>& split, const std::optional<OverTimeCounted>& overTime, bool keepOtherSplit)
-{
-    m_groups[statisticId] = counted.groups;
-    changed(Field::groups);
-    m_countedBy[statisticId] = counted.dimension;
-    changed(Field::countedBy);
-    if (!keepOtherSplit) {
-        if (split) {
-            m_splitCounted[statisticId] = *split;
-        } else {
-            m_splitCounted.erase(statisticId);
-        }
-        changed(Field::splitCounted);
-    }
-    const Statistic* statistic = nullptr;
-    for (const Statistic& candidate : Statistic::all()) {
-        if (candidate.id == statisticId) {
-            statistic = &candidate;
-        }
-    }
-    if (statistic != nullptr && overTime && chartStyle(*statistic) == ChartStyle::overTime) {
-        m_overTimeCounted[statisticId] = *overTime;
-    } else {
-        m_overTimeCounted.erase(statisticId);
-    }
-    changed(Field::overTimeCounted);
-}
-
 LoadedCounts StatisticsModel::carryOver() const
 {
     LoadedCounts carried;
-    carried.allLenses = m_lenses;
-    carried.lensBrands = m_lensBrands;
-    carried.brandOrder = m_brandOrder;
-    carried.sourceCount = m_sourceCount;
-    carried.sourcesFailed = m_sourcesReadFailed;
-    carried.coverage = m_headerCoverage;
+    carried.allLenses = m_counts.lenses();
+    carried.lensBrands = m_counts.lensBrands();
+    carried.brandOrder = m_counts.brandOrder();
+    carried.sourceCount = m_counts.sourceCount();
+    carried.sourcesFailed = m_counts.sourcesReadFailed();
+    carried.coverage = m_counts.headerCoverage();
     return carried;
 }
 
@@ -236,10 +171,10 @@ void StatisticsModel::mergeLoaded(LoadedCounts& loaded, const LoadNote& note) co
     };
     if (note.request.rangeChanged) {
         const std::string& id = note.request.selected.id;
-        copyEntry(m_groups, loaded.groups, id);
-        copyEntry(m_countedBy, loaded.countedBy, id);
-        copyEntry(m_splitCounted, loaded.splits, id);
-        copyEntry(m_overTimeCounted, loaded.overTimes, id);
+        copyEntry(m_counts.groups(), loaded.groups, id);
+        copyEntry(m_counts.countedBy(), loaded.countedBy, id);
+        copyEntry(m_counts.splitCounted(), loaded.splits, id);
+        copyEntry(m_counts.overTimeCounted(), loaded.overTimes, id);
     }
     std::erase_if(loaded.splits, [&](const auto& entry) { return storedSplitId(entry.first) != entry.second.split; });
     std::erase_if(loaded.overTimes, [&](const auto& entry) {
@@ -250,38 +185,10 @@ void StatisticsModel::mergeLoaded(LoadedCounts& loaded, const LoadNote& note) co
         }
         return true;
     });
-    if (m_filters.lens != note.request.filters.lens) {
+    if (m_counts.filters().lens != note.request.filters.lens) {
         const std::string& narrowed = Statistic::narrowedByLens().id;
-        copyEntry(m_groups, loaded.groups, narrowed);
-        copyEntry(m_countedBy, loaded.countedBy, narrowed);
-    }
-}
-
-void StatisticsModel::applyLoaded(const LoadedCounts& loaded)
-{
-    assign(m_groups, loaded.groups, Field::groups);
-    assign(m_countedBy, loaded.countedBy, Field::countedBy);
-    assign(m_splitCounted, loaded.splits, Field::splitCounted);
-    assign(m_overTimeCounted, loaded.overTimes, Field::overTimeCounted);
-    assign(m_lensBrands, loaded.lensBrands, Field::lensBrands);
-    assign(m_photoCount, loaded.photoCount, Field::photoCount);
-    assign(m_rangeCount, loaded.rangeCount, Field::rangeCount);
-    assign(m_countedRange, loaded.range, Field::countedRange);
-    assign(m_staleForRange, std::set<std::string>{}, Field::staleForRange);
-    assign(m_sourceCount, loaded.sourceCount, Field::sourceCount);
-    assign(m_sourcesReadFailed, loaded.sourcesFailed, Field::sourcesReadFailed);
-    assign(m_headerCoverage, loaded.coverage, Field::headerCoverage);
-    assign(m_brandOrder, loaded.brandOrder, Field::brandOrder);
-    assign(m_histogram, loaded.histogram, Field::histogram);
-    FilterSet filters = m_filters;
-    filters.dateRange = loaded.range;
-    assign(m_filters, filters, Field::filters);
-    std::vector<GroupCount> lenses;
-    std::copy_if(loaded.allLenses.begin(), loaded.allLenses.end(), std::back_inserter(lenses),
-        [](const GroupCount& lens) { return !lens.isUnknown; });
-    assign(m_lenses, lenses, Field::lenses);
-    if (m_filters.lens) {
-        assign(m_lensCropFactor, loaded.lensCropFactor, Field::lensCropFactor);
+        copyEntry(m_counts.groups(), loaded.groups, narrowed);
+        copyEntry(m_counts.countedBy(), loaded.countedBy, narrowed);
     }
 }
 

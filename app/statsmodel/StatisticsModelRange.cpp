@@ -12,26 +12,16 @@ void StatisticsModel::setRange(std::optional<DateRange> range, bool settled)
 {
     Change change(*this);
     if (range) {
-        range = range->clamped(m_histogram);
+        range = range->clamped(m_counts.histogram());
     }
     m_dragging = !settled;
-    if (!settled || range != m_filters.dateRange) {
+    if (!settled || range != m_counts.filters().dateRange) {
         cancelAhead();
     }
-    if (range != m_filters.dateRange) {
-        m_filters.dateRange = range;
-        changed(Field::filters);
+    if (const StatisticsFields moved = m_counts.setRange(range)) {
         ++m_rangeGeneration;
         changed(Field::rangeGeneration);
-        std::set<std::string> stale;
-        for (const Statistic& statistic : Statistic::all()) {
-            stale.insert(statistic.id);
-        }
-        assign(m_staleForRange, stale, Field::staleForRange);
-        if (!range) {
-            assign(m_rangeCount, m_photoCount, Field::rangeCount);
-            assign(m_countedRange, std::optional<DateRange>{}, Field::countedRange);
-        }
+        noteChanged(moved);
     }
     if (settled) {
         m_rangeRecount.ranNow();
@@ -50,7 +40,7 @@ void StatisticsModel::setRange(std::optional<DateRange> range, bool settled)
 
 QFuture<void> StatisticsModel::recount(bool drag)
 {
-    if (m_groups.empty()) {
+    if (m_counts.groups().empty()) {
         return QtFuture::makeReadyFuture();
     }
     const int serial = m_serial;
@@ -61,19 +51,22 @@ QFuture<void> StatisticsModel::recount(bool drag)
     const Statistic statistic = m_selected;
     StatisticsCounting::SelectedRequest request = selectedRequest(statistic);
     if (drag && request.split) {
-        const auto counted = m_splitCounted.find(statistic.id);
-        if (counted != m_splitCounted.end() && counted->second.split == request.split->dimension.id) {
+        const auto counted = m_counts.splitCounted().find(statistic.id);
+        if (counted != m_counts.splitCounted().end() && counted->second.split == request.split->dimension.id) {
             request.keptOrder = counted->second.order;
         }
     }
-    const FilterSet filters = m_filters;
+    const FilterSet filters = m_counts.filters();
     Completion done;
     Background::run(
         *m_environment.counting, this, [request] { return StatisticsCounting::recount(request); },
         [this, serial, liveSerial, generation, statistic, filters, drag, done](const RecountedCounts& counted) {
-            if (m_serial == serial && m_liveSerial == liveSerial && m_filters == filters
+            if (m_serial == serial && m_liveSerial == liveSerial && m_counts.filters() == filters
                 && m_rangeGeneration == generation) {
-                applyRecount(counted, statistic, filters, drag);
+                applyCounts(CountUpdate::recounted(counted, statistic.id, countChoices(statistic), filters.dateRange));
+                if (!drag) {
+                    countAhead();
+                }
             }
             done.finish();
         });
@@ -85,39 +78,46 @@ CountingSnapshot StatisticsModel::countingSnapshot() const
     return m_environment.snapshot ? m_environment.snapshot() : CountingSnapshot();
 }
 
-StatisticsCounting::SelectedRequest StatisticsModel::selectedRequest(const Statistic& statistic) const
+namespace {
+
+/// What every count request takes from the model as it stands.
+template <typename Request>
+Request requestFrom(MediaStore& store, const CountingSnapshot& snapshot, const SourceSelection& selection,
+    const FilterSet& filters, const std::optional<DateRange>& chosenRange)
 {
-    StatisticsCounting::SelectedRequest request;
-    request.store = &m_store;
-    request.snapshot = countingSnapshot();
-    request.sourceId = recordIdOf(m_selection);
-    request.filters = m_filters;
-    request.chosenRange = m_chosenRange;
-    request.statistic = statistic;
-    request.split = split(statistic);
-    request.overTime = chartStyle(statistic) == ChartStyle::overTime;
-    request.histogram = m_histogram;
-    request.photoCount = m_photoCount;
+    Request request;
+    request.store = &store;
+    request.snapshot = snapshot;
+    request.sourceId = recordIdOf(selection);
+    request.filters = filters;
+    request.chosenRange = chosenRange;
     return request;
 }
 
-void StatisticsModel::applyRecount(
-    const RecountedCounts& counted, const Statistic& statistic, const FilterSet& filters, bool drag)
+} // namespace
+
+StatisticsCounting::LoadRequest StatisticsModel::loadRequest() const
 {
-    {
-        Change change(*this);
-        const bool otherSplit
-            = !counted.split || storedSplitId(statistic.id) != std::optional<std::string>(counted.split->split);
-        applyCountedEntries(
-            statistic.id, counted.counted, otherSplit ? std::nullopt : counted.split, counted.overTime, false);
-        m_staleForRange.erase(statistic.id);
-        changed(Field::staleForRange);
-        assign(m_rangeCount, counted.rangeCount, Field::rangeCount);
-        assign(m_countedRange, filters.dateRange, Field::countedRange);
-    }
-    if (!drag) {
-        countAhead();
-    }
+    auto request = requestFrom<StatisticsCounting::LoadRequest>(
+        m_store, countingSnapshot(), m_selection, m_counts.filters(), m_chosenRange);
+    request.selected = m_selected;
+    request.split = split(m_selected);
+    request.overTime = overTimeSet();
+    request.storedSplits = storedSplits();
+    request.beganEmpty = m_counts.groups().empty();
+    return request;
+}
+
+StatisticsCounting::SelectedRequest StatisticsModel::selectedRequest(const Statistic& statistic) const
+{
+    auto request = requestFrom<StatisticsCounting::SelectedRequest>(
+        m_store, countingSnapshot(), m_selection, m_counts.filters(), m_chosenRange);
+    request.statistic = statistic;
+    request.split = split(statistic);
+    request.overTime = chartStyle(statistic) == ChartStyle::overTime;
+    request.histogram = m_counts.histogram();
+    request.photoCount = m_counts.photoCount();
+    return request;
 }
 
 } // namespace corvel

@@ -11,13 +11,13 @@ QFuture<void> StatisticsModel::countSplit(const Statistic& statistic)
     if (!chosen) {
         return QtFuture::makeReadyFuture();
     }
-    if (const auto counted = m_splitCounted.find(statistic.id);
-        counted != m_splitCounted.end() && counted->second.split == chosen->dimension.id) {
+    if (const auto counted = m_counts.splitCounted().find(statistic.id);
+        counted != m_counts.splitCounted().end() && counted->second.split == chosen->dimension.id) {
         return QtFuture::makeReadyFuture();
     }
     const int serial = m_serial;
-    const FilterSet filters = m_filters;
-    const MonthHistogram histogram = m_histogram;
+    const FilterSet filters = m_counts.filters();
+    const MonthHistogram histogram = m_counts.histogram();
     MediaStore* store = &m_store;
     Completion done;
     Background::run(
@@ -26,9 +26,9 @@ QFuture<void> StatisticsModel::countSplit(const Statistic& statistic)
             return StatisticsCounting::readSplit(statistic, split, filters, histogram, snapshot.reader(*store, false));
         },
         [this, serial, filters, statistic, splitId = chosen->dimension.id, done](const SplitCounted& counts) {
-            if (m_serial == serial && m_filters == filters && storedSplitId(statistic.id) == splitId) {
-                if (!m_splitCounted.contains(statistic.id)) {
-                    applySplit(statistic.id, counts);
+            if (m_serial == serial && m_counts.filters() == filters && storedSplitId(statistic.id) == splitId) {
+                if (!m_counts.splitCounted().contains(statistic.id)) {
+                    applyCounts(CountUpdate::split(statistic.id, counts));
                 }
                 countAhead();
             }
@@ -41,11 +41,11 @@ QFuture<void> StatisticsModel::ensureSplitCounts()
 {
     const Statistic statistic = m_selected;
     const std::optional<Split> chosen = split(statistic);
-    if (!chosen || m_groups.empty()) {
+    if (!chosen || m_counts.groups().empty()) {
         return QtFuture::makeReadyFuture();
     }
-    if (const auto counted = m_splitCounted.find(statistic.id);
-        counted != m_splitCounted.end() && counted->second.split == chosen->dimension.id) {
+    if (const auto counted = m_counts.splitCounted().find(statistic.id);
+        counted != m_counts.splitCounted().end() && counted->second.split == chosen->dimension.id) {
         return QtFuture::makeReadyFuture();
     }
     return countSplit(statistic);
@@ -61,19 +61,19 @@ QFuture<void> StatisticsModel::ensureOverTimeCounts()
 void StatisticsModel::ensureOverTime(Completion done)
 {
     const Statistic statistic = m_selected;
-    if (chartStyle(statistic) != ChartStyle::overTime || m_overTimeCounted.contains(statistic.id) || m_groups.empty()) {
+    if (chartStyle(statistic) != ChartStyle::overTime || m_counts.overTimeCounted().contains(statistic.id)
+        || m_counts.groups().empty()) {
         done.finish();
         return;
     }
     if (std::optional<OverTimeCounted> madeAhead = takeAheadOverTime(statistic)) {
-        Change change(*this);
         applyTakenOverTime(*madeAhead, statistic);
         done.finish();
         return;
     }
     const int serial = m_serial;
-    const FilterSet filters = m_filters;
-    const MonthHistogram histogram = m_histogram;
+    const FilterSet filters = m_counts.filters();
+    const MonthHistogram histogram = m_counts.histogram();
     MediaStore* store = &m_store;
     Background::run(
         *m_environment.counting, this,
@@ -81,36 +81,20 @@ void StatisticsModel::ensureOverTime(Completion done)
             return StatisticsCounting::readOverTime(statistic, filters, histogram, snapshot.reader(*store, false));
         },
         [this, serial, filters, statistic, done](const OverTimeRead& read) {
-            if (m_serial == serial && m_filters == filters && chartStyle(statistic) == ChartStyle::overTime
-                && !m_overTimeCounted.contains(statistic.id)) {
-                applyOverTime(statistic.id, read.counted, read.overTime);
+            if (m_serial == serial && m_counts.filters() == filters && chartStyle(statistic) == ChartStyle::overTime
+                && !m_counts.overTimeCounted().contains(statistic.id)) {
+                applyCounts(CountUpdate::overTime(statistic.id, read.counted, read.overTime));
             }
             done.finish();
         });
 }
 
-void StatisticsModel::applySplit(const std::string& statisticId, const SplitCounted& counts)
-{
-    m_splitCounted[statisticId] = counts;
-    changed(Field::splitCounted);
-}
-
-void StatisticsModel::applyOverTime(
-    const std::string& statisticId, const Counted& counted, const OverTimeCounted& table)
-{
-    Change change(*this);
-    m_groups[statisticId] = counted.groups;
-    changed(Field::groups);
-    m_countedBy[statisticId] = counted.dimension;
-    changed(Field::countedBy);
-    m_overTimeCounted[statisticId] = table;
-    changed(Field::overTimeCounted);
-}
-
 void StatisticsModel::applyTakenOverTime(const OverTimeCounted& table, const Statistic& statistic)
 {
-    const Dimension& counted = StatisticsCounting::overTimeDimension(statistic, m_filters, m_histogram);
-    applyOverTime(statistic.id, Counted{SplitCount::keyTotals(table.counts, counted), counted.id}, table);
+    const Dimension& counted
+        = StatisticsCounting::overTimeDimension(statistic, m_counts.filters(), m_counts.histogram());
+    applyCounts(
+        CountUpdate::overTime(statistic.id, Counted{SplitCount::keyTotals(table.counts, counted), counted.id}, table));
 }
 
 } // namespace corvel
