@@ -57,19 +57,14 @@ StatisticsModel::StatisticsModel(MediaStore& store, SourceSelection selection, Q
     , m_sourceName(std::move(sourceName))
     , m_isSample(isSample)
     , m_choices(choices)
-    , m_environment(std::move(environment))
     , m_selected(Statistic::all().front())
     , m_counts(photoCount, initialFilters(selection))
-    , m_rangeRecount(this, std::chrono::milliseconds(100), m_environment.now, [this] { recount(true); })
-    , m_liveRecount(this, std::chrono::seconds(2), m_environment.now, [this] { liveRefresh(); })
+    , m_counting(std::make_unique<CountingScheduler>(*this, std::move(environment)))
 {
     m_chosenRange = DateRangeMemory(m_choices).load(recordIdOf(selection));
 }
 
-StatisticsModel::~StatisticsModel()
-{
-    cancelAhead();
-}
+StatisticsModel::~StatisticsModel() = default;
 
 bool StatisticsModel::affectsShown(Field which)
 {
@@ -124,6 +119,9 @@ void StatisticsModel::noteChanged(StatisticsFields fields)
         {StatisticsField::headerCoverage, Field::headerCoverage},
         {StatisticsField::lenses, Field::lenses},
         {StatisticsField::lensCropFactor, Field::lensCropFactor},
+        {StatisticsField::serial, Field::serial},
+        {StatisticsField::liveSerial, Field::liveSerial},
+        {StatisticsField::rangeGeneration, Field::rangeGeneration},
     };
     Change change(*this);
     for (const auto& [flag, field] : counted) {
@@ -283,22 +281,9 @@ void StatisticsModel::setSelected(const Statistic& statistic)
 
 void StatisticsModel::selectionChanged(const Statistic& previous)
 {
-    if (m_selected == previous) {
-        return;
+    if (m_selected != previous) {
+        m_counting->selectionChanged();
     }
-    cancelAhead();
-    // Started, not awaited: each looks at the model afresh when it runs.
-    QTimer::singleShot(0, this, [this] { ensureSplitCounts(); });
-    QTimer::singleShot(0, this, [this] { ensureOverTimeCounts(); });
-    if (m_isPartial) {
-        QTimer::singleShot(0, this, [this] { liveRefresh(); });
-        return;
-    }
-    if (m_counts.staleForRange().contains(m_selected.id)) {
-        QTimer::singleShot(0, this, [this] { recount(false); });
-        return;
-    }
-    countAhead();
 }
 
 void StatisticsModel::setHoveredKey(const std::optional<std::string>& key)
@@ -378,7 +363,7 @@ void StatisticsModel::setChartStyle(ChartStyle style, const Statistic& statistic
     ++m_revision;
     changed(Field::revision);
     if (style == ChartStyle::overTime) {
-        QTimer::singleShot(0, this, [this] { ensureOverTimeCounts(); });
+        QTimer::singleShot(0, m_counting.get(), [this] { m_counting->ensureOverTimeCounts(); });
     }
 }
 
@@ -431,20 +416,20 @@ void StatisticsModel::setSplit(const std::optional<Split>& chosen, const Statist
         m_choices.remove(ChoiceKey::split(statistic.id));
     }
     if (const auto counted = m_counts.splitCounted().find(statistic.id); counted != m_counts.splitCounted().end()) {
-        keepAsAhead(counted->second, statistic);
+        m_counting->keepAsAhead(counted->second, statistic);
         noteChanged(m_counts.dropSplit(statistic.id));
     }
     ++m_revision;
     changed(Field::revision);
     if (!chosen) {
-        QTimer::singleShot(0, this, [this] { ensureOverTimeCounts(); });
+        QTimer::singleShot(0, m_counting.get(), [this] { m_counting->ensureOverTimeCounts(); });
         return;
     }
-    if (std::optional<SplitCounted> madeAhead = takeAheadSplit(*chosen, statistic)) {
+    if (std::optional<SplitCounted> madeAhead = m_counting->takeAheadSplit(*chosen, statistic)) {
         applyCounts(CountUpdate::split(statistic.id, *madeAhead));
         return;
     }
-    QTimer::singleShot(0, this, [this, statistic] { countSplit(statistic); });
+    QTimer::singleShot(0, m_counting.get(), [this, statistic] { m_counting->countSplit(statistic); });
 }
 
 // Lens filter ----------------------------------------------------------------------------------------------
@@ -456,23 +441,7 @@ void StatisticsModel::setLens(const std::optional<std::string>& lens)
         return;
     }
     noteChanged(lensChanged);
-    cancelAhead();
-    const int serial = m_serial;
-    const FilterSet filters = m_counts.filters();
-    const MonthHistogram histogram = m_counts.histogram();
-    MediaStore* store = &m_store;
-    Background::run(
-        *m_environment.counting, this,
-        [filters, histogram, store, snapshot = countingSnapshot()] {
-            return StatisticsCounting::lensCount(Statistic::narrowedByLens(), filters, histogram, snapshot, *store);
-        },
-        [this, serial, filters](const LensCounted& result) {
-            // The range is part of what was counted: a lens count made for an older range is late too.
-            if (m_serial != serial || m_counts.filters() != filters) {
-                return;
-            }
-            applyCounts(CountUpdate::lens(result, Statistic::narrowedByLens().id));
-        });
+    m_counting->countLens();
 }
 
 // Saved views ---------------------------------------------------------------------------------------------------
@@ -521,11 +490,87 @@ void StatisticsModel::apply(const SavedView& view)
 void StatisticsModel::keepRangeForLoad(const std::optional<DateRange>& range)
 {
     // Without a histogram the range cannot be fitted yet; the load fits the chosen range when it has one.
+    keepChosenRange(range);
+    if (m_counting->loadStarted()) {
+        m_counting->fullLoad(false);
+    }
+}
+
+bool StatisticsModel::moveRange(const std::optional<DateRange>& range)
+{
+    const StatisticsFields moved = m_counts.setRange(range);
+    noteChanged(moved);
+    return bool(moved);
+}
+
+void StatisticsModel::keepChosenRange(const std::optional<DateRange>& range)
+{
     assign(m_chosenRange, range, Field::chosenRange);
     DateRangeMemory(m_choices).save(range, recordIdOf(m_selection));
-    if (m_loading) {
-        fullLoad(false);
+}
+
+// Loading, ranges and refreshes ---------------------------------------------------------------------------
+
+QFuture<void> StatisticsModel::load()
+{
+    return m_counting->load();
+}
+
+QFuture<void> StatisticsModel::fullLoad(bool rangeChanged)
+{
+    return m_counting->fullLoad(rangeChanged);
+}
+
+void StatisticsModel::setRange(std::optional<DateRange> range, bool settled)
+{
+    m_counting->setRange(std::move(range), settled);
+}
+
+void StatisticsModel::setOnScreen(bool onScreen)
+{
+    if (m_isOnScreen == onScreen) {
+        return;
     }
+    assign(m_isOnScreen, onScreen, Field::isOnScreen);
+    onScreen ? m_counting->countAhead() : m_counting->cancelAhead();
+}
+
+void StatisticsModel::setScanInProgress(bool scanning)
+{
+    if (m_scanInProgress == scanning) {
+        return;
+    }
+    assign(m_scanInProgress, scanning, Field::scanInProgress);
+    scanning ? m_counting->cancelAhead() : m_counting->countAhead();
+}
+
+void StatisticsModel::setPartial(bool partial)
+{
+    if (m_isPartial == partial) {
+        return;
+    }
+    assign(m_isPartial, partial, Field::isPartial);
+    partial ? m_counting->cancelAhead() : m_counting->countAhead();
+}
+
+void StatisticsModel::scheduleLiveRefresh()
+{
+    m_counting->scheduleLiveRefresh();
+}
+
+QFuture<void> StatisticsModel::refresh()
+{
+    return m_counting->refresh();
+}
+
+QFuture<void> StatisticsModel::liveRefresh()
+{
+    return m_counting->liveRefresh();
+}
+
+QFuture<void> StatisticsModel::ensureSplitCounts()
+{
+    return m_counting->ensureSplitCounts();
 }
 
 // Menu queries ---------------------------------------------------------------------------------------------------

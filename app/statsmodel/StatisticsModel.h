@@ -29,6 +29,7 @@
 #include "stats/StatisticsCounting.h"
 #include "stats/StatisticsCounts.h"
 #include "statsmodel/CountStore.h"
+#include "statsmodel/CountingScheduler.h"
 #include "views/SavedViews.h"
 #include "views/ShareCard.h"
 
@@ -46,18 +47,12 @@ class ThreadPools;
 /// back as one change. Late results are told apart by generation counters noted when the work starts.
 class StatisticsModel : public QObject {
     Q_OBJECT
+    friend class CountingScheduler;
 
 public:
     using Instant = RefreshThrottle::Instant;
 
-    /// Where the model counts and what time it is; tests give their own clock.
-    struct Environment {
-        QThreadPool* counting = nullptr; ///< user-initiated counts
-        QThreadPool* ahead = nullptr; ///< counting ahead, at background priority
-        std::function<Instant()> now;
-        /// The statistics snapshot of the data now stored; without it every count reads SQL.
-        std::function<CountingSnapshot()> snapshot = {};
-    };
+    using Environment = CountingEnvironment;
 
     /// The continuous clock (time asleep counts) as the throttles' instant.
     static Instant continuousNow();
@@ -99,7 +94,7 @@ public:
     std::int64_t rangeCount() const { return m_counts.rangeCount(); }
     const std::optional<DateRange>& countedRange() const { return m_counts.countedRange(); }
     const std::set<std::string>& staleForRange() const { return m_counts.staleForRange(); }
-    int rangeGeneration() const { return m_rangeGeneration; }
+    int rangeGeneration() const { return m_counting->rangeGeneration(); }
     bool scanInProgress() const { return m_scanInProgress; }
     bool isPartial() const { return m_isPartial; }
     std::int64_t sourceCount() const { return m_counts.sourceCount(); }
@@ -107,22 +102,16 @@ public:
     bool sourcesReadFailed() const { return m_counts.sourcesReadFailed(); }
     const std::optional<HeaderCoverage>& headerCoverage() const { return m_counts.headerCoverage(); }
     const std::vector<GroupCount>& lenses() const { return m_counts.lenses(); }
-    int serial() const { return m_serial; }
-    int liveSerial() const { return m_liveSerial; }
+    int serial() const { return m_counting->serial(); }
+    int liveSerial() const { return m_counting->liveSerial(); }
     std::optional<double> lensCropFactor() const { return m_counts.lensCropFactor(); }
     int revision() const { return m_revision; }
     const std::map<std::string, ChartStyle>& drawnBeforeOverTime() const { return m_drawnBeforeOverTime; }
 
-    // State that steers background work, not observed ------------------------------------------------
-    bool dragging() const { return m_dragging; }
-    bool fullLoadRunning() const { return m_fullLoadRunning; }
-    bool aheadRunning() const { return m_aheadTask != nullptr; }
-    const std::map<std::string, SplitCounted>& ahead() const { return m_ahead; }
-    const std::optional<OverTimeCounted>& aheadOverTime() const { return m_aheadOverTime; }
-    const RefreshThrottle& rangeThrottle() const { return m_rangeRecount.throttle(); }
-    const RefreshThrottle& throttle() const { return m_liveRecount.throttle(); }
-    bool rangeTrailingWaits() const { return m_rangeRecount.waits(); }
-    bool trailingWaits() const { return m_liveRecount.waits(); }
+    /// The counts on hand, with the filters they were counted under.
+    const CountStore& counts() const { return m_counts; }
+    /// The counting behind the model, with the state that steers it (not observed).
+    CountingScheduler& counting() const { return *m_counting; }
 
     // Selection and view choices -----------------------------------------------------------------------
     void setSelected(const Statistic& statistic);
@@ -147,30 +136,18 @@ public:
     SavedView currentState() const;
     void apply(const SavedView& view);
 
-    // Loading, ranges and refreshes ---------------------------------------------------------------------
+    // Loading, ranges and refreshes, as the counting does them ----------------------------------------
     /// The first load of the model's life; later calls give that load's future.
     QFuture<void> load();
     QFuture<void> fullLoad(bool rangeChanged);
     void setRange(std::optional<DateRange> range, bool settled);
-    QFuture<void> recount(bool drag);
     void setOnScreen(bool onScreen);
     void setScanInProgress(bool scanning);
     void setPartial(bool partial);
     void scheduleLiveRefresh();
     QFuture<void> refresh();
     QFuture<void> liveRefresh();
-
-    // Split and over-time counts --------------------------------------------------------------------------
-    QFuture<void> countSplit(const Statistic& statistic);
     QFuture<void> ensureSplitCounts();
-    QFuture<void> ensureOverTimeCounts();
-
-    // Counting ahead ---------------------------------------------------------------------------------------
-    void countAhead();
-    void cancelAhead();
-    std::optional<SplitCounted> takeAheadSplit(const Split& split, const Statistic& statistic) const;
-    std::optional<OverTimeCounted> takeAheadOverTime(const Statistic& statistic) const;
-    void keepAsAhead(const SplitCounted& counts, const Statistic& statistic);
 
     // Screen outputs -----------------------------------------------------------------------------------------
     ChartStyle chartStyle(const Statistic& statistic) const;
@@ -288,9 +265,6 @@ private:
         StatisticsModel& m_model;
     };
 
-    struct AheadTask;
-    struct LoadNote;
-
     template <typename T> void assign(T& field, T value, Field which)
     {
         if (field == value) {
@@ -310,37 +284,10 @@ private:
 
     void selectionChanged(const Statistic& previous);
     void keepRangeForLoad(const std::optional<DateRange>& range);
-    std::set<std::string> overTimeSet() const;
-    StatisticsCounting::LoadRequest loadRequest() const;
-    StatisticsCounting::SelectedRequest selectedRequest(const Statistic& statistic) const;
-    CountingSnapshot countingSnapshot() const;
-
-    // Loading.
-    void runLoad(int serial, bool rangeChanged, Completion done);
-    void ensureOverTime(Completion done);
-    void runPasses(const std::shared_ptr<LoadNote>& note);
-    /// Applies the quick pass once it and the brand order it waits for are counted, then starts the
-    /// full pass.
-    void quickPassCounted(const std::shared_ptr<LoadNote>& note);
-    bool loadIsLate(const LoadNote& note) const;
-    /// A load that ends without applying clears the running flag unless a newer load owns it.
-    void endLoad(const LoadNote& note);
-    void mergeLoaded(LoadedCounts& loaded, const LoadNote& note) const;
-    LoadedCounts carryOver() const;
-
-    // Ranges and refreshes.
-
-    // Split and over-time counts.
-    void applyTakenOverTime(const OverTimeCounted& table, const Statistic& statistic);
-
-    // Counting ahead.
-    bool aheadValidFor(const Statistic& statistic) const;
-    void startAhead(const Statistic& statistic, bool overTime, std::vector<Split> splits);
-    void applyAheadOverTime(
-        const OverTimeCounted& table, const FilterSet& filters, const Statistic& statistic, int generation);
-    void applyAheadSplit(
-        const SplitCounted& counts, const FilterSet& filters, const Statistic& statistic, int generation);
-    void aheadEnded(int generation);
+    /// The live range moved: whether anything changed.
+    bool moveRange(const std::optional<DateRange>& range);
+    /// The settled range, remembered for the selection.
+    void keepChosenRange(const std::optional<DateRange>& range);
 
     std::optional<StatisticSummary::Timeline> yearAxisSpan(const Statistic& statistic, bool byMonth) const;
 
@@ -349,7 +296,6 @@ private:
     const QString m_sourceName;
     const bool m_isSample;
     StoredChoices& m_choices;
-    const Environment m_environment;
 
     Statistic m_selected;
     std::optional<std::string> m_hoveredKey;
@@ -361,27 +307,11 @@ private:
     bool m_splitListOpen = false;
     bool m_savedListOpen = false;
     CountStore m_counts;
+    std::unique_ptr<CountingScheduler> m_counting;
     bool m_isOnScreen = false;
-    bool m_countsAhead = true;
-    std::map<std::string, SplitCounted> m_ahead;
-    std::optional<OverTimeCounted> m_aheadOverTime;
-    std::optional<std::string> m_aheadStatistic;
-    std::optional<FilterSet> m_aheadFilters;
-    std::shared_ptr<AheadTask> m_aheadTask;
-    int m_aheadSerial = 0;
-    bool m_dragging = false;
-    bool m_fullLoadRunning = false;
     std::optional<DateRange> m_chosenRange;
-    int m_rangeGeneration = 0;
     bool m_scanInProgress = false;
     bool m_isPartial = false;
-    std::optional<QFuture<void>> m_loading;
-    int m_serial = 0;
-    int m_liveSerial = 0;
-    /// Recounts while the date band is dragged, at most every 0.1 s.
-    ThrottledCall m_rangeRecount;
-    /// Refreshes while a first scan adds items, at most every 2 s.
-    ThrottledCall m_liveRecount;
     int m_revision = 0;
     std::map<std::string, ChartStyle> m_drawnBeforeOverTime;
 

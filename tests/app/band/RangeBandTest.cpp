@@ -181,13 +181,13 @@ private slots:
         }
         const DateRange expected{std::nullopt, track.histogram().start->advanced(count - 37)};
         COMPARE_RANGE(b.model->filters().dateRange, std::optional<DateRange>(expected));
-        QVERIFY(b.model->dragging());
+        QVERIFY(b.model->counting().dragging());
         QVERIFY(b.band->resetButton().isVisible());
         QVERIFY(!b.model->chosenRange());
         QCOMPARE(b.live(), (RangeTrack::Slots{track.lowestSlot(), count - 37}));
 
         QTest::mouseRelease(b.band, Qt::LeftButton, {}, b.at(end - 36 * track.monthWidth()));
-        QVERIFY(!b.model->dragging());
+        QVERIFY(!b.model->counting().dragging());
         COMPARE_RANGE(b.model->chosenRange(), std::optional<DateRange>(expected));
         QTRY_VERIFY_WITH_TIMEOUT(b.model->countedRange() == expected, 20000);
         b.fixture.drain();
@@ -237,7 +237,7 @@ private slots:
         }
         QVERIFY(!b.model->filters().dateRange);
         QVERIFY(!b.model->chosenRange());
-        QVERIFY(!b.model->dragging());
+        QVERIFY(!b.model->counting().dragging());
         QCOMPARE(b.model->rangeCount(), b.model->photoCount());
         QCOMPARE(b.header(), b.allTime());
         QVERIFY(!b.band->resetButton().isVisible());
@@ -312,9 +312,9 @@ private slots:
         QCOMPARE(b.live(), (RangeTrack::Slots{27, count - 22}));
         QTest::mouseMove(b.band, b.at(b.track().slotStart(5)));
         QCOMPARE(b.live(), (RangeTrack::Slots{5, count - 22}));
-        QVERIFY(b.model->dragging());
+        QVERIFY(b.model->counting().dragging());
         QTest::mouseRelease(b.band, Qt::LeftButton, {}, b.at(b.track().slotStart(5)));
-        QVERIFY(!b.model->dragging());
+        QVERIFY(!b.model->counting().dragging());
         COMPARE_RANGE(b.model->chosenRange(), b.track().range({5, count - 22}));
     }
 
@@ -374,11 +374,11 @@ private slots:
         QCOMPARE(changes.count(), 5);
         QCOMPARE(settles.count(), 0);
         QVERIFY(b.band->settling());
-        QVERIFY(b.model->dragging());
+        QVERIFY(b.model->counting().dragging());
         QCOMPARE(b.live(), (RangeTrack::Slots{lowest + 5, count - 1}));
         QTRY_COMPARE(settles.count(), 1);
         COMPARE_RANGE(b.model->chosenRange(), b.model->filters().dateRange);
-        QVERIFY(!b.model->dragging());
+        QVERIFY(!b.model->counting().dragging());
 
         // Shift steps a year; the menu's arrows never see the keys.
         QTest::keyClick(&lower, Qt::Key_Right, Qt::ShiftModifier);
@@ -425,9 +425,9 @@ private slots:
         upper->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
         QCOMPARE(lower->text(QAccessible::Value), longLabel(start.advanced(track.lowestSlot() + 2)));
         QCOMPARE(upper->text(QAccessible::Value), longLabel(track.histogram().end->advanced(-1)));
-        QVERIFY(b.model->dragging());
+        QVERIFY(b.model->counting().dragging());
         QVERIFY(!b.model->chosenRange());
-        QTRY_VERIFY(!b.model->dragging());
+        QTRY_VERIFY(!b.model->counting().dragging());
         COMPARE_RANGE(b.model->chosenRange(), track.range({track.lowestSlot() + 2, track.count() - 2}));
 
         QStringList names{b.band->objectName()};

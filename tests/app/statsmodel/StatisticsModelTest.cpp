@@ -74,7 +74,7 @@ private slots:
         QVERIFY(model->brandOrder() == Statistics::brandOrder(*fixture.store));
         QCOMPARE(model->sourceCount(), std::int64_t{3});
         QVERIFY(model->staleForRange().empty());
-        QVERIFY(!model->fullLoadRunning());
+        QVERIFY(!model->counting().fullLoadRunning());
     }
 
     void secondLoadCountsNothing()
@@ -234,7 +234,7 @@ private slots:
         model->setRange(settled, true);
         if (loadBegun) {
             QVERIFY(test::deliverPosted() > 0);
-            QVERIFY(model->fullLoadRunning());
+            QVERIFY(model->counting().fullLoadRunning());
         }
         model->setRange(moved, false);
         fixture.drain();
@@ -244,7 +244,7 @@ private slots:
         model->setRange(moved, true);
         fixture.drain();
         QCOMPARE(model->countedRange(), moved.clamped(model->histogram()));
-        QVERIFY(!model->fullLoadRunning());
+        QVERIFY(!model->counting().fullLoadRunning());
     }
 
     void lensRecountForAnOlderRangeIsDropped()
@@ -292,10 +292,10 @@ private slots:
         model->setRange(months(2015, 1, 2018, 12), false);
         hold.release();
         fixture.drain();
-        QVERIFY(!model->fullLoadRunning());
+        QVERIFY(!model->counting().fullLoadRunning());
         model->setRange(months(2015, 1, 2018, 12), true);
         fixture.drain();
-        QVERIFY(!model->ahead().empty() || model->aheadOverTime());
+        QVERIFY(!model->counting().ahead().empty() || model->counting().aheadOverTime());
     }
 
     void oddStoresLoadWithoutTrouble_data()

@@ -1,10 +1,11 @@
 // Loading: the quick pass for the statistic on screen, then the full pass for everything else.
 #include "common/Background.h"
+#include "statsmodel/CountingScheduler.h"
 #include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 
-struct StatisticsModel::LoadNote {
+struct CountingScheduler::LoadNote {
     int serial = 0;
     int rangeGeneration = 0;
     bool rangeChanged = false;
@@ -15,7 +16,7 @@ struct StatisticsModel::LoadNote {
     bool brandOrderBeside = false; ///< the brand order is read beside the quick pass
 };
 
-QFuture<void> StatisticsModel::load()
+QFuture<void> CountingScheduler::load()
 {
     if (!m_loading) {
         m_loading = fullLoad(false);
@@ -23,29 +24,18 @@ QFuture<void> StatisticsModel::load()
     return *m_loading;
 }
 
-QFuture<void> StatisticsModel::fullLoad(bool rangeChanged)
+QFuture<void> CountingScheduler::fullLoad(bool rangeChanged)
 {
     Completion done;
     ++m_serial;
-    changed(Field::serial);
+    m_model.noteChanged(StatisticsField::serial);
     cancelAhead();
     m_fullLoadRunning = true;
     runLoad(m_serial, rangeChanged, done);
     return done.future();
 }
 
-std::set<std::string> StatisticsModel::overTimeSet() const
-{
-    std::set<std::string> ids;
-    for (const Statistic& statistic : Statistic::all()) {
-        if (!split(statistic) && storedChartStyle(statistic) == ChartStyle::overTime) {
-            ids.insert(statistic.id);
-        }
-    }
-    return ids;
-}
-
-void StatisticsModel::runLoad(int serial, bool rangeChanged, Completion done)
+void CountingScheduler::runLoad(int serial, bool rangeChanged, Completion done)
 {
     // A load that ends without applying clears the running flag unless a newer load owns it, so
     // the screen never stays loading and counting ahead is never held back for good.
@@ -58,10 +48,9 @@ void StatisticsModel::runLoad(int serial, bool rangeChanged, Completion done)
     // The load counts the range as it stands now: a range moved while the sources are read makes
     // it late, or its passes would put the moved range back.
     const int generation = m_rangeGeneration;
-    MediaStore* store = &m_store;
     Background::run(
         *m_environment.counting, this,
-        [store, sourceId = recordIdOf(m_selection)] {
+        [store = &m_model.store(), sourceId = recordIdOf(m_model.selection())] {
             return StatisticsCounting::selectionSourceIds(*store, sourceId);
         },
         [this, serial, generation, rangeChanged, done, end](const std::set<std::int64_t>& ids) {
@@ -71,7 +60,7 @@ void StatisticsModel::runLoad(int serial, bool rangeChanged, Completion done)
             }
             CountUpdate sources;
             sources.sourceIds = ids;
-            applyCounts(sources);
+            m_model.applyCounts(sources);
             auto note = std::make_shared<LoadNote>();
             note->serial = serial;
             note->rangeGeneration = generation;
@@ -82,12 +71,12 @@ void StatisticsModel::runLoad(int serial, bool rangeChanged, Completion done)
         });
 }
 
-bool StatisticsModel::loadIsLate(const LoadNote& note) const
+bool CountingScheduler::loadIsLate(const LoadNote& note) const
 {
     return m_serial != note.serial || m_rangeGeneration != note.rangeGeneration;
 }
 
-void StatisticsModel::endLoad(const LoadNote& note)
+void CountingScheduler::endLoad(const LoadNote& note)
 {
     if (m_serial == note.serial) {
         m_fullLoadRunning = false;
@@ -95,7 +84,7 @@ void StatisticsModel::endLoad(const LoadNote& note)
     note.done.finish();
 }
 
-void StatisticsModel::runPasses(const std::shared_ptr<LoadNote>& note)
+void CountingScheduler::runPasses(const std::shared_ptr<LoadNote>& note)
 {
     // Without a snapshot the brand order reads every item once: it is counted beside the quick pass,
     // and the two land as one change. From a snapshot the quick pass reads it itself.
@@ -117,7 +106,7 @@ void StatisticsModel::runPasses(const std::shared_ptr<LoadNote>& note)
         });
 }
 
-void StatisticsModel::quickPassCounted(const std::shared_ptr<LoadNote>& note)
+void CountingScheduler::quickPassCounted(const std::shared_ptr<LoadNote>& note)
 {
     if (!note->quick || (note->brandOrderBeside && !note->brandOrder)) {
         return;
@@ -128,9 +117,9 @@ void StatisticsModel::quickPassCounted(const std::shared_ptr<LoadNote>& note)
     }
     const Statistic& statistic = note->request.selected;
     // A lens chosen meanwhile leaves the narrowed statistic's counts to the lens count.
-    const bool fits = m_counts.filters().lens == note->request.filters.lens || !statistic.traits.narrowsByLens;
-    applyCounts(CountUpdate::quick(
-        *note->quick, note->brandOrder, statistic.id, fits ? std::optional(countChoices(statistic)) : std::nullopt));
+    const bool fits = m_model.filters().lens == note->request.filters.lens || !statistic.traits.narrowsByLens;
+    m_model.applyCounts(CountUpdate::quick(*note->quick, note->brandOrder, statistic.id,
+        fits ? std::optional(m_model.countChoices(statistic)) : std::nullopt));
     note->request.carryOver = carryOver();
     note->request.rangeChanged = note->rangeChanged && !note->request.beganEmpty;
     Background::run(
@@ -141,26 +130,26 @@ void StatisticsModel::quickPassCounted(const std::shared_ptr<LoadNote>& note)
                 return;
             }
             mergeLoaded(loaded, *note);
-            applyCounts(CountUpdate::loaded(loaded, m_counts.filters().lens.has_value()));
+            m_model.applyCounts(CountUpdate::loaded(loaded, m_model.filters().lens.has_value()));
             m_fullLoadRunning = false;
             countAhead();
             ensureOverTime(note->done);
         });
 }
 
-LoadedCounts StatisticsModel::carryOver() const
+LoadedCounts CountingScheduler::carryOver() const
 {
     LoadedCounts carried;
-    carried.allLenses = m_counts.lenses();
-    carried.lensBrands = m_counts.lensBrands();
-    carried.brandOrder = m_counts.brandOrder();
-    carried.sourceCount = m_counts.sourceCount();
-    carried.sourcesFailed = m_counts.sourcesReadFailed();
-    carried.coverage = m_counts.headerCoverage();
+    carried.allLenses = m_model.lenses();
+    carried.lensBrands = m_model.lensBrands();
+    carried.brandOrder = m_model.brandOrder();
+    carried.sourceCount = m_model.sourceCount();
+    carried.sourcesFailed = m_model.sourcesReadFailed();
+    carried.coverage = m_model.headerCoverage();
     return carried;
 }
 
-void StatisticsModel::mergeLoaded(LoadedCounts& loaded, const LoadNote& note) const
+void CountingScheduler::mergeLoaded(LoadedCounts& loaded, const LoadNote& note) const
 {
     auto copyEntry = [](const auto& from, auto& to, const std::string& id) {
         if (const auto found = from.find(id); found != from.end()) {
@@ -171,24 +160,22 @@ void StatisticsModel::mergeLoaded(LoadedCounts& loaded, const LoadNote& note) co
     };
     if (note.request.rangeChanged) {
         const std::string& id = note.request.selected.id;
-        copyEntry(m_counts.groups(), loaded.groups, id);
-        copyEntry(m_counts.countedBy(), loaded.countedBy, id);
-        copyEntry(m_counts.splitCounted(), loaded.splits, id);
-        copyEntry(m_counts.overTimeCounted(), loaded.overTimes, id);
+        copyEntry(m_model.groups(), loaded.groups, id);
+        copyEntry(m_model.countedBy(), loaded.countedBy, id);
+        copyEntry(m_model.splitCounted(), loaded.splits, id);
+        copyEntry(m_model.overTimeCounted(), loaded.overTimes, id);
     }
-    std::erase_if(loaded.splits, [&](const auto& entry) { return storedSplitId(entry.first) != entry.second.split; });
+    std::erase_if(
+        loaded.splits, [&](const auto& entry) { return m_model.storedSplitId(entry.first) != entry.second.split; });
     std::erase_if(loaded.overTimes, [&](const auto& entry) {
-        for (const Statistic& statistic : Statistic::all()) {
-            if (statistic.id == entry.first) {
-                return split(statistic) || storedChartStyle(statistic) != ChartStyle::overTime;
-            }
-        }
-        return true;
+        const Statistic* statistic = Statistic::byId(entry.first);
+        return statistic == nullptr || m_model.split(*statistic)
+               || m_model.storedChartStyle(*statistic) != ChartStyle::overTime;
     });
-    if (m_counts.filters().lens != note.request.filters.lens) {
+    if (m_model.filters().lens != note.request.filters.lens) {
         const std::string& narrowed = Statistic::narrowedByLens().id;
-        copyEntry(m_counts.groups(), loaded.groups, narrowed);
-        copyEntry(m_counts.countedBy(), loaded.countedBy, narrowed);
+        copyEntry(m_model.groups(), loaded.groups, narrowed);
+        copyEntry(m_model.countedBy(), loaded.countedBy, narrowed);
     }
 }
 
