@@ -32,10 +32,13 @@ LensRows::LensRows(StatisticsModel& model, QWidget* parent)
     setObjectName(QStringLiteral("lensPicker.rows"));
     // Taller than the list, the rows scroll.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    observe(this, &model, {&StatisticsModel::filtersChanged}, [this] { update(); });
-    observe(this, &model, {&StatisticsModel::lensesChanged}, [this] {
-        updateGeometry();
-        update();
+    connect(&model, &StatisticsModel::changed, this, [this](StatisticsModel::Fields changed) {
+        if (changed.testFlag(StatisticsModel::Field::lenses)) {
+            updateGeometry();
+        }
+        if (changed & (StatisticsModel::Field::lenses | StatisticsModel::Field::filters)) {
+            update();
+        }
     });
 }
 

@@ -77,8 +77,8 @@ StatisticsView::StatisticsView(StatisticsModel& model, Inputs inputs, ScreenShar
     column->addWidget(m_main, 1);
     auto* main = new QVBoxLayout(m_main);
     main->setContentsMargins(0, 0, 0, 0);
-    observe(this, &model, {&StatisticsModel::selectedChanged}, [this] {
-        clearHover();
+    observe(this, &model, &StatisticsModel::changed, StatisticsModel::Fields(StatisticsModel::Field::selected), [this] {
+        m_model.setHover({});
         m_selectionChanged = true;
     });
     observe(this, m_shown, {&ShownStatisticCache::changed}, [this] { shownChanged(); });
@@ -137,14 +137,6 @@ void StatisticsView::openSaveSheet()
 void StatisticsView::takeFocus()
 {
     setFocus(Qt::OtherFocusReason);
-}
-
-void StatisticsView::clearHover()
-{
-    m_model.setHoveredKey(std::nullopt);
-    m_model.setHoveredSegment(std::nullopt);
-    m_model.setHoveredColumn(std::nullopt);
-    m_model.setHoveredCellLine(std::nullopt);
 }
 
 void StatisticsView::shownChanged()

@@ -88,7 +88,6 @@ private:
 
     void shownChanged();
     void showMain(bool fade);
-    void clearHover();
 
     StatisticsModel& m_model;
     Inputs m_inputs;

@@ -16,7 +16,7 @@ void CountingScheduler::raiseLiveSerial()
 
 void CountingScheduler::setRange(std::optional<DateRange> range, bool settled)
 {
-    StatisticsModel::Change change(m_model);
+    StatisticsModel::Change change(m_model.m_changes);
     if (range) {
         range = range->clamped(m_model.histogram());
     }

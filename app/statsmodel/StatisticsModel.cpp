@@ -13,18 +13,6 @@
 
 namespace corvel {
 
-StatisticsModel::Change::Change(StatisticsModel& model) : m_model(model)
-{
-    ++m_model.m_changeDepth;
-}
-
-StatisticsModel::Change::~Change()
-{
-    if (--m_model.m_changeDepth == 0) {
-        m_model.flushChanges();
-    }
-}
-
 StatisticsModel::Instant StatisticsModel::continuousNow()
 {
     return Instant(std::chrono::duration_cast<Instant::duration>(ContinuousClock::now().time_since_epoch()));
@@ -60,75 +48,16 @@ StatisticsModel::StatisticsModel(MediaStore& store, SourceSelection selection, Q
     , m_selected(Statistic::all().front())
     , m_counts(photoCount, initialFilters(selection))
     , m_counting(std::make_unique<CountingScheduler>(*this, std::move(environment)))
+    , m_changes([this](Fields fields) { emit changed(fields); })
 {
     m_chosenRange = DateRangeMemory(m_choices).load(recordIdOf(selection));
 }
 
 StatisticsModel::~StatisticsModel() = default;
 
-bool StatisticsModel::affectsShown(Field which)
-{
-    switch (which) {
-    case Field::hoveredKey:
-    case Field::hoveredSegment:
-    case Field::hoveredColumn:
-    case Field::hoveredCellLine:
-    case Field::handleFocused:
-    case Field::lensListOpen:
-    case Field::splitListOpen:
-    case Field::savedListOpen:
-    case Field::isOnScreen:
-    case Field::serial:
-    case Field::liveSerial:
-    case Field::rangeGeneration:
-        return false;
-    default:
-        return true;
-    }
-}
-
-void StatisticsModel::changed(Field which)
-{
-    if (m_changeDepth > 0) {
-        m_pending.set(static_cast<std::size_t>(which));
-        return;
-    }
-    emitChanged(which);
-    if (affectsShown(which)) {
-        emit shownChanged();
-    }
-}
-
 void StatisticsModel::noteChanged(StatisticsFields fields)
 {
-    static constexpr std::pair<StatisticsField, Field> counted[] = {
-        {StatisticsField::photoCount, Field::photoCount},
-        {StatisticsField::filters, Field::filters},
-        {StatisticsField::splitCounted, Field::splitCounted},
-        {StatisticsField::overTimeCounted, Field::overTimeCounted},
-        {StatisticsField::groups, Field::groups},
-        {StatisticsField::countedBy, Field::countedBy},
-        {StatisticsField::lensBrands, Field::lensBrands},
-        {StatisticsField::brandOrder, Field::brandOrder},
-        {StatisticsField::histogram, Field::histogram},
-        {StatisticsField::rangeCount, Field::rangeCount},
-        {StatisticsField::countedRange, Field::countedRange},
-        {StatisticsField::staleForRange, Field::staleForRange},
-        {StatisticsField::sourceCount, Field::sourceCount},
-        {StatisticsField::sourcesReadFailed, Field::sourcesReadFailed},
-        {StatisticsField::headerCoverage, Field::headerCoverage},
-        {StatisticsField::lenses, Field::lenses},
-        {StatisticsField::lensCropFactor, Field::lensCropFactor},
-        {StatisticsField::serial, Field::serial},
-        {StatisticsField::liveSerial, Field::liveSerial},
-        {StatisticsField::rangeGeneration, Field::rangeGeneration},
-    };
-    Change change(*this);
-    for (const auto& [flag, field] : counted) {
-        if (fields.testFlag(flag)) {
-            changed(field);
-        }
-    }
+    m_changes.note(fields);
 }
 
 void StatisticsModel::applyCounts(const CountUpdate& update)
@@ -139,135 +68,6 @@ void StatisticsModel::applyCounts(const CountUpdate& update)
 CountUpdate::Choices StatisticsModel::countChoices(const Statistic& statistic) const
 {
     return {storedSplitId(statistic.id), chartStyle(statistic) == ChartStyle::overTime};
-}
-
-void StatisticsModel::flushChanges()
-{
-    const auto pending = m_pending;
-    m_pending.reset();
-    bool shown = false;
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (pending.test(i)) {
-            emitChanged(static_cast<Field>(i));
-            shown = shown || affectsShown(static_cast<Field>(i));
-        }
-    }
-    if (shown) {
-        emit shownChanged();
-    }
-}
-
-void StatisticsModel::emitChanged(Field which)
-{
-    switch (which) {
-    case Field::photoCount:
-        emit photoCountChanged();
-        return;
-    case Field::selected:
-        emit selectedChanged();
-        return;
-    case Field::hoveredKey:
-        emit hoveredKeyChanged();
-        return;
-    case Field::hoveredSegment:
-        emit hoveredSegmentChanged();
-        return;
-    case Field::hoveredColumn:
-        emit hoveredColumnChanged();
-        return;
-    case Field::hoveredCellLine:
-        emit hoveredCellLineChanged();
-        return;
-    case Field::handleFocused:
-        emit handleFocusedChanged();
-        return;
-    case Field::lensListOpen:
-        emit lensListOpenChanged();
-        return;
-    case Field::splitListOpen:
-        emit splitListOpenChanged();
-        return;
-    case Field::savedListOpen:
-        emit savedListOpenChanged();
-        return;
-    case Field::filters:
-        emit filtersChanged();
-        return;
-    case Field::splitCounted:
-        emit splitCountedChanged();
-        return;
-    case Field::overTimeCounted:
-        emit overTimeCountedChanged();
-        return;
-    case Field::isOnScreen:
-        emit isOnScreenChanged();
-        return;
-    case Field::chosenRange:
-        emit chosenRangeChanged();
-        return;
-    case Field::groups:
-        emit groupsChanged();
-        return;
-    case Field::countedBy:
-        emit countedByChanged();
-        return;
-    case Field::lensBrands:
-        emit lensBrandsChanged();
-        return;
-    case Field::brandOrder:
-        emit brandOrderChanged();
-        return;
-    case Field::histogram:
-        emit histogramChanged();
-        return;
-    case Field::rangeCount:
-        emit rangeCountChanged();
-        return;
-    case Field::countedRange:
-        emit countedRangeChanged();
-        return;
-    case Field::staleForRange:
-        emit staleForRangeChanged();
-        return;
-    case Field::rangeGeneration:
-        emit rangeGenerationChanged();
-        return;
-    case Field::scanInProgress:
-        emit scanInProgressChanged();
-        return;
-    case Field::isPartial:
-        emit isPartialChanged();
-        return;
-    case Field::sourceCount:
-        emit sourceCountChanged();
-        return;
-    case Field::sourcesReadFailed:
-        emit sourcesReadFailedChanged();
-        return;
-    case Field::headerCoverage:
-        emit headerCoverageChanged();
-        return;
-    case Field::lenses:
-        emit lensesChanged();
-        return;
-    case Field::serial:
-        emit serialChanged();
-        return;
-    case Field::liveSerial:
-        emit liveSerialChanged();
-        return;
-    case Field::lensCropFactor:
-        emit lensCropFactorChanged();
-        return;
-    case Field::revision:
-        emit revisionChanged();
-        return;
-    case Field::drawnBeforeOverTime:
-        emit drawnBeforeOverTimeChanged();
-        return;
-    case Field::count:
-        return;
-    }
 }
 
 // Selection ---------------------------------------------------------------------------------------------
@@ -286,24 +86,9 @@ void StatisticsModel::selectionChanged(const Statistic& previous)
     }
 }
 
-void StatisticsModel::setHoveredKey(const std::optional<std::string>& key)
+void StatisticsModel::setHover(const ChartHover& hover)
 {
-    assign(m_hoveredKey, key, Field::hoveredKey);
-}
-
-void StatisticsModel::setHoveredSegment(const std::optional<HoveredSegment>& segment)
-{
-    assign(m_hoveredSegment, segment, Field::hoveredSegment);
-}
-
-void StatisticsModel::setHoveredColumn(const std::optional<std::string>& column)
-{
-    assign(m_hoveredColumn, column, Field::hoveredColumn);
-}
-
-void StatisticsModel::setHoveredCellLine(const std::optional<std::string>& line)
-{
-    assign(m_hoveredCellLine, line, Field::hoveredCellLine);
+    assign(m_hover, hover, Field::hover);
 }
 
 void StatisticsModel::setHandleFocused(bool focused)
@@ -353,15 +138,15 @@ void StatisticsModel::setChartStyle(ChartStyle style, const Statistic& statistic
     if (std::find(statistic.charts.begin(), statistic.charts.end(), style) == statistic.charts.end()) {
         return;
     }
-    Change change(*this);
+    Change change(m_changes);
     const ChartStyle drawn = drawnChartStyle(statistic);
     if (style == ChartStyle::overTime && drawn != ChartStyle::overTime) {
         m_drawnBeforeOverTime[statistic.id] = drawn;
-        changed(Field::drawnBeforeOverTime);
+        noteChanged(Field::drawnBeforeOverTime);
     }
     m_choices.set(ChoiceKey::chartStyle(statistic.id), std::string(rawValue(style)));
     ++m_revision;
-    changed(Field::revision);
+    noteChanged(Field::revision);
     if (style == ChartStyle::overTime) {
         QTimer::singleShot(0, m_counting.get(), [this] { m_counting->ensureOverTimeCounts(); });
     }
@@ -399,7 +184,7 @@ std::map<std::string, Split> StatisticsModel::storedSplits() const
 
 void StatisticsModel::setSplit(const std::optional<Split>& chosen, const Statistic& statistic)
 {
-    Change change(*this);
+    Change change(m_changes);
     setSplitListOpen(false);
     if (chosen) {
         const std::vector<Split> offered = Split::offeredBy(statistic);
@@ -420,7 +205,7 @@ void StatisticsModel::setSplit(const std::optional<Split>& chosen, const Statist
         noteChanged(m_counts.dropSplit(statistic.id));
     }
     ++m_revision;
-    changed(Field::revision);
+    noteChanged(Field::revision);
     if (!chosen) {
         QTimer::singleShot(0, m_counting.get(), [this] { m_counting->ensureOverTimeCounts(); });
         return;

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "charts/ChartHover.h"
+#include "common/ChangeBatch.h"
 #include "common/Completion.h"
 #include "common/SourceSelection.h"
 #include "common/ThrottledCall.h"
@@ -51,6 +51,13 @@ class StatisticsModel : public QObject {
 
 public:
     using Instant = RefreshThrottle::Instant;
+    using Field = StatisticsField;
+    using Fields = StatisticsFields;
+    /// What the screen shows of the statistic: counts, choices, ranges, scan state; not the
+    /// pointer, focus or open lists, nor the counters of the work.
+    static constexpr Fields shownFields
+        = ~(Field::hover | Field::handleFocused | Field::lensListOpen | Field::splitListOpen | Field::savedListOpen
+            | Field::isOnScreen | Field::serial | Field::liveSerial | Field::rangeGeneration);
 
     using Environment = CountingEnvironment;
 
@@ -73,10 +80,12 @@ public:
     // Observed state ----------------------------------------------------------------------------------
     std::int64_t photoCount() const { return m_counts.photoCount(); }
     const Statistic& selected() const { return m_selected; }
-    const std::optional<std::string>& hoveredKey() const { return m_hoveredKey; }
-    const std::optional<HoveredSegment>& hoveredSegment() const { return m_hoveredSegment; }
-    const std::optional<std::string>& hoveredColumn() const { return m_hoveredColumn; }
-    const std::optional<std::string>& hoveredCellLine() const { return m_hoveredCellLine; }
+    /// What lies under the pointer: one value, so that one pointer move is one change.
+    const ChartHover& hover() const { return m_hover; }
+    const std::optional<std::string>& hoveredKey() const { return m_hover.key; }
+    const std::optional<HoveredSegment>& hoveredSegment() const { return m_hover.segment; }
+    const std::optional<std::string>& hoveredColumn() const { return m_hover.column; }
+    const std::optional<std::string>& hoveredCellLine() const { return m_hover.cellLine; }
     bool handleFocused() const { return m_handleFocused; }
     bool lensListOpen() const { return m_lensListOpen; }
     bool splitListOpen() const { return m_splitListOpen; }
@@ -115,10 +124,7 @@ public:
 
     // Selection and view choices -----------------------------------------------------------------------
     void setSelected(const Statistic& statistic);
-    void setHoveredKey(const std::optional<std::string>& key);
-    void setHoveredSegment(const std::optional<HoveredSegment>& segment);
-    void setHoveredColumn(const std::optional<std::string>& column);
-    void setHoveredCellLine(const std::optional<std::string>& line);
+    void setHover(const ChartHover& hover);
     void setHandleFocused(bool focused);
     void setLensListOpen(bool open);
     void setSplitListOpen(bool open);
@@ -173,97 +179,11 @@ public:
     bool canSaveView(const SavedViews& saved) const;
 
 signals:
-    void photoCountChanged();
-    void selectedChanged();
-    void hoveredKeyChanged();
-    void hoveredSegmentChanged();
-    void hoveredColumnChanged();
-    void hoveredCellLineChanged();
-    void handleFocusedChanged();
-    void lensListOpenChanged();
-    void splitListOpenChanged();
-    void savedListOpenChanged();
-    void filtersChanged();
-    void splitCountedChanged();
-    void overTimeCountedChanged();
-    void isOnScreenChanged();
-    void chosenRangeChanged();
-    void groupsChanged();
-    void countedByChanged();
-    void lensBrandsChanged();
-    void brandOrderChanged();
-    void histogramChanged();
-    void rangeCountChanged();
-    void countedRangeChanged();
-    void staleForRangeChanged();
-    void rangeGenerationChanged();
-    void scanInProgressChanged();
-    void isPartialChanged();
-    void sourceCountChanged();
-    void sourcesReadFailedChanged();
-    void headerCoverageChanged();
-    void lensesChanged();
-    void serialChanged();
-    void liveSerialChanged();
-    void lensCropFactorChanged();
-    void revisionChanged();
-    void drawnBeforeOverTimeChanged();
-    /// Once after every change of what the screen shows of the statistic: counts, choices, ranges,
-    /// scan state; not hover, focus or open lists. Follows the changes' own signals.
-    void shownChanged();
+    /// Once after every outermost change, with every field it changed.
+    void changed(corvel::StatisticsFields fields);
 
 private:
-    enum class Field {
-        photoCount,
-        selected,
-        hoveredKey,
-        hoveredSegment,
-        hoveredColumn,
-        hoveredCellLine,
-        handleFocused,
-        lensListOpen,
-        splitListOpen,
-        savedListOpen,
-        filters,
-        splitCounted,
-        overTimeCounted,
-        isOnScreen,
-        chosenRange,
-        groups,
-        countedBy,
-        lensBrands,
-        brandOrder,
-        histogram,
-        rangeCount,
-        countedRange,
-        staleForRange,
-        rangeGeneration,
-        scanInProgress,
-        isPartial,
-        sourceCount,
-        sourcesReadFailed,
-        headerCoverage,
-        lenses,
-        serial,
-        liveSerial,
-        lensCropFactor,
-        revision,
-        drawnBeforeOverTime,
-        count
-    };
-
-    /// Holds back the change signals until the outermost change ends, so that a reader never sees
-    /// half of an applied result.
-    class Change {
-    public:
-        explicit Change(StatisticsModel& model);
-        ~Change();
-        Change(const Change&) = delete;
-        Change& operator=(const Change&) = delete;
-
-    private:
-        StatisticsModel& m_model;
-    };
+    using Change = ChangeBatch<StatisticsFields>::Scope;
 
     template <typename T> void assign(T& field, T value, Field which)
     {
@@ -271,16 +191,12 @@ private:
             return;
         }
         field = std::move(value);
-        changed(which);
+        noteChanged(which);
     }
-    void changed(Field which);
     void noteChanged(StatisticsFields fields);
     /// Takes in one count result, as one change.
     void applyCounts(const CountUpdate& update);
     CountUpdate::Choices countChoices(const Statistic& statistic) const;
-    void emitChanged(Field which);
-    static bool affectsShown(Field which);
-    void flushChanges();
 
     void selectionChanged(const Statistic& previous);
     void keepRangeForLoad(const std::optional<DateRange>& range);
@@ -298,10 +214,7 @@ private:
     StoredChoices& m_choices;
 
     Statistic m_selected;
-    std::optional<std::string> m_hoveredKey;
-    std::optional<HoveredSegment> m_hoveredSegment;
-    std::optional<std::string> m_hoveredColumn;
-    std::optional<std::string> m_hoveredCellLine;
+    ChartHover m_hover;
     bool m_handleFocused = false;
     bool m_lensListOpen = false;
     bool m_splitListOpen = false;
@@ -315,8 +228,7 @@ private:
     int m_revision = 0;
     std::map<std::string, ChartStyle> m_drawnBeforeOverTime;
 
-    int m_changeDepth = 0;
-    std::bitset<static_cast<std::size_t>(Field::count)> m_pending;
+    ChangeBatch<StatisticsFields> m_changes;
 };
 
 } // namespace corvel

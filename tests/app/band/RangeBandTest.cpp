@@ -264,8 +264,11 @@ private slots:
         const int count = b.track().count();
         b.narrow({24, count - 25});
         std::vector<std::optional<DateRange>> settled;
-        QObject::connect(b.model.get(), &StatisticsModel::chosenRangeChanged, b.band,
-            [&] { settled.push_back(b.model->chosenRange()); });
+        QObject::connect(b.model.get(), &StatisticsModel::changed, b.band, [&](StatisticsFields changed) {
+            if (changed.testFlag(StatisticsField::chosenRange)) {
+                settled.push_back(b.model->chosenRange());
+            }
+        });
 
         const QPoint beside = b.at(b.middleOf(10));
         if (throughTheWindow) {
@@ -365,8 +368,8 @@ private slots:
         const int lowest = b.track().lowestSlot();
         RangeHandle& lower = b.band->handle(BandHandle::lower);
         lower.setFocus(Qt::TabFocusReason);
-        QSignalSpy changes(b.model.get(), &StatisticsModel::filtersChanged);
-        QSignalSpy settles(b.model.get(), &StatisticsModel::chosenRangeChanged);
+        FieldSpy changes(*b.model, StatisticsField::filters);
+        FieldSpy settles(*b.model, StatisticsField::chosenRange);
 
         for (int press = 0; press < 5; ++press) {
             QTest::keyClick(&lower, Qt::Key_Right);

@@ -141,7 +141,7 @@ private slots:
         auto model = fixture.model(std::nullopt);
         const Statistic& cameras = statistic("cameras");
         model->setSelected(cameras);
-        QSignalSpy revisions(model.get(), &StatisticsModel::revisionChanged);
+        FieldSpy revisions(*model, StatisticsField::revision);
 
         model->setChartStyle(ChartStyle::pie, statistic("years"));
         QCOMPARE(revisions.count(), 0);
@@ -172,7 +172,7 @@ private slots:
     {
         StatisticsFixture fixture;
         auto model = fixture.model(std::nullopt);
-        QSignalSpy selected(model.get(), &StatisticsModel::selectedChanged);
+        FieldSpy selected(*model, StatisticsField::selected);
         model->setSelected(Statistic::all().front());
         QCOMPARE(selected.count(), 0);
         model->setSelected(statistic("lenses"));

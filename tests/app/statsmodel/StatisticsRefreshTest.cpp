@@ -34,7 +34,7 @@ private slots:
         StatisticsFixture fixture;
         auto model = fixture.model(fixture.addSynthetic(1, 3000));
         fixture.loaded(*model);
-        QSignalSpy recounts(model.get(), &StatisticsModel::liveSerialChanged);
+        FieldSpy recounts(*model, StatisticsField::liveSerial);
 
         model->setRange(years(2010, 2020), false);
         fixture.drain();
@@ -127,7 +127,7 @@ private slots:
         StatisticsFixture fixture;
         auto model = fixture.model(fixture.addSynthetic(3, 500));
         fixture.loaded(*model);
-        QSignalSpy refreshes(model.get(), &StatisticsModel::liveSerialChanged);
+        FieldSpy refreshes(*model, StatisticsField::liveSerial);
         const auto started = fixture.now;
         model->scheduleLiveRefresh();
         fixture.drain();
