@@ -21,6 +21,7 @@
 #include "statistics/ShareImageButton.h"
 #include "statistics/SplitLegend.h"
 #include "statistics/SplitPicker.h"
+#include "statistics/StatisticsWording.h"
 #include "statsmodel/ShownStatistic.h"
 #include "statsmodel/StatisticsModel.h"
 #include "widgets/PlainLabel.h"
@@ -175,7 +176,8 @@ void ChartPanel::showChart(const ShownStatistic& shown)
     const Statistic statistic = m_model.shownStatistic(shown.selected);
     if (shown.summary && shown.summary->summary.total == 0) {
         m_chart->setPainter(nullptr);
-        m_empty->setMessage(QString::fromStdString(m_model.emptyMessage(statistic, shown.summary->summary)),
+        m_empty->setMessage(
+            QString::fromStdString(StatisticsWording::emptyMessage(m_model, statistic, shown.summary->summary)),
             m_model.filters().dateRange.has_value());
         m_area->setCurrentWidget(m_empty);
         return;

@@ -168,8 +168,6 @@ public:
     std::optional<SplitSummary> splitSummary(const Statistic& statistic) const;
     std::optional<OverTimeSummary> overTimeSummary(const Statistic& statistic) const;
     std::optional<ShareCard> shareCard() const;
-    std::string emptyMessage(const Statistic& statistic, const std::optional<StatisticSummary>& summary) const;
-    std::optional<std::string> coverageNote(const Statistic& statistic) const;
     std::optional<std::int64_t> undatedOutsideRange() const;
 
     // Menu queries -----------------------------------------------------------------------------------------------

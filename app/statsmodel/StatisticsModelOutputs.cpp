@@ -1,5 +1,4 @@
 // What the statistics screen, the menu and the share card draw, computed from the counts on hand.
-#include "stats/NumberText.h"
 #include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
@@ -116,60 +115,6 @@ std::optional<ShareCard> StatisticsModel::shareCard() const
     input.split = split ? std::optional<Split>(split->split) : std::nullopt;
     input.style = drawnChartStyle(m_selected);
     return ShareCard(input);
-}
-
-std::string StatisticsModel::emptyMessage(
-    const Statistic& statistic, const std::optional<StatisticSummary>& summary) const
-{
-    const bool lensChosen = m_counts.filters().lens && statistic.traits.narrowsByLens;
-    const bool emptyRange = summary && m_counts.filters().dateRange && summary->total + summary->unknown == 0
-                            && m_counts.sourceCount() > 0 && !m_scanInProgress;
-    if (emptyRange && lensChosen) {
-        return "No photos with this lens in this range.";
-    }
-    if (emptyRange && statistic.traits.phonesOnly && m_counts.rangeCount() > 0) {
-        return "None of the photos in this range were taken with a phone.";
-    }
-    if (emptyRange) {
-        return "No photos in this range";
-    }
-    if (m_counts.sourcesReadFailed()) {
-        return "Corvel could not read its list of sources, so nothing is counted. Nothing was changed; "
-               "go back to the sources and open the statistics again.";
-    }
-    if (m_counts.sourceCount() == 0) {
-        return "No source yet. Add a Lightroom library, Apple Photos or a folder on the sources screen.";
-    }
-    if (m_scanInProgress) {
-        return "Still scanning. This chart fills in when the scan has read the photos.";
-    }
-    if (lensChosen) {
-        return "No photos with this lens have a focal length.";
-    }
-    if (statistic.traits.phonesOnly) {
-        return "No photos here were taken with a phone.";
-    }
-    return "None of these photos records " + statistic.traits.missingNoun + ".";
-}
-
-std::optional<std::string> StatisticsModel::coverageNote(const Statistic& statistic) const
-{
-    if (!m_counts.headerCoverage() || !statistic.traits.needsCameraDetails) {
-        return std::nullopt;
-    }
-    const HeaderCoverage& coverage = *m_counts.headerCoverage();
-    if (coverage.pending + coverage.notLocal + coverage.failed <= 0) {
-        return std::nullopt;
-    }
-    std::string note = "Apple Photos camera details for " + NumberText::count(coverage.withCameraDetails()) + " of "
-                       + NumberText::count(coverage.total()) + " photos";
-    if (coverage.notLocal > 0) {
-        note += " · " + NumberText::count(coverage.notLocal) + " are in iCloud and not read yet";
-    }
-    if (coverage.pending > 0) {
-        note += " · still reading";
-    }
-    return note;
 }
 
 std::optional<std::int64_t> StatisticsModel::undatedOutsideRange() const

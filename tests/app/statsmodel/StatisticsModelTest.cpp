@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "statistics/StatisticsWording.h"
 #include "stats/DateRangeMemory.h"
 #include "stats/Measure.h"
 #include "stats/Statistics.h"
@@ -347,7 +348,9 @@ private slots:
         }
         const auto brands = model->summary(statistic("brands"));
         if (!message.isEmpty()) {
-            QCOMPARE(QString::fromStdString(model->emptyMessage(statistic("brands"), brands->summary)), message);
+            QCOMPARE(
+                QString::fromStdString(StatisticsWording::emptyMessage(*model, statistic("brands"), brands->summary)),
+                message);
             QVERIFY(!model->shareCard());
         }
         if (store == 4) {
