@@ -568,6 +568,7 @@ private slots:
         StatisticsModel model(*fixture.store, SourceSelection(SourceRecordId{sample}), QStringLiteral("Sample"), true,
             fixture.store->itemCount(sample, MediaKind::photo), fixture.defaults, fixture.environment());
         StatisticsView view(model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing());
+        model.load();
         QVERIFY(test::showWindow(view, QSize(1280, 820)));
         QVERIFY(QTest::qWaitForWindowActive(&view));
         QVERIFY(QTest::qWaitFor([&] {

@@ -27,6 +27,7 @@ struct Screen {
 
     Screen()
     {
+        model.load();
         view.resize(1280, 820);
         view.show();
     }
