@@ -86,7 +86,7 @@ private slots:
         loaded.splits = store.splitCounted();
         loaded.overTimes = store.overTimeCounted();
         loaded.photoCount = 10;
-        loaded.rangeCount = 4;
+        loaded.rangeCount = 7;
         QCOMPARE(store.apply(CountUpdate::loaded(loaded, false)), StatisticsFields(StatisticsField::rangeCount));
         QCOMPARE(store.apply(CountUpdate::loaded(loaded, false)), StatisticsFields());
 
