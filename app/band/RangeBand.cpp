@@ -55,9 +55,9 @@ RangeBand::RangeBand(
         connect(handle, &RangeHandle::escaped, this, [this, which] { escape(which); });
         connect(handle, &RangeHandle::focusMoved, this, &RangeBand::focusMoved);
     }
-    observe(this, &m_model,
-        {&StatisticsModel::filtersChanged, &StatisticsModel::histogramChanged, &StatisticsModel::countedRangeChanged,
-            &StatisticsModel::rangeCountChanged, &StatisticsModel::isPartialChanged},
+    using Field = StatisticsModel::Field;
+    observe(this, &m_model, &StatisticsModel::changed,
+        Field::filters | Field::histogram | Field::countedRange | Field::rangeCount | Field::isPartial,
         [this] { refresh(); });
     refresh();
 }

@@ -21,6 +21,7 @@
 #include "statistics/ShareImageButton.h"
 #include "statistics/SplitLegend.h"
 #include "statistics/SplitPicker.h"
+#include "statistics/StatisticsWording.h"
 #include "statsmodel/ShownStatistic.h"
 #include "statsmodel/StatisticsModel.h"
 #include "widgets/PlainLabel.h"
@@ -80,9 +81,7 @@ ChartPanel::ChartPanel(
 
     m_chart->setHoverHandler([this](const ChartHover& hover) { writeHover(hover); });
     observe(this, &shown, {&ShownStatisticCache::changed}, [this] { rebuild(); });
-    observe(this, &model,
-        {&StatisticsModel::hoveredKeyChanged, &StatisticsModel::hoveredSegmentChanged,
-            &StatisticsModel::hoveredColumnChanged, &StatisticsModel::hoveredCellLineChanged},
+    observe(this, &model, &StatisticsModel::changed, StatisticsModel::Fields(StatisticsModel::Field::hover),
         [this] { showHover(); });
     rebuild();
 }
@@ -123,7 +122,7 @@ ChartInput ChartPanel::chartInput(const StatisticsModel& model, const ShownStati
     }
     // A key coloured in both keeps its chart colour.
     input.colors = mergeColorMaps(shown.chartColors, shown.listColors);
-    input.hover = {model.hoveredKey(), model.hoveredSegment(), model.hoveredColumn(), model.hoveredCellLine()};
+    input.hover = model.hover();
     input.lensCropFactor = model.lensCropFactor();
     input.lensPicked = input.statistic.traits.narrowsByLens && model.filters().lens.has_value();
     input.axisLabels = axisLabels;
@@ -177,7 +176,8 @@ void ChartPanel::showChart(const ShownStatistic& shown)
     const Statistic statistic = m_model.shownStatistic(shown.selected);
     if (shown.summary && shown.summary->summary.total == 0) {
         m_chart->setPainter(nullptr);
-        m_empty->setMessage(QString::fromStdString(m_model.emptyMessage(statistic, shown.summary->summary)),
+        m_empty->setMessage(
+            QString::fromStdString(StatisticsWording::emptyMessage(m_model, statistic, shown.summary->summary)),
             m_model.filters().dateRange.has_value());
         m_area->setCurrentWidget(m_empty);
         return;
@@ -193,18 +193,14 @@ void ChartPanel::showChart(const ShownStatistic& shown)
 
 void ChartPanel::showHover()
 {
-    m_chart->setHover(
-        {m_model.hoveredKey(), m_model.hoveredSegment(), m_model.hoveredColumn(), m_model.hoveredCellLine()});
+    m_chart->setHover(m_model.hover());
     const ShownStatistic& shown = m_shown.value();
     m_readout->setRow(shown.summary ? hoveredRow(shown.summary->summary, m_model.hoveredKey()) : std::nullopt);
 }
 
 void ChartPanel::writeHover(const ChartHover& hover)
 {
-    m_model.setHoveredKey(hover.key);
-    m_model.setHoveredSegment(hover.segment);
-    m_model.setHoveredColumn(hover.column);
-    m_model.setHoveredCellLine(hover.cellLine);
+    m_model.setHover(hover);
 }
 
 void ChartPanel::paintEvent(QPaintEvent*)

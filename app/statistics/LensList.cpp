@@ -16,7 +16,8 @@ LensList::LensList(StatisticsModel& model, QWidget* anchor)
     m_rows->setObjectName(QStringLiteral("lensPicker.rows"));
     setContent(m_rows);
     connect(m_rows, &PopoverRows::clicked, this, [this](int row) { choose(row); });
-    observe(this, &model, {&StatisticsModel::filtersChanged, &StatisticsModel::lensesChanged}, [this] { refresh(); });
+    observe(this, &model, &StatisticsModel::changed, StatisticsModel::Field::lenses | StatisticsModel::Field::filters,
+        [this] { refresh(); });
     refresh();
 }
 

@@ -94,8 +94,8 @@ LensPicker::LensPicker(StatisticsModel& model, QWidget* parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_button);
     connect(m_button, &QAbstractButton::clicked, this, [this] { m_model.setLensListOpen(!m_model.lensListOpen()); });
-    observe(this, &model,
-        {&StatisticsModel::filtersChanged, &StatisticsModel::lensListOpenChanged, &StatisticsModel::lensesChanged},
+    using Field = StatisticsModel::Field;
+    observe(this, &model, &StatisticsModel::changed, Field::filters | Field::lensListOpen | Field::lenses,
         [this] { follow(); });
     follow();
 }

@@ -34,9 +34,7 @@ ListRows::ListRows(StatisticsModel& model, QWidget* parent) : QWidget(parent), m
     AccessibleParts::install();
     setObjectName(QStringLiteral("statistics.rows"));
     setMouseTracking(true);
-    observe(this, &model,
-        {&StatisticsModel::hoveredKeyChanged, &StatisticsModel::hoveredSegmentChanged,
-            &StatisticsModel::hoveredCellLineChanged},
+    observe(this, &model, &StatisticsModel::changed, StatisticsModel::Fields(StatisticsModel::Field::hover),
         [this] { hoverChanged(); });
 }
 
@@ -207,21 +205,14 @@ void ListRows::resizeEvent(QResizeEvent* event)
 
 void ListRows::enter(int index)
 {
-    m_model.setHoveredSegment(std::nullopt);
-    m_model.setHoveredColumn(std::nullopt);
-    m_model.setHoveredCellLine(std::nullopt);
-    m_model.setHoveredKey(m_content.rows.at(static_cast<std::size_t>(index)).key);
+    m_model.setHover({m_content.rows.at(static_cast<std::size_t>(index)).key, {}, {}, {}});
 }
 
 void ListRows::leave(int index)
 {
-    m_model.setHoveredSegment(std::nullopt);
-    m_model.setHoveredColumn(std::nullopt);
-    m_model.setHoveredCellLine(std::nullopt);
     // A neighbour entered first keeps its key.
-    if (m_model.hoveredKey() == m_content.rows.at(static_cast<std::size_t>(index)).key) {
-        m_model.setHoveredKey(std::nullopt);
-    }
+    const bool own = m_model.hoveredKey() == m_content.rows.at(static_cast<std::size_t>(index)).key;
+    m_model.setHover({own ? std::nullopt : m_model.hoveredKey(), {}, {}, {}});
 }
 
 void ListRows::mouseMoveEvent(QMouseEvent* event)
@@ -230,12 +221,12 @@ void ListRows::mouseMoveEvent(QMouseEvent* event)
     if (index == m_pointer) {
         return;
     }
-    if (m_pointer >= 0 && m_pointer < rowCount()) {
-        leave(m_pointer);
-    }
-    m_pointer = index;
+    // Entering a row says all that leaving the last one would: one move is one change.
+    const int left = std::exchange(m_pointer, index);
     if (index >= 0) {
         enter(index);
+    } else if (left >= 0 && left < rowCount()) {
+        leave(left);
     }
 }
 

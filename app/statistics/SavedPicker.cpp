@@ -49,8 +49,9 @@ SavedPicker::SavedPicker(StatisticsModel& model, SavedViewList& list, const Acce
     setToolTip(TextFit::plainToolTip(QStringLiteral("Open a saved view, or save this one")));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] { m_model.setSavedListOpen(!m_model.savedListOpen()); });
-    observe(this, &model, {&StatisticsModel::savedListOpenChanged}, [this] { follow(); });
-    observe(this, &model, {&StatisticsModel::shownChanged}, [this] {
+    observe(this, &model, &StatisticsModel::changed, StatisticsModel::Fields(StatisticsModel::Field::savedListOpen),
+        [this] { follow(); });
+    observe(this, &model, &StatisticsModel::changed, StatisticsModel::shownFields, [this] {
         if (m_panel) {
             m_panel->refresh();
         }

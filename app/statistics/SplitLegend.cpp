@@ -79,16 +79,15 @@ void SplitLegend::pointAt(const std::optional<std::string>& series)
     }
     // Leaving an entry clears the hover only while it is still this entry's: another entry or a
     // bar may have taken it meanwhile.
-    if (m_entered) {
-        const auto& hovered = m_model.hoveredSegment();
-        if (hovered && hovered->series == *m_entered) {
-            m_model.setHoveredSegment(std::nullopt);
-        }
+    ChartHover hover = m_model.hover();
+    if (m_entered && hover.segment && hover.segment->series == *m_entered) {
+        hover.segment.reset();
     }
     m_entered = series;
     if (series) {
-        m_model.setHoveredSegment(HoveredSegment{*series, std::nullopt});
+        hover.segment = HoveredSegment{*series, std::nullopt};
     }
+    m_model.setHover(hover);
 }
 
 int SplitLegend::accessiblePartCount() const

@@ -25,8 +25,9 @@ SplitPicker::SplitPicker(StatisticsModel& model, QWidget* parent)
 {
     setInk(Palette::darkText);
     setToolTip(TextFit::plainToolTip(QStringLiteral("Divide each bar by a second dimension")));
-    observe(this, &model, {&StatisticsModel::shownChanged}, [this] { refresh(); });
-    observe(this, &model, {&StatisticsModel::splitListOpenChanged}, [this] { followOpenFlag(); });
+    observe(this, &model, &StatisticsModel::changed, StatisticsModel::shownFields, [this] { refresh(); });
+    observe(this, &model, &StatisticsModel::changed, StatisticsModel::Fields(StatisticsModel::Field::splitListOpen),
+        [this] { followOpenFlag(); });
     refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "statistics/ListNotes.h"
 #include "statistics/ListReadout.h"
 #include "statistics/ListRows.h"
+#include "statistics/StatisticsWording.h"
 #include "statsmodel/ShownStatistic.h"
 #include "statsmodel/StatisticsModel.h"
 
@@ -86,7 +87,7 @@ void StatisticList::refresh()
     m_headline->setAccent(m_shown.accent().color());
 
     ListNotes::Content notes;
-    if (const auto coverage = m_model.coverageNote(statistic)) {
+    if (const auto coverage = StatisticsWording::coverageNote(m_model, statistic)) {
         notes.coverage = QString::fromStdString(*coverage);
         const auto& header = m_model.headerCoverage();
         if (m_addICloudDetails && header && header->notLocal > 0) {

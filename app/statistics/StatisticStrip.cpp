@@ -101,7 +101,8 @@ StatisticStrip::StatisticStrip(
     }
     row->addStretch(1);
     row->addWidget(trailing);
-    observe(this, &model, {&StatisticsModel::selectedChanged}, [this] { refresh(); });
+    observe(this, &model, &StatisticsModel::changed, StatisticsModel::Fields(StatisticsModel::Field::selected),
+        [this] { refresh(); });
     observe(this, &shown, {&ShownStatisticCache::changed}, [this] { refresh(); });
     refresh();
 }

@@ -57,7 +57,8 @@ StatisticsHeader::StatisticsHeader(
     row->addStretch(1);
     row->addWidget(m_count, 0, Qt::AlignVCenter);
     const auto refresh = [this] { m_count->setText(photoCountText(m_model.photoCount(), m_model.isPartial())); };
-    observe(this, &model, {&StatisticsModel::photoCountChanged, &StatisticsModel::isPartialChanged}, refresh);
+    observe(this, &model, &StatisticsModel::changed,
+        StatisticsModel::Field::photoCount | StatisticsModel::Field::isPartial, refresh);
     refresh();
 }
 

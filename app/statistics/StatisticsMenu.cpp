@@ -124,10 +124,10 @@ void StatisticsMenu::setCommands(std::optional<StatisticsCommands> commands)
     m_commands = std::move(commands);
     if (StatisticsModel* shown = model()) {
         m_binding = new QObject(this);
-        observe(m_binding, shown,
-            {&StatisticsModel::shownChanged, &StatisticsModel::handleFocusedChanged,
-                &StatisticsModel::lensListOpenChanged, &StatisticsModel::splitListOpenChanged,
-                &StatisticsModel::savedListOpenChanged},
+        using Field = StatisticsModel::Field;
+        observe(m_binding, shown, &StatisticsModel::changed,
+            StatisticsModel::shownFields | Field::handleFocused | Field::lensListOpen | Field::splitListOpen
+                | Field::savedListOpen,
             [this] { update(); });
         connect(shown, &QObject::destroyed, m_binding, [this] { setCommands(std::nullopt); });
     }

@@ -8,7 +8,6 @@
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "band/RangeBand.h"
-#include "common/Background.h"
 #include "common/Observe.h"
 #include "statistics/MainRow.h"
 #include "statistics/SavedPicker.h"
@@ -63,6 +62,7 @@ StatisticsView::StatisticsView(StatisticsModel& model, Inputs inputs, ScreenShar
           },
           this))
     , m_main(new QWidget(this))
+    , m_shownSelection(model.selected())
 {
     setObjectName(QStringLiteral("statistics.screen"));
     setFocusPolicy(Qt::StrongFocus);
@@ -77,10 +77,8 @@ StatisticsView::StatisticsView(StatisticsModel& model, Inputs inputs, ScreenShar
     column->addWidget(m_main, 1);
     auto* main = new QVBoxLayout(m_main);
     main->setContentsMargins(0, 0, 0, 0);
-    observe(this, &model, {&StatisticsModel::selectedChanged}, [this] {
-        clearHover();
-        m_selectionChanged = true;
-    });
+    observe(this, &model, &StatisticsModel::changed, StatisticsModel::Fields(StatisticsModel::Field::selected),
+        [this] { m_model.setHover({}); });
     observe(this, m_shown, {&ShownStatisticCache::changed}, [this] { shownChanged(); });
     showMain(false);
 }
@@ -139,17 +137,10 @@ void StatisticsView::takeFocus()
     setFocus(Qt::OtherFocusReason);
 }
 
-void StatisticsView::clearHover()
-{
-    m_model.setHoveredKey(std::nullopt);
-    m_model.setHoveredSegment(std::nullopt);
-    m_model.setHoveredColumn(std::nullopt);
-    m_model.setHoveredCellLine(std::nullopt);
-}
-
 void StatisticsView::shownChanged()
 {
-    const bool fade = std::exchange(m_selectionChanged, false);
+    // A new statistic fades in; new counts of the same one replace it at once.
+    const bool fade = std::exchange(m_shownSelection, m_model.selected()) != m_model.selected();
     const bool counted = m_shown->value().summary.has_value();
     const bool current = counted ? m_mainRow && m_mainRow->statistic() == m_model.selected() : bool(m_counting);
     if (fade || !current) {
@@ -188,7 +179,6 @@ void StatisticsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     takeFocus();
-    Background::whenFinished(m_model.load(), this, [this] { m_model.ensureSplitCounts(); });
 }
 
 void StatisticsView::keyPressEvent(QKeyEvent* event)

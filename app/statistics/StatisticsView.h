@@ -9,6 +9,7 @@
 #include "appearance/AccentColors.h"
 #include "library/ScanActivity.h"
 #include "statistics/StatisticsSheets.h"
+#include "stats/Statistic.h"
 
 namespace corvel {
 
@@ -24,9 +25,8 @@ class TextLine;
 
 /// The statistics screen of one source, or of all sources: the header, the strip of statistics,
 /// a progress line while work runs, the date band and the main row of ranked list and chart. Made
-/// for one model and replaced with it; it counts nothing, but starts the model's loading when
-/// shown. Escape closes an open list or else goes back; arrow keys that reach it are taken, so
-/// that they go nowhere else.
+/// for one model and replaced with it; it counts nothing and shows what its model has counted. Escape closes an open
+/// list or else goes back; arrow keys that reach it are taken, so that they go nowhere else.
 class StatisticsView : public QWidget {
     Q_OBJECT
 
@@ -88,7 +88,6 @@ private:
 
     void shownChanged();
     void showMain(bool fade);
-    void clearHover();
 
     StatisticsModel& m_model;
     Inputs m_inputs;
@@ -104,7 +103,8 @@ private:
     QWidget* m_main;
     QPointer<MainRow> m_mainRow;
     QPointer<TextLine> m_counting;
-    bool m_selectionChanged = false;
+    /// The statistic the main row was last made for.
+    Statistic m_shownSelection;
 };
 
 } // namespace corvel

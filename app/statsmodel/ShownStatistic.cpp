@@ -24,7 +24,7 @@ ShownStatisticCache::ShownStatisticCache(const StatisticsModel& model, AccentCol
     , m_model(model)
     , m_accent(accent)
 {
-    observe(this, &model, {&StatisticsModel::shownChanged}, [this] { invalidate(); });
+    observe(this, &model, &StatisticsModel::changed, StatisticsModel::shownFields, [this] { invalidate(); });
 }
 
 const ShownStatistic& ShownStatisticCache::value() const

@@ -13,18 +13,6 @@
 
 namespace corvel {
 
-StatisticsModel::Change::Change(StatisticsModel& model) : m_model(model)
-{
-    ++m_model.m_changeDepth;
-}
-
-StatisticsModel::Change::~Change()
-{
-    if (--m_model.m_changeDepth == 0) {
-        m_model.flushChanges();
-    }
-}
-
 StatisticsModel::Instant StatisticsModel::continuousNow()
 {
     return Instant(std::chrono::duration_cast<Instant::duration>(ContinuousClock::now().time_since_epoch()));
@@ -35,6 +23,20 @@ StatisticsModel::Environment StatisticsModel::environment(ThreadPools& pools)
     return Environment{&pools.userInitiated(), &pools.background(), &continuousNow};
 }
 
+namespace {
+
+FilterSet initialFilters(const SourceSelection& selection)
+{
+    FilterSet filters;
+    filters.mediaKinds = {MediaKind::photo};
+    if (selection) {
+        filters.sourceIds = std::set<std::int64_t>{selection->value};
+    }
+    return filters;
+}
+
+} // namespace
+
 StatisticsModel::StatisticsModel(MediaStore& store, SourceSelection selection, QString sourceName, bool isSample,
     std::int64_t photoCount, StoredChoices& choices, Environment environment, QObject* parent)
     : QObject(parent)
@@ -43,185 +45,29 @@ StatisticsModel::StatisticsModel(MediaStore& store, SourceSelection selection, Q
     , m_sourceName(std::move(sourceName))
     , m_isSample(isSample)
     , m_choices(choices)
-    , m_environment(std::move(environment))
-    , m_photoCount(photoCount)
     , m_selected(Statistic::all().front())
-    , m_rangeCount(photoCount)
-    , m_rangeRecount(this, std::chrono::milliseconds(100), m_environment.now, [this] { recount(true); })
-    , m_liveRecount(this, std::chrono::seconds(2), m_environment.now, [this] { liveRefresh(); })
+    , m_counts(photoCount, initialFilters(selection))
+    , m_counting(std::make_unique<CountingScheduler>(*this, std::move(environment)))
+    , m_changes([this](Fields fields) { emit changed(fields); })
 {
-    m_filters.mediaKinds = {MediaKind::photo};
-    if (selection) {
-        m_filters.sourceIds = std::set<std::int64_t>{selection->value};
-    }
     m_chosenRange = DateRangeMemory(m_choices).load(recordIdOf(selection));
 }
 
-StatisticsModel::~StatisticsModel()
+StatisticsModel::~StatisticsModel() = default;
+
+void StatisticsModel::noteChanged(StatisticsFields fields)
 {
-    cancelAhead();
+    m_changes.note(fields);
 }
 
-bool StatisticsModel::affectsShown(Field which)
+void StatisticsModel::applyCounts(const CountUpdate& update)
 {
-    switch (which) {
-    case Field::hoveredKey:
-    case Field::hoveredSegment:
-    case Field::hoveredColumn:
-    case Field::hoveredCellLine:
-    case Field::handleFocused:
-    case Field::lensListOpen:
-    case Field::splitListOpen:
-    case Field::savedListOpen:
-    case Field::isOnScreen:
-    case Field::serial:
-    case Field::liveSerial:
-    case Field::rangeGeneration:
-        return false;
-    default:
-        return true;
-    }
+    noteChanged(m_counts.apply(update));
 }
 
-void StatisticsModel::changed(Field which)
+CountUpdate::Choices StatisticsModel::countChoices(const Statistic& statistic) const
 {
-    if (m_changeDepth > 0) {
-        m_pending.set(static_cast<std::size_t>(which));
-        return;
-    }
-    emitChanged(which);
-    if (affectsShown(which)) {
-        emit shownChanged();
-    }
-}
-
-void StatisticsModel::flushChanges()
-{
-    const auto pending = m_pending;
-    m_pending.reset();
-    bool shown = false;
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (pending.test(i)) {
-            emitChanged(static_cast<Field>(i));
-            shown = shown || affectsShown(static_cast<Field>(i));
-        }
-    }
-    if (shown) {
-        emit shownChanged();
-    }
-}
-
-void StatisticsModel::emitChanged(Field which)
-{
-    switch (which) {
-    case Field::photoCount:
-        emit photoCountChanged();
-        return;
-    case Field::selected:
-        emit selectedChanged();
-        return;
-    case Field::hoveredKey:
-        emit hoveredKeyChanged();
-        return;
-    case Field::hoveredSegment:
-        emit hoveredSegmentChanged();
-        return;
-    case Field::hoveredColumn:
-        emit hoveredColumnChanged();
-        return;
-    case Field::hoveredCellLine:
-        emit hoveredCellLineChanged();
-        return;
-    case Field::handleFocused:
-        emit handleFocusedChanged();
-        return;
-    case Field::lensListOpen:
-        emit lensListOpenChanged();
-        return;
-    case Field::splitListOpen:
-        emit splitListOpenChanged();
-        return;
-    case Field::savedListOpen:
-        emit savedListOpenChanged();
-        return;
-    case Field::filters:
-        emit filtersChanged();
-        return;
-    case Field::splitCounted:
-        emit splitCountedChanged();
-        return;
-    case Field::overTimeCounted:
-        emit overTimeCountedChanged();
-        return;
-    case Field::isOnScreen:
-        emit isOnScreenChanged();
-        return;
-    case Field::chosenRange:
-        emit chosenRangeChanged();
-        return;
-    case Field::groups:
-        emit groupsChanged();
-        return;
-    case Field::countedBy:
-        emit countedByChanged();
-        return;
-    case Field::lensBrands:
-        emit lensBrandsChanged();
-        return;
-    case Field::brandOrder:
-        emit brandOrderChanged();
-        return;
-    case Field::histogram:
-        emit histogramChanged();
-        return;
-    case Field::rangeCount:
-        emit rangeCountChanged();
-        return;
-    case Field::countedRange:
-        emit countedRangeChanged();
-        return;
-    case Field::staleForRange:
-        emit staleForRangeChanged();
-        return;
-    case Field::rangeGeneration:
-        emit rangeGenerationChanged();
-        return;
-    case Field::scanInProgress:
-        emit scanInProgressChanged();
-        return;
-    case Field::isPartial:
-        emit isPartialChanged();
-        return;
-    case Field::sourceCount:
-        emit sourceCountChanged();
-        return;
-    case Field::sourcesReadFailed:
-        emit sourcesReadFailedChanged();
-        return;
-    case Field::headerCoverage:
-        emit headerCoverageChanged();
-        return;
-    case Field::lenses:
-        emit lensesChanged();
-        return;
-    case Field::serial:
-        emit serialChanged();
-        return;
-    case Field::liveSerial:
-        emit liveSerialChanged();
-        return;
-    case Field::lensCropFactor:
-        emit lensCropFactorChanged();
-        return;
-    case Field::revision:
-        emit revisionChanged();
-        return;
-    case Field::drawnBeforeOverTime:
-        emit drawnBeforeOverTimeChanged();
-        return;
-    case Field::count:
-        return;
-    }
+    return {storedSplitId(statistic.id), chartStyle(statistic) == ChartStyle::overTime};
 }
 
 // Selection ---------------------------------------------------------------------------------------------
@@ -235,42 +81,14 @@ void StatisticsModel::setSelected(const Statistic& statistic)
 
 void StatisticsModel::selectionChanged(const Statistic& previous)
 {
-    if (m_selected == previous) {
-        return;
+    if (m_selected != previous) {
+        m_counting->selectionChanged();
     }
-    cancelAhead();
-    // Started, not awaited: each looks at the model afresh when it runs.
-    QTimer::singleShot(0, this, [this] { ensureSplitCounts(); });
-    QTimer::singleShot(0, this, [this] { ensureOverTimeCounts(); });
-    if (m_isPartial) {
-        QTimer::singleShot(0, this, [this] { liveRefresh(); });
-        return;
-    }
-    if (m_staleForRange.contains(m_selected.id)) {
-        QTimer::singleShot(0, this, [this] { recount(false); });
-        return;
-    }
-    countAhead();
 }
 
-void StatisticsModel::setHoveredKey(const std::optional<std::string>& key)
+void StatisticsModel::setHover(const ChartHover& hover)
 {
-    assign(m_hoveredKey, key, Field::hoveredKey);
-}
-
-void StatisticsModel::setHoveredSegment(const std::optional<HoveredSegment>& segment)
-{
-    assign(m_hoveredSegment, segment, Field::hoveredSegment);
-}
-
-void StatisticsModel::setHoveredColumn(const std::optional<std::string>& column)
-{
-    assign(m_hoveredColumn, column, Field::hoveredColumn);
-}
-
-void StatisticsModel::setHoveredCellLine(const std::optional<std::string>& line)
-{
-    assign(m_hoveredCellLine, line, Field::hoveredCellLine);
+    assign(m_hover, hover, Field::hover);
 }
 
 void StatisticsModel::setHandleFocused(bool focused)
@@ -320,17 +138,17 @@ void StatisticsModel::setChartStyle(ChartStyle style, const Statistic& statistic
     if (std::find(statistic.charts.begin(), statistic.charts.end(), style) == statistic.charts.end()) {
         return;
     }
-    Change change(*this);
+    Change change(m_changes);
     const ChartStyle drawn = drawnChartStyle(statistic);
     if (style == ChartStyle::overTime && drawn != ChartStyle::overTime) {
         m_drawnBeforeOverTime[statistic.id] = drawn;
-        changed(Field::drawnBeforeOverTime);
+        noteChanged(Field::drawnBeforeOverTime);
     }
     m_choices.set(ChoiceKey::chartStyle(statistic.id), std::string(rawValue(style)));
     ++m_revision;
-    changed(Field::revision);
+    noteChanged(Field::revision);
     if (style == ChartStyle::overTime) {
-        QTimer::singleShot(0, this, [this] { ensureOverTimeCounts(); });
+        QTimer::singleShot(0, m_counting.get(), [this] { m_counting->ensureOverTimeCounts(); });
     }
 }
 
@@ -366,7 +184,7 @@ std::map<std::string, Split> StatisticsModel::storedSplits() const
 
 void StatisticsModel::setSplit(const std::optional<Split>& chosen, const Statistic& statistic)
 {
-    Change change(*this);
+    Change change(m_changes);
     setSplitListOpen(false);
     if (chosen) {
         const std::vector<Split> offered = Split::offeredBy(statistic);
@@ -382,56 +200,33 @@ void StatisticsModel::setSplit(const std::optional<Split>& chosen, const Statist
     } else {
         m_choices.remove(ChoiceKey::split(statistic.id));
     }
-    if (const auto counted = m_splitCounted.find(statistic.id); counted != m_splitCounted.end()) {
-        keepAsAhead(counted->second, statistic);
-        m_splitCounted.erase(statistic.id);
-        changed(Field::splitCounted);
+    if (const auto counted = m_counts.splitCounted().find(statistic.id); counted != m_counts.splitCounted().end()) {
+        m_counting->keepAsAhead(counted->second, statistic);
+        noteChanged(m_counts.dropSplit(statistic.id));
     }
     ++m_revision;
-    changed(Field::revision);
+    noteChanged(Field::revision);
     if (!chosen) {
-        QTimer::singleShot(0, this, [this] { ensureOverTimeCounts(); });
+        QTimer::singleShot(0, m_counting.get(), [this] { m_counting->ensureOverTimeCounts(); });
         return;
     }
-    if (std::optional<SplitCounted> madeAhead = takeAheadSplit(*chosen, statistic)) {
-        applySplit(statistic.id, *madeAhead);
+    if (std::optional<SplitCounted> madeAhead = m_counting->takeAheadSplit(*chosen, statistic)) {
+        applyCounts(CountUpdate::split(statistic.id, *madeAhead));
         return;
     }
-    QTimer::singleShot(0, this, [this, statistic] { countSplit(statistic); });
+    QTimer::singleShot(0, m_counting.get(), [this, statistic] { m_counting->countSplit(statistic); });
 }
 
 // Lens filter ----------------------------------------------------------------------------------------------
 
 void StatisticsModel::setLens(const std::optional<std::string>& lens)
 {
-    if (m_filters.lens == lens) {
+    const StatisticsFields lensChanged = m_counts.setLens(lens);
+    if (!lensChanged) {
         return;
     }
-    m_filters.lens = lens;
-    changed(Field::filters);
-    cancelAhead();
-    const int serial = m_serial;
-    const FilterSet filters = m_filters;
-    const MonthHistogram histogram = m_histogram;
-    MediaStore* store = &m_store;
-    Background::run(
-        *m_environment.counting, this,
-        [filters, histogram, store, snapshot = countingSnapshot()] {
-            return StatisticsCounting::lensCount(Statistic::narrowedByLens(), filters, histogram, snapshot, *store);
-        },
-        [this, serial, filters](const LensCounted& result) {
-            // The range is part of what was counted: a lens count made for an older range is late too.
-            if (m_serial != serial || m_filters != filters) {
-                return;
-            }
-            Change change(*this);
-            const std::string& narrowed = Statistic::narrowedByLens().id;
-            m_groups[narrowed] = result.counted.groups;
-            changed(Field::groups);
-            m_countedBy[narrowed] = result.counted.dimension;
-            changed(Field::countedBy);
-            assign(m_lensCropFactor, result.cropFactor, Field::lensCropFactor);
-        });
+    noteChanged(lensChanged);
+    m_counting->countLens();
 }
 
 // Saved views ---------------------------------------------------------------------------------------------------
@@ -440,7 +235,8 @@ SavedView StatisticsModel::currentState() const
 {
     const std::optional<Split> chosen = split(m_selected);
     return SavedView::make({}, m_selected.id, storedChartStyle(m_selected),
-        chosen ? std::optional<std::string>(chosen->dimension.id) : std::nullopt, m_filters.dateRange, m_filters.lens);
+        chosen ? std::optional<std::string>(chosen->dimension.id) : std::nullopt, m_counts.filters().dateRange,
+        m_counts.filters().lens);
 }
 
 void StatisticsModel::apply(const SavedView& view)
@@ -451,14 +247,15 @@ void StatisticsModel::apply(const SavedView& view)
     }
     setSelected(*statistic);
     if (statistic->traits.narrowsByLens) {
-        const bool counted = view.lens && std::any_of(m_lenses.begin(), m_lenses.end(), [&](const GroupCount& lens) {
-            return lens.key == *view.lens;
-        });
+        const bool counted = view.lens
+                             && std::any_of(m_counts.lenses().begin(), m_counts.lenses().end(),
+                                 [&](const GroupCount& lens) { return lens.key == *view.lens; });
         setLens(counted ? view.lens : std::nullopt);
     }
-    if (m_groups.empty()) {
+    if (m_counts.groups().empty()) {
         keepRangeForLoad(view.range);
-    } else if ((view.range ? view.range->clamped(m_histogram) : std::nullopt) != m_filters.dateRange) {
+    } else if ((view.range ? view.range->clamped(m_counts.histogram()) : std::nullopt)
+               != m_counts.filters().dateRange) {
         setRange(view.range, true);
     }
     if (view.split) {
@@ -478,11 +275,87 @@ void StatisticsModel::apply(const SavedView& view)
 void StatisticsModel::keepRangeForLoad(const std::optional<DateRange>& range)
 {
     // Without a histogram the range cannot be fitted yet; the load fits the chosen range when it has one.
+    keepChosenRange(range);
+    if (m_counting->loadStarted()) {
+        m_counting->fullLoad(false);
+    }
+}
+
+bool StatisticsModel::moveRange(const std::optional<DateRange>& range)
+{
+    const StatisticsFields moved = m_counts.setRange(range);
+    noteChanged(moved);
+    return bool(moved);
+}
+
+void StatisticsModel::keepChosenRange(const std::optional<DateRange>& range)
+{
     assign(m_chosenRange, range, Field::chosenRange);
     DateRangeMemory(m_choices).save(range, recordIdOf(m_selection));
-    if (m_loading) {
-        fullLoad(false);
+}
+
+// Loading, ranges and refreshes ---------------------------------------------------------------------------
+
+QFuture<void> StatisticsModel::load()
+{
+    return m_counting->load();
+}
+
+QFuture<void> StatisticsModel::fullLoad(bool rangeChanged)
+{
+    return m_counting->fullLoad(rangeChanged);
+}
+
+void StatisticsModel::setRange(std::optional<DateRange> range, bool settled)
+{
+    m_counting->setRange(std::move(range), settled);
+}
+
+void StatisticsModel::setOnScreen(bool onScreen)
+{
+    if (m_isOnScreen == onScreen) {
+        return;
     }
+    assign(m_isOnScreen, onScreen, Field::isOnScreen);
+    onScreen ? m_counting->countAhead() : m_counting->cancelAhead();
+}
+
+void StatisticsModel::setScanInProgress(bool scanning)
+{
+    if (m_scanInProgress == scanning) {
+        return;
+    }
+    assign(m_scanInProgress, scanning, Field::scanInProgress);
+    scanning ? m_counting->cancelAhead() : m_counting->countAhead();
+}
+
+void StatisticsModel::setPartial(bool partial)
+{
+    if (m_isPartial == partial) {
+        return;
+    }
+    assign(m_isPartial, partial, Field::isPartial);
+    partial ? m_counting->cancelAhead() : m_counting->countAhead();
+}
+
+void StatisticsModel::scheduleLiveRefresh()
+{
+    m_counting->scheduleLiveRefresh();
+}
+
+QFuture<void> StatisticsModel::refresh()
+{
+    return m_counting->refresh();
+}
+
+QFuture<void> StatisticsModel::liveRefresh()
+{
+    return m_counting->liveRefresh();
+}
+
+QFuture<void> StatisticsModel::ensureSplitCounts()
+{
+    return m_counting->ensureSplitCounts();
 }
 
 // Menu queries ---------------------------------------------------------------------------------------------------

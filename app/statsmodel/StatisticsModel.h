@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "charts/ChartHover.h"
+#include "common/ChangeBatch.h"
 #include "common/Completion.h"
 #include "common/SourceSelection.h"
 #include "common/ThrottledCall.h"
@@ -28,6 +28,8 @@
 #include "stats/StatisticSummary.h"
 #include "stats/StatisticsCounting.h"
 #include "stats/StatisticsCounts.h"
+#include "statsmodel/CountStore.h"
+#include "statsmodel/CountingScheduler.h"
 #include "views/SavedViews.h"
 #include "views/ShareCard.h"
 
@@ -45,18 +47,19 @@ class ThreadPools;
 /// back as one change. Late results are told apart by generation counters noted when the work starts.
 class StatisticsModel : public QObject {
     Q_OBJECT
+    friend class CountingScheduler;
 
 public:
     using Instant = RefreshThrottle::Instant;
+    using Field = StatisticsField;
+    using Fields = StatisticsFields;
+    /// What the screen shows of the statistic: counts, choices, ranges, scan state; not the
+    /// pointer, focus or open lists, nor the counters of the work.
+    static constexpr Fields shownFields
+        = ~(Field::hover | Field::handleFocused | Field::lensListOpen | Field::splitListOpen | Field::savedListOpen
+            | Field::isOnScreen | Field::serial | Field::liveSerial | Field::rangeGeneration);
 
-    /// Where the model counts and what time it is; tests give their own clock.
-    struct Environment {
-        QThreadPool* counting = nullptr; ///< user-initiated counts
-        QThreadPool* ahead = nullptr; ///< counting ahead, at background priority
-        std::function<Instant()> now;
-        /// The statistics snapshot of the data now stored; without it every count reads SQL.
-        std::function<CountingSnapshot()> snapshot = {};
-    };
+    using Environment = CountingEnvironment;
 
     /// The continuous clock (time asleep counts) as the throttles' instant.
     static Instant continuousNow();
@@ -75,60 +78,53 @@ public:
     StoredChoices& choices() const { return m_choices; }
 
     // Observed state ----------------------------------------------------------------------------------
-    std::int64_t photoCount() const { return m_photoCount; }
+    std::int64_t photoCount() const { return m_counts.photoCount(); }
     const Statistic& selected() const { return m_selected; }
-    const std::optional<std::string>& hoveredKey() const { return m_hoveredKey; }
-    const std::optional<HoveredSegment>& hoveredSegment() const { return m_hoveredSegment; }
-    const std::optional<std::string>& hoveredColumn() const { return m_hoveredColumn; }
-    const std::optional<std::string>& hoveredCellLine() const { return m_hoveredCellLine; }
+    /// What lies under the pointer: one value, so that one pointer move is one change.
+    const ChartHover& hover() const { return m_hover; }
+    const std::optional<std::string>& hoveredKey() const { return m_hover.key; }
+    const std::optional<HoveredSegment>& hoveredSegment() const { return m_hover.segment; }
+    const std::optional<std::string>& hoveredColumn() const { return m_hover.column; }
+    const std::optional<std::string>& hoveredCellLine() const { return m_hover.cellLine; }
     bool handleFocused() const { return m_handleFocused; }
     bool lensListOpen() const { return m_lensListOpen; }
     bool splitListOpen() const { return m_splitListOpen; }
     bool savedListOpen() const { return m_savedListOpen; }
-    const FilterSet& filters() const { return m_filters; }
-    const std::map<std::string, SplitCounted>& splitCounted() const { return m_splitCounted; }
-    const std::map<std::string, OverTimeCounted>& overTimeCounted() const { return m_overTimeCounted; }
+    const FilterSet& filters() const { return m_counts.filters(); }
+    const std::map<std::string, SplitCounted>& splitCounted() const { return m_counts.splitCounted(); }
+    const std::map<std::string, OverTimeCounted>& overTimeCounted() const { return m_counts.overTimeCounted(); }
     bool isOnScreen() const { return m_isOnScreen; }
     const std::optional<DateRange>& chosenRange() const { return m_chosenRange; }
-    const std::map<std::string, std::vector<GroupCount>>& groups() const { return m_groups; }
-    const std::map<std::string, std::string>& countedBy() const { return m_countedBy; }
-    const std::map<std::string, std::string>& lensBrands() const { return m_lensBrands; }
-    const std::vector<std::string>& brandOrder() const { return m_brandOrder; }
-    const MonthHistogram& histogram() const { return m_histogram; }
-    std::int64_t rangeCount() const { return m_rangeCount; }
-    const std::optional<DateRange>& countedRange() const { return m_countedRange; }
-    const std::set<std::string>& staleForRange() const { return m_staleForRange; }
-    int rangeGeneration() const { return m_rangeGeneration; }
+    const std::map<std::string, std::vector<GroupCount>>& groups() const { return m_counts.groups(); }
+    const std::map<std::string, std::string>& countedBy() const { return m_counts.countedBy(); }
+    const std::map<std::string, std::string>& lensBrands() const { return m_counts.lensBrands(); }
+    const std::vector<std::string>& brandOrder() const { return m_counts.brandOrder(); }
+    const MonthHistogram& histogram() const { return m_counts.histogram(); }
+    std::int64_t rangeCount() const { return m_counts.rangeCount(); }
+    const std::optional<DateRange>& countedRange() const { return m_counts.countedRange(); }
+    const std::set<std::string>& staleForRange() const { return m_counts.staleForRange(); }
+    int rangeGeneration() const { return m_counting->rangeGeneration(); }
     bool scanInProgress() const { return m_scanInProgress; }
     bool isPartial() const { return m_isPartial; }
-    std::int64_t sourceCount() const { return m_sourceCount; }
+    std::int64_t sourceCount() const { return m_counts.sourceCount(); }
     /// The last load could not read the list of sources: an error, not an empty store.
-    bool sourcesReadFailed() const { return m_sourcesReadFailed; }
-    const std::optional<HeaderCoverage>& headerCoverage() const { return m_headerCoverage; }
-    const std::vector<GroupCount>& lenses() const { return m_lenses; }
-    int serial() const { return m_serial; }
-    int liveSerial() const { return m_liveSerial; }
-    std::optional<double> lensCropFactor() const { return m_lensCropFactor; }
+    bool sourcesReadFailed() const { return m_counts.sourcesReadFailed(); }
+    const std::optional<HeaderCoverage>& headerCoverage() const { return m_counts.headerCoverage(); }
+    const std::vector<GroupCount>& lenses() const { return m_counts.lenses(); }
+    int serial() const { return m_counting->serial(); }
+    int liveSerial() const { return m_counting->liveSerial(); }
+    std::optional<double> lensCropFactor() const { return m_counts.lensCropFactor(); }
     int revision() const { return m_revision; }
     const std::map<std::string, ChartStyle>& drawnBeforeOverTime() const { return m_drawnBeforeOverTime; }
 
-    // State that steers background work, not observed ------------------------------------------------
-    bool dragging() const { return m_dragging; }
-    bool fullLoadRunning() const { return m_fullLoadRunning; }
-    bool aheadRunning() const { return m_aheadTask != nullptr; }
-    const std::map<std::string, SplitCounted>& ahead() const { return m_ahead; }
-    const std::optional<OverTimeCounted>& aheadOverTime() const { return m_aheadOverTime; }
-    const RefreshThrottle& rangeThrottle() const { return m_rangeRecount.throttle(); }
-    const RefreshThrottle& throttle() const { return m_liveRecount.throttle(); }
-    bool rangeTrailingWaits() const { return m_rangeRecount.waits(); }
-    bool trailingWaits() const { return m_liveRecount.waits(); }
+    /// The counts on hand, with the filters they were counted under.
+    const CountStore& counts() const { return m_counts; }
+    /// The counting behind the model, with the state that steers it (not observed).
+    CountingScheduler& counting() const { return *m_counting; }
 
     // Selection and view choices -----------------------------------------------------------------------
     void setSelected(const Statistic& statistic);
-    void setHoveredKey(const std::optional<std::string>& key);
-    void setHoveredSegment(const std::optional<HoveredSegment>& segment);
-    void setHoveredColumn(const std::optional<std::string>& column);
-    void setHoveredCellLine(const std::optional<std::string>& line);
+    void setHover(const ChartHover& hover);
     void setHandleFocused(bool focused);
     void setLensListOpen(bool open);
     void setSplitListOpen(bool open);
@@ -146,30 +142,18 @@ public:
     SavedView currentState() const;
     void apply(const SavedView& view);
 
-    // Loading, ranges and refreshes ---------------------------------------------------------------------
+    // Loading, ranges and refreshes, as the counting does them ----------------------------------------
     /// The first load of the model's life; later calls give that load's future.
     QFuture<void> load();
     QFuture<void> fullLoad(bool rangeChanged);
     void setRange(std::optional<DateRange> range, bool settled);
-    QFuture<void> recount(bool drag);
     void setOnScreen(bool onScreen);
     void setScanInProgress(bool scanning);
     void setPartial(bool partial);
     void scheduleLiveRefresh();
     QFuture<void> refresh();
     QFuture<void> liveRefresh();
-
-    // Split and over-time counts --------------------------------------------------------------------------
-    QFuture<void> countSplit(const Statistic& statistic);
     QFuture<void> ensureSplitCounts();
-    QFuture<void> ensureOverTimeCounts();
-
-    // Counting ahead ---------------------------------------------------------------------------------------
-    void countAhead();
-    void cancelAhead();
-    std::optional<SplitCounted> takeAheadSplit(const Split& split, const Statistic& statistic) const;
-    std::optional<OverTimeCounted> takeAheadOverTime(const Statistic& statistic) const;
-    void keepAsAhead(const SplitCounted& counts, const Statistic& statistic);
 
     // Screen outputs -----------------------------------------------------------------------------------------
     ChartStyle chartStyle(const Statistic& statistic) const;
@@ -184,8 +168,6 @@ public:
     std::optional<SplitSummary> splitSummary(const Statistic& statistic) const;
     std::optional<OverTimeSummary> overTimeSummary(const Statistic& statistic) const;
     std::optional<ShareCard> shareCard() const;
-    std::string emptyMessage(const Statistic& statistic, const std::optional<StatisticSummary>& summary) const;
-    std::optional<std::string> coverageNote(const Statistic& statistic) const;
     std::optional<std::int64_t> undatedOutsideRange() const;
 
     // Menu queries -----------------------------------------------------------------------------------------------
@@ -195,100 +177,11 @@ public:
     bool canSaveView(const SavedViews& saved) const;
 
 signals:
-    void photoCountChanged();
-    void selectedChanged();
-    void hoveredKeyChanged();
-    void hoveredSegmentChanged();
-    void hoveredColumnChanged();
-    void hoveredCellLineChanged();
-    void handleFocusedChanged();
-    void lensListOpenChanged();
-    void splitListOpenChanged();
-    void savedListOpenChanged();
-    void filtersChanged();
-    void splitCountedChanged();
-    void overTimeCountedChanged();
-    void isOnScreenChanged();
-    void chosenRangeChanged();
-    void groupsChanged();
-    void countedByChanged();
-    void lensBrandsChanged();
-    void brandOrderChanged();
-    void histogramChanged();
-    void rangeCountChanged();
-    void countedRangeChanged();
-    void staleForRangeChanged();
-    void rangeGenerationChanged();
-    void scanInProgressChanged();
-    void isPartialChanged();
-    void sourceCountChanged();
-    void sourcesReadFailedChanged();
-    void headerCoverageChanged();
-    void lensesChanged();
-    void serialChanged();
-    void liveSerialChanged();
-    void lensCropFactorChanged();
-    void revisionChanged();
-    void drawnBeforeOverTimeChanged();
-    /// Once after every change of what the screen shows of the statistic: counts, choices, ranges,
-    /// scan state; not hover, focus or open lists. Follows the changes' own signals.
-    void shownChanged();
+    /// Once after every outermost change, with every field it changed.
+    void changed(corvel::StatisticsFields fields);
 
 private:
-    enum class Field {
-        photoCount,
-        selected,
-        hoveredKey,
-        hoveredSegment,
-        hoveredColumn,
-        hoveredCellLine,
-        handleFocused,
-        lensListOpen,
-        splitListOpen,
-        savedListOpen,
-        filters,
-        splitCounted,
-        overTimeCounted,
-        isOnScreen,
-        chosenRange,
-        groups,
-        countedBy,
-        lensBrands,
-        brandOrder,
-        histogram,
-        rangeCount,
-        countedRange,
-        staleForRange,
-        rangeGeneration,
-        scanInProgress,
-        isPartial,
-        sourceCount,
-        sourcesReadFailed,
-        headerCoverage,
-        lenses,
-        serial,
-        liveSerial,
-        lensCropFactor,
-        revision,
-        drawnBeforeOverTime,
-        count
-    };
-
-    /// Holds back the change signals until the outermost change ends, so that a reader never sees
-    /// half of an applied result.
-    class Change {
-    public:
-        explicit Change(StatisticsModel& model);
-        ~Change();
-        Change(const Change&) = delete;
-        Change& operator=(const Change&) = delete;
-
-    private:
-        StatisticsModel& m_model;
-    };
-
-    struct AheadTask;
-    struct LoadNote;
+    using Change = ChangeBatch<StatisticsFields>::Scope;
 
     template <typename T> void assign(T& field, T value, Field which)
     {
@@ -296,53 +189,19 @@ private:
             return;
         }
         field = std::move(value);
-        changed(which);
+        noteChanged(which);
     }
-    void changed(Field which);
-    void emitChanged(Field which);
-    static bool affectsShown(Field which);
-    void flushChanges();
+    void noteChanged(StatisticsFields fields);
+    /// Takes in one count result, as one change.
+    void applyCounts(const CountUpdate& update);
+    CountUpdate::Choices countChoices(const Statistic& statistic) const;
 
     void selectionChanged(const Statistic& previous);
     void keepRangeForLoad(const std::optional<DateRange>& range);
-    std::set<std::string> overTimeSet() const;
-    StatisticsCounting::SelectedRequest selectedRequest(const Statistic& statistic) const;
-    CountingSnapshot countingSnapshot() const;
-
-    // Loading.
-    void runLoad(int serial, bool rangeChanged, Completion done);
-    void ensureOverTime(Completion done);
-    void runPasses(const std::shared_ptr<LoadNote>& note);
-    /// Applies the quick pass once it and the brand order it waits for are counted, then starts the
-    /// full pass.
-    void quickPassCounted(const std::shared_ptr<LoadNote>& note);
-    bool loadIsLate(const LoadNote& note) const;
-    /// A load that ends without applying clears the running flag unless a newer load owns it.
-    void endLoad(const LoadNote& note);
-    void applyQuick(const LoadNote& note);
-    void mergeLoaded(LoadedCounts& loaded, const LoadNote& note) const;
-    void applyLoaded(const LoadedCounts& loaded);
-    LoadedCounts carryOver() const;
-
-    // Ranges and refreshes.
-    void applyRecount(const RecountedCounts& counted, const Statistic& statistic, const FilterSet& filters, bool drag);
-    void applyRefreshed(const Statistic& statistic, const RefreshedCounts& refreshed);
-
-    // Split and over-time counts.
-    void applySplit(const std::string& statisticId, const SplitCounted& counts);
-    void applyOverTime(const std::string& statisticId, const Counted& counted, const OverTimeCounted& table);
-    void applyTakenOverTime(const OverTimeCounted& table, const Statistic& statistic);
-    void applyCountedEntries(const std::string& statisticId, const Counted& counted,
-        const std::optional<SplitCounted>& split, const std::optional<OverTimeCounted>& overTime, bool keepOtherSplit);
-
-    // Counting ahead.
-    bool aheadValidFor(const Statistic& statistic) const;
-    void startAhead(const Statistic& statistic, bool overTime, std::vector<Split> splits);
-    void applyAheadOverTime(
-        const OverTimeCounted& table, const FilterSet& filters, const Statistic& statistic, int generation);
-    void applyAheadSplit(
-        const SplitCounted& counts, const FilterSet& filters, const Statistic& statistic, int generation);
-    void aheadEnded(int generation);
+    /// The live range moved: whether anything changed.
+    bool moveRange(const std::optional<DateRange>& range);
+    /// The settled range, remembered for the selection.
+    void keepChosenRange(const std::optional<DateRange>& range);
 
     std::optional<StatisticSummary::Timeline> yearAxisSpan(const Statistic& statistic, bool byMonth) const;
 
@@ -351,60 +210,23 @@ private:
     const QString m_sourceName;
     const bool m_isSample;
     StoredChoices& m_choices;
-    const Environment m_environment;
 
-    std::int64_t m_photoCount;
     Statistic m_selected;
-    std::optional<std::string> m_hoveredKey;
-    std::optional<HoveredSegment> m_hoveredSegment;
-    std::optional<std::string> m_hoveredColumn;
-    std::optional<std::string> m_hoveredCellLine;
+    ChartHover m_hover;
     bool m_handleFocused = false;
     bool m_lensListOpen = false;
     bool m_splitListOpen = false;
     bool m_savedListOpen = false;
-    FilterSet m_filters;
-    std::map<std::string, SplitCounted> m_splitCounted;
-    std::map<std::string, OverTimeCounted> m_overTimeCounted;
+    CountStore m_counts;
+    std::unique_ptr<CountingScheduler> m_counting;
     bool m_isOnScreen = false;
-    bool m_countsAhead = true;
-    std::map<std::string, SplitCounted> m_ahead;
-    std::optional<OverTimeCounted> m_aheadOverTime;
-    std::optional<std::string> m_aheadStatistic;
-    std::optional<FilterSet> m_aheadFilters;
-    std::shared_ptr<AheadTask> m_aheadTask;
-    int m_aheadSerial = 0;
-    bool m_dragging = false;
-    bool m_fullLoadRunning = false;
     std::optional<DateRange> m_chosenRange;
-    std::map<std::string, std::vector<GroupCount>> m_groups;
-    std::map<std::string, std::string> m_countedBy;
-    std::map<std::string, std::string> m_lensBrands;
-    std::vector<std::string> m_brandOrder;
-    MonthHistogram m_histogram;
-    std::int64_t m_rangeCount;
-    std::optional<DateRange> m_countedRange;
-    std::set<std::string> m_staleForRange;
-    int m_rangeGeneration = 0;
     bool m_scanInProgress = false;
     bool m_isPartial = false;
-    std::int64_t m_sourceCount = 0;
-    bool m_sourcesReadFailed = false;
-    std::optional<HeaderCoverage> m_headerCoverage;
-    std::vector<GroupCount> m_lenses;
-    std::optional<QFuture<void>> m_loading;
-    int m_serial = 0;
-    int m_liveSerial = 0;
-    /// Recounts while the date band is dragged, at most every 0.1 s.
-    ThrottledCall m_rangeRecount;
-    /// Refreshes while a first scan adds items, at most every 2 s.
-    ThrottledCall m_liveRecount;
-    std::optional<double> m_lensCropFactor;
     int m_revision = 0;
     std::map<std::string, ChartStyle> m_drawnBeforeOverTime;
 
-    int m_changeDepth = 0;
-    std::bitset<static_cast<std::size_t>(Field::count)> m_pending;
+    ChangeBatch<StatisticsFields> m_changes;
 };
 
 } // namespace corvel

@@ -1,5 +1,4 @@
 // What the statistics screen, the menu and the share card draw, computed from the counts on hand.
-#include "stats/NumberText.h"
 #include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
@@ -11,10 +10,10 @@ ChartStyle StatisticsModel::chartStyle(const Statistic& statistic) const
 
 bool StatisticsModel::overTimeReady(const Statistic& statistic) const
 {
-    const auto table = m_overTimeCounted.find(statistic.id);
-    const auto countedBy = m_countedBy.find(statistic.id);
-    return chartStyle(statistic) == ChartStyle::overTime && table != m_overTimeCounted.end()
-           && countedBy != m_countedBy.end() && table->second.dimension == countedBy->second;
+    const auto table = m_counts.overTimeCounted().find(statistic.id);
+    const auto countedBy = m_counts.countedBy().find(statistic.id);
+    return chartStyle(statistic) == ChartStyle::overTime && table != m_counts.overTimeCounted().end()
+           && countedBy != m_counts.countedBy().end() && table->second.dimension == countedBy->second;
 }
 
 ChartStyle StatisticsModel::drawnChartStyle(const Statistic& statistic) const
@@ -29,8 +28,9 @@ ChartStyle StatisticsModel::drawnChartStyle(const Statistic& statistic) const
 
 Statistic StatisticsModel::shownStatistic(const Statistic& statistic) const
 {
-    const auto countedBy = m_countedBy.find(statistic.id);
-    if (statistic.fillsYearGaps && countedBy != m_countedBy.end() && countedBy->second == Dimension::month().id) {
+    const auto countedBy = m_counts.countedBy().find(statistic.id);
+    if (statistic.fillsYearGaps && countedBy != m_counts.countedBy().end()
+        && countedBy->second == Dimension::month().id) {
         return statistic.byMonth();
     }
     return statistic;
@@ -38,25 +38,26 @@ Statistic StatisticsModel::shownStatistic(const Statistic& statistic) const
 
 std::optional<StatisticSummary::Timeline> StatisticsModel::yearAxisSpan(const Statistic& statistic, bool byMonth) const
 {
-    if (!statistic.fillsYearGaps || !m_filters.dateRange || !m_histogram.start) {
+    if (!statistic.fillsYearGaps || !m_counts.filters().dateRange || !m_counts.histogram().start) {
         return std::nullopt;
     }
-    StatisticSummary::Timeline timeline{*m_histogram.start, std::nullopt};
+    StatisticSummary::Timeline timeline{*m_counts.histogram().start, std::nullopt};
     if (byMonth) {
-        timeline.span = m_filters.dateRange->bounds(m_histogram);
+        timeline.span = m_counts.filters().dateRange->bounds(m_counts.histogram());
     }
     return timeline;
 }
 
 std::optional<StatisticsModel::Summary> StatisticsModel::summary(const Statistic& statistic) const
 {
-    const auto groups = m_groups.find(statistic.id);
-    if (groups == m_groups.end()) {
+    const auto groups = m_counts.groups().find(statistic.id);
+    if (groups == m_counts.groups().end()) {
         return std::nullopt;
     }
     const Statistic shown = shownStatistic(statistic);
     const bool byMonth = shown.dimension.id == Dimension::month().id;
-    const Statistic counted = byMonth ? shown : shown.replacingDimension(shown.countedDimension(m_filters.lens));
+    const Statistic counted
+        = byMonth ? shown : shown.replacingDimension(shown.countedDimension(m_counts.filters().lens));
     StatisticSummary built(groups->second, counted, drawnChartStyle(statistic), yearAxisSpan(statistic, byMonth));
     return Summary{counted, std::move(built)};
 }
@@ -64,10 +65,10 @@ std::optional<StatisticsModel::Summary> StatisticsModel::summary(const Statistic
 std::optional<SplitSummary> StatisticsModel::splitSummary(const Statistic& statistic) const
 {
     const std::optional<Split> chosen = split(statistic);
-    const auto entry = m_splitCounted.find(statistic.id);
-    const auto countedBy = m_countedBy.find(statistic.id);
-    if (!chosen || entry == m_splitCounted.end() || entry->second.split != chosen->dimension.id
-        || countedBy == m_countedBy.end() || countedBy->second != entry->second.dimension) {
+    const auto entry = m_counts.splitCounted().find(statistic.id);
+    const auto countedBy = m_counts.countedBy().find(statistic.id);
+    if (!chosen || entry == m_counts.splitCounted().end() || entry->second.split != chosen->dimension.id
+        || countedBy == m_counts.countedBy().end() || countedBy->second != entry->second.dimension) {
         return std::nullopt;
     }
     const std::optional<Summary> shown = summary(statistic);
@@ -82,7 +83,7 @@ std::optional<OverTimeSummary> StatisticsModel::overTimeSummary(const Statistic&
     if (!overTimeReady(statistic)) {
         return std::nullopt;
     }
-    const OverTimeCounted& table = m_overTimeCounted.at(statistic.id);
+    const OverTimeCounted& table = m_counts.overTimeCounted().at(statistic.id);
     const std::optional<Summary> shown = summary(statistic);
     if (!shown) {
         return std::nullopt;
@@ -106,76 +107,22 @@ std::optional<ShareCard> StatisticsModel::shareCard() const
     input.rows = shown->summary.listRows;
     input.chartRows = shown->summary.chartRows;
     input.total = shown->summary.total;
-    input.span = ShareCard::monthSpan(m_countedRange, m_histogram);
-    input.hasCountedRange = m_countedRange.has_value();
+    input.span = ShareCard::monthSpan(m_counts.countedRange(), m_counts.histogram());
+    input.hasCountedRange = m_counts.countedRange().has_value();
     input.isSample = m_isSample;
     input.isPartial = m_isPartial;
-    input.lens = m_selected.traits.narrowsByLens ? m_filters.lens : std::nullopt;
+    input.lens = m_selected.traits.narrowsByLens ? m_counts.filters().lens : std::nullopt;
     input.split = split ? std::optional<Split>(split->split) : std::nullopt;
     input.style = drawnChartStyle(m_selected);
     return ShareCard(input);
 }
 
-std::string StatisticsModel::emptyMessage(
-    const Statistic& statistic, const std::optional<StatisticSummary>& summary) const
-{
-    const bool lensChosen = m_filters.lens && statistic.traits.narrowsByLens;
-    const bool emptyRange = summary && m_filters.dateRange && summary->total + summary->unknown == 0
-                            && m_sourceCount > 0 && !m_scanInProgress;
-    if (emptyRange && lensChosen) {
-        return "No photos with this lens in this range.";
-    }
-    if (emptyRange && statistic.traits.phonesOnly && m_rangeCount > 0) {
-        return "None of the photos in this range were taken with a phone.";
-    }
-    if (emptyRange) {
-        return "No photos in this range";
-    }
-    if (m_sourcesReadFailed) {
-        return "Corvel could not read its list of sources, so nothing is counted. Nothing was changed; "
-               "go back to the sources and open the statistics again.";
-    }
-    if (m_sourceCount == 0) {
-        return "No source yet. Add a Lightroom library, Apple Photos or a folder on the sources screen.";
-    }
-    if (m_scanInProgress) {
-        return "Still scanning. This chart fills in when the scan has read the photos.";
-    }
-    if (lensChosen) {
-        return "No photos with this lens have a focal length.";
-    }
-    if (statistic.traits.phonesOnly) {
-        return "No photos here were taken with a phone.";
-    }
-    return "None of these photos records " + statistic.traits.missingNoun + ".";
-}
-
-std::optional<std::string> StatisticsModel::coverageNote(const Statistic& statistic) const
-{
-    if (!m_headerCoverage || !statistic.traits.needsCameraDetails) {
-        return std::nullopt;
-    }
-    const HeaderCoverage& coverage = *m_headerCoverage;
-    if (coverage.pending + coverage.notLocal + coverage.failed <= 0) {
-        return std::nullopt;
-    }
-    std::string note = "Apple Photos camera details for " + NumberText::count(coverage.withCameraDetails()) + " of "
-                       + NumberText::count(coverage.total()) + " photos";
-    if (coverage.notLocal > 0) {
-        note += " · " + NumberText::count(coverage.notLocal) + " are in iCloud and not read yet";
-    }
-    if (coverage.pending > 0) {
-        note += " · still reading";
-    }
-    return note;
-}
-
 std::optional<std::int64_t> StatisticsModel::undatedOutsideRange() const
 {
-    if (!m_filters.dateRange || m_histogram.undated <= 0) {
+    if (!m_counts.filters().dateRange || m_counts.histogram().undated <= 0) {
         return std::nullopt;
     }
-    return m_histogram.undated;
+    return m_counts.histogram().undated;
 }
 
 } // namespace corvel

@@ -114,6 +114,8 @@ StatisticsModel* StatisticsModels::openStatistics(SourceSelection selection)
     m_screen = ScreenKind::statistics;
     emit statisticsRequested(model);
     model->setOnScreen(true);
+    // The screen shows what the model has counted; its first load may have begun in the background.
+    Background::whenFinished(model->load(), model, [model] { model->ensureSplitCounts(); });
     emit rescanCompletionsHandled();
     return model;
 }

@@ -69,7 +69,7 @@ public:
 
     // What the root view asks ------------------------------------------------------------------------------
     StatisticsModel* statisticsModel(SourceSelection selection);
-    /// Shows the statistics of `selection`, keeping the statistic on show.
+    /// Shows the statistics of `selection`, keeping the statistic on show, and has them loaded.
     StatisticsModel* openStatistics(SourceSelection selection);
     StatisticsModel* shown() const { return m_shown.get(); }
     ScreenKind screen() const { return m_screen; }

@@ -181,13 +181,13 @@ private slots:
         }
         const DateRange expected{std::nullopt, track.histogram().start->advanced(count - 37)};
         COMPARE_RANGE(b.model->filters().dateRange, std::optional<DateRange>(expected));
-        QVERIFY(b.model->dragging());
+        QVERIFY(b.model->counting().dragging());
         QVERIFY(b.band->resetButton().isVisible());
         QVERIFY(!b.model->chosenRange());
         QCOMPARE(b.live(), (RangeTrack::Slots{track.lowestSlot(), count - 37}));
 
         QTest::mouseRelease(b.band, Qt::LeftButton, {}, b.at(end - 36 * track.monthWidth()));
-        QVERIFY(!b.model->dragging());
+        QVERIFY(!b.model->counting().dragging());
         COMPARE_RANGE(b.model->chosenRange(), std::optional<DateRange>(expected));
         QTRY_VERIFY_WITH_TIMEOUT(b.model->countedRange() == expected, 20000);
         b.fixture.drain();
@@ -237,7 +237,7 @@ private slots:
         }
         QVERIFY(!b.model->filters().dateRange);
         QVERIFY(!b.model->chosenRange());
-        QVERIFY(!b.model->dragging());
+        QVERIFY(!b.model->counting().dragging());
         QCOMPARE(b.model->rangeCount(), b.model->photoCount());
         QCOMPARE(b.header(), b.allTime());
         QVERIFY(!b.band->resetButton().isVisible());
@@ -264,8 +264,11 @@ private slots:
         const int count = b.track().count();
         b.narrow({24, count - 25});
         std::vector<std::optional<DateRange>> settled;
-        QObject::connect(b.model.get(), &StatisticsModel::chosenRangeChanged, b.band,
-            [&] { settled.push_back(b.model->chosenRange()); });
+        QObject::connect(b.model.get(), &StatisticsModel::changed, b.band, [&](StatisticsFields changed) {
+            if (changed.testFlag(StatisticsField::chosenRange)) {
+                settled.push_back(b.model->chosenRange());
+            }
+        });
 
         const QPoint beside = b.at(b.middleOf(10));
         if (throughTheWindow) {
@@ -312,9 +315,9 @@ private slots:
         QCOMPARE(b.live(), (RangeTrack::Slots{27, count - 22}));
         QTest::mouseMove(b.band, b.at(b.track().slotStart(5)));
         QCOMPARE(b.live(), (RangeTrack::Slots{5, count - 22}));
-        QVERIFY(b.model->dragging());
+        QVERIFY(b.model->counting().dragging());
         QTest::mouseRelease(b.band, Qt::LeftButton, {}, b.at(b.track().slotStart(5)));
-        QVERIFY(!b.model->dragging());
+        QVERIFY(!b.model->counting().dragging());
         COMPARE_RANGE(b.model->chosenRange(), b.track().range({5, count - 22}));
     }
 
@@ -365,8 +368,8 @@ private slots:
         const int lowest = b.track().lowestSlot();
         RangeHandle& lower = b.band->handle(BandHandle::lower);
         lower.setFocus(Qt::TabFocusReason);
-        QSignalSpy changes(b.model.get(), &StatisticsModel::filtersChanged);
-        QSignalSpy settles(b.model.get(), &StatisticsModel::chosenRangeChanged);
+        FieldSpy changes(*b.model, StatisticsField::filters);
+        FieldSpy settles(*b.model, StatisticsField::chosenRange);
 
         for (int press = 0; press < 5; ++press) {
             QTest::keyClick(&lower, Qt::Key_Right);
@@ -374,11 +377,11 @@ private slots:
         QCOMPARE(changes.count(), 5);
         QCOMPARE(settles.count(), 0);
         QVERIFY(b.band->settling());
-        QVERIFY(b.model->dragging());
+        QVERIFY(b.model->counting().dragging());
         QCOMPARE(b.live(), (RangeTrack::Slots{lowest + 5, count - 1}));
         QTRY_COMPARE(settles.count(), 1);
         COMPARE_RANGE(b.model->chosenRange(), b.model->filters().dateRange);
-        QVERIFY(!b.model->dragging());
+        QVERIFY(!b.model->counting().dragging());
 
         // Shift steps a year; the menu's arrows never see the keys.
         QTest::keyClick(&lower, Qt::Key_Right, Qt::ShiftModifier);
@@ -425,9 +428,9 @@ private slots:
         upper->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
         QCOMPARE(lower->text(QAccessible::Value), longLabel(start.advanced(track.lowestSlot() + 2)));
         QCOMPARE(upper->text(QAccessible::Value), longLabel(track.histogram().end->advanced(-1)));
-        QVERIFY(b.model->dragging());
+        QVERIFY(b.model->counting().dragging());
         QVERIFY(!b.model->chosenRange());
-        QTRY_VERIFY(!b.model->dragging());
+        QTRY_VERIFY(!b.model->counting().dragging());
         COMPARE_RANGE(b.model->chosenRange(), track.range({track.lowestSlot() + 2, track.count() - 2}));
 
         QStringList names{b.band->objectName()};
@@ -565,6 +568,7 @@ private slots:
         StatisticsModel model(*fixture.store, SourceSelection(SourceRecordId{sample}), QStringLiteral("Sample"), true,
             fixture.store->itemCount(sample, MediaKind::photo), fixture.defaults, fixture.environment());
         StatisticsView view(model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing());
+        model.load();
         QVERIFY(test::showWindow(view, QSize(1280, 820)));
         QVERIFY(QTest::qWaitForWindowActive(&view));
         QVERIFY(QTest::qWaitFor([&] {

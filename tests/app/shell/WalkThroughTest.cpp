@@ -249,14 +249,14 @@ private:
         QTest::mousePress(band, Qt::LeftButton, {}, grabbed);
         for (int step = 1; step <= 4; ++step) {
             QTest::mouseMove(band, grabbed + (target - grabbed) * step / 4);
-            QVERIFY(model.dragging());
+            QVERIFY(model.counting().dragging());
             QCOMPARE(model.chosenRange(), std::nullopt);
         }
         const DateRange narrowed{histogram.start->advanced(12), std::nullopt};
         QCOMPARE(model.filters().dateRange, std::optional(narrowed));
         QCOMPARE(band->focusedHandle(), std::optional(BandHandle::lower));
         QTest::mouseRelease(band, Qt::LeftButton, {}, target);
-        QVERIFY(!model.dragging());
+        QVERIFY(!model.counting().dragging());
         QCOMPARE(model.chosenRange(), std::optional(narrowed));
 
         QVERIFY(QTest::qWaitFor(

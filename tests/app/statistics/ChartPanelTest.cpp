@@ -233,7 +233,8 @@ private slots:
         QTRY_COMPARE(
             panel.model->hoveredSegment(), std::optional<HoveredSegment>(HoveredSegment{entries[0].series, {}}));
         // Another part of the screen takes the hover: leaving the entry leaves it alone.
-        panel.model->setHoveredSegment(HoveredSegment{entries[1].series, std::nullopt});
+        panel.model->setHover(
+            {std::nullopt, HoveredSegment{entries[1].series, std::nullopt}, std::nullopt, std::nullopt});
         QTest::mouseMove(legend, QPoint(legend->width() - 1, legend->height() - 1));
         QCOMPARE(panel.model->hoveredSegment()->series, entries[1].series);
         QTest::mouseMove(legend, entries[1].rect.center().toPoint());
@@ -281,9 +282,9 @@ private slots:
             panel.panel->readout()->accessibleParts().front().identifier, QStringLiteral("statistics.readoutCount"));
         QCOMPARE(panel.panel->readout()->accessibleParts().front().name, countText(first.value));
         // A key hovered in the list lights the chart too.
-        panel.model->setHoveredKey(panel.shown->value().summary->summary.chartRows[1].key);
+        panel.model->setHover({panel.shown->value().summary->summary.chartRows[1].key, {}, {}, {}});
         QCOMPARE(panel.painter()->input().hover.key, panel.model->hoveredKey());
-        panel.model->setHoveredKey(std::string("no such row"));
+        panel.model->setHover({std::string("no such row"), {}, {}, {}});
         QCOMPARE(panel.panel->readout()->shownArrangement(), ChartReadout::Arrangement::none);
     }
 
@@ -394,7 +395,7 @@ private slots:
         panel.select("countries");
         panel.model->setSplit(Split::byId("brand"), panel.model->selected());
         save("split");
-        panel.model->setHoveredKey(panel.shown->value().summary->summary.chartRows.front().key);
+        panel.model->setHover({panel.shown->value().summary->summary.chartRows.front().key, {}, {}, {}});
         save("split-hovered");
     }
 };

@@ -126,6 +126,7 @@ private slots:
         StatisticsModel model(*fixture.store, SourceSelection(SourceRecordId{source}), QStringLiteral("Synthetic"),
             false, fixture.store->itemCount(source, MediaKind::photo), fixture.defaults, fixture.environment());
         StatisticsView view(model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing());
+        model.load();
         QVERIFY(test::showWindow(view, QSize(1280, 820)));
         QVERIFY(showsSelected(view, model, fixture));
         const Statistic& brands = statistic("brands");

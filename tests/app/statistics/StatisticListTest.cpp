@@ -220,16 +220,16 @@ private slots:
         QTest::mouseMove(&rows, first);
         QTRY_COMPARE(model->hoveredKey(), std::optional(rows.content().rows[0].key));
         QVERIFY(rows.row(0).hovered);
-        model->setHoveredCellLine(std::string("2019 · 3"));
+        model->setHover({model->hoveredKey(), std::nullopt, std::nullopt, std::string("2019 · 3")});
         QTest::mouseMove(&rows, second);
         QTRY_COMPARE(model->hoveredKey(), std::optional(rows.content().rows[1].key));
         QCOMPARE(model->hoveredCellLine(), std::nullopt);
         QVERIFY(!rows.row(0).hovered && rows.row(1).hovered);
 
         // A key the list folds into its rest lights the rest; none set lights nothing.
-        model->setHoveredKey(std::string("Lens of the chart only"));
+        model->setHover({std::string("Lens of the chart only"), {}, {}, {}});
         QCOMPARE(rows.litRow(), rows.rowCount() - 1);
-        model->setHoveredKey(std::nullopt);
+        model->setHover({});
         QCOMPARE(rows.litRow(), -1);
     }
 

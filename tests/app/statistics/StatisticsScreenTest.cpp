@@ -37,6 +37,7 @@ private slots:
         StatisticsModel model(*fixture.store, SourceSelection(SourceRecordId{sample}), QStringLiteral("Sample"), true,
             fixture.store->itemCount(sample, MediaKind::photo), fixture.defaults, fixture.environment());
         StatisticsView view(model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing());
+        model.load();
         view.resize(size);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -27,6 +27,7 @@ struct Screen {
 
     Screen()
     {
+        model.load();
         view.resize(1280, 820);
         view.show();
     }
@@ -118,9 +119,7 @@ private slots:
         Screen screen;
         QTRY_VERIFY(screen.counted());
         MainRow* before = screen.view.mainRow();
-        screen.model.setHoveredKey(std::string("Canon"));
-        screen.model.setHoveredColumn(std::string("2019"));
-        screen.model.setHoveredCellLine(std::string("2019 · 3"));
+        screen.model.setHover({std::string("Canon"), std::nullopt, std::string("2019"), std::string("2019 · 3")});
         screen.model.setSelected(statistic("countries"));
         QCOMPARE(screen.model.hoveredKey(), std::nullopt);
         QCOMPARE(screen.model.hoveredColumn(), std::nullopt);

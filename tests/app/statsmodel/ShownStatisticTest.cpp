@@ -36,7 +36,7 @@ private slots:
         ShownStatisticCache cache(*model, AccentColors{});
         QSignalSpy changed(&cache, &ShownStatisticCache::changed);
 
-        model->setHoveredKey(std::string("Canon"));
+        model->setHover({std::string("Canon"), {}, {}, {}});
         model->setLensListOpen(true);
         QCOMPARE(changed.count(), 0);
 

@@ -15,13 +15,13 @@ private slots:
         StatisticsFixture fixture;
         auto model = fixture.model(fixture.addSynthetic(1, 2000));
         fixture.loaded(*model);
-        QVERIFY(model->ahead().empty());
+        QVERIFY(model->counting().ahead().empty());
         model->setOnScreen(true);
         fixture.drain();
         const Statistic& brands = statistic("brands");
-        QCOMPARE(model->ahead().size(), Split::offeredBy(brands).size());
-        QVERIFY(model->aheadOverTime());
-        QVERIFY(!model->aheadRunning());
+        QCOMPARE(model->counting().ahead().size(), Split::offeredBy(brands).size());
+        QVERIFY(model->counting().aheadOverTime());
+        QVERIFY(!model->counting().aheadRunning());
 
         const Split camera = *Split::byId("camera");
         model->setSplit(camera, brands);
@@ -47,11 +47,11 @@ private slots:
         fixture.loaded(*model);
         fixture.defaults.set("split.brands", std::string("camera"));
         model->setOnScreen(true);
-        QVERIFY(!model->aheadRunning());
+        QVERIFY(!model->counting().aheadRunning());
         model->ensureSplitCounts();
         fixture.drain();
         QCOMPARE(model->splitCounted().at("brands").split, std::string("camera"));
-        QCOMPARE(model->ahead().size(), Split::offeredBy(statistic("brands")).size());
+        QCOMPARE(model->counting().ahead().size(), Split::offeredBy(statistic("brands")).size());
     }
 
     void countingAheadStopsOffScreenAndWhenTheModelGoes()
@@ -61,15 +61,15 @@ private slots:
         auto model = fixture.model(id);
         fixture.loaded(*model);
         model->setOnScreen(true);
-        QVERIFY(model->aheadRunning());
+        QVERIFY(model->counting().aheadRunning());
         model->setOnScreen(false);
-        QVERIFY(!model->aheadRunning());
+        QVERIFY(!model->counting().aheadRunning());
         fixture.drain();
-        QVERIFY(model->ahead().empty());
-        QVERIFY(!model->aheadOverTime());
+        QVERIFY(model->counting().ahead().empty());
+        QVERIFY(!model->counting().aheadOverTime());
 
         model->setOnScreen(true);
-        QVERIFY(model->aheadRunning());
+        QVERIFY(model->counting().aheadRunning());
         model.reset();
         fixture.drain();
     }
@@ -81,11 +81,11 @@ private slots:
         fixture.loaded(*model);
         model->setScanInProgress(true);
         model->setOnScreen(true);
-        QVERIFY(!model->aheadRunning());
+        QVERIFY(!model->counting().aheadRunning());
         model->setScanInProgress(false);
-        QVERIFY(model->aheadRunning());
+        QVERIFY(model->counting().aheadRunning());
         model->setPartial(true);
-        QVERIFY(!model->aheadRunning());
+        QVERIFY(!model->counting().aheadRunning());
         fixture.drain();
     }
 

@@ -119,6 +119,22 @@ struct StatisticsFixture {
     }
 };
 
+/// Counts the changes of a model that carry one field.
+class FieldSpy {
+public:
+    FieldSpy(const StatisticsModel& model, StatisticsField field)
+    {
+        QObject::connect(&model, &StatisticsModel::changed, &m_context,
+            [this, field](StatisticsFields changed) { m_count += changed.testFlag(field) ? 1 : 0; });
+    }
+
+    int count() const { return m_count; }
+
+private:
+    QObject m_context;
+    int m_count = 0;
+};
+
 inline const Statistic& statistic(const std::string& id)
 {
     for (const Statistic& candidate : Statistic::all()) {

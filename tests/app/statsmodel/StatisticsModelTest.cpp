@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "statistics/StatisticsWording.h"
 #include "stats/DateRangeMemory.h"
 #include "stats/Measure.h"
 #include "stats/Statistics.h"
@@ -74,7 +75,7 @@ private slots:
         QVERIFY(model->brandOrder() == Statistics::brandOrder(*fixture.store));
         QCOMPARE(model->sourceCount(), std::int64_t{3});
         QVERIFY(model->staleForRange().empty());
-        QVERIFY(!model->fullLoadRunning());
+        QVERIFY(!model->counting().fullLoadRunning());
     }
 
     void secondLoadCountsNothing()
@@ -141,7 +142,7 @@ private slots:
         auto model = fixture.model(std::nullopt);
         const Statistic& cameras = statistic("cameras");
         model->setSelected(cameras);
-        QSignalSpy revisions(model.get(), &StatisticsModel::revisionChanged);
+        FieldSpy revisions(*model, StatisticsField::revision);
 
         model->setChartStyle(ChartStyle::pie, statistic("years"));
         QCOMPARE(revisions.count(), 0);
@@ -172,7 +173,7 @@ private slots:
     {
         StatisticsFixture fixture;
         auto model = fixture.model(std::nullopt);
-        QSignalSpy selected(model.get(), &StatisticsModel::selectedChanged);
+        FieldSpy selected(*model, StatisticsField::selected);
         model->setSelected(Statistic::all().front());
         QCOMPARE(selected.count(), 0);
         model->setSelected(statistic("lenses"));
@@ -234,7 +235,7 @@ private slots:
         model->setRange(settled, true);
         if (loadBegun) {
             QVERIFY(test::deliverPosted() > 0);
-            QVERIFY(model->fullLoadRunning());
+            QVERIFY(model->counting().fullLoadRunning());
         }
         model->setRange(moved, false);
         fixture.drain();
@@ -244,7 +245,7 @@ private slots:
         model->setRange(moved, true);
         fixture.drain();
         QCOMPARE(model->countedRange(), moved.clamped(model->histogram()));
-        QVERIFY(!model->fullLoadRunning());
+        QVERIFY(!model->counting().fullLoadRunning());
     }
 
     void lensRecountForAnOlderRangeIsDropped()
@@ -292,10 +293,10 @@ private slots:
         model->setRange(months(2015, 1, 2018, 12), false);
         hold.release();
         fixture.drain();
-        QVERIFY(!model->fullLoadRunning());
+        QVERIFY(!model->counting().fullLoadRunning());
         model->setRange(months(2015, 1, 2018, 12), true);
         fixture.drain();
-        QVERIFY(!model->ahead().empty() || model->aheadOverTime());
+        QVERIFY(!model->counting().ahead().empty() || model->counting().aheadOverTime());
     }
 
     void oddStoresLoadWithoutTrouble_data()
@@ -347,7 +348,9 @@ private slots:
         }
         const auto brands = model->summary(statistic("brands"));
         if (!message.isEmpty()) {
-            QCOMPARE(QString::fromStdString(model->emptyMessage(statistic("brands"), brands->summary)), message);
+            QCOMPARE(
+                QString::fromStdString(StatisticsWording::emptyMessage(*model, statistic("brands"), brands->summary)),
+                message);
             QVERIFY(!model->shareCard());
         }
         if (store == 4) {

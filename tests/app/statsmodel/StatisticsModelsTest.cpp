@@ -48,10 +48,13 @@ private slots:
 
         StatisticsModel* shown = setup.models.openStatistics(setup.folder);
         QVERIFY(shown->isOnScreen());
+        // Opening loads the model; new stored data loads it again.
+        const int opened = shown->serial();
+        QCOMPARE(opened, 1);
         setup.models.setScanGeneration(1);
         QCOMPARE(setup.models.statisticsModel(setup.folder), shown);
         QVERIFY(setup.models.statisticsModel(setup.lightroom) != first);
-        QCOMPARE(shown->serial(), 1);
+        QCOMPARE(shown->serial(), opened + 1);
         setup.fixture.drain();
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/DatabaseConnection.h"
 #include "readers/photos/ApplePhotosHeader.h"
+#include "statistics/StatisticsWording.h"
 #include "stats/NumberText.h"
 #include "statsmodel/StatisticsFixture.h"
 
@@ -39,16 +40,16 @@ private slots:
         const std::int64_t id = fixture.addItems("applePhotos", "Photos", items);
         auto model = fixture.model(id);
         fixture.loaded(*model);
-        QCOMPARE(model->coverageNote(statistic("lenses")),
+        QCOMPARE(StatisticsWording::coverageNote(*model, statistic("lenses")),
             std::optional("Apple Photos camera details for " + NumberText::count(1200) + " of "
                           + NumberText::count(1500) + " photos · 250 are in iCloud and not read yet · still reading"));
-        QVERIFY(!model->coverageNote(statistic("years")));
-        QVERIFY(!model->coverageNote(statistic("countries")));
+        QVERIFY(!StatisticsWording::coverageNote(*model, statistic("years")));
+        QVERIFY(!StatisticsWording::coverageNote(*model, statistic("countries")));
 
         auto folder = fixture.model(fixture.addItems("folder", "Folder", photos(10, std::nullopt)));
         fixture.loaded(*folder);
         QVERIFY(!folder->headerCoverage());
-        QVERIFY(!folder->coverageNote(statistic("lenses")));
+        QVERIFY(!StatisticsWording::coverageNote(*folder, statistic("lenses")));
     }
 
     void emptyChartsSayWhy_data()
@@ -83,7 +84,7 @@ private slots:
         const Statistic& shown = corvel::statistic(statistic.toStdString());
         const auto summary = model->summary(shown);
         QVERIFY(summary);
-        QCOMPARE(QString::fromStdString(model->emptyMessage(shown, summary->summary)), message);
+        QCOMPARE(QString::fromStdString(StatisticsWording::emptyMessage(*model, shown, summary->summary)), message);
     }
 
     void aFailedReadOfTheSourcesIsAFailureNotAnEmptyStore()
@@ -96,14 +97,14 @@ private slots:
         fixture.loaded(*model);
         QVERIFY(model->sourcesReadFailed());
         const Statistic& phones = statistic("phoneCameras");
-        const std::string message = model->emptyMessage(phones, model->summary(phones)->summary);
+        const std::string message = StatisticsWording::emptyMessage(*model, phones, model->summary(phones)->summary);
         QVERIFY(message.starts_with("Corvel could not read its list of sources"));
         fixture.store->writer().write(
             [](DatabaseConnection& db) { db.execute("ALTER TABLE source_elsewhere RENAME TO source"); });
         model->refresh();
         fixture.drain();
         QVERIFY(!model->sourcesReadFailed());
-        QCOMPARE(model->emptyMessage(phones, model->summary(phones)->summary),
+        QCOMPARE(StatisticsWording::emptyMessage(*model, phones, model->summary(phones)->summary),
             std::string("No photos here were taken with a phone."));
     }
 
