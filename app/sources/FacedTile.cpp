@@ -1,13 +1,16 @@
 #include "sources/FacedTile.h"
 
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Library.h"
 #include "sources/TileButtonRows.h"
 
 namespace corvel {
 
-FacedTile::FacedTile(Library& library, TileEnvironment& environment, QWidget* parent)
+FacedTile::FacedTile(
+    Library& library, ApplePhotosCoordinator& applePhotos, TileEnvironment& environment, QWidget* parent)
     : Tile(environment, {}, nullptr, parent)
     , m_library(library)
+    , m_applePhotos(applePhotos)
     , m_environment(environment)
 { }
 
@@ -46,10 +49,10 @@ void FacedTile::showFace(const TileFace& face, Tile::Content content)
 void FacedTile::followLibrary()
 {
     connect(&m_library, &Library::sourcesChanged, this, [this] { refresh(); });
-    connect(&m_library, &Library::headerPassChanged, this, [this] { refresh(); });
-    connect(&m_library, &Library::photosAccessChanged, this, [this] { refresh(); });
-    connect(&m_library, &Library::readingICloudDetailsChanged, this, [this] { refresh(); });
-    connect(&m_library, &Library::hasPhotosLibraryFileChanged, this, [this] { refresh(); });
+    connect(&m_applePhotos, &ApplePhotosCoordinator::headerPassChanged, this, [this] { refresh(); });
+    connect(&m_applePhotos, &ApplePhotosCoordinator::photosAccessChanged, this, [this] { refresh(); });
+    connect(&m_applePhotos, &ApplePhotosCoordinator::readingICloudDetailsChanged, this, [this] { refresh(); });
+    connect(&m_applePhotos, &ApplePhotosCoordinator::hasPhotosLibraryFileChanged, this, [this] { refresh(); });
     connect(&m_library.tilePhotos(), &TilePhotos::stacksChanged, this, [this] { refresh(); });
 }
 
