@@ -6,6 +6,7 @@
 #include "common/StoredChoices.h"
 #include "common/ThreadPools.h"
 #include "library/Bookmark.h"
+#include "library/Library.h"
 #include "platform/ContinuousClock.h"
 #include "platform/SystemLog.h"
 #include "readers/photos/ApplePhotosHeader.h"
@@ -55,20 +56,49 @@ std::optional<std::filesystem::path> bookmarkedPath(const Defaults::Data& data)
 
 } // namespace
 
-ApplePhotosCoordinator::ApplePhotosCoordinator(Host& host, const SourceState& source, Shared shared)
-    : m_host(host)
-    , m_source(source)
-    , m_store(std::move(shared.store))
-    , m_choices(shared.choices)
-    , m_pools(shared.pools)
-    , m_tilePhotos(shared.tilePhotos)
-    , m_importers(shared.importers)
-    , m_workFolder(std::move(shared.workFolder))
+ApplePhotosCoordinator::ApplePhotosCoordinator(Library& library, QObject* parent)
+    : QObject(parent)
+    , m_library(library.join(*this))
+    , m_source(library.applePhotos())
+    , m_store(library.sharedStore())
+    , m_choices(library.choices())
+    , m_pools(library.pools())
+    , m_tilePhotos(library.tilePhotos())
+    , m_importers(library.importers())
+    , m_workFolder(library.workFolder())
 {
+    m_library.publisher().add(this, [this](const LibraryChanges& changes) { emitChanges(changes); });
     m_hasPhotosLibraryFile = m_choices.data(ChoiceKey::photosLibraryBookmark).has_value();
     restorePackage();
     m_photosAccess = m_photoLibrary->access();
     m_observedPhotosAccess = m_photosAccess;
+}
+
+ApplePhotosCoordinator::~ApplePhotosCoordinator()
+{
+    cancelAll();
+}
+
+void ApplePhotosCoordinator::emitChanges(const LibraryChanges& changes)
+{
+    if (changes.contains(LibraryChange::headerPass)) {
+        emit headerPassChanged();
+    }
+    if (changes.contains(LibraryChange::photosLibraryFile)) {
+        emit hasPhotosLibraryFileChanged(m_hasPhotosLibraryFile);
+    }
+    if (changes.contains(LibraryChange::photosAccess)) {
+        emit photosAccessChanged(m_photosAccess);
+    }
+    if (changes.contains(LibraryChange::readingICloudDetails)) {
+        emit readingICloudDetailsChanged(m_readingICloudDetails);
+    }
+    if (changes.contains(LibraryChange::iCloudOffer)) {
+        emit iCloudOfferChanged();
+    }
+    if (changes.contains(LibraryChange::photosDatabaseMessage)) {
+        emit photosDatabaseMessageChanged();
+    }
 }
 
 // Access --------------------------------------------------------------------------------------------
@@ -92,7 +122,7 @@ void ApplePhotosCoordinator::usePackage(const std::optional<std::filesystem::pat
 
 void ApplePhotosCoordinator::setAccess(PhotoLibrary::Access access)
 {
-    update(m_photosAccess, access, photosAccessChange);
+    update(m_photosAccess, access, LibraryChange::photosAccess);
     m_observedPhotosAccess = access;
 }
 
@@ -100,10 +130,10 @@ void ApplePhotosCoordinator::applyAccess(PhotoLibrary::Access access)
 {
     setAccess(access);
     afterAccessChange();
-    m_host.publish();
+    publish();
 }
 
-void ApplePhotosCoordinator::refreshAccess()
+void ApplePhotosCoordinator::refreshPhotosAccess()
 {
     const PhotoLibrary::Access access = m_photoLibrary->access();
     if (access == m_observedPhotosAccess) {
@@ -117,7 +147,7 @@ void ApplePhotosCoordinator::afterAccessChange()
     if (!canRead(m_photosAccess) || !m_source.record) {
         return;
     }
-    m_host.scheduleTilePick(m_source);
+    m_tilePhotos.schedulePick(Library::tileSource(m_source), m_store);
     resumeHeaderPassIfDue();
 }
 
@@ -128,7 +158,7 @@ void ApplePhotosCoordinator::resumeHeaderPassIfDue()
     }
 }
 
-bool ApplePhotosCoordinator::lacksAccess() const
+bool ApplePhotosCoordinator::applePhotosLacksAccess() const
 {
     return m_source.record && !m_source.phase.isScanning()
            && (m_photosAccess == PhotoLibrary::Access::notDetermined || m_photosAccess == PhotoLibrary::Access::denied);
@@ -140,7 +170,7 @@ void ApplePhotosCoordinator::adoptPackage(const std::filesystem::path& package, 
     const Defaults::Data bookmark = Bookmark::make(package);
     m_choices.set(ChoiceKey::applePhotosPackage, bookmark);
     m_choices.set(ChoiceKey::photosLibraryBookmark, bookmark);
-    update(m_hasPhotosLibraryFile, true, photosFileChange);
+    update(m_hasPhotosLibraryFile, true, LibraryChange::photosLibraryFile);
     usePackage(package);
     applyAccess(m_photoLibrary->requestAccess());
     readPhotosDatabase(std::move(completion));
@@ -148,17 +178,16 @@ void ApplePhotosCoordinator::adoptPackage(const std::filesystem::path& package, 
 
 // Scan ----------------------------------------------------------------------------------------------
 
-void ApplePhotosCoordinator::scan()
+void ApplePhotosCoordinator::scanApplePhotos()
 {
     const std::string& id = SourceState::applePhotosId;
-    if (m_source.phase.isScanning() || !m_host.canStartWork(id)) {
+    if (m_source.phase.isScanning() || !m_library.canStartWork(id)) {
         return;
     }
     if (m_photoLibrary->access() == PhotoLibrary::Access::notDetermined) {
-        QPointer<ApplePhotosCoordinator> self(this);
-        m_host.showPhotosLibraryChooser([self] {
+        m_library.choosePhotosLibrary([self = QPointer<ApplePhotosCoordinator>(this)] {
             if (self && self->m_photoLibrary->access() != PhotoLibrary::Access::notDetermined) {
-                self->scan();
+                self->scanApplePhotos();
             }
         });
         return;
@@ -166,15 +195,15 @@ void ApplePhotosCoordinator::scan()
     const SourceState started = m_source;
     const bool takesEstimate = !started.record && !m_hasPhotosLibraryFile
                                && !m_choices.boolean(ChoiceKey::iCloudOfferDeclined).value_or(false);
-    std::shared_ptr<std::atomic<bool>> cancelled = m_host.beginScan(started, true);
-    m_waitingScan = WaitingScan{started, takesEstimate, std::move(cancelled)};
+    LibraryWork::StartedScan scan = m_library.beginScan(started);
+    m_waitingScan = WaitingScan{started, takesEstimate, std::move(scan.cancelled), std::move(scan.progress)};
     // The header pass writes the items a scan replaces: it steps aside, and the scan's follow-up
     // starts it again.
     if (m_headerTask) {
         m_headerTask->cancelled->store(true);
     }
     startWaitingWork();
-    m_host.publish();
+    publish();
 }
 
 void ApplePhotosCoordinator::startWaitingWork()
@@ -217,8 +246,7 @@ void ApplePhotosCoordinator::startScanJob(const WaitingScan& waiting)
     };
     Background::run(
         m_pools.userInitiated(), this,
-        [this, report = Background::Reporter(this), progress = m_host.queuedProgress(id), job, photos,
-            store = m_store] {
+        [this, report = Background::Reporter(this), progress = waiting.progress, job, photos, store = m_store] {
             const PhotoLibrary::Access access = photos->requestAccess();
             if (!canRead(access)) {
                 ScanOutcome refused;
@@ -234,7 +262,7 @@ void ApplePhotosCoordinator::startScanJob(const WaitingScan& waiting)
                 finishRefusedScan(ended.access, ended.outcome, started);
                 return;
             }
-            m_host.finishScan(started.id, ended.outcome, started);
+            m_library.finishScan(started, ended.outcome);
             offerICloudDetails(*estimate);
         });
 }
@@ -242,7 +270,7 @@ void ApplePhotosCoordinator::startScanJob(const WaitingScan& waiting)
 void ApplePhotosCoordinator::applyScannedAccess(PhotoLibrary::Access access)
 {
     setAccess(access);
-    m_host.publish();
+    publish();
 }
 
 void ApplePhotosCoordinator::finishRefusedScan(
@@ -252,9 +280,9 @@ void ApplePhotosCoordinator::finishRefusedScan(
     // A chosen package that cannot be read is told even before a first scan: nobody refused
     // anything here, so silence would hide the problem.
     if (m_source.record || access == PhotoLibrary::Access::denied) {
-        m_host.addNotice(Notice::photosNoAccess());
+        m_library.addNotice(Notice::photosNoAccess());
     }
-    m_host.finishScan(started.id, outcome, started);
+    m_library.finishScan(started, outcome);
 }
 
 void ApplePhotosCoordinator::completeWork()
@@ -262,16 +290,16 @@ void ApplePhotosCoordinator::completeWork()
     if (m_source.phase.isScanning() || m_readingICloudDetails || m_headerPass.status == HeaderPass::Status::running) {
         return;
     }
-    m_host.recordApplePhotosWorkEnd(
+    m_library.applePhotosWorkEnded(
         !(m_headerPass.status == HeaderPass::Status::paused && m_headerPass.coverage.pending > 0));
-    m_host.publish();
+    publish();
 }
 
 // Reset ---------------------------------------------------------------------------------------------
 
 void ApplePhotosCoordinator::applyCoverage(const HeaderPass::Coverage& coverage)
 {
-    update(m_headerPass.coverage, coverage, headerPassChange);
+    update(m_headerPass.coverage, coverage, LibraryChange::headerPass);
 }
 
 void ApplePhotosCoordinator::cancelAll()
@@ -286,17 +314,17 @@ void ApplePhotosCoordinator::cancelAll()
 
 void ApplePhotosCoordinator::reset()
 {
-    update(m_headerPass, HeaderPass{}, headerPassChange);
-    update(m_iCloudOffer, std::nullopt, iCloudOfferChange);
+    update(m_headerPass, HeaderPass{}, LibraryChange::headerPass);
+    update(m_iCloudOffer, std::nullopt, LibraryChange::iCloudOffer);
     m_iCloudOfferAnswer.reset();
     m_offerOpen = false;
     m_restartHeaderPass = false;
-    update(m_readingICloudDetails, false, readingDetailsChange);
-    update(m_photosDatabaseMessage, std::nullopt, databaseMessageChange);
-    update(m_hasPhotosLibraryFile, false, photosFileChange);
+    update(m_readingICloudDetails, false, LibraryChange::readingICloudDetails);
+    update(m_photosDatabaseMessage, std::nullopt, LibraryChange::photosDatabaseMessage);
+    update(m_hasPhotosLibraryFile, false, LibraryChange::photosLibraryFile);
     // The chosen package went with the other stored choices.
     restorePackage();
-    update(m_photosAccess, m_photoLibrary->access(), photosAccessChange);
+    update(m_photosAccess, m_photoLibrary->access(), LibraryChange::photosAccess);
 }
 
 } // namespace corvel

@@ -13,7 +13,7 @@
 #include <QObject>
 #include <QString>
 
-#include "library/Notice.h"
+#include "library/LibraryWork.h"
 #include "library/ScanJob.h"
 #include "library/SourceState.h"
 #include "library/StoreSnapshot.h"
@@ -22,18 +22,23 @@
 
 namespace corvel {
 
+class Library;
 class StoredChoices;
 class ThreadPools;
 class TilePhotos;
 
-/// The Apple Photos side of the library coordinator: access to the chosen Photos library, its
-/// scans, the header pass that reads camera details from the originals, the offer to read the
-/// details of iCloud-only photos from the library's database, and that Photos-database pass.
+/// The coordinator of the Apple Photos work, the library's peer: access to the chosen Photos
+/// library, its scans, the header pass that reads camera details from the originals, the offer to
+/// read the details of iCloud-only photos from the library's database, and that Photos-database
+/// pass.
 ///
-/// Lives on the interface thread and belongs to the coordinator, which keeps the Apple Photos
-/// source with the others, publishes every change and runs the steps all sources share (scan
-/// bookkeeping, notices, completions, snapshots, the reset) through `Host`.
+/// Lives on the interface thread. The library keeps the Apple Photos source with the others and
+/// runs the steps all sources share (scan bookkeeping, notices, completions, snapshots, the reset);
+/// this coordinator takes part in them through `LibraryWork`, and the library in its work through
+/// the operations below. Both mark their changes on one publisher, which signals them together.
 class ApplePhotosCoordinator : public QObject {
+    Q_OBJECT
+
 public:
     /// The pending offer to read camera details of iCloud-only photos from the Photos library.
     struct ICloudOffer {
@@ -42,80 +47,33 @@ public:
     };
     enum class ICloudOfferAnswer { choose, notNow };
 
-    /// What changed here since the coordinator last published.
-    enum Change : unsigned {
-        headerPassChange = 1U << 0U,
-        photosFileChange = 1U << 1U,
-        photosAccessChange = 1U << 2U,
-        readingDetailsChange = 1U << 3U,
-        iCloudOfferChange = 1U << 4U,
-        databaseMessageChange = 1U << 5U,
-    };
+    /// Restores the chosen package and its access, and joins `library`, which must outlive it.
+    explicit ApplePhotosCoordinator(Library& library, QObject* parent = nullptr);
+    /// Cancels the running passes; their results are dropped.
+    ~ApplePhotosCoordinator() override;
 
-    /// The coordinator's steps that Apple Photos work takes part in. Steps mark what they change;
-    /// only `publish` signals it.
-    class Host {
-    public:
-        /// Signals every marked change, this side's with the coordinator's, the counters last.
-        virtual void publish() = 0;
-        /// No reset runs and the source is not being removed.
-        virtual bool canStartWork(const std::string& id) const = 0;
-        /// Marks `started` scanning, clears its notices and records its scan task; returns the
-        /// task's cancellation flag.
-        virtual std::shared_ptr<std::atomic<bool>> beginScan(const SourceState& started, bool setsRunningMark) = 0;
-        /// A progress report for a scan running on the pool, applied to `id` on the interface thread.
-        virtual ScanJob::Report queuedProgress(const std::string& id) = 0;
-        virtual void finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started) = 0;
-        virtual void addNotice(Notice notice) = 0;
-        virtual void scheduleTilePick(const SourceState& state) = 0;
-        /// Opens the Photos library chooser; `completion` runs after a pick or a cancel.
-        virtual void showPhotosLibraryChooser(std::function<void()> completion) = 0;
-        /// Records a first scan or tile rescan of Apple Photos that all its work has now finished.
-        virtual void recordApplePhotosWorkEnd(bool succeeded) = 0;
-        /// A tile rescan of `id` no longer completes.
-        virtual void forgetRescan(const std::string& id) = 0;
-        /// Applies the store as a pass left it: older reloads are dropped, the scan generation rises.
-        virtual void applyChangedStore(const StoreSnapshot& snapshot) = 0;
-        virtual void raiseLiveGeneration() = 0;
-        /// Goes on with a reset that waits for the running work to stop.
-        virtual void continueResetWhenIdle() = 0;
-
-    protected:
-        ~Host() = default;
-    };
-
-    /// What this side shares with the coordinator; all of it outlives it.
-    struct Shared {
-        std::shared_ptr<MediaStore> store;
-        StoredChoices& choices;
-        ThreadPools& pools;
-        TilePhotos& tilePhotos;
-        const SourceImporters& importers;
-        /// Where foreign databases are copied while they are read.
-        std::filesystem::path workFolder;
-    };
-
-    /// Restores the chosen package and its access. `source` is the Apple Photos source that the
-    /// host keeps and changes.
-    ApplePhotosCoordinator(Host& host, const SourceState& source, Shared shared);
+    // State ---------------------------------------------------------------------------------------
 
     const HeaderPass& headerPass() const noexcept { return m_headerPass; }
     PhotoLibrary::Access photosAccess() const noexcept { return m_photosAccess; }
     bool hasPhotosLibraryFile() const noexcept { return m_hasPhotosLibraryFile; }
     bool readingICloudDetails() const noexcept { return m_readingICloudDetails; }
+    /// While present, the offer sheet shows.
     const std::optional<ICloudOffer>& iCloudOffer() const noexcept { return m_iCloudOffer; }
+    /// The user's words about the last Photos-database pass; absent after a success or a cancel.
     const std::optional<QString>& photosDatabaseMessage() const noexcept { return m_photosDatabaseMessage; }
     /// Neither the header pass nor the Photos-database pass runs.
     bool isIdle() const noexcept { return !m_headerTask && !m_databaseTask; }
-    /// The changes marked since the last call; the coordinator publishes them.
-    unsigned takeChanges() noexcept { return std::exchange(m_changes, 0); }
 
-    // The library's Apple Photos operations, which forward here and say what each one does.
+    // Access and scan (ApplePhotosCoordinator.cpp) ----------------------------------------------
 
-    // Access and scan (ApplePhotosCoordinator.cpp)
-    void scan();
-    void refreshAccess();
-    bool lacksAccess() const;
+    /// Starts the Apple Photos scan unless one runs. Without a chosen Photos library it opens the
+    /// chooser first, which is how this platform asks for access, and scans after a pick.
+    void scanApplePhotos();
+    /// Re-reads the access without asking and applies it when it changed.
+    void refreshPhotosAccess();
+    /// Apple Photos was scanned before and cannot be read now.
+    bool applePhotosLacksAccess() const;
     /// Adopts a validated Photos library package as the library to read and the database pass's file.
     void adoptPackage(const std::filesystem::path& package, std::function<void()> completion);
     /// Starts the header pass at start-up or after new access when photos wait for it.
@@ -127,15 +85,36 @@ public:
     /// Returns to the state of a first launch, once the stored choices are gone.
     void reset();
 
-    // Passes (ApplePhotosPasses.cpp)
+    // Passes (ApplePhotosPasses.cpp) --------------------------------------------------------------
+
+    /// Starts the header pass when none runs and nothing stops it; `resume` first clears the
+    /// user's pause.
     void startHeaderPass(bool resume);
+    /// Pauses the header pass for good, until the user resumes it.
     void pauseHeaderPass();
+    /// Whether to offer reading camera details of iCloud-only photos from the Photos library.
     bool canAddICloudDetails() const;
+    /// Shows the offer when the estimate calls for it, else goes on with the Photos-database pass.
     void offerICloudDetails(const std::optional<ICloudEstimate>& estimate);
+    /// Records the first answer to the offer and closes it.
     void answerICloudOffer(ICloudOfferAnswer answer);
+    /// Acts on the answer once the sheet has gone.
     void finishICloudOffer();
-    void readPhotosDatabase(std::function<void()> completion);
+    /// Reads camera details from the chosen Photos library's database; `completion` runs when the
+    /// pass ends, or at once when none starts. Refused while another pass or a scan of Apple Photos
+    /// runs (the completion then runs at once); a running header pass steps aside and starts
+    /// again after it.
+    void readPhotosDatabase(std::function<void()> completion = {});
+    /// Cancels the Photos-database pass.
     void cancelICloudDetails();
+
+signals:
+    void headerPassChanged();
+    void hasPhotosLibraryFileChanged(bool has);
+    void photosAccessChanged(corvel::PhotoLibrary::Access access);
+    void readingICloudDetailsChanged(bool reading);
+    void iCloudOfferChanged();
+    void photosDatabaseMessageChanged();
 
 private:
     /// The header pass or the Photos-database pass; the completion runs when it has ended.
@@ -149,6 +128,7 @@ private:
         SourceState started;
         bool takesEstimate = false;
         std::shared_ptr<std::atomic<bool>> cancelled;
+        ScanJob::Report progress;
     };
 
     /// A Photos-database pass that waits for the header pass to stop.
@@ -164,9 +144,11 @@ private:
         StoreSnapshot snapshot;
     };
 
-    void mark(Change change) { m_changes |= change; }
+    void mark(LibraryChange change) { m_library.publisher().mark(change); }
+    void publish() { m_library.publisher().publish(); }
+    void emitChanges(const LibraryChanges& changes);
     /// Sets `field` to `value`, marking `change` only when the value really changes.
-    template <typename Field, typename Value> void update(Field& field, Value&& value, Change change)
+    template <typename Field, typename Value> void update(Field& field, Value&& value, LibraryChange change)
     {
         if (field != value) {
             field = std::forward<Value>(value);
@@ -200,7 +182,7 @@ private:
     void finishDatabasePass(const DatabaseOutcome& outcome);
     void forgetPhotosLibraryFile();
 
-    Host& m_host;
+    LibraryWork& m_library;
     const SourceState& m_source;
     std::shared_ptr<MediaStore> m_store;
     StoredChoices& m_choices;
@@ -228,7 +210,6 @@ private:
     bool m_restartHeaderPass = false;
     /// An offer was made and its answer is not acted on yet.
     bool m_offerOpen = false;
-    unsigned m_changes = 0;
 };
 
 } // namespace corvel

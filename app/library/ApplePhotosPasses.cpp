@@ -41,7 +41,7 @@ PassFailure passFailure(const std::exception& error)
 
 void ApplePhotosCoordinator::setHeaderStatus(HeaderPass::Status status)
 {
-    update(m_headerPass.status, status, headerPassChange);
+    update(m_headerPass.status, status, LibraryChange::headerPass);
 }
 
 void ApplePhotosCoordinator::startHeaderPass(bool resume)
@@ -50,7 +50,7 @@ void ApplePhotosCoordinator::startHeaderPass(bool resume)
         return;
     }
     // A scan or a Photos-database pass starts the header pass itself when it has ended.
-    if (m_source.phase.isScanning() || m_readingICloudDetails || !m_host.canStartWork(SourceState::applePhotosId)) {
+    if (m_source.phase.isScanning() || m_readingICloudDetails || !m_library.canStartWork(SourceState::applePhotosId)) {
         return;
     }
     const std::int64_t sourceId = m_source.record->id;
@@ -59,7 +59,7 @@ void ApplePhotosCoordinator::startHeaderPass(bool resume)
     }
     if (m_choices.boolean(ChoiceKey::headerPaused).value_or(false)) {
         setHeaderStatus(HeaderPass::Status::paused);
-        m_host.publish();
+        publish();
         return;
     }
     if (!canRead(m_photosAccess)) {
@@ -94,7 +94,7 @@ void ApplePhotosCoordinator::startHeaderPass(bool resume)
             return Ended{tried, ContinuousClock::now() - start, StoreSnapshot::read(*store)};
         },
         [this](const Ended& ended) { finishHeaderPass(ended.tried, ended.elapsed, ended.snapshot); });
-    m_host.publish();
+    publish();
 }
 
 void ApplePhotosCoordinator::applyHeaderProgress(const std::optional<HeaderPass::Coverage>& coverage)
@@ -102,8 +102,8 @@ void ApplePhotosCoordinator::applyHeaderProgress(const std::optional<HeaderPass:
     if (coverage) {
         applyCoverage(*coverage);
     }
-    m_host.raiseLiveGeneration();
-    m_host.publish();
+    m_library.raiseLiveGeneration();
+    publish();
 }
 
 void ApplePhotosCoordinator::finishHeaderPass(
@@ -113,8 +113,8 @@ void ApplePhotosCoordinator::finishHeaderPass(
     if (m_headerPass.status == HeaderPass::Status::running) {
         setHeaderStatus(HeaderPass::Status::idle);
     }
-    m_host.applyChangedStore(snapshot);
-    m_host.publish();
+    m_library.applyChangedStore(snapshot);
+    publish();
     completeWork();
     const HeaderPass::Coverage& held = m_headerPass.coverage;
     SystemLog::errorLine(
@@ -123,7 +123,7 @@ void ApplePhotosCoordinator::finishHeaderPass(
                     + ", read " + std::to_string(held.read) + ", in iCloud only " + std::to_string(held.notLocal)
                     + ", failed " + std::to_string(held.failed) + ", not tried " + std::to_string(held.pending));
     startWaitingWork();
-    m_host.continueResetWhenIdle();
+    m_library.continueResetWhenIdle();
 }
 
 void ApplePhotosCoordinator::pauseHeaderPass()
@@ -135,7 +135,7 @@ void ApplePhotosCoordinator::pauseHeaderPass()
     // A pass that stepped aside for other work stays paused too.
     m_restartHeaderPass = false;
     setHeaderStatus(HeaderPass::Status::paused);
-    m_host.publish();
+    publish();
     completeWork();
 }
 
@@ -159,13 +159,13 @@ std::function<void()> ApplePhotosCoordinator::followUp()
 void ApplePhotosCoordinator::offerICloudDetails(const std::optional<ICloudEstimate>& estimate)
 {
     const bool declined = m_choices.boolean(ChoiceKey::iCloudOfferDeclined).value_or(false);
-    if (m_source.record && estimate && m_host.canStartWork(SourceState::applePhotosId)
+    if (m_source.record && estimate && m_library.canStartWork(SourceState::applePhotosId)
         && ICloudSheet::shouldOffer(*estimate, false, true, m_hasPhotosLibraryFile, declined)) {
         m_iCloudOfferAnswer.reset();
         m_iCloudOffer = ICloudOffer{*estimate};
         m_offerOpen = true;
-        mark(iCloudOfferChange);
-        m_host.publish();
+        mark(LibraryChange::iCloudOffer);
+        publish();
         return;
     }
     readPhotosDatabase(followUp());
@@ -176,8 +176,8 @@ void ApplePhotosCoordinator::answerICloudOffer(ICloudOfferAnswer answer)
     if (!m_iCloudOfferAnswer) {
         m_iCloudOfferAnswer = answer;
     }
-    update(m_iCloudOffer, std::nullopt, iCloudOfferChange);
-    m_host.publish();
+    update(m_iCloudOffer, std::nullopt, LibraryChange::iCloudOffer);
+    publish();
 }
 
 void ApplePhotosCoordinator::finishICloudOffer()
@@ -189,7 +189,7 @@ void ApplePhotosCoordinator::finishICloudOffer()
     m_offerOpen = false;
     const std::optional<ICloudOfferAnswer> answer = std::exchange(m_iCloudOfferAnswer, std::nullopt);
     if (answer == ICloudOfferAnswer::choose) {
-        m_host.showPhotosLibraryChooser(followUp());
+        m_library.choosePhotosLibrary(followUp());
         return;
     }
     m_choices.set(ChoiceKey::iCloudOfferDeclined, true);
@@ -199,7 +199,7 @@ void ApplePhotosCoordinator::finishICloudOffer()
 void ApplePhotosCoordinator::forgetPhotosLibraryFile()
 {
     m_choices.remove(ChoiceKey::photosLibraryBookmark);
-    update(m_hasPhotosLibraryFile, false, photosFileChange);
+    update(m_hasPhotosLibraryFile, false, LibraryChange::photosLibraryFile);
 }
 
 void ApplePhotosCoordinator::readPhotosDatabase(std::function<void()> completion)
@@ -213,16 +213,16 @@ void ApplePhotosCoordinator::readPhotosDatabase(std::function<void()> completion
     }
     // One pass at a time, and none beside a scan of Apple Photos, whose end reads the file itself.
     const bool refused
-        = m_readingICloudDetails || m_source.phase.isScanning() || !m_host.canStartWork(SourceState::applePhotosId);
+        = m_readingICloudDetails || m_source.phase.isScanning() || !m_library.canStartWork(SourceState::applePhotosId);
     if (!package || !m_source.record || refused) {
-        m_host.publish();
+        publish();
         if (completion) {
             completion();
         }
         return;
     }
     m_readingICloudDetails = true;
-    mark(readingDetailsChange);
+    mark(LibraryChange::readingICloudDetails);
     m_databaseTask = PassTask{std::make_shared<std::atomic<bool>>(false), std::move(completion)};
     m_waitingDatabasePass = WaitingDatabasePass{*package, m_source.record->id};
     // The header pass writes the same items: it steps aside and starts again after this pass.
@@ -231,7 +231,7 @@ void ApplePhotosCoordinator::readPhotosDatabase(std::function<void()> completion
         m_restartHeaderPass = true;
     }
     startWaitingWork();
-    m_host.publish();
+    publish();
 }
 
 void ApplePhotosCoordinator::startDatabasePass(const std::filesystem::path& package, std::int64_t sourceId)
@@ -273,15 +273,15 @@ void ApplePhotosCoordinator::finishDatabasePass(const DatabaseOutcome& outcome)
         forgetPhotosLibraryFile();
     }
     m_readingICloudDetails = false;
-    mark(readingDetailsChange);
+    mark(LibraryChange::readingICloudDetails);
     std::function<void()> completion = m_databaseTask ? std::move(m_databaseTask->completion) : nullptr;
     m_databaseTask.reset();
-    update(m_photosDatabaseMessage, outcome.message, databaseMessageChange);
+    update(m_photosDatabaseMessage, outcome.message, LibraryChange::photosDatabaseMessage);
     if (outcome.message) {
-        m_host.addNotice(Notice::photosDatabase(*outcome.message));
+        m_library.addNotice(Notice::photosDatabase(*outcome.message));
     }
-    m_host.applyChangedStore(outcome.snapshot);
-    m_host.publish();
+    m_library.applyChangedStore(outcome.snapshot);
+    publish();
     if (completion) {
         completion();
     }
@@ -289,12 +289,12 @@ void ApplePhotosCoordinator::finishDatabasePass(const DatabaseOutcome& outcome)
         startHeaderPass(false);
     }
     startWaitingWork();
-    m_host.continueResetWhenIdle();
+    m_library.continueResetWhenIdle();
 }
 
 void ApplePhotosCoordinator::cancelICloudDetails()
 {
-    m_host.forgetRescan(SourceState::applePhotosId);
+    m_library.forgetRescan(SourceState::applePhotosId);
     if (m_databaseTask) {
         m_databaseTask->cancelled->store(true);
     }

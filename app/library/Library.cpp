@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include <QDialog>
-
 #include "common/Background.h"
 #include "common/ThreadPools.h"
+#include "library/ApplePhotosCoordinator.h"
 #include "platform/AppFolders.h"
 #include "platform/FileDefaults.h"
 #include "platform/SystemLog.h"
@@ -47,12 +46,10 @@ Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> de
     , m_importers(std::move(importers))
     , m_tilePhotoFiles(m_paths.tilePhotos)
     , m_tilePhotos(std::make_unique<TilePhotos>(m_tilePhotoFiles, *m_choices, m_pools.utility(), m_paths.workFolder))
+    , m_publisher([this](const LibraryChanges& changes) { emitChanges(changes); })
 {
     restoreLightroom();
     restoreFolders();
-    m_applePhotosCoordinator = std::make_unique<ApplePhotosCoordinator>(
-        static_cast<ApplePhotosCoordinator::Host&>(*this), m_applePhotos,
-        ApplePhotosCoordinator::Shared{m_store, *m_choices, m_pools, *m_tilePhotos, m_importers, m_paths.workFolder});
     checkInterruptedScans();
     // Rows of first imports that never completed go before the first read of the list.
     const std::uint64_t serial = ++m_reloadSerial;
@@ -73,10 +70,13 @@ Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> de
                     scheduleTilePick(state);
                 }
                 publish();
-                m_applePhotosCoordinator->resumeHeaderPassIfDue();
+                if (m_applePhotosCoordinator) {
+                    m_applePhotosCoordinator->resumeHeaderPassIfDue();
+                }
             }
         });
-    m_changes = 0;
+    // Nobody listens yet: what the restore marked goes unsignalled.
+    publish();
 }
 
 Library::~Library()
@@ -84,7 +84,9 @@ Library::~Library()
     for (auto& [id, task] : m_scanTasks) {
         task.cancelled->store(true);
     }
-    m_applePhotosCoordinator->cancelAll();
+    if (m_applePhotosCoordinator) {
+        m_applePhotosCoordinator->cancelAll();
+    }
     m_pools.waitForDone();
     m_tilePhotos.reset();
 }
@@ -147,7 +149,23 @@ std::optional<SourceState> Library::source(const std::string& id) const
 
 std::vector<ScanActivity> Library::activities(std::optional<std::int64_t> selection) const
 {
-    return activitiesFor({allSources(), m_firstScans, headerPass(), readingICloudDetails()}, selection);
+    return activitiesFor({allSources(), m_firstScans, applePhotosHeaderPass(), readingICloudDetails()}, selection);
+}
+
+HeaderPass Library::applePhotosHeaderPass() const
+{
+    return m_applePhotosCoordinator ? m_applePhotosCoordinator->headerPass() : HeaderPass{};
+}
+
+bool Library::readingICloudDetails() const
+{
+    return m_applePhotosCoordinator && m_applePhotosCoordinator->readingICloudDetails();
+}
+
+LibraryWork& Library::join(ApplePhotosCoordinator& applePhotos)
+{
+    m_applePhotosCoordinator = &applePhotos;
+    return *this;
 }
 
 // Notices -----------------------------------------------------------------------------------------
@@ -161,13 +179,13 @@ void Library::post(Notice notice)
 void Library::addNotice(Notice notice)
 {
     NoticeList::post(m_notices, std::move(notice));
-    mark(noticesChange);
+    mark(LibraryChange::notices);
 }
 
 void Library::dismissNotice(const Notice& notice)
 {
     if (NoticeList::dismiss(m_notices, notice.id)) {
-        mark(noticesChange);
+        mark(LibraryChange::notices);
     }
     publish();
 }
@@ -197,7 +215,7 @@ void Library::replaceState(SourceState& state, SourceState value)
         return;
     }
     state = std::move(value);
-    mark(sourcesChange);
+    mark(LibraryChange::sources);
 }
 
 void Library::setPhase(const std::string& id, const Phase& phase)
@@ -225,66 +243,46 @@ void Library::setProgress(const std::string& id, const ImportProgress& progress)
 void Library::raiseScanGeneration()
 {
     ++m_scanGeneration;
-    mark(scanGenerationChange);
+    mark(LibraryChange::scanGeneration);
 }
 
 void Library::raiseLiveGeneration()
 {
     ++m_liveGeneration;
-    mark(liveChange);
+    mark(LibraryChange::liveGeneration);
 }
 
-void Library::publish()
+void Library::emitChanges(const LibraryChanges& changes)
 {
-    const unsigned changes = std::exchange(m_changes, 0);
-    const unsigned photos = m_applePhotosCoordinator->takeChanges();
     const bool scanning = isScanning();
     const bool scanningChange = scanning != m_wasScanning;
     m_wasScanning = scanning;
     // The counters go last: whoever reacts to them finds everything else in place.
-    if (changes & sourcesChange) {
+    if (changes.contains(LibraryChange::sources)) {
         emit sourcesChanged();
     }
-    if (changes & firstScansChange) {
+    if (changes.contains(LibraryChange::firstScans)) {
         emit firstScansChanged();
     }
-    if (changes & noticesChange) {
+    if (changes.contains(LibraryChange::notices)) {
         emit noticesChanged();
     }
-    if (photos & ApplePhotosCoordinator::headerPassChange) {
-        emit headerPassChanged();
-    }
-    if (photos & ApplePhotosCoordinator::photosFileChange) {
-        emit hasPhotosLibraryFileChanged(hasPhotosLibraryFile());
-    }
-    if (photos & ApplePhotosCoordinator::photosAccessChange) {
-        emit photosAccessChanged(photosAccess());
-    }
-    if (photos & ApplePhotosCoordinator::readingDetailsChange) {
-        emit readingICloudDetailsChanged(readingICloudDetails());
-    }
-    if (photos & ApplePhotosCoordinator::iCloudOfferChange) {
-        emit iCloudOfferChanged();
-    }
-    if (photos & ApplePhotosCoordinator::databaseMessageChange) {
-        emit photosDatabaseMessageChanged();
-    }
-    if (changes & resettingChange) {
+    if (changes.contains(LibraryChange::resetting)) {
         emit resettingChanged(isResetting());
     }
     if (scanningChange) {
         emit scanningChanged(scanning);
     }
-    if (changes & completedFirstChange) {
+    if (changes.contains(LibraryChange::completedFirstScan)) {
         emit completedFirstScanChanged();
     }
-    if (changes & completedRescanChange) {
+    if (changes.contains(LibraryChange::completedTileRescan)) {
         emit completedTileRescanChanged();
     }
-    if (changes & liveChange) {
+    if (changes.contains(LibraryChange::liveGeneration)) {
         emit liveGenerationChanged(m_liveGeneration);
     }
-    if (changes & scanGenerationChange) {
+    if (changes.contains(LibraryChange::scanGeneration)) {
         emit scanGenerationChanged(m_scanGeneration);
     }
 }
@@ -314,23 +312,18 @@ void Library::setTilePhotosEnabled(bool enabled)
     m_tilePhotos->setEnabled(enabled, sources, m_store);
 }
 
-void Library::setChooserHost(ChooserHost host)
+void Library::setChoosers(std::weak_ptr<LibraryChoosers> choosers)
 {
-    m_chooserHost = std::move(host);
+    m_choosers = std::move(choosers);
 }
 
-void Library::showChooser(QDialog* chooser)
+std::shared_ptr<LibraryChoosers> Library::choosers(const char* request) const
 {
-    if (m_chooserHost) {
-        m_chooserHost(chooser);
-        return;
+    std::shared_ptr<LibraryChoosers> choosers = m_choosers.lock();
+    if (!choosers) {
+        SystemLog::errorLine("library", std::string("no window to choose ") + request + " in");
     }
-    chooser->open();
-}
-
-void Library::showPhotosLibraryChooser(std::function<void()> completion)
-{
-    choosePhotosLibrary(std::move(completion));
+    return choosers;
 }
 
 void Library::reload()

@@ -12,9 +12,12 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
 
 #include "common/StoredChoices.h"
-#include "library/ApplePhotosCoordinator.h"
+#include "library/ChangePublisher.h"
+#include "library/LibraryChoosers.h"
+#include "library/LibraryWork.h"
 #include "library/Notice.h"
 #include "library/ScanActivity.h"
 #include "library/ScanJob.h"
@@ -28,12 +31,10 @@
 #include "tiles/TilePhotoFiles.h"
 #include "tiles/TilePhotos.h"
 
-class QDialog;
-
 namespace corvel {
 
+class ApplePhotosCoordinator;
 struct AppFolders;
-class LibraryPanel;
 class ThreadPools;
 
 /// The coordinator of the user's photo sources: their states, saved permissions, scans, notices
@@ -44,12 +45,13 @@ class ThreadPools;
 /// then signals what really changed, with the two counters last, so that a slot that reads the
 /// coordinator never sees a half-made change.
 ///
-/// Library and folder choosers are shown by the window through the chooser host, so that they count
-/// among its modal windows.
+/// Library and folder choosers are shown by the window, which hands its choosers over, so that
+/// they count among its modal windows.
 ///
 /// The Apple Photos work (access, header pass, iCloud offer, Photos-database pass) has a
-/// coordinator of its own, which this one owns and takes part in as its host.
-class Library : public QObject, private ApplePhotosCoordinator::Host {
+/// coordinator of its own, a peer that joins this one and takes part in its scans, snapshots and
+/// reset through `LibraryWork`.
+class Library : public QObject, private LibraryWork {
     Q_OBJECT
 
 public:
@@ -63,19 +65,12 @@ public:
     };
     Q_ENUM(ResetOutcome)
 
-    /// The pending offer to read camera details of iCloud-only photos from the Photos library.
-    using ICloudOffer = ApplePhotosCoordinator::ICloudOffer;
-    using ICloudOfferAnswer = ApplePhotosCoordinator::ICloudOfferAnswer;
-
     struct Paths {
         /// Root of the tile-photo folders.
         std::filesystem::path tilePhotos;
         /// Where foreign databases are copied while they are read.
         std::filesystem::path workFolder;
     };
-
-    /// Shows a chooser that the coordinator made; it opens itself with `open()`.
-    using ChooserHost = std::function<void(QDialog* chooser)>;
 
     /// Restores the sources from the defaults, reports interrupted scans and starts loading the
     /// store's rows and counts in the background. Work runs on `pools`, which must outlive it.
@@ -93,6 +88,9 @@ public:
     /// The user's choices, for every part of the application.
     StoredChoices& choices() const noexcept { return *m_choices; }
     ThreadPools& pools() const noexcept { return m_pools; }
+    const SourceImporters& importers() const noexcept { return m_importers; }
+    /// Where foreign databases are copied while they are read.
+    const std::filesystem::path& workFolder() const noexcept { return m_paths.workFolder; }
     const TilePhotoFiles& tilePhotoFiles() const noexcept { return m_tilePhotoFiles; }
     /// The photos shown on the source tiles.
     TilePhotos& tilePhotos() const noexcept { return *m_tilePhotos; }
@@ -103,22 +101,11 @@ public:
     const SourceState& applePhotos() const noexcept { return m_applePhotos; }
     const std::vector<SourceState>& folders() const noexcept { return m_folders; }
     const SourceState& sample() const noexcept { return m_sample; }
-    const HeaderPass& headerPass() const noexcept { return m_applePhotosCoordinator->headerPass(); }
-    PhotoLibrary::Access photosAccess() const noexcept { return m_applePhotosCoordinator->photosAccess(); }
     const std::set<std::string>& firstScans() const noexcept { return m_firstScans; }
     const std::optional<CompletedScan>& completedFirstScan() const noexcept { return m_completedFirstScan; }
     const std::optional<CompletedScan>& completedTileRescan() const noexcept { return m_completedTileRescan; }
     /// Newest first.
     const std::vector<Notice>& notices() const noexcept { return m_notices; }
-    bool hasPhotosLibraryFile() const noexcept { return m_applePhotosCoordinator->hasPhotosLibraryFile(); }
-    bool readingICloudDetails() const noexcept { return m_applePhotosCoordinator->readingICloudDetails(); }
-    /// While present, the offer sheet shows.
-    const std::optional<ICloudOffer>& iCloudOffer() const noexcept { return m_applePhotosCoordinator->iCloudOffer(); }
-    /// The user's words about the last Photos-database pass; absent after a success or a cancel.
-    const std::optional<QString>& photosDatabaseMessage() const noexcept
-    {
-        return m_applePhotosCoordinator->photosDatabaseMessage();
-    }
     /// Rises whenever stored data changed.
     std::int64_t scanGeneration() const noexcept { return m_scanGeneration; }
     /// Rises with each progress report of a first scan, and once at the end of a reset.
@@ -162,15 +149,16 @@ public:
 
     // Pickers and sources -------------------------------------------------------------------------
 
-    /// Until a host is set, a chooser opens on its own.
-    void setChooserHost(ChooserHost host);
+    /// The window's choosers, while it lives; without them a request to choose is logged.
+    void setChoosers(std::weak_ptr<LibraryChoosers> choosers);
     void chooseLightroomLibrary();
-    void choosePhotosLibrary(std::function<void()> completion = {});
+    /// Opens the Photos library chooser; `completion` runs after a pick or a cancel.
+    void choosePhotosLibrary(std::function<void()> completion = {}) override;
     void addFolder();
     /// Validates and adopts a Lightroom library, then scans it. The rows of a previously adopted
     /// different library go only once the new library's scan has committed.
     void pickLightroomLibrary(const std::filesystem::path& library);
-    /// Validates and adopts the Photos library file.
+    /// Validates the Photos library file and hands it to the Apple Photos coordinator.
     void pickPhotosLibrary(const std::filesystem::path& library, std::function<void()> completion = {});
     /// Adds a folder source and scans it, or rescans a folder already listed.
     void addFolderSource(const std::filesystem::path& folder);
@@ -181,37 +169,11 @@ public:
     /// Lightroom library, a folder, else the "wrong-pick" notice. Links are followed first.
     void openItem(const std::filesystem::path& item);
 
-    // Apple Photos --------------------------------------------------------------------------------
+    // Apple Photos ------------------------------------------------------------------------------
 
-    /// Starts the Apple Photos scan unless one runs. Without a chosen Photos library it opens the
-    /// chooser first, which is how this platform asks for access, and scans after a pick.
-    void scanApplePhotos();
-    /// Re-reads the access without asking and applies it when it changed.
-    void refreshPhotosAccess();
-    /// Apple Photos was scanned before and cannot be read now.
-    bool applePhotosLacksAccess() const;
-
-    /// Starts the header pass when none runs and nothing stops it; `resume` first clears the
-    /// user's pause.
-    void startHeaderPass(bool resume);
-    /// Pauses the header pass for good, until the user resumes it.
-    void pauseHeaderPass();
-    /// Whether to offer reading camera details of iCloud-only photos from the Photos library.
-    bool canAddICloudDetails() const;
-
-    /// Shows the offer when the estimate calls for it, else goes on with the Photos-database pass.
-    void offerICloudDetails(const std::optional<ICloudEstimate>& estimate);
-    /// Records the first answer to the offer and closes it.
-    void answerICloudOffer(ICloudOfferAnswer answer);
-    /// Acts on the answer once the sheet has gone.
-    void finishICloudOffer();
-    /// Reads camera details from the chosen Photos library's database; `completion` runs when the
-    /// pass ends, or at once when none starts. Refused while another pass or a scan of Apple Photos
-    /// runs (the completion then runs at once); a running header pass steps aside and starts
-    /// again after it.
-    void readPhotosDatabase(std::function<void()> completion = {});
-    /// Cancels the Photos-database pass.
-    void cancelICloudDetails();
+    /// Lets the coordinator of the Apple Photos work take part in this one's scans, snapshots and
+    /// reset for as long as it lives; returns this side of that work.
+    LibraryWork& join(ApplePhotosCoordinator& applePhotos);
 
     // Sample library ------------------------------------------------------------------------------
 
@@ -233,6 +195,8 @@ public:
     /// Switches the tile photos on (a fresh choice for every real source) or off (every saved photo
     /// deleted), and stores the setting.
     void setTilePhotosEnabled(bool enabled);
+    /// What the tile photos know of a source.
+    static TilePhotos::Source tileSource(const SourceState& state);
 
     /// Re-reads the source rows and counts in the background and applies them when they arrive.
     void reload();
@@ -241,12 +205,6 @@ signals:
     void sourcesChanged();
     void noticesChanged();
     void firstScansChanged();
-    void headerPassChanged();
-    void hasPhotosLibraryFileChanged(bool has);
-    void photosAccessChanged(PhotoLibrary::Access access);
-    void readingICloudDetailsChanged(bool reading);
-    void iCloudOfferChanged();
-    void photosDatabaseMessageChanged();
     void scanningChanged(bool scanning);
     void resettingChanged(bool resetting);
     void completedFirstScanChanged();
@@ -256,17 +214,6 @@ signals:
     void resetFinished(corvel::Library::ResetOutcome outcome);
 
 private:
-    enum Change : unsigned {
-        sourcesChange = 1U << 0U,
-        noticesChange = 1U << 1U,
-        firstScansChange = 1U << 2U,
-        resettingChange = 1U << 3U,
-        completedFirstChange = 1U << 4U,
-        completedRescanChange = 1U << 5U,
-        liveChange = 1U << 6U,
-        scanGenerationChange = 1U << 7U,
-    };
-
     struct ScanTask {
         std::shared_ptr<std::atomic<bool>> cancelled;
     };
@@ -288,27 +235,31 @@ private:
     void replaceState(SourceState& state, SourceState value);
     void raiseScanGeneration();
     void raiseLiveGeneration() override;
-    void mark(Change change) { m_changes |= change; }
-    void publish() override;
+    void mark(LibraryChange change) { m_publisher.mark(change); }
+    ChangePublisher& publisher() override { return m_publisher; }
+    void publish() { m_publisher.publish(); }
+    void emitChanges(const LibraryChanges& changes);
     void addNotice(Notice notice) override;
-    void showChooser(QDialog* chooser);
-    void showPanel(LibraryPanel* panel);
-    void showPhotosLibraryChooser(std::function<void()> completion) override;
+    /// The window's choosers, or none with the request logged.
+    std::shared_ptr<LibraryChoosers> choosers(const char* request) const;
     void forgetSourceData(std::int64_t sourceId);
-    static TilePhotos::Source tileSource(const SourceState& state);
-    void scheduleTilePick(const SourceState& state) override;
+    void scheduleTilePick(const SourceState& state);
+    /// The Apple Photos work's header pass and Photos-database pass, as activity rows show them.
+    HeaderPass applePhotosHeaderPass() const;
+    bool readingICloudDetails() const;
 
     // Scans (LibraryScans.cpp)
     void startScan(const SourceState& state, bool setsRunningMark);
-    std::shared_ptr<std::atomic<bool>> beginScan(const SourceState& started, bool setsRunningMark) override;
+    std::shared_ptr<std::atomic<bool>> recordScan(const SourceState& started, bool setsRunningMark);
+    StartedScan beginScan(const SourceState& started) override;
     void applyProgress(const std::string& id, const ImportProgress& progress);
-    ScanJob::Report queuedProgress(const std::string& id) override;
-    void finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started) override;
+    ScanJob::Report queuedProgress(const std::string& id);
+    void finishScan(const SourceState& started, const ScanOutcome& outcome) override;
     void reportScanEnd(const std::string& id, const ScanOutcome& outcome, const Phase& phase);
     /// Records the completed first scan and tile rescan, when there are any.
     void recordCompletions(const std::optional<std::string>& firstScan, const std::optional<std::string>& tileRescan);
     bool canStartWork(const std::string& id) const override;
-    void recordApplePhotosWorkEnd(bool succeeded) override;
+    void applePhotosWorkEnded(bool succeeded) override;
     void forgetRescan(const std::string& id) override;
     void applyChangedStore(const StoreSnapshot& snapshot) override;
 
@@ -327,9 +278,8 @@ private:
     SourceImporters m_importers;
     TilePhotoFiles m_tilePhotoFiles;
     std::unique_ptr<TilePhotos> m_tilePhotos;
-    ChooserHost m_chooserHost;
-    /// Where the last chooser of this run was when something was picked in it.
-    std::optional<std::filesystem::path> m_lastChooserFolder;
+    ChangePublisher m_publisher;
+    std::weak_ptr<LibraryChoosers> m_choosers;
 
     SourceState m_lightroom = SourceState::fresh(SourceKind::lightroom);
     std::vector<SourceState> m_folders;
@@ -351,10 +301,9 @@ private:
     std::set<std::string> m_removing;
     ResetStep m_resetStep = ResetStep::none;
     std::uint64_t m_reloadSerial = 0;
-    unsigned m_changes = 0;
     bool m_wasScanning = false;
-    /// Reads the Apple Photos source above; changes it only through the steps this class hosts.
-    std::unique_ptr<ApplePhotosCoordinator> m_applePhotosCoordinator;
+    /// Reads the Apple Photos source above; changes it only through `LibraryWork`.
+    QPointer<ApplePhotosCoordinator> m_applePhotosCoordinator;
 };
 
 } // namespace corvel

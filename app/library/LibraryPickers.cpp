@@ -2,8 +2,8 @@
 
 #include "common/Background.h"
 #include "common/ThreadPools.h"
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Bookmark.h"
-#include "library/LibraryPanel.h"
 #include "platform/SystemLog.h"
 #include "readers/FolderSource.h"
 #include "readers/LibraryPick.h"
@@ -31,43 +31,40 @@ bool isDirectory(const std::filesystem::path& item)
 
 } // namespace
 
-void Library::showPanel(LibraryPanel* panel)
-{
-    // The next chooser of this run starts where this one was when something was picked.
-    connect(panel, &LibraryPanel::picked, this, [this, panel] { m_lastChooserFolder = panel->shownFolder(); });
-    showChooser(panel);
-}
-
 void Library::chooseLightroomLibrary()
 {
-    LibraryPanel* panel = LibraryPanel::lightroom(m_lastChooserFolder);
-    connect(
-        panel, &LibraryPanel::picked, this, [this](const std::filesystem::path& item) { pickLightroomLibrary(item); });
-    showPanel(panel);
+    if (const auto shown = choosers("a Lightroom library")) {
+        shown->chooseLightroomLibrary([this](const std::filesystem::path& item) { pickLightroomLibrary(item); });
+    }
 }
 
 void Library::choosePhotosLibrary(std::function<void()> completion)
 {
-    // Until a readable package is chosen, any pick is the one that connects Apple Photos.
-    LibraryPanel* panel = LibraryPanel::photos(
-        canRead(photosAccess()) ? LibraryPanel::PhotosPick::iCloudDetails : LibraryPanel::PhotosPick::first,
-        m_lastChooserFolder);
-    auto shared = std::make_shared<std::function<void()>>(std::move(completion));
-    connect(panel, &LibraryPanel::picked, this,
-        [this, shared](const std::filesystem::path& item) { pickPhotosLibrary(item, std::exchange(*shared, {})); });
-    connect(panel, &QDialog::rejected, this, [shared] {
-        if (auto done = std::exchange(*shared, {})) {
-            done();
+    const auto shown = choosers("a Photos library");
+    if (!shown) {
+        if (completion) {
+            completion();
         }
-    });
-    showPanel(panel);
+        return;
+    }
+    // Until a readable package is chosen, any pick is the one that connects Apple Photos.
+    const bool connected = m_applePhotosCoordinator && canRead(m_applePhotosCoordinator->photosAccess());
+    auto shared = std::make_shared<std::function<void()>>(std::move(completion));
+    shown->choosePhotosLibrary(
+        connected ? LibraryChoosers::PhotosPick::iCloudDetails : LibraryChoosers::PhotosPick::first,
+        [this, shared](const std::filesystem::path& item) { pickPhotosLibrary(item, std::exchange(*shared, {})); },
+        [shared] {
+            if (auto done = std::exchange(*shared, {})) {
+                done();
+            }
+        });
 }
 
 void Library::addFolder()
 {
-    LibraryPanel* panel = LibraryPanel::folder(m_lastChooserFolder);
-    connect(panel, &LibraryPanel::picked, this, [this](const std::filesystem::path& item) { openItem(item); });
-    showPanel(panel);
+    if (const auto shown = choosers("a folder")) {
+        shown->chooseFolder([this](const std::filesystem::path& item) { openItem(item); });
+    }
 }
 
 void Library::openItem(const std::filesystem::path& item)
@@ -94,7 +91,7 @@ void Library::pickLightroomLibrary(const std::filesystem::path& library)
         return;
     }
     if (NoticeList::dismiss(m_notices, QStringLiteral("wrong-pick"))) {
-        mark(noticesChange);
+        mark(LibraryChange::notices);
     }
     m_choices->set(ChoiceKey::lightroomBookmark, Bookmark::make(library));
     // The stored data of another library stays until this one's scan has committed.
@@ -122,7 +119,12 @@ void Library::pickPhotosLibrary(const std::filesystem::path& library, std::funct
         return;
     }
     if (NoticeList::dismiss(m_notices, QStringLiteral("wrong-pick"))) {
-        mark(noticesChange);
+        mark(LibraryChange::notices);
+    }
+    if (!m_applePhotosCoordinator) {
+        SystemLog::errorLine("library", "no Apple Photos coordinator to adopt " + library.string());
+        done();
+        return;
     }
     m_applePhotosCoordinator->adoptPackage(library, std::move(completion));
 }
@@ -141,7 +143,7 @@ void Library::addFolderSource(const std::filesystem::path& folder)
     bookmarks.push_back(Bookmark::make(folder));
     m_choices->set(ChoiceKey::folderBookmarks, std::move(bookmarks));
     m_folders.push_back(SourceState::folder(folder));
-    mark(sourcesChange);
+    mark(LibraryChange::sources);
     reload();
     publish();
     scan(id);
@@ -192,7 +194,7 @@ void Library::finishRemoval(const std::string& id, std::optional<std::int64_t> r
     std::erase_if(bookmarks, [&](const Defaults::Data& bookmark) { return !keepsFolderBookmark(bookmark, id); });
     m_choices->set(ChoiceKey::folderBookmarks, std::move(bookmarks));
     std::erase_if(m_folders, [&](const SourceState& folder) { return folder.id == id; });
-    mark(sourcesChange);
+    mark(LibraryChange::sources);
     m_rescanCompletion.cancel(id);
     raiseScanGeneration();
     publish();

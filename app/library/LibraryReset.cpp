@@ -2,6 +2,7 @@
 
 #include "common/Background.h"
 #include "common/ThreadPools.h"
+#include "library/ApplePhotosCoordinator.h"
 #include "platform/DefaultsError.h"
 #include "platform/SystemLog.h"
 #include "store/AppReset.h"
@@ -14,11 +15,13 @@ void Library::reset()
         return;
     }
     m_resetStep = ResetStep::stopping;
-    mark(resettingChange);
+    mark(LibraryChange::resetting);
     for (auto& [id, task] : m_scanTasks) {
         task.cancelled->store(true);
     }
-    m_applePhotosCoordinator->cancelAll();
+    if (m_applePhotosCoordinator) {
+        m_applePhotosCoordinator->cancelAll();
+    }
     publish();
     continueResetWhenIdle();
 }
@@ -26,7 +29,7 @@ void Library::reset()
 void Library::continueResetWhenIdle()
 {
     if (m_resetStep != ResetStep::stopping || !m_scanTasks.empty() || !m_removing.empty()
-        || !m_applePhotosCoordinator->isIdle()) {
+        || (m_applePhotosCoordinator && !m_applePhotosCoordinator->isIdle())) {
         return;
     }
     m_resetStep = ResetStep::clearing;
@@ -62,7 +65,7 @@ void Library::finishReset(ResetOutcome outcome, const std::optional<std::string>
         returnToFirstLaunch();
     }
     m_resetStep = ResetStep::none;
-    mark(resettingChange);
+    mark(LibraryChange::resetting);
     reload();
     if (cleared) {
         raiseScanGeneration();
@@ -81,19 +84,21 @@ void Library::returnToFirstLaunch()
     replaceState(m_sample, SourceState::fresh(SourceKind::sample));
     if (!m_folders.empty()) {
         m_folders.clear();
-        mark(sourcesChange);
+        mark(LibraryChange::sources);
     }
     if (!m_firstScans.empty()) {
         m_firstScans.clear();
-        mark(firstScansChange);
+        mark(LibraryChange::firstScans);
     }
     m_completion.cancel();
     m_rescanCompletion.cancel();
     if (!m_notices.empty()) {
         m_notices.clear();
-        mark(noticesChange);
+        mark(LibraryChange::notices);
     }
-    m_applePhotosCoordinator->reset();
+    if (m_applePhotosCoordinator) {
+        m_applePhotosCoordinator->reset();
+    }
 }
 
 QString Library::resetFailureMessage(ResetOutcome outcome)

@@ -2,6 +2,7 @@
 
 #include "common/Background.h"
 #include "common/ThreadPools.h"
+#include "library/ApplePhotosCoordinator.h"
 #include "platform/ContinuousClock.h"
 #include "platform/SystemLog.h"
 #include "readers/LightroomError.h"
@@ -75,7 +76,9 @@ void Library::scan(const std::string& id)
     case SourceKind::sample:
         return;
     case SourceKind::applePhotos:
-        scanApplePhotos();
+        if (m_applePhotosCoordinator) {
+            m_applePhotosCoordinator->scanApplePhotos();
+        }
         return;
     case SourceKind::lightroom:
         if (!state->url) {
@@ -100,19 +103,24 @@ ScanJob::Report Library::queuedProgress(const std::string& id)
                const ImportProgress& progress) { report([this, id, progress] { applyProgress(id, progress); }); };
 }
 
-std::shared_ptr<std::atomic<bool>> Library::beginScan(const SourceState& started, bool setsRunningMark)
+Library::StartedScan Library::beginScan(const SourceState& started)
+{
+    return {recordScan(started, true), queuedProgress(started.id)};
+}
+
+std::shared_ptr<std::atomic<bool>> Library::recordScan(const SourceState& started, bool setsRunningMark)
 {
     const std::string& id = started.id;
     markScanning(id);
     if (!started.record) {
         m_firstScans.insert(id);
-        mark(firstScansChange);
+        mark(LibraryChange::firstScans);
     }
     if (setsRunningMark) {
         m_choices->set(ChoiceKey::scanRunning(id), true);
     }
     if (NoticeList::clearFor(m_notices, id)) {
-        mark(noticesChange);
+        mark(LibraryChange::notices);
     }
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_scanTasks[id] = {cancelled};
@@ -123,7 +131,7 @@ void Library::startScan(const SourceState& state, bool setsRunningMark)
 {
     const SourceState started = state;
     const std::string& id = started.id;
-    std::shared_ptr<std::atomic<bool>> cancelled = beginScan(started, setsRunningMark);
+    std::shared_ptr<std::atomic<bool>> cancelled = recordScan(started, setsRunningMark);
     auto job = std::make_shared<ScanJob>(m_store, ScanInput{id, started.kind, started.url, m_paths.workFolder},
         m_importers.forKind(started.kind), cancelled);
     const bool reportsPhases = started.kind != SourceKind::sample;
@@ -138,7 +146,7 @@ void Library::startScan(const SourceState& state, bool setsRunningMark)
             }
             return outcome;
         },
-        [this, started](const ScanOutcome& outcome) { finishScan(started.id, outcome, started); });
+        [this, started](const ScanOutcome& outcome) { finishScan(started, outcome); });
 }
 
 void Library::applyProgress(const std::string& id, const ImportProgress& progress)
@@ -159,13 +167,14 @@ void Library::applyProgress(const std::string& id, const ImportProgress& progres
     publish();
 }
 
-void Library::finishScan(const std::string& id, const ScanOutcome& outcome, const SourceState& started)
+void Library::finishScan(const SourceState& started, const ScanOutcome& outcome)
 {
+    const std::string& id = started.id;
     m_choices->set(ChoiceKey::scanRunning(id), false);
     m_scanTasks.erase(id);
     const bool wasFirstScan = m_firstScans.erase(id) > 0;
     if (wasFirstScan) {
-        mark(firstScansChange);
+        mark(LibraryChange::firstScans);
     }
     Phase phase = Phase::idle();
     if (outcome.end == ScanOutcome::End::failed) {
@@ -174,7 +183,7 @@ void Library::finishScan(const std::string& id, const ScanOutcome& outcome, cons
         } else {
             phase = Phase::failed(failedTitle(outcome.error, started.kind));
             NoticeList::post(m_notices, *failureNotice(outcome.error, started));
-            mark(noticesChange);
+            mark(LibraryChange::notices);
         }
     }
     ++m_reloadSerial;
@@ -216,7 +225,9 @@ void Library::reportScanEnd(const std::string& id, const ScanOutcome& outcome, c
 void Library::rescan(const std::string& id)
 {
     if (id == SourceState::applePhotosId) {
-        scanApplePhotos();
+        if (m_applePhotosCoordinator) {
+            m_applePhotosCoordinator->scanApplePhotos();
+        }
     } else {
         scan(id);
     }
@@ -245,7 +256,7 @@ bool Library::isBusyElsewhere(const std::string& id) const
     if (id == SourceState::applePhotosId) {
         return false;
     }
-    return readingICloudDetails() || headerPass().status == HeaderPass::Status::running;
+    return readingICloudDetails() || applePhotosHeaderPass().status == HeaderPass::Status::running;
 }
 
 void Library::resetRescanCompletion()
@@ -253,7 +264,7 @@ void Library::resetRescanCompletion()
     m_rescanCompletion.reset();
 }
 
-void Library::recordApplePhotosWorkEnd(bool succeeded)
+void Library::applePhotosWorkEnded(bool succeeded)
 {
     const std::string& id = SourceState::applePhotosId;
     recordCompletions(
@@ -278,12 +289,12 @@ void Library::recordCompletions(
     // The serial tells two completions of one source apart.
     if (firstScan) {
         m_completedFirstScan = CompletedScan{*firstScan, (m_completedFirstScan ? m_completedFirstScan->serial : 0) + 1};
-        mark(completedFirstChange);
+        mark(LibraryChange::completedFirstScan);
     }
     if (tileRescan) {
         m_completedTileRescan
             = CompletedScan{*tileRescan, (m_completedTileRescan ? m_completedTileRescan->serial : 0) + 1};
-        mark(completedRescanChange);
+        mark(LibraryChange::completedTileRescan);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "library/Library.h"
 
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Bookmark.h"
 #include "platform/SystemLog.h"
 #include "readers/LightroomSource.h"
@@ -70,7 +71,7 @@ void Library::checkInterruptedScans()
         const std::string key = ChoiceKey::scanRunning(state.id);
         if (m_choices->boolean(key).value_or(false)) {
             NoticeList::post(m_notices, Notice::interrupted(state.displayName(), state.id));
-            mark(noticesChange);
+            mark(LibraryChange::notices);
             m_choices->set(key, false);
         }
     }
@@ -89,7 +90,7 @@ void Library::applySnapshot(const StoreSnapshot& snapshot)
         }
         DateRangeMemory(*m_choices).prune(all);
         m_tilePhotos->prune(withTiles);
-        if (snapshot.applePhotosCoverage) {
+        if (snapshot.applePhotosCoverage && m_applePhotosCoordinator) {
             m_applePhotosCoordinator->applyCoverage(*snapshot.applePhotosCoverage);
         }
     }

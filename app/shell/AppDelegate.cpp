@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Library.h"
 
 namespace corvel {
@@ -13,8 +14,15 @@ Library& AppDelegate::library()
 {
     if (!m_library) {
         m_library = Library::live(m_folders, m_pools);
+        m_applePhotos = std::make_unique<ApplePhotosCoordinator>(*m_library);
     }
     return *m_library;
+}
+
+ApplePhotosCoordinator& AppDelegate::applePhotos()
+{
+    library();
+    return *m_applePhotos;
 }
 
 void AppDelegate::didFinishLaunching()

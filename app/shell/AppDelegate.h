@@ -12,10 +12,11 @@
 
 namespace corvel {
 
+class ApplePhotosCoordinator;
 class Library;
 
-/// Owns the one `Library` and the threads that long work runs on for the life of the process, and
-/// answers the application's events: launch, items opened with the application, termination.
+/// Owns the one `Library`, its peer the Apple Photos coordinator, and the threads that long work runs on for the life
+/// of the process, and answers the application's events: launch, items opened with the application, termination.
 class AppDelegate : public QObject {
     Q_OBJECT
 
@@ -23,8 +24,11 @@ public:
     explicit AppDelegate(AppFolders folders, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    /// The coordinator, made on first use. Throws `StoreError` when the store cannot be opened.
+    /// The coordinator, made on first use with its Apple Photos peer. Throws `StoreError` when the
+    /// store cannot be opened.
     Library& library();
+    /// The coordinator of the Apple Photos work, made with the library.
+    ApplePhotosCoordinator& applePhotos();
 
     /// Launch and termination: the temporary share-image folder goes.
     void didFinishLaunching();
@@ -40,6 +44,8 @@ private:
     /// Outlives the library: its work, and the counts of the window's statistics, run there.
     ThreadPools m_pools;
     std::unique_ptr<Library> m_library;
+    /// Joins the library above, so it goes first.
+    std::unique_ptr<ApplePhotosCoordinator> m_applePhotos;
 };
 
 } // namespace corvel

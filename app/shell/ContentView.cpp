@@ -47,10 +47,12 @@ std::optional<QUrl> firstFileUrl(const QMimeData* data)
 
 } // namespace
 
-ContentView::ContentView(Library& library, StatisticsModel::Environment environment, SavedViewList& savedViews,
-    std::filesystem::path shareFolder, QWidget* parent)
+ContentView::ContentView(Library& library, ApplePhotosCoordinator& applePhotos,
+    StatisticsModel::Environment environment, SavedViewList& savedViews, std::filesystem::path shareFolder,
+    QWidget* parent)
     : QWidget(parent)
     , m_library(library)
+    , m_applePhotos(applePhotos)
     , m_savedViews(savedViews)
     , m_shareFolder(std::move(shareFolder))
     , m_appearance(new Appearance(library.choices(), this))
@@ -63,7 +65,7 @@ ContentView::ContentView(Library& library, StatisticsModel::Environment environm
     setAutoFillBackground(true);
     setAcceptDrops(true);
     auto* sources = new SourcesView(
-        library,
+        library, applePhotos,
         [this](SourceSelection selection) {
             setScreen({ScreenKind::statistics, selection});
         },
@@ -87,7 +89,6 @@ ContentView::ContentView(Library& library, StatisticsModel::Environment environm
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
     connectLibrary();
-    m_library.setChooserHost([this](QDialog* chooser) { presentModal(chooser); });
 }
 
 void ContentView::connectLibrary()
@@ -98,37 +99,41 @@ void ContentView::connectLibrary()
     connect(&m_library, &Library::scanGenerationChanged, this, &ContentView::updateSources);
     connect(&m_library, &Library::liveGenerationChanged, m_statistics, &StatisticsModels::liveCounterRose);
     connect(&m_library, &Library::scanningChanged, this,
-        [this] { m_statistics->setScanning(StatisticsFeed::isScanning(m_library)); });
+        [this] { m_statistics->setScanning(StatisticsFeed::isScanning(m_library, m_applePhotos)); });
     connect(&m_library, &Library::sourcesChanged, this, &ContentView::learnSources);
-    for (auto signal : {&Library::sourcesChanged, &Library::firstScansChanged, &Library::headerPassChanged}) {
-        connect(&m_library, signal, this, [this] {
-            m_statistics->setScanning(StatisticsFeed::isScanning(m_library));
-            m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library));
-            updateStatisticsView();
-        });
+    const auto followWork = [this] {
+        m_statistics->setScanning(StatisticsFeed::isScanning(m_library, m_applePhotos));
+        m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library));
+        updateStatisticsView();
+    };
+    for (auto signal : {&Library::sourcesChanged, &Library::firstScansChanged}) {
+        connect(&m_library, signal, this, followWork);
     }
+    connect(&m_applePhotos, &ApplePhotosCoordinator::headerPassChanged, this, followWork);
     // While the Photos database is read, the header pass no longer fills the statistics in live.
-    connect(&m_library, &Library::readingICloudDetailsChanged, this,
+    connect(&m_applePhotos, &ApplePhotosCoordinator::readingICloudDetailsChanged, this,
         [this] { m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library)); });
     connect(&m_library, &Library::completedFirstScanChanged, this,
         [this] { scanCompleted(m_library.completedFirstScan()); });
     connect(&m_library, &Library::completedTileRescanChanged, this,
         [this] { scanCompleted(m_library.completedTileRescan()); });
-    m_statistics->setScanning(StatisticsFeed::isScanning(m_library));
+    m_statistics->setScanning(StatisticsFeed::isScanning(m_library, m_applePhotos));
     m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library));
     updateSources();
-    connect(&m_library, &Library::iCloudOfferChanged, this, &ContentView::followICloudOffer);
+    connect(&m_applePhotos, &ApplePhotosCoordinator::iCloudOfferChanged, this, &ContentView::followICloudOffer);
     connect(&m_library, &Library::resetFinished, this, &ContentView::resetFinished);
-    connect(&m_library, &Library::photosAccessChanged, this, &ContentView::updateStatisticsView);
-    connect(&m_library, &Library::readingICloudDetailsChanged, this, &ContentView::updateStatisticsView);
-    connect(&m_library, &Library::hasPhotosLibraryFileChanged, this, &ContentView::updateStatisticsView);
+    connect(&m_applePhotos, &ApplePhotosCoordinator::photosAccessChanged, this, &ContentView::updateStatisticsView);
+    connect(
+        &m_applePhotos, &ApplePhotosCoordinator::readingICloudDetailsChanged, this, &ContentView::updateStatisticsView);
+    connect(
+        &m_applePhotos, &ApplePhotosCoordinator::hasPhotosLibraryFileChanged, this, &ContentView::updateStatisticsView);
     // The rescan command is offered only while nothing scans.
     connect(&m_library, &Library::scanningChanged, this, &ContentView::statisticsCommandsChanged);
-    connect(&m_library, &Library::headerPassChanged, this, &ContentView::statisticsCommandsChanged);
+    connect(&m_applePhotos, &ApplePhotosCoordinator::headerPassChanged, this, &ContentView::statisticsCommandsChanged);
     // Access to Photos can change outside the application, so it is read again on every return.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) {
-            m_library.refreshPhotosAccess();
+            m_applePhotos.refreshPhotosAccess();
         }
     });
 }
@@ -145,7 +150,7 @@ ICloudOfferSheet* ContentView::iCloudOfferSheet() const
 
 void ContentView::followICloudOffer()
 {
-    const std::optional<Library::ICloudOffer>& offer = m_library.iCloudOffer();
+    const std::optional<ApplePhotosCoordinator::ICloudOffer>& offer = m_applePhotos.iCloudOffer();
     if (!offer) {
         if (m_offerSheet) {
             m_offerSheet->done(QDialog::Accepted);
@@ -156,13 +161,13 @@ void ContentView::followICloudOffer()
         return;
     }
     m_offerSheet = new ICloudOfferSheet(*offer, m_appearance->accentColors());
-    connect(m_offerSheet, &ICloudOfferSheet::chooseRequested, &m_library,
-        [this] { m_library.answerICloudOffer(Library::ICloudOfferAnswer::choose); });
-    connect(m_offerSheet, &ICloudOfferSheet::notNowRequested, &m_library,
-        [this] { m_library.answerICloudOffer(Library::ICloudOfferAnswer::notNow); });
+    connect(m_offerSheet, &ICloudOfferSheet::chooseRequested, &m_applePhotos,
+        [this] { m_applePhotos.answerICloudOffer(ApplePhotosCoordinator::ICloudOfferAnswer::choose); });
+    connect(m_offerSheet, &ICloudOfferSheet::notNowRequested, &m_applePhotos,
+        [this] { m_applePhotos.answerICloudOffer(ApplePhotosCoordinator::ICloudOfferAnswer::notNow); });
     connect(m_offerSheet, &QDialog::finished, this, [this] {
         // Acted on once the sheet has gone.
-        QTimer::singleShot(0, &m_library, [library = &m_library] { library->finishICloudOffer(); });
+        QTimer::singleShot(0, &m_applePhotos, [applePhotos = &m_applePhotos] { applePhotos->finishICloudOffer(); });
     });
     presentModal(m_offerSheet);
 }
@@ -208,7 +213,8 @@ void ContentView::learnSources()
     // models learn them, and prepare their statistics, as soon as they are known. A scan or the
     // reset prepares through the scan generation once it has ended.
     const bool newSelections = m_statistics->setSources(StatisticsFeed::sources(m_library));
-    if (newSelections && m_prepared && !StatisticsFeed::isScanning(m_library) && !m_library.isResetting()) {
+    if (newSelections && m_prepared && !StatisticsFeed::isScanning(m_library, m_applePhotos)
+        && !m_library.isResetting()) {
         m_statistics->prepare();
     }
 }
@@ -308,7 +314,7 @@ void ContentView::updateStatisticsView()
     m_statisticsView->setActivities(
         m_library.activities(selection ? std::optional<std::int64_t>(selection->value) : std::nullopt));
     std::function<void()> add;
-    if (m_library.canAddICloudDetails()) {
+    if (m_applePhotos.canAddICloudDetails()) {
         add = [this] { m_library.choosePhotosLibrary(); };
     }
     m_statisticsView->setAddICloudDetails(std::move(add));
@@ -322,9 +328,9 @@ void ContentView::stop(const ScanActivity& activity)
             if constexpr (std::is_same_v<Stop, ScanActivity::CancelScan>) {
                 m_library.cancelScan(stop.sourceId);
             } else if constexpr (std::is_same_v<Stop, ScanActivity::PauseCameras>) {
-                m_library.pauseHeaderPass();
+                m_applePhotos.pauseHeaderPass();
             } else {
-                m_library.cancelICloudDetails();
+                m_applePhotos.cancelICloudDetails();
             }
         },
         activity.stop);
@@ -386,7 +392,7 @@ std::optional<StatisticsCommands> ContentView::statisticsCommands()
 std::function<void()> ContentView::rescanAction() const
 {
     // Never while any scan or the header pass runs: the new scan would wait on them or stop them.
-    if (!m_screen.selection || m_library.isScanning() || m_library.headerPass().status == HeaderPass::Status::running) {
+    if (!m_screen.selection || StatisticsFeed::isScanning(m_library, m_applePhotos)) {
         return {};
     }
     for (const SourceState& source : m_library.scannedSources()) {
@@ -398,7 +404,7 @@ std::function<void()> ContentView::rescanAction() const
         case SourceKind::folder:
             return [this, id = source.id] { m_library.scan(id); };
         case SourceKind::applePhotos:
-            return [this] { m_library.scanApplePhotos(); };
+            return [this] { m_applePhotos.scanApplePhotos(); };
         case SourceKind::sample:
             return {};
         }

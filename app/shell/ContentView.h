@@ -9,6 +9,7 @@
 
 #include "common/ScreenKind.h"
 #include "common/SourceSelection.h"
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Library.h"
 #include "library/ScanActivity.h"
 #include "library/SourceState.h"
@@ -46,8 +47,8 @@ public:
 
     /// The statistics models count on the threads of `environment`, which must outlive this view.
     /// The statistics screens save views into `savedViews` and write share images into `shareFolder`.
-    ContentView(Library& library, StatisticsModel::Environment environment, SavedViewList& savedViews,
-        std::filesystem::path shareFolder, QWidget* parent = nullptr);
+    ContentView(Library& library, ApplePhotosCoordinator& applePhotos, StatisticsModel::Environment environment,
+        SavedViewList& savedViews, std::filesystem::path shareFolder, QWidget* parent = nullptr);
 
     const Screen& screen() const noexcept { return m_screen; }
     void setScreen(const Screen& screen);
@@ -106,6 +107,7 @@ private:
     ScreenSharing screenSharing();
 
     Library& m_library;
+    ApplePhotosCoordinator& m_applePhotos;
     SavedViewList& m_savedViews;
     const std::filesystem::path m_shareFolder;
     Appearance* m_appearance;

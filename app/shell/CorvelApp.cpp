@@ -70,7 +70,8 @@ int showWindow(AppDelegate& delegate, const AppFolders& folders, const std::vect
     } catch (const StoreError& error) {
         return failToStart(StartupFailure::message(error));
     }
-    MainWindow window(*library, StatisticsModel::environment(library->pools()), folders.shareImageFolder());
+    MainWindow window(
+        *library, delegate.applePhotos(), StatisticsModel::environment(library->pools()), folders.shareImageFolder());
     InstanceChannel channel;
     if (!channel.listen(StartupGuard::instanceSocket(folders))) {
         SystemLog::errorLine(

@@ -56,7 +56,8 @@ QString ICloudOfferSheet::shareSentence(const ICloudEstimate& estimate)
     return start + QStringLiteral(" are in iCloud, not on this computer, and Corvel never downloads them.");
 }
 
-ICloudOfferSheet::ICloudOfferSheet(const Library::ICloudOffer& offer, const AccentColors& accent, QWidget* parent)
+ICloudOfferSheet::ICloudOfferSheet(
+    const ApplePhotosCoordinator::ICloudOffer& offer, const AccentColors& accent, QWidget* parent)
     : AccentBarSheet(sheetWidth, accent, parent)
 {
     setObjectName(QStringLiteral("iCloudOffer"));

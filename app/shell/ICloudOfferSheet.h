@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "appearance/AccentColors.h"
-#include "library/Library.h"
+#include "library/ApplePhotosCoordinator.h"
 #include "widgets/AccentBarSheet.h"
 
 namespace corvel {
@@ -18,7 +18,8 @@ class ICloudOfferSheet : public AccentBarSheet {
 public:
     static constexpr int sheetWidth = 500;
 
-    ICloudOfferSheet(const Library::ICloudOffer& offer, const AccentColors& accent, QWidget* parent = nullptr);
+    ICloudOfferSheet(
+        const ApplePhotosCoordinator::ICloudOffer& offer, const AccentColors& accent, QWidget* parent = nullptr);
 
     /// How large the iCloud-only share is: in steps of 5 below 90 %, rounded down from 90 % up.
     static QString shareSentence(const ICloudEstimate& estimate);

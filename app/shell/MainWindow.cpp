@@ -11,17 +11,21 @@
 #include "saved/SavedViewList.h"
 #include "shell/AboutDialog.h"
 #include "shell/ContentView.h"
+#include "shell/PanelChoosers.h"
 #include "statistics/StatisticsMenu.h"
 #include "widgets/UpdateCommand.h"
 
 namespace corvel {
 
-MainWindow::MainWindow(
-    Library& library, StatisticsModel::Environment environment, std::filesystem::path shareFolder, QWidget* parent)
+MainWindow::MainWindow(Library& library, ApplePhotosCoordinator& applePhotos, StatisticsModel::Environment environment,
+    std::filesystem::path shareFolder, QWidget* parent)
     : QMainWindow(parent)
     , m_savedViews(new SavedViewList(library.choices().stored(), this))
-    , m_content(new ContentView(library, std::move(environment), *m_savedViews, std::move(shareFolder), this))
+    , m_content(
+          new ContentView(library, applePhotos, std::move(environment), *m_savedViews, std::move(shareFolder), this))
+    , m_choosers(std::make_shared<PanelChoosers>([this](QDialog* panel) { m_content->presentModal(panel); }))
 {
+    library.setChoosers(m_choosers);
     // The reset removes every stored choice, the saved views among them.
     connect(&library, &Library::resetFinished, m_savedViews, &SavedViewList::reload);
     setWindowTitle(QStringLiteral("Corvel"));

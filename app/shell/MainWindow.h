@@ -4,13 +4,16 @@
 #include <QSize>
 
 #include <filesystem>
+#include <memory>
 
 #include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 
+class ApplePhotosCoordinator;
 class ContentView;
 class Library;
+class PanelChoosers;
 class SavedViewList;
 class StatisticsMenu;
 
@@ -25,9 +28,9 @@ public:
     static constexpr QSize minimumWindowSize{1240, 720};
 
     /// The statistics count on the threads of `environment`, which must outlive the window; share
-    /// images are written into `shareFolder`.
-    MainWindow(Library& library, StatisticsModel::Environment environment, std::filesystem::path shareFolder,
-        QWidget* parent = nullptr);
+    /// images are written into `shareFolder`. The library's choosers show over this window.
+    MainWindow(Library& library, ApplePhotosCoordinator& applePhotos, StatisticsModel::Environment environment,
+        std::filesystem::path shareFolder, QWidget* parent = nullptr);
 
     ContentView& content() const { return *m_content; }
     StatisticsMenu& statisticsMenu() const { return *m_statisticsMenu; }
@@ -49,6 +52,7 @@ private:
     SavedViewList* m_savedViews;
     ContentView* m_content;
     StatisticsMenu* m_statisticsMenu = nullptr;
+    std::shared_ptr<PanelChoosers> m_choosers;
 };
 
 } // namespace corvel

@@ -1,5 +1,6 @@
 #include "shell/StatisticsFeed.h"
 
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Library.h"
 
 namespace corvel::StatisticsFeed {
@@ -29,9 +30,9 @@ std::set<SourceRecordId> liveRecordIds(const Library& library)
     return live;
 }
 
-bool isScanning(const Library& library)
+bool isScanning(const Library& library, const ApplePhotosCoordinator& applePhotos)
 {
-    return library.isScanning() || library.headerPass().status == HeaderPass::Status::running;
+    return library.isScanning() || applePhotos.headerPass().status == HeaderPass::Status::running;
 }
 
 } // namespace corvel::StatisticsFeed

@@ -8,6 +8,7 @@
 
 namespace corvel {
 
+class ApplePhotosCoordinator;
 class Library;
 
 /// What the statistics models are told about the library, read from its current state.
@@ -18,7 +19,7 @@ std::vector<StatisticsModels::Source> sources(const Library& library);
 /// The record ids whose numbers fill in live: a first scan or the header pass runs on them.
 std::set<SourceRecordId> liveRecordIds(const Library& library);
 /// A scan runs, or the Apple Photos header pass does.
-bool isScanning(const Library& library);
+bool isScanning(const Library& library, const ApplePhotosCoordinator& applePhotos);
 
 } // namespace StatisticsFeed
 

@@ -5,9 +5,9 @@
 
 namespace corvel {
 
-AllSourcesTile::AllSourcesTile(
-    Library& library, TileEnvironment& environment, std::function<void()> open, QWidget* parent)
-    : FacedTile(library, environment, parent)
+AllSourcesTile::AllSourcesTile(Library& library, ApplePhotosCoordinator& applePhotos, TileEnvironment& environment,
+    std::function<void()> open, QWidget* parent)
+    : FacedTile(library, applePhotos, environment, parent)
     , m_open(std::move(open))
 {
     refresh();

@@ -11,8 +11,8 @@ class AllSourcesTile : public FacedTile {
     Q_OBJECT
 
 public:
-    AllSourcesTile(
-        Library& library, TileEnvironment& environment, std::function<void()> open, QWidget* parent = nullptr);
+    AllSourcesTile(Library& library, ApplePhotosCoordinator& applePhotos, TileEnvironment& environment,
+        std::function<void()> open, QWidget* parent = nullptr);
 
 protected:
     void run(TileCommand command) override;

@@ -6,9 +6,9 @@
 
 namespace corvel {
 
-ApplePhotosTile::ApplePhotosTile(
-    Library& library, TileEnvironment& environment, OpenStatistics openStatistics, QWidget* parent)
-    : FacedTile(library, environment, parent)
+ApplePhotosTile::ApplePhotosTile(Library& library, ApplePhotosCoordinator& applePhotos, TileEnvironment& environment,
+    OpenStatistics openStatistics, QWidget* parent)
+    : FacedTile(library, applePhotos, environment, parent)
     , m_openStatistics(std::move(openStatistics))
 {
     refresh();
@@ -25,13 +25,13 @@ void ApplePhotosTile::refresh()
     if (source.record) {
         content.stack = library().tilePhotos().stack(source.record->id);
     }
-    showFace(applePhotosTileFace(ApplePhotosTileInput::of(library())), std::move(content));
+    showFace(applePhotosTileFace(ApplePhotosTileInput::of(library(), applePhotos())), std::move(content));
 }
 
 void ApplePhotosTile::run(TileCommand command)
 {
     const SourceState& source = library().applePhotos();
-    TileCommands::run(library(), command, source.id, [this] {
+    TileCommands::run(library(), applePhotos(), command, source.id, [this] {
         const SourceState& current = library().applePhotos();
         if (current.record) {
             m_openStatistics(SourceRecordId{current.record->id});

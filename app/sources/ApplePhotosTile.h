@@ -10,8 +10,8 @@ class ApplePhotosTile : public FacedTile {
     Q_OBJECT
 
 public:
-    ApplePhotosTile(
-        Library& library, TileEnvironment& environment, OpenStatistics openStatistics, QWidget* parent = nullptr);
+    ApplePhotosTile(Library& library, ApplePhotosCoordinator& applePhotos, TileEnvironment& environment,
+        OpenStatistics openStatistics, QWidget* parent = nullptr);
 
 protected:
     void run(TileCommand command) override;

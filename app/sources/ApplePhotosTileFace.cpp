@@ -1,5 +1,6 @@
 #include "sources/ApplePhotosTileFace.h"
 
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Library.h"
 #include "readers/photos/ApplePhotosHeaderPass.h"
 #include "sources/SourceStatusLine.h"
@@ -135,15 +136,15 @@ TileFace restingFace(const ApplePhotosTileInput& input)
 
 } // namespace
 
-ApplePhotosTileInput ApplePhotosTileInput::of(const Library& library)
+ApplePhotosTileInput ApplePhotosTileInput::of(const Library& library, const ApplePhotosCoordinator& applePhotos)
 {
     ApplePhotosTileInput input;
     input.source = library.applePhotos();
-    input.headerPass = library.headerPass();
-    input.access = library.photosAccess();
-    input.readingICloudDetails = library.readingICloudDetails();
-    input.lacksAccess = library.applePhotosLacksAccess();
-    input.canAddICloudDetails = library.canAddICloudDetails();
+    input.headerPass = applePhotos.headerPass();
+    input.access = applePhotos.photosAccess();
+    input.readingICloudDetails = applePhotos.readingICloudDetails();
+    input.lacksAccess = applePhotos.applePhotosLacksAccess();
+    input.canAddICloudDetails = applePhotos.canAddICloudDetails();
     return input;
 }
 

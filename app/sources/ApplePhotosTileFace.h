@@ -8,6 +8,7 @@
 
 namespace corvel {
 
+class ApplePhotosCoordinator;
 class Library;
 
 /// What the Apple Photos tile is drawn from.
@@ -21,7 +22,7 @@ struct ApplePhotosTileInput {
     /// Camera details of photos only in iCloud can be read from the Photos library's database.
     bool canAddICloudDetails = false;
 
-    static ApplePhotosTileInput of(const Library& library);
+    static ApplePhotosTileInput of(const Library& library, const ApplePhotosCoordinator& applePhotos);
 };
 
 /// The faces of the Apple Photos tile, first match: scanning, failed first scan, not connected,

@@ -1,14 +1,17 @@
 #include "sources/FacedTile.h"
 
 #include "common/Observe.h"
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Library.h"
 #include "sources/TileButtonRows.h"
 
 namespace corvel {
 
-FacedTile::FacedTile(Library& library, TileEnvironment& environment, QWidget* parent)
+FacedTile::FacedTile(
+    Library& library, ApplePhotosCoordinator& applePhotos, TileEnvironment& environment, QWidget* parent)
     : Tile(environment, {}, nullptr, parent)
     , m_library(library)
+    , m_applePhotos(applePhotos)
     , m_environment(environment)
 { }
 
@@ -47,10 +50,12 @@ void FacedTile::showFace(const TileFace& face, Tile::Content content)
 void FacedTile::followLibrary()
 {
     const auto refreshTile = [this] { refresh(); };
-    observe(this, &m_library, {&Library::sourcesChanged, &Library::headerPassChanged}, refreshTile);
-    observe(this, &m_library, {&Library::photosAccessChanged}, refreshTile);
-    observe(
-        this, &m_library, {&Library::readingICloudDetailsChanged, &Library::hasPhotosLibraryFileChanged}, refreshTile);
+    observe(this, &m_library, {&Library::sourcesChanged}, refreshTile);
+    observe(this, &m_applePhotos, {&ApplePhotosCoordinator::headerPassChanged}, refreshTile);
+    observe(this, &m_applePhotos, {&ApplePhotosCoordinator::photosAccessChanged}, refreshTile);
+    observe(this, &m_applePhotos,
+        {&ApplePhotosCoordinator::readingICloudDetailsChanged, &ApplePhotosCoordinator::hasPhotosLibraryFileChanged},
+        refreshTile);
     observe(this, &m_library.tilePhotos(), {&TilePhotos::stacksChanged}, refreshTile);
 }
 

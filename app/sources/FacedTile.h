@@ -12,10 +12,11 @@
 
 namespace corvel {
 
+class ApplePhotosCoordinator;
 class Library;
 
 /// A tile of the sources screen that shows one face of a source at a time and redraws it whenever
-/// the library changes. Subclasses say which face and carry out its commands.
+/// the library or the Apple Photos work changes. Subclasses say which face and carry out its commands.
 class FacedTile : public Tile {
     Q_OBJECT
 
@@ -29,9 +30,10 @@ public:
     const TileFace& face() const { return m_face; }
 
 protected:
-    FacedTile(Library& library, TileEnvironment& environment, QWidget* parent);
+    FacedTile(Library& library, ApplePhotosCoordinator& applePhotos, TileEnvironment& environment, QWidget* parent);
 
     Library& library() const { return m_library; }
+    ApplePhotosCoordinator& applePhotos() const { return m_applePhotos; }
     TileEnvironment& environment() const { return m_environment; }
 
     /// Shows `face` over `content` (number, glyph, name and photos are the caller's).
@@ -46,6 +48,7 @@ protected:
 
 private:
     Library& m_library;
+    ApplePhotosCoordinator& m_applePhotos;
     TileEnvironment& m_environment;
     TileFace m_face;
     bool m_shown = false;

@@ -6,9 +6,9 @@
 
 namespace corvel {
 
-SampleTile::SampleTile(
-    Library& library, TileEnvironment& environment, int number, OpenStatistics openStatistics, QWidget* parent)
-    : FacedTile(library, environment, parent)
+SampleTile::SampleTile(Library& library, ApplePhotosCoordinator& applePhotos, TileEnvironment& environment, int number,
+    OpenStatistics openStatistics, QWidget* parent)
+    : FacedTile(library, applePhotos, environment, parent)
     , m_number(number)
     , m_openStatistics(std::move(openStatistics))
 {
@@ -37,7 +37,7 @@ void SampleTile::refresh()
 
 void SampleTile::run(TileCommand command)
 {
-    TileCommands::run(library(), command, library().sample().id, [this] {
+    TileCommands::run(library(), applePhotos(), command, library().sample().id, [this] {
         const SourceState& sample = library().sample();
         if (sample.record) {
             m_openStatistics(SourceRecordId{sample.record->id});

@@ -10,8 +10,8 @@ class SampleTile : public FacedTile {
     Q_OBJECT
 
 public:
-    SampleTile(Library& library, TileEnvironment& environment, int number, OpenStatistics openStatistics,
-        QWidget* parent = nullptr);
+    SampleTile(Library& library, ApplePhotosCoordinator& applePhotos, TileEnvironment& environment, int number,
+        OpenStatistics openStatistics, QWidget* parent = nullptr);
 
     void setNumber(int number);
 

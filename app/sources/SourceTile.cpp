@@ -6,9 +6,9 @@
 
 namespace corvel {
 
-SourceTile::SourceTile(Library& library, TileEnvironment& environment, std::string sourceId, int number,
-    OpenStatistics openStatistics, QWidget* parent)
-    : FacedTile(library, environment, parent)
+SourceTile::SourceTile(Library& library, ApplePhotosCoordinator& applePhotos, TileEnvironment& environment,
+    std::string sourceId, int number, OpenStatistics openStatistics, QWidget* parent)
+    : FacedTile(library, applePhotos, environment, parent)
     , m_sourceId(std::move(sourceId))
     , m_number(number)
     , m_openStatistics(std::move(openStatistics))
@@ -48,7 +48,7 @@ void SourceTile::refresh()
 
 void SourceTile::run(TileCommand command)
 {
-    TileCommands::run(library(), command, m_sourceId, [this] {
+    TileCommands::run(library(), applePhotos(), command, m_sourceId, [this] {
         const std::optional<SourceState> current = state();
         if (current && current->record) {
             m_openStatistics(SourceRecordId{current->record->id});

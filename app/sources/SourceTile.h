@@ -14,8 +14,8 @@ class SourceTile : public FacedTile {
     Q_OBJECT
 
 public:
-    SourceTile(Library& library, TileEnvironment& environment, std::string sourceId, int number,
-        OpenStatistics openStatistics, QWidget* parent = nullptr);
+    SourceTile(Library& library, ApplePhotosCoordinator& applePhotos, TileEnvironment& environment,
+        std::string sourceId, int number, OpenStatistics openStatistics, QWidget* parent = nullptr);
 
     const std::string& sourceId() const { return m_sourceId; }
     void setNumber(int number);

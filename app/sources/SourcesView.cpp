@@ -74,10 +74,11 @@ public:
 
 } // namespace
 
-SourcesView::SourcesView(Library& library, OpenStatistics openStatistics, std::function<void()> openSettings,
-    bool scrolls, const AccentColors& accent, QWidget* parent)
+SourcesView::SourcesView(Library& library, ApplePhotosCoordinator& applePhotos, OpenStatistics openStatistics,
+    std::function<void()> openSettings, bool scrolls, const AccentColors& accent, QWidget* parent)
     : QWidget(parent)
     , m_library(library)
+    , m_applePhotos(applePhotos)
     , m_openStatistics(std::move(openStatistics))
     , m_environment(new TileEnvironment(accent, this))
     , m_layout(new QVBoxLayout(this))
@@ -163,17 +164,17 @@ QWidget* SourcesView::makeTile(const SourceTileOrder::Entry& entry)
 {
     switch (entry.kind) {
     case Kind::allSources:
-        return new AllSourcesTile(m_library, *m_environment, [this] { m_openStatistics(std::nullopt); });
+        return new AllSourcesTile(m_library, m_applePhotos, *m_environment, [this] { m_openStatistics(std::nullopt); });
     case Kind::lightroom:
-        return new SourceTile(
-            m_library, *m_environment, m_library.lightroom().id, entry.number.value_or(1), m_openStatistics);
+        return new SourceTile(m_library, m_applePhotos, *m_environment, m_library.lightroom().id,
+            entry.number.value_or(1), m_openStatistics);
     case Kind::applePhotos:
-        return new ApplePhotosTile(m_library, *m_environment, m_openStatistics);
+        return new ApplePhotosTile(m_library, m_applePhotos, *m_environment, m_openStatistics);
     case Kind::folder:
-        return new SourceTile(m_library, *m_environment, m_library.folders().at(entry.folder).id,
+        return new SourceTile(m_library, m_applePhotos, *m_environment, m_library.folders().at(entry.folder).id,
             entry.number.value_or(0), m_openStatistics);
     case Kind::sample:
-        return new SampleTile(m_library, *m_environment, entry.number.value_or(0), m_openStatistics);
+        return new SampleTile(m_library, m_applePhotos, *m_environment, entry.number.value_or(0), m_openStatistics);
     case Kind::addFolder:
         return new AddFolderTile(*m_environment, [this] { m_library.addFolder(); });
     case Kind::trySample:

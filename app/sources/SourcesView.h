@@ -23,6 +23,7 @@ class QVariantAnimation;
 
 namespace corvel {
 
+class ApplePhotosCoordinator;
 class Library;
 class NoticeBanner;
 class SourcesHeader;
@@ -48,8 +49,9 @@ public:
 
     /// With `scrolls`, the grid lies in a vertical scroll view that follows the selection; without,
     /// it is laid out as it is.
-    SourcesView(Library& library, OpenStatistics openStatistics, std::function<void()> openSettings,
-        bool scrolls = true, const AccentColors& accent = {}, QWidget* parent = nullptr);
+    SourcesView(Library& library, ApplePhotosCoordinator& applePhotos, OpenStatistics openStatistics,
+        std::function<void()> openSettings, bool scrolls = true, const AccentColors& accent = {},
+        QWidget* parent = nullptr);
     ~SourcesView() override;
 
     TileEnvironment& environment() const { return *m_environment; }
@@ -95,6 +97,7 @@ private:
     void revealNewTile();
 
     Library& m_library;
+    ApplePhotosCoordinator& m_applePhotos;
     OpenStatistics m_openStatistics;
     TileEnvironment* m_environment;
     QVBoxLayout* m_layout;

@@ -1,10 +1,12 @@
 #include "sources/TileCommands.h"
 
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Library.h"
 
 namespace corvel::TileCommands {
 
-void run(Library& library, TileCommand command, const std::string& sourceId, const std::function<void()>& open)
+void run(Library& library, ApplePhotosCoordinator& applePhotos, TileCommand command, const std::string& sourceId,
+    const std::function<void()>& open)
 {
     switch (command) {
     case TileCommand::openStatistics:
@@ -31,19 +33,19 @@ void run(Library& library, TileCommand command, const std::string& sourceId, con
         library.removeSample();
         return;
     case TileCommand::scanApplePhotos:
-        library.scanApplePhotos();
+        applePhotos.scanApplePhotos();
         return;
     case TileCommand::choosePhotosLibrary:
         library.choosePhotosLibrary();
         return;
     case TileCommand::pauseHeaderPass:
-        library.pauseHeaderPass();
+        applePhotos.pauseHeaderPass();
         return;
     case TileCommand::resumeHeaderPass:
-        library.startHeaderPass(true);
+        applePhotos.startHeaderPass(true);
         return;
     case TileCommand::cancelICloudDetails:
-        library.cancelICloudDetails();
+        applePhotos.cancelICloudDetails();
         return;
     }
 }

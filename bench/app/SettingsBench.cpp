@@ -23,6 +23,7 @@
 
 #include "ScreenBenchMain.h"
 #include "common/ThreadPools.h"
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Library.h"
 #include "platform/MemoryDefaults.h"
 #include "settings/Acknowledgement.h"
@@ -59,6 +60,7 @@ struct Settings {
     std::shared_ptr<CountingDefaults> defaults = std::make_shared<CountingDefaults>();
     ThreadPools pools;
     std::unique_ptr<Library> library;
+    std::unique_ptr<ApplePhotosCoordinator> applePhotos;
     std::unique_ptr<MainWindow> window;
     QColorDialog* picker = nullptr;
 
@@ -71,7 +73,9 @@ struct Settings {
         folder = pattern;
         library = std::make_unique<Library>(MediaStore::open((folder / "library.sqlite").string()), defaults,
             Library::Paths{folder / "Tile Photos", folder / "work"}, pools);
-        window = std::make_unique<MainWindow>(*library, StatisticsModel::environment(pools), folder / "Share image");
+        applePhotos = std::make_unique<ApplePhotosCoordinator>(*library);
+        window = std::make_unique<MainWindow>(
+            *library, *applePhotos, StatisticsModel::environment(pools), folder / "Share image");
         window->resize(MainWindow::defaultWindowSize);
         window->show();
         window->content().setScreen({ScreenKind::settings, std::nullopt});
@@ -83,6 +87,7 @@ struct Settings {
     ~Settings()
     {
         window.reset();
+        applePhotos.reset();
         library.reset();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

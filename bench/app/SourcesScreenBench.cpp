@@ -20,6 +20,7 @@
 
 #include "ScreenBenchMain.h"
 #include "common/ThreadPools.h"
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Bookmark.h"
 #include "library/Library.h"
 #include "platform/MemoryDefaults.h"
@@ -37,6 +38,7 @@ struct Screen {
     std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
     ThreadPools pools;
     std::unique_ptr<Library> library;
+    std::unique_ptr<ApplePhotosCoordinator> applePhotos;
     std::unique_ptr<SourcesView> view;
 
     Screen()
@@ -56,6 +58,7 @@ struct Screen {
         library = std::make_unique<Library>(MediaStore::open((folder / "library.sqlite").string()), defaults,
             Library::Paths{folder / "Tile Photos", folder / "work"}, pools,
             test::syntheticFolders(std::make_shared<std::atomic<std::int64_t>>(5000)));
+        applePhotos = std::make_unique<ApplePhotosCoordinator>(*library);
         for (int i = 0; i < scannedFolders; ++i) {
             library->scan(library->folders().at(static_cast<std::size_t>(i)).id);
         }
@@ -63,7 +66,7 @@ struct Screen {
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         }
         view = std::make_unique<SourcesView>(
-            *library, [](const SourceSelection&) {}, [] {});
+            *library, *applePhotos, [](const SourceSelection&) {}, [] {});
         view->resize(1280, 820);
         view->show();
         QApplication::processEvents();
@@ -72,6 +75,7 @@ struct Screen {
     ~Screen()
     {
         view.reset();
+        applePhotos.reset();
         library.reset();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

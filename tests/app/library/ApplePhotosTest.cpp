@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "library/Bookmark.h"
-#include "library/LibraryPanel.h"
 #include "readers/photos/PhotosDatabaseError.h"
+#include "shell/LibraryPanel.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
 #include "support/QueuedEvents.h"
@@ -29,21 +29,21 @@ void choosePackageOnly(LibraryHarness& harness, const std::filesystem::path& pac
     harness.defaults()->set("applePhotos.package", Bookmark::make(package));
 }
 
-bool completedFirst(const Library& library, std::int64_t serial = 1)
+bool completedFirst(const Coordinators& library, std::int64_t serial = 1)
 {
     return QTest::qWaitFor(
         [&] {
-            return library.completedFirstScan() == std::optional(CompletedScan{applePhotos, serial});
+            return library->completedFirstScan() == std::optional(CompletedScan{applePhotos, serial});
         },
         patience);
 }
 
-bool allStopped(const Library& library)
+bool allStopped(const Coordinators& library)
 {
     return QTest::qWaitFor(
         [&] {
-            return !library.isScanning() && !library.readingICloudDetails()
-                   && library.headerPass().status != HeaderPass::Status::running;
+            return !library->isScanning() && !library.photos().readingICloudDetails()
+                   && library.photos().headerPass().status != HeaderPass::Status::running;
         },
         patience);
 }
@@ -93,26 +93,26 @@ private slots:
         auto package = photosPackage(harness.root() / "pictures", naming, 3, 2);
         const auto before = package->contents();
         auto library = harness.make();
-        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::notDetermined);
-        QSignalSpy access(library.get(), &Library::photosAccessChanged);
+        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::notDetermined);
+        QSignalSpy access(&library.photos(), &ApplePhotosCoordinator::photosAccessChanged);
         StandardErrorCapture log;
 
         library->pickPhotosLibrary(package->package());
-        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::full);
+        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::full);
         QCOMPARE(access.count(), 1);
-        QVERIFY(library->hasPhotosLibraryFile());
-        library->scanApplePhotos();
+        QVERIFY(library.photos().hasPhotosLibraryFile());
+        library.photos().scanApplePhotos();
         QVERIFY(library->applePhotos().phase.isScanning());
         QVERIFY(library->firstScans().contains(applePhotos));
-        QVERIFY(completedFirst(*library));
+        QVERIFY(completedFirst(library));
 
         const SourceState scanned = library->applePhotos();
         QCOMPARE(scanned.photoCount, 5);
         QVERIFY(scanned.phase.isIdle());
-        QCOMPARE(library->headerPass().status, HeaderPass::Status::idle);
-        QCOMPARE(library->headerPass().coverage, (HeaderPass::Coverage{3, 0, 0, 0, 2}));
-        QVERIFY(!library->readingICloudDetails());
-        QVERIFY(!library->iCloudOffer());
+        QCOMPARE(library.photos().headerPass().status, HeaderPass::Status::idle);
+        QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{3, 0, 0, 0, 2}));
+        QVERIFY(!library.photos().readingICloudDetails());
+        QVERIFY(!library.photos().iCloudOffer());
         QVERIFY(library->notices().empty());
         // The scan, the database pass and the header pass each changed stored data.
         QCOMPARE(library->scanGeneration(), 3);
@@ -145,14 +145,14 @@ private slots:
         auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 2, 0);
         auto library = harness.make();
 
-        library->scanApplePhotos();
+        library.photos().scanApplePhotos();
         QVERIFY(!library->isScanning());
         LibraryPanel* panel = openPanel();
         QVERIFY(panel != nullptr);
         emit panel->picked(package->package());
         panel->reject();
-        QVERIFY(completedFirst(*library));
-        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::full);
+        QVERIFY(completedFirst(library));
+        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::full);
         QCOMPARE(library->applePhotos().photoCount, 2);
     }
 
@@ -162,23 +162,23 @@ private slots:
         auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 1, 0);
         auto library = harness.make();
         library->pickPhotosLibrary(package->package());
-        library->scanApplePhotos();
-        QVERIFY(completedFirst(*library));
-        QSignalSpy access(library.get(), &Library::photosAccessChanged);
+        library.photos().scanApplePhotos();
+        QVERIFY(completedFirst(library));
+        QSignalSpy access(&library.photos(), &ApplePhotosCoordinator::photosAccessChanged);
         const std::filesystem::path away = harness.root() / "away.photoslibrary";
 
         std::filesystem::rename(package->package(), away);
-        library->refreshPhotosAccess();
-        library->refreshPhotosAccess();
+        library.photos().refreshPhotosAccess();
+        library.photos().refreshPhotosAccess();
         QCOMPARE(access.count(), 1);
-        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::denied);
-        QVERIFY(library->applePhotosLacksAccess());
+        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::denied);
+        QVERIFY(library.photos().applePhotosLacksAccess());
 
         std::filesystem::rename(away, package->package());
-        library->refreshPhotosAccess();
+        library.photos().refreshPhotosAccess();
         QCOMPARE(access.count(), 2);
-        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::full);
-        QVERIFY(!library->applePhotosLacksAccess());
+        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::full);
+        QVERIFY(!library.photos().applePhotosLacksAccess());
         QVERIFY(openPanel() == nullptr);
     }
 
@@ -188,8 +188,8 @@ private slots:
         auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 2, 2);
         auto library = harness.make();
         library->pickPhotosLibrary(package->package());
-        library->scanApplePhotos();
-        QVERIFY(completedFirst(*library));
+        library.photos().scanApplePhotos();
+        QVERIFY(completedFirst(library));
 
         library->rescan(applePhotos);
         QVERIFY(QTest::qWaitFor(
@@ -197,8 +197,8 @@ private slots:
                 return library->completedTileRescan() == std::optional(CompletedScan{applePhotos, 1});
             },
             patience));
-        QVERIFY(allStopped(*library));
-        QCOMPARE(library->headerPass().coverage, (HeaderPass::Coverage{2, 0, 0, 0, 2}));
+        QVERIFY(allStopped(library));
+        QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{2, 0, 0, 0, 2}));
         const std::vector<MediaItem> items = storedItems(harness, *library);
         QCOMPARE(
             std::count_if(items.begin(), items.end(), [](const MediaItem& item) { return item.modelRaw.has_value(); }),
@@ -220,36 +220,36 @@ private slots:
         auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, local, 4);
         choosePackageOnly(harness, package->package());
         auto library = harness.make();
-        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::full);
-        QSignalSpy offers(library.get(), &Library::iCloudOfferChanged);
+        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::full);
+        QSignalSpy offers(&library.photos(), &ApplePhotosCoordinator::iCloudOfferChanged);
         StandardErrorCapture log;
 
-        library->scanApplePhotos();
+        library.photos().scanApplePhotos();
         QVERIFY(QTest::qWaitFor([&] { return !library->isScanning(); }, patience));
         QVERIFY(log.text().find("Corvel: iCloud estimate in ") != std::string::npos);
         QVERIFY(log.text().find(": 4 of " + std::to_string(local + 4) + " sampled photos in iCloud only, 0 unreadable")
                 != std::string::npos);
         if (!offered) {
-            QVERIFY(completedFirst(*library));
+            QVERIFY(completedFirst(library));
             QCOMPARE(offers.count(), 0);
-            QCOMPARE(library->headerPass().coverage.read, local);
+            QCOMPARE(library.photos().headerPass().coverage.read, local);
             return;
         }
-        QCOMPARE(library->iCloudOffer(), std::optional(Library::ICloudOffer{{16, 4, 0}}));
+        QCOMPARE(library.photos().iCloudOffer(), std::optional(ApplePhotosCoordinator::ICloudOffer{{16, 4, 0}}));
         QVERIFY(deliverQueued());
         // Nothing goes on until the offer is answered.
-        QCOMPARE(library->headerPass().status, HeaderPass::Status::idle);
+        QCOMPARE(library.photos().headerPass().status, HeaderPass::Status::idle);
         QVERIFY(!library->completedFirstScan());
 
-        library->answerICloudOffer(Library::ICloudOfferAnswer::notNow);
-        library->answerICloudOffer(Library::ICloudOfferAnswer::choose);
-        QVERIFY(!library->iCloudOffer());
-        library->finishICloudOffer();
+        library.photos().answerICloudOffer(ApplePhotosCoordinator::ICloudOfferAnswer::notNow);
+        library.photos().answerICloudOffer(ApplePhotosCoordinator::ICloudOfferAnswer::choose);
+        QVERIFY(!library.photos().iCloudOffer());
+        library.photos().finishICloudOffer();
         QVERIFY(openPanel() == nullptr);
         QCOMPARE(harness.defaults()->boolean("applePhotos.iCloudOfferDeclined"), std::optional(true));
-        QVERIFY(completedFirst(*library));
-        QCOMPARE(library->headerPass().coverage, (HeaderPass::Coverage{16, 0, 4, 0, 0}));
-        QVERIFY(library->canAddICloudDetails());
+        QVERIFY(completedFirst(library));
+        QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{16, 0, 4, 0, 0}));
+        QVERIFY(library.photos().canAddICloudDetails());
     }
 
     void aScanCancelledDuringTheEstimateKeepsWhatItImported()
@@ -261,20 +261,20 @@ private slots:
         auto gate = std::make_shared<Gate>();
         auto library = harness.make(gatedImporters(gate, std::make_shared<Gate>()));
         const OpenOnExit opener{*gate};
-        QSignalSpy offers(library.get(), &Library::iCloudOfferChanged);
+        QSignalSpy offers(&library.photos(), &ApplePhotosCoordinator::iCloudOfferChanged);
         StandardErrorCapture log;
         gate->close();
-        library->scanApplePhotos();
+        library.photos().scanApplePhotos();
         QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
 
         library->cancelScan(applePhotos);
         gate->open();
-        QVERIFY(completedFirst(*library));
+        QVERIFY(completedFirst(library));
         QCOMPARE(offers.count(), 0);
         QVERIFY(log.text().find("iCloud estimate") == std::string::npos);
         QVERIFY(library->notices().empty());
         QCOMPARE(library->applePhotos().photoCount, 20);
-        QCOMPARE(library->headerPass().coverage, (HeaderPass::Coverage{16, 0, 4, 0, 0}));
+        QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{16, 0, 4, 0, 0}));
         QCOMPARE(package->contents(), before);
         QVERIFY(isEmptyFolder(harness.root() / "work"));
     }
@@ -286,11 +286,11 @@ private slots:
         choosePackageOnly(harness, package->package());
         harness.defaults()->set("applePhotos.iCloudOfferDeclined", true);
         auto library = harness.make();
-        QSignalSpy offers(library.get(), &Library::iCloudOfferChanged);
+        QSignalSpy offers(&library.photos(), &ApplePhotosCoordinator::iCloudOfferChanged);
         StandardErrorCapture log;
 
-        library->scanApplePhotos();
-        QVERIFY(completedFirst(*library));
+        library.photos().scanApplePhotos();
+        QVERIFY(completedFirst(library));
         QCOMPARE(offers.count(), 0);
         QVERIFY(log.text().find("iCloud estimate") == std::string::npos);
     }
@@ -309,21 +309,21 @@ private slots:
         const auto before = package->contents();
         choosePackageOnly(harness, package->package());
         auto library = harness.make();
-        library->scanApplePhotos();
-        QVERIFY(QTest::qWaitFor([&] { return library->iCloudOffer().has_value(); }, patience));
+        library.photos().scanApplePhotos();
+        QVERIFY(QTest::qWaitFor([&] { return library.photos().iCloudOffer().has_value(); }, patience));
 
-        library->answerICloudOffer(Library::ICloudOfferAnswer::choose);
-        library->finishICloudOffer();
+        library.photos().answerICloudOffer(ApplePhotosCoordinator::ICloudOfferAnswer::choose);
+        library.photos().finishICloudOffer();
         LibraryPanel* panel = openPanel();
         QVERIFY(panel != nullptr);
         if (picks) {
             emit panel->picked(package->package());
         }
         panel->reject();
-        QVERIFY(completedFirst(*library));
+        QVERIFY(completedFirst(library));
         QVERIFY(!harness.defaults()->boolean("applePhotos.iCloudOfferDeclined"));
-        QCOMPARE(library->hasPhotosLibraryFile(), picks);
-        QCOMPARE(library->headerPass().coverage,
+        QCOMPARE(library.photos().hasPhotosLibraryFile(), picks);
+        QCOMPARE(library.photos().headerPass().coverage,
             picks ? (HeaderPass::Coverage{16, 0, 0, 0, 4}) : (HeaderPass::Coverage{16, 0, 4, 0, 0}));
         QCOMPARE(package->contents(), before);
         QVERIFY(isEmptyFolder(harness.root() / "work"));
@@ -340,19 +340,19 @@ private slots:
         library->pickPhotosLibrary(package->package());
         gate->close();
         StandardErrorCapture log;
-        library->scanApplePhotos();
+        library.photos().scanApplePhotos();
         QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
-        QCOMPARE(library->headerPass().status, HeaderPass::Status::running);
+        QCOMPARE(library.photos().headerPass().status, HeaderPass::Status::running);
         const auto generation = library->scanGeneration();
 
-        library->pauseHeaderPass();
-        QCOMPARE(library->headerPass().status, HeaderPass::Status::paused);
+        library.photos().pauseHeaderPass();
+        QCOMPARE(library.photos().headerPass().status, HeaderPass::Status::paused);
         QCOMPARE(harness.defaults()->boolean("applePhotos.headerPaused"), std::optional(true));
         gate->open();
         QVERIFY(QTest::qWaitFor([&] { return library->scanGeneration() == generation + 1; }, patience));
         QVERIFY(deliverQueued());
-        QCOMPARE(library->headerPass().status, HeaderPass::Status::paused);
-        QCOMPARE(library->headerPass().coverage.pending, 1);
+        QCOMPARE(library.photos().headerPass().status, HeaderPass::Status::paused);
+        QCOMPARE(library.photos().headerPass().coverage.pending, 1);
         // Paused with photos left: the first scan ends without opening anything.
         QVERIFY(!library->completedFirstScan());
         QVERIFY(log.text().find("Corvel: header pass paused after ") != std::string::npos);
@@ -362,12 +362,13 @@ private slots:
         library.reset();
         harness.relaunch();
         library = harness.make();
-        QVERIFY(QTest::qWaitFor([&] { return library->headerPass().coverage.pending == 1; }, patience));
-        QCOMPARE(library->headerPass().status, HeaderPass::Status::paused);
+        QVERIFY(QTest::qWaitFor([&] { return library.photos().headerPass().coverage.pending == 1; }, patience));
+        QCOMPARE(library.photos().headerPass().status, HeaderPass::Status::paused);
 
-        library->startHeaderPass(true);
-        QVERIFY(QTest::qWaitFor([&] { return library->headerPass().status == HeaderPass::Status::idle; }, patience));
-        QCOMPARE(library->headerPass().coverage, (HeaderPass::Coverage{201, 0, 0, 0, 0}));
+        library.photos().startHeaderPass(true);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return library.photos().headerPass().status == HeaderPass::Status::idle; }, patience));
+        QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{201, 0, 0, 0, 0}));
         QCOMPARE(harness.defaults()->boolean("applePhotos.headerPaused"), std::optional(false));
     }
 
@@ -380,7 +381,7 @@ private slots:
         const OpenOnExit opener{*gate};
         library->pickPhotosLibrary(package->package());
         gate->close();
-        library->scanApplePhotos();
+        library.photos().scanApplePhotos();
         QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
         StandardErrorCapture log;
 
@@ -394,13 +395,13 @@ private slots:
                 return library->completedTileRescan() == std::optional(CompletedScan{applePhotos, 1});
             },
             patience));
-        QVERIFY(allStopped(*library));
+        QVERIFY(allStopped(library));
 
         const std::string text = log.text();
         const auto header = text.find("Corvel: header pass ended");
         const auto scanEnd = text.find("Corvel: scan ended: Apple Photos");
         QVERIFY2(header != std::string::npos && scanEnd != std::string::npos && header < scanEnd, text.c_str());
-        QCOMPARE(library->headerPass().coverage, (HeaderPass::Coverage{201, 0, 0, 0, 0}));
+        QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{201, 0, 0, 0, 0}));
         QCOMPARE(library->applePhotos().photoCount, 201);
     }
 
@@ -414,20 +415,20 @@ private slots:
         library->pickPhotosLibrary(package->package());
         gate->close();
         StandardErrorCapture log;
-        library->scanApplePhotos();
+        library.photos().scanApplePhotos();
         QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
-        QVERIFY(library->readingICloudDetails());
+        QVERIFY(library.photos().readingICloudDetails());
 
         int refusedCompletions = 0;
-        library->readPhotosDatabase([&] { ++refusedCompletions; });
+        library.photos().readPhotosDatabase([&] { ++refusedCompletions; });
         QCOMPARE(refusedCompletions, 1);
-        QVERIFY(library->readingICloudDetails());
-        QVERIFY(!library->canAddICloudDetails());
+        QVERIFY(library.photos().readingICloudDetails());
+        QVERIFY(!library.photos().canAddICloudDetails());
         gate->open();
-        QVERIFY(completedFirst(*library));
-        QVERIFY(allStopped(*library));
+        QVERIFY(completedFirst(library));
+        QVERIFY(allStopped(library));
         QCOMPARE(occurrences(log.text(), "Corvel: Photos database ("), 1U);
-        QCOMPARE(library->headerPass().coverage, (HeaderPass::Coverage{1, 0, 0, 0, 2}));
+        QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{1, 0, 0, 0, 2}));
     }
 
     void cancellingTheDatabasePassForgetsTheLibraryFile()
@@ -440,24 +441,24 @@ private slots:
         library->pickPhotosLibrary(package->package());
         gate->close();
         StandardErrorCapture log;
-        library->scanApplePhotos();
+        library.photos().scanApplePhotos();
         QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
         const auto generation = library->scanGeneration();
 
-        library->cancelICloudDetails();
+        library.photos().cancelICloudDetails();
         gate->open();
-        QVERIFY(completedFirst(*library));
-        QVERIFY(allStopped(*library));
+        QVERIFY(completedFirst(library));
+        QVERIFY(allStopped(library));
         QVERIFY(log.text().find("Corvel: Photos database: cancelled, nothing filled\n") != std::string::npos);
-        QVERIFY(!library->hasPhotosLibraryFile());
+        QVERIFY(!library.photos().hasPhotosLibraryFile());
         QVERIFY(!harness.defaults()->data("photosLibrary.bookmark"));
         QVERIFY(harness.defaults()->data("applePhotos.package"));
-        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::full);
+        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::full);
         QVERIFY(library->notices().empty());
-        QVERIFY(!library->photosDatabaseMessage());
+        QVERIFY(!library.photos().photosDatabaseMessage());
         QVERIFY(library->scanGeneration() >= generation + 2);
-        QCOMPARE(library->headerPass().coverage, (HeaderPass::Coverage{1, 0, 2, 0, 0}));
-        QVERIFY(library->canAddICloudDetails());
+        QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{1, 0, 2, 0, 0}));
+        QVERIFY(library.photos().canAddICloudDetails());
         QVERIFY(isEmptyFolder(harness.root() / "work"));
     }
 
@@ -481,7 +482,7 @@ private slots:
         library->pickPhotosLibrary(package->package());
         Gate& held = headerPass ? *headers : *database;
         held.close();
-        library->scanApplePhotos();
+        library.photos().scanApplePhotos();
         QVERIFY(QTest::qWaitFor([&] { return held.holds(); }, patience));
         StandardErrorCapture log;
 
@@ -494,11 +495,11 @@ private slots:
         held.open();
         QVERIFY(finished.wait(patience));
         QVERIFY(deliverQueued());
-        QCOMPARE(library->headerPass(), HeaderPass{});
-        QVERIFY(!library->readingICloudDetails());
+        QCOMPARE(library.photos().headerPass(), HeaderPass{});
+        QVERIFY(!library.photos().readingICloudDetails());
         QVERIFY(!library->isScanning());
         QVERIFY(!library->applePhotos().record);
-        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::notDetermined);
+        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::notDetermined);
         QCOMPARE(occurrences(log.text(), "Corvel: header pass "), headerPass ? 1U : 0U);
         QVERIFY(harness.store()->sources().empty());
         QCOMPARE(package->contents(), before);
@@ -521,10 +522,10 @@ private slots:
             .write(database.constData(), database.size());
         auto library = harness.make();
         library->pickPhotosLibrary(package);
-        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::full);
+        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::full);
 
-        library->scanApplePhotos();
-        QVERIFY(allStopped(*library));
+        library.photos().scanApplePhotos();
+        QVERIFY(allStopped(library));
         QCOMPARE(library->applePhotos().phase, Phase::failed(QStringLiteral("Scan failed")));
         QCOMPARE(library->notices().size(), 1U);
         QCOMPARE(library->notices().front().id, QStringLiteral("read-applePhotos"));
@@ -548,20 +549,20 @@ private slots:
         auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 2, 1);
         auto library = harness.make();
         library->pickPhotosLibrary(package->package());
-        library->scanApplePhotos();
-        QVERIFY(completedFirst(*library));
+        library.photos().scanApplePhotos();
+        QVERIFY(completedFirst(library));
         if (moved) {
             std::filesystem::rename(package->package(), harness.root() / "elsewhere.photoslibrary");
         } else {
             std::filesystem::remove(package->package() / "database" / "Photos.sqlite");
         }
 
-        library->scanApplePhotos();
-        QVERIFY(allStopped(*library));
-        QCOMPARE(library->photosAccess(), PhotoLibrary::Access::denied);
+        library.photos().scanApplePhotos();
+        QVERIFY(allStopped(library));
+        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::denied);
         QVERIFY(library->applePhotos().phase.isIdle());
         QCOMPARE(library->applePhotos().photoCount, 3);
-        QVERIFY(library->applePhotosLacksAccess());
+        QVERIFY(library.photos().applePhotosLacksAccess());
         QCOMPARE(library->notices().size(), 1U);
         QCOMPARE(library->notices().front().title, QStringLiteral("No access to Photos"));
         QCOMPARE(library->notices().front().action, std::optional<Notice::Action>(Notice::ChoosePhotosLibrary{}));
@@ -596,14 +597,14 @@ private slots:
         const auto before = package->contents();
         auto library = harness.make(importers);
         library->pickPhotosLibrary(package->package());
-        library->scanApplePhotos();
-        QVERIFY(completedFirst(*library));
+        library.photos().scanApplePhotos();
+        QVERIFY(completedFirst(library));
 
-        QCOMPARE(library->photosDatabaseMessage(), std::optional(message));
+        QCOMPARE(library.photos().photosDatabaseMessage(), std::optional(message));
         QCOMPARE(library->notices().size(), 1U);
         QCOMPARE(library->notices().front(), Notice::photosDatabase(message));
         QCOMPARE(library->notices().front().title, QStringLiteral("Camera details not added"));
-        QCOMPARE(library->headerPass().coverage, (HeaderPass::Coverage{2, 0, 1, 0, 0}));
+        QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{2, 0, 1, 0, 0}));
         QCOMPARE(package->contents(), before);
         QVERIFY(isEmptyFolder(harness.root() / "work"));
     }

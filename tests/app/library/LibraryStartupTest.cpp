@@ -35,7 +35,7 @@ private slots:
         QVERIFY(library->realSources().empty());
         QVERIFY(!library->isScanning());
         QVERIFY(library->notices().empty());
-        QVERIFY(!library->hasPhotosLibraryFile());
+        QVERIFY(!library.photos().hasPhotosLibraryFile());
         QVERIFY(!library->source("nothing"));
         QVERIFY(harness.defaults()->keys().empty());
     }

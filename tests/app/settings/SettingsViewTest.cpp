@@ -35,8 +35,10 @@ namespace {
 
 /// The window on the settings screen, shown at `size`.
 struct SettingsWindow {
-    explicit SettingsWindow(Library& library, LibraryHarness& harness, QSize size = MainWindow::defaultWindowSize)
-        : window(library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image")
+    explicit SettingsWindow(
+        const Coordinators& library, LibraryHarness& harness, QSize size = MainWindow::defaultWindowSize)
+        : window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image")
     {
         window.resize(size);
         window.show();
@@ -151,7 +153,7 @@ private slots:
         QFETCH(QSize, size);
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness, size);
+        SettingsWindow settings(library, harness, size);
         QVERIFY(settings.laidOut());
         SettingsView& view = settings.view();
         QVERIFY(view.isVisible());
@@ -194,7 +196,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness);
+        SettingsWindow settings(library, harness);
         SettingsView& view = settings.view();
         for (const AccentPreset preset : AccentPresets::allCases()) {
             const QString name = QString::fromUtf8(AccentPresets::name(preset));
@@ -212,7 +214,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness);
+        SettingsWindow settings(library, harness);
         QVERIFY(settings.laidOut());
         SettingsView& view = settings.view();
         Appearance& appearance = settings.content().appearance();
@@ -246,7 +248,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness);
+        SettingsWindow settings(library, harness);
         OptionSwitch& tiles = settings.view().tilePhotosSwitch();
         QVERIFY(tiles.isOn());
         QSignalSpy switched(&library->tilePhotos(), &TilePhotos::enabledChanged);
@@ -283,7 +285,7 @@ private slots:
         auto library = harness.make();
         library->addSample();
         QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, 60000));
-        SettingsWindow settings(*library, harness);
+        SettingsWindow settings(library, harness);
         settings.view().resetButton().click();
         auto* alert = settings.find<QMessageBox>(QStringLiteral("reset.alert"));
         QVERIFY(alert != nullptr && alert->isVisible());
@@ -313,7 +315,7 @@ private slots:
         auto library = harness.make();
         library->addSample();
         QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, 60000));
-        SettingsWindow settings(*library, harness);
+        SettingsWindow settings(library, harness);
         ContentView& content = settings.content();
         content.appearance().setAccentChoice(AccentChoice::custom(RGB(0.2, 0.4, 0.6)));
         StatisticsModels& models = content.statistics();
@@ -354,10 +356,10 @@ private slots:
             library->addFolderSource(harness.jpegFolder("Trip", 1));
             QVERIFY(LibraryHarness::waitIdle(*library));
         }
-        Library library(MediaStore::openReadOnly(harness.storeFile().string()), harness.defaults(),
-            Library::Paths{harness.tiles(), harness.root() / "work"}, harness.pools());
+        Coordinators library(std::make_unique<Library>(MediaStore::openReadOnly(harness.storeFile().string()),
+            harness.defaults(), Library::Paths{harness.tiles(), harness.root() / "work"}, harness.pools()));
         SettingsWindow settings(library, harness);
-        QSignalSpy finished(&library, &Library::resetFinished);
+        QSignalSpy finished(library.get(), &Library::resetFinished);
         settings.view().resetButton().click();
         settings.find<QPushButton>(QStringLiteral("reset.confirm"))->click();
         QVERIFY(finished.wait(120000));
@@ -370,14 +372,14 @@ private slots:
         QVERIFY(settings.view().resetButton().isEnabled());
         QVERIFY(saveScreen(*failed, QStringLiteral("settings"), QStringLiteral("reset-failed")));
         failed->accept();
-        QCOMPARE(library.folders().size(), 1U);
+        QCOMPARE(library->folders().size(), 1U);
     }
 
     void tabAndShiftTabWalkTheControlsInReadingOrderAndRingTheFocusedOne()
     {
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness);
+        SettingsWindow settings(library, harness);
         QVERIFY(settings.activeForKeys());
         // The screen holds the keys, and no control is marked, until the keyboard is used.
         QTRY_VERIFY(settings.view().hasFocus());
@@ -427,7 +429,7 @@ private slots:
         QFETCH(int, key);
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness);
+        SettingsWindow settings(library, harness);
         QVERIFY(settings.activeForKeys());
         QTRY_VERIFY(settings.view().hasFocus());
         for (qsizetype step = 0; step <= controlsInTabOrder().indexOf(control); ++step) {
@@ -466,7 +468,7 @@ private slots:
         QFETCH(QString, sheet);
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness);
+        SettingsWindow settings(library, harness);
         QVERIFY(settings.activeForKeys());
         settings.find<QWidget>(control)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -485,7 +487,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        SettingsWindow settings(*library, harness);
+        SettingsWindow settings(library, harness);
         auto* back = settings.find<QAbstractButton>(QStringLiteral("back"));
         QVERIFY(back->height() >= 44);
         QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(back->width() - 1, 1));

@@ -107,10 +107,11 @@ private slots:
         auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 16, 4);
         harness.defaults()->set("applePhotos.package", Bookmark::make(package->package()));
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        library->scanApplePhotos();
+        library.photos().scanApplePhotos();
         QVERIFY(
             QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() != nullptr; }, LibraryHarness::patience));
         ICloudOfferSheet* sheet = window.content().iCloudOfferSheet();
@@ -118,7 +119,7 @@ private slots:
         QVERIFY(window.content().isModalShowing());
 
         QTest::keyClick(sheet, Qt::Key_Escape);
-        QVERIFY(!library->iCloudOffer());
+        QVERIFY(!library.photos().iCloudOffer());
         QVERIFY(
             QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() == nullptr; }, LibraryHarness::patience));
         QVERIFY(!window.content().isModalShowing());

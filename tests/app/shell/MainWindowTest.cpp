@@ -60,7 +60,8 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvel"));
@@ -99,7 +100,8 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -126,7 +128,8 @@ private slots:
         QFETCH(bool, byMouse);
         LibraryHarness harness;
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -159,7 +162,8 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
         QStringList items;
         for (QAction* item : window.findChild<QMenu*>(QStringLiteral("menu.help"))->actions()) {
@@ -224,7 +228,8 @@ private slots:
         const auto first = harness.jpegFolder("First", 1);
         const auto second = harness.jpegFolder("Second", 1);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         drop(window.content(), {fileUrl(first), fileUrl(second)});
         QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }, LibraryHarness::patience));
         QVERIFY(LibraryHarness::waitIdle(*library));
@@ -245,7 +250,8 @@ private slots:
         stored.views = {SavedView::make("Kept", "brands", ChartStyle::pie, {}, {}, {})};
         SavedViewMemory(*harness.defaults()).save(stored);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QCOMPARE(window.savedViews().views(), stored);
         QSignalSpy finished(library.get(), &Library::resetFinished);
         library->reset();

@@ -50,7 +50,8 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 3);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ContentView& content = window.content();
@@ -106,7 +107,8 @@ private slots:
             QVERIFY(LibraryHarness::waitIdle(*first));
         }
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ContentView& content = window.content();
@@ -140,7 +142,8 @@ private slots:
         auto library = harness.make();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -159,7 +162,8 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path trip = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         library->addFolderSource(trip);
         QVERIFY(LibraryHarness::waitIdle(*library));
@@ -188,7 +192,8 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         library->addFolder();
         QVERIFY(window.content().isModalShowing());
@@ -207,7 +212,8 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
@@ -251,7 +257,8 @@ private slots:
         LibraryHarness harness;
         const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));

@@ -49,7 +49,8 @@ private slots:
         const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         harness.useDefaults(std::make_shared<FailingDefaults>());
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
         ContentView& content = window.content();
         StandardErrorCapture errors;

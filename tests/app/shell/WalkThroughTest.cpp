@@ -62,7 +62,8 @@ struct Program {
             const auto found = folders.find(name);
             return found == folders.end() ? std::nullopt : std::optional((root / found->second).string());
         }))
-        , window(delegate.library(), StatisticsModel::environment(delegate.library().pools()), root / "Share image")
+        , window(delegate.library(), delegate.applePhotos(), StatisticsModel::environment(delegate.library().pools()),
+              root / "Share image")
     { }
 
     Library& library() { return delegate.library(); }

@@ -86,7 +86,8 @@ private slots:
             LibraryHarness::patience));
         library->post(Notice::notALibraryOrFolder());
 
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QVERIFY(test::showWindow(window, {1280, 820}));
         auto* view = window.findChild<SourcesView*>(QStringLiteral("sources"));
         QVERIFY(view != nullptr);
@@ -153,7 +154,8 @@ private slots:
         LibraryHarness harness;
         harness.defaults()->set(ChoiceKey::accent, AccentChoice::preset(AccentPreset::marigold).storedText());
         auto library = harness.make();
-        MainWindow window(*library, StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         auto* view = window.findChild<SourcesView*>(QStringLiteral("sources"));
         QVERIFY(view != nullptr);
         const auto colours = [](AccentPreset preset) { return AccentColors{AccentChoice::preset(preset).rgb()}; };

@@ -31,9 +31,10 @@ namespace {
 
 /// A sources screen that records what it opens.
 struct Screen {
-    explicit Screen(Library& library)
+    explicit Screen(const Coordinators& library)
         : view(
-            library, [this](SourceSelection selection) { opened.push_back(selection); }, [this] { ++settingsOpened; })
+            *library, library.photos(), [this](SourceSelection selection) { opened.push_back(selection); },
+            [this] { ++settingsOpened; })
     { }
 
     /// Shows the screen at the window's smallest size; whether it came on screen.
@@ -104,7 +105,7 @@ private slots:
     {
         LibraryHarness harness;
         auto library = harness.make();
-        Screen screen(*library);
+        Screen screen(library);
         SourcesView& view = screen.view;
         QVERIFY(screen.shown());
         QCOMPARE(identifiers(view), QStringLiteral("tile.lightroom tile.applePhotos tile.addFolder tile.trySample"));
@@ -139,7 +140,7 @@ private slots:
             library->addFolderSource(harness.jpegFolder(name, 2));
             QVERIFY(LibraryHarness::waitIdle(*library));
         }
-        Screen screen(*library);
+        Screen screen(library);
         SourcesView& view = screen.view;
         QVERIFY(screen.shown());
         QCOMPARE(identifiers(view),
@@ -185,7 +186,7 @@ private slots:
         const auto folder = harness.jpegFolder("Trips", 1);
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        Screen screen(*library);
+        Screen screen(library);
         SourcesView& view = screen.view;
         for (const char* id : {"oldest", "middle", "newest"}) {
             library->post(notice(id));
@@ -213,7 +214,7 @@ private slots:
         LibraryHarness harness;
         saveFolders(harness, numberedFolders(60));
         auto library = harness.make();
-        Screen screen(*library);
+        Screen screen(library);
         SourcesView& view = screen.view;
         QVERIFY(screen.shown());
         QCOMPARE(view.tileCount(), 64);
@@ -249,7 +250,7 @@ private slots:
         LibraryHarness harness;
         saveFolders(harness, numberedFolders(24));
         auto library = harness.make();
-        Screen screen(*library);
+        Screen screen(library);
         SourcesView& view = screen.view;
         QVERIFY(screen.shown());
         QScrollBar* bar = view.scrollArea()->verticalScrollBar();
@@ -279,7 +280,7 @@ private slots:
         const std::string longName(200, 'x');
         saveFolders(harness, {"<b>Trips &amp; more", longName, "رحلات الصيف"});
         auto library = harness.make();
-        Screen screen(*library);
+        Screen screen(library);
         SourcesView& view = screen.view;
         QVERIFY(screen.shown());
 
@@ -314,7 +315,7 @@ private slots:
         auto library = harness.make();
         library->addSample();
         QVERIFY(LibraryHarness::waitIdle(*library));
-        Screen screen(*library);
+        Screen screen(library);
         SourcesView& view = screen.view;
         auto* sample = view.findChild<Tile*>(QStringLiteral("tile.sample"));
         QVERIFY(sample != nullptr && sample->removeButton() != nullptr);
@@ -331,19 +332,20 @@ private slots:
         LibraryHarness harness;
         auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 3, 2);
         auto library = harness.make();
-        Screen screen(*library);
+        Screen screen(library);
         auto* tile = screen.view.findChild<Tile*>(QStringLiteral("tile.applePhotos"));
         QVERIFY(tile != nullptr);
         QCOMPARE(tile->content().number, QStringLiteral("02"));
         QCOMPARE(tile->content().status, QStringLiteral("Not connected · pick your Photos library"));
 
         library->pickPhotosLibrary(package->package());
-        library->scanApplePhotos();
+        library.photos().scanApplePhotos();
         QVERIFY(tile->content().progress.has_value());
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return library->applePhotos().record && !library->isScanning() && !library->readingICloudDetails()
-                       && library->headerPass().status != HeaderPass::Status::running;
+                return library->applePhotos().record && !library->isScanning()
+                       && !library.photos().readingICloudDetails()
+                       && library.photos().headerPass().status != HeaderPass::Status::running;
             },
             LibraryHarness::patience));
         QCOMPARE(tile->content().status, QStringLiteral("5 photos · 5 with camera details"));
@@ -363,7 +365,7 @@ private slots:
         std::filesystem::create_directories(folder);
         harness.defaults()->set("folder.bookmarks", std::vector<Defaults::Data>{Bookmark::make(folder)});
         auto library = harness.make();
-        Screen screen(*library);
+        Screen screen(library);
         SourcesView& view = screen.view;
         QCOMPARE(view.tileCount(), 5);
         view.setSelection(4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -7,15 +8,55 @@
 #include <memory>
 
 #include "common/ThreadPools.h"
+#include "library/ApplePhotosCoordinator.h"
 #include "library/Library.h"
 #include "platform/FileDefaults.h"
 #include "readers/LightroomLibrary.h"
+#include "shell/PanelChoosers.h"
 #include "support/ImageFixture.h"
 #include "support/LightroomPackage.h"
 #include "support/MessagePackWriter.h"
 #include "support/TemporaryFolder.h"
 
 namespace corvel::test {
+
+/// A library and its Apple Photos peer, made as the shell makes them; it reads as the library.
+struct Coordinators {
+    /// Choosers open over no window, on their own.
+    explicit Coordinators(std::unique_ptr<Library> made)
+        : library(std::move(made))
+        , applePhotos(std::make_unique<ApplePhotosCoordinator>(*library))
+        , choosers(std::make_shared<PanelChoosers>([](QDialog* panel) { panel->open(); }))
+    {
+        library->setChoosers(choosers);
+    }
+    Coordinators(Coordinators&&) = default;
+    /// The peer goes before the library it joined.
+    Coordinators& operator=(Coordinators&& other) noexcept
+    {
+        applePhotos.reset();
+        library = std::move(other.library);
+        applePhotos = std::move(other.applePhotos);
+        choosers = std::move(other.choosers);
+        return *this;
+    }
+    ~Coordinators() { reset(); }
+
+    void reset()
+    {
+        applePhotos.reset();
+        library.reset();
+    }
+
+    Library* operator->() const { return library.get(); }
+    Library& operator*() const { return *library; }
+    Library* get() const { return library.get(); }
+    ApplePhotosCoordinator& photos() const { return *applePhotos; }
+
+    std::unique_ptr<Library> library;
+    std::unique_ptr<ApplePhotosCoordinator> applePhotos;
+    std::shared_ptr<PanelChoosers> choosers;
+};
 
 /// A library over a store, defaults and tile photos of its own, in a temporary folder.
 class LibraryHarness {
@@ -45,12 +86,12 @@ public:
     /// The defaults the next coordinator reads and writes, in place of the file's.
     void useDefaults(std::shared_ptr<Defaults> defaults) { m_defaults = std::move(defaults); }
 
-    /// A new coordinator. Its first read of the store arrives later, through the event loop, as in
-    /// the app: a test that needs what the store holds waits for it to show.
-    std::unique_ptr<Library> make(SourceImporters importers = SourceImporters::standard())
+    /// A new coordinator with its Apple Photos peer. Its first read of the store arrives later,
+    /// through the event loop, as in the app: a test that needs what the store holds waits for it.
+    Coordinators make(SourceImporters importers = SourceImporters::standard())
     {
-        return std::make_unique<Library>(
-            store(), defaults(), Library::Paths{tiles(), root() / "work"}, m_pools, std::move(importers));
+        return Coordinators(std::make_unique<Library>(
+            store(), defaults(), Library::Paths{tiles(), root() / "work"}, m_pools, std::move(importers)));
     }
 
     /// How long a test waits for the coordinator's background work before it calls it stuck. Long:

@@ -6,6 +6,8 @@
 
 #include <QFileDialog>
 
+#include "library/LibraryChoosers.h"
+
 namespace corvel {
 
 /// The choosers of a library or a folder. A library chooser accepts only the kind of library it
@@ -20,9 +22,7 @@ public:
     using Matches = std::function<bool(const std::filesystem::path&)>;
     using WrongPick = std::function<QString(const std::filesystem::path&)>;
 
-    /// Why the Photos library is chosen: to connect Apple Photos at all, or, once connected, to
-    /// read the camera details of the photos in iCloud from its database.
-    enum class PhotosPick { first, iCloudDetails };
+    using PhotosPick = LibraryChoosers::PhotosPick;
 
     /// Each chooser starts in `lastFolder`, the folder a chooser of this run showed when something
     /// was picked, when there is one; else where its kind of item usually lies.

@@ -1,4 +1,4 @@
-#include "library/LibraryPanel.h"
+#include "shell/LibraryPanel.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <optional>
 
-#include "library/LibraryPanel.h"
+#include "shell/LibraryPanel.h"
+#include "shell/PanelChoosers.h"
 #include "support/AppTest.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
@@ -44,20 +45,22 @@ private:
     std::optional<QByteArray> m_old;
 };
 
-/// The choosers the coordinator opens, taken in place of a window.
+/// The choosers the coordinator asks for, taken in place of a window.
 struct Choosers {
     explicit Choosers(Library& library)
-    {
-        library.setChooserHost([this](QDialog* chooser) {
+        : panels(std::make_shared<PanelChoosers>([this](QDialog* chooser) {
             delete last;
             last = qobject_cast<LibraryPanel*>(chooser);
-        });
+        }))
+    {
+        library.setChoosers(panels);
     }
     ~Choosers() { delete last; }
 
     QString message() const { return last->findChild<QLabel*>(QStringLiteral("panel.message"))->text(); }
     std::filesystem::path start() const { return last->shownFolder(); }
 
+    std::shared_ptr<PanelChoosers> panels;
     QPointer<LibraryPanel> last;
 };
 
@@ -79,7 +82,7 @@ private slots:
         auto library = harness.make();
         Choosers choosers(*library);
 
-        library->scanApplePhotos();
+        library.photos().scanApplePhotos();
         QVERIFY(choosers.last != nullptr);
         QCOMPARE(choosers.last->objectName(), QStringLiteral("panel.photos"));
         QCOMPARE(choosers.message(),
@@ -87,7 +90,10 @@ private slots:
 
         library->pickPhotosLibrary(package->package());
         QVERIFY(QTest::qWaitFor(
-            [&] { return library->photosAccess() == PhotoLibrary::Access::full && !library->readingICloudDetails(); },
+            [&] {
+                return library.photos().photosAccess() == PhotoLibrary::Access::full
+                       && !library.photos().readingICloudDetails();
+            },
             LibraryHarness::patience));
         library->choosePhotosLibrary();
         QVERIFY(choosers.last != nullptr);
