@@ -5,7 +5,6 @@
 #include "appearance/Palette.h"
 #include "charts/StatisticsTexts.h"
 #include "vocabulary/CleanUp.h"
-#include "vocabulary/DeviceClasses.h"
 
 namespace corvel {
 
@@ -16,6 +15,12 @@ ListRow::SplitText hoveredText(const SplitSummary::Segment& segment, const Summa
     return {std::nullopt, QString::fromStdString(segment.label),
         QStringLiteral("· ") + countText(segment.value) + QStringLiteral(" · ")
             + percentText(segment.value, row.value)};
+}
+
+bool isPhoneLens(const std::string& key)
+{
+    const bool phone = key.starts_with("iPhone") || key.starts_with("iPad");
+    return phone && key.find(CleanUp::cameraKeySeparator) != std::string::npos;
 }
 
 ListRow::SplitText mostlyText(const SplitSummary::Mostly& mostly, const SummaryRow& row)
@@ -29,6 +34,32 @@ ListRow::SplitText mostlyText(const SplitSummary::Mostly& mostly, const SummaryR
 }
 
 } // namespace
+
+ListRow ListRow::make(const Statistic& statistic, SummaryRow summary)
+{
+    ListRow made;
+    made.row = std::move(summary);
+    if (statistic.hasRowGlyph() && made.row.isOther()) {
+        made.glyph = Glyph::more;
+        return made;
+    }
+    const std::string& key = made.row.key;
+    switch (statistic.traits.rowGlyph) {
+    case Statistic::RowGlyph::none:
+        break;
+    case Statistic::RowGlyph::device:
+        made.deviceClass = DeviceClasses::classifyCameraKey(key);
+        made.cameraBrand = CleanUp::splitCameraKey(key).first;
+        break;
+    case Statistic::RowGlyph::phoneLens:
+        made.glyph = Glyph::phoneLens;
+        break;
+    case Statistic::RowGlyph::lens:
+        made.glyph = Glyphs::lens(key, isPhoneLens(key)).value_or(Glyph::prime);
+        break;
+    }
+    return made;
+}
 
 ListRow::OverTimeLine ListRow::OverTimeLine::make(
     const OverTimeSummary& summary, const OverTimeSummary::Row& row, const std::array<QColor, 4>& ramp)
@@ -81,11 +112,11 @@ std::optional<QString> rowSubtitle(const Statistic& statistic, const ListRow& ro
     }
     if (statistic.hasDevices()) {
         QStringList parts;
-        if (const std::optional<std::string> brand = CleanUp::splitCameraKey(row.row.key).first) {
-            parts << QString::fromStdString(*brand);
+        if (row.cameraBrand) {
+            parts << QString::fromStdString(*row.cameraBrand);
         }
-        if (const DeviceClass kind = DeviceClasses::classifyCameraKey(row.row.key); kind != DeviceClass::unknown) {
-            const std::string_view label = DeviceClasses::label(kind);
+        if (row.deviceClass && *row.deviceClass != DeviceClass::unknown) {
+            const std::string_view label = DeviceClasses::label(*row.deviceClass);
             parts << QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
         }
         return parts.join(QStringLiteral(" · "));

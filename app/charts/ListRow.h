@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "charts/ColorCells.h"
+#include "glyphs/Glyph.h"
 #include "stats/OverTimeSummary.h"
 #include "stats/SplitSummary.h"
 #include "stats/Statistic.h"
 #include "stats/SummaryRow.h"
+#include "vocabulary/DeviceClasses.h"
 
 namespace corvel {
 
@@ -61,7 +63,17 @@ struct ListRow {
         friend bool operator==(const OverTimeLine&, const OverTimeLine&) = default;
     };
 
+    /// The row of `summary` in a list of `statistic`, with what its key says worked out here, once,
+    /// so that measuring and drawing never take the key apart.
+    static ListRow make(const Statistic& statistic, SummaryRow summary);
+
     SummaryRow row;
+    /// The outline drawn before the name: "more" for the folded rest, the shape a lens's name
+    /// suggests, the phone lens. None for a camera, drawn from its device class instead.
+    std::optional<Glyph> glyph;
+    /// For a camera: its kind of device and the brand the key names before its separator.
+    std::optional<DeviceClass> deviceClass;
+    std::optional<std::string> cameraBrand;
     /// Shown by the swatch when the row has neither a split line nor an over-time line.
     QColor color;
     /// For lenses: the brand of the cameras the lens is used on.

@@ -12,8 +12,6 @@
 #include "appearance/Palette.h"
 #include "charts/StatisticsTexts.h"
 #include "glyphs/Glyph.h"
-#include "vocabulary/CleanUp.h"
-#include "vocabulary/DeviceClasses.h"
 #include "widgets/TextFit.h"
 
 namespace corvel {
@@ -33,12 +31,6 @@ QFont tracked(QFont font, double tracking)
 {
     font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return font;
-}
-
-bool isPhoneLens(const std::string& key)
-{
-    const bool phone = key.starts_with("iPhone") || key.starts_with("iPad");
-    return phone && key.find(CleanUp::cameraKeySeparator) != std::string::npos;
 }
 
 } // namespace
@@ -233,21 +225,17 @@ void ListRowPainter::paintCell(QPainter& painter, const ListRow& row, const QRec
     }
 }
 
-void ListRowPainter::paintGlyph(
-    QPainter& painter, const Statistic& statistic, const ListRow& row, const QRectF& square) const
+void ListRowPainter::paintGlyph(QPainter& painter, const ListRow& row, const QRectF& square) const
 {
-    const std::string& key = row.row.key;
-    if (row.row.isOther()) {
-        GlyphPainter::stroke(painter, Glyph::more, square, otherGlyphLineWidth, Palette::text);
-    } else if (statistic.hasDevices()) {
-        const std::optional<std::string> brand = CleanUp::splitCameraKey(key).first;
-        DeviceIconPainter::paint(painter, DeviceClasses::classifyCameraKey(key),
-            brand ? std::optional<std::string_view>(*brand) : std::nullopt, square, Palette::text);
-    } else if (statistic.traits.rowGlyph == Statistic::RowGlyph::phoneLens) {
-        GlyphPainter::stroke(painter, Glyph::phoneLens, square, glyphLineWidth, Palette::text);
-    } else {
-        const Glyph glyph = Glyphs::lens(key, isPhoneLens(key)).value_or(Glyph::prime);
-        GlyphPainter::stroke(painter, glyph, square, glyphLineWidth, Palette::text);
+    if (row.deviceClass) {
+        DeviceIconPainter::paint(painter, *row.deviceClass,
+            row.cameraBrand ? std::optional<std::string_view>(*row.cameraBrand) : std::nullopt, square, Palette::text);
+        return;
+    }
+    if (row.glyph) {
+        // The folded rest's mark is drawn heavier than the shapes of single keys.
+        const double lineWidth = *row.glyph == Glyph::more ? otherGlyphLineWidth : glyphLineWidth;
+        GlyphPainter::stroke(painter, *row.glyph, square, lineWidth, Palette::text);
     }
 }
 
@@ -264,7 +252,7 @@ void ListRowPainter::paint(QPainter& painter, const Statistic& statistic, const 
     paintCell(painter, row, g.cell);
     if (g.glyph) {
         painter.setRenderHint(QPainter::Antialiasing);
-        paintGlyph(painter, statistic, row, *g.glyph);
+        paintGlyph(painter, row, *g.glyph);
     }
     const QFontMetricsF name(m_name);
     painter.setFont(m_name);

@@ -115,7 +115,7 @@ private:
     int nameLineCount(const Measures& measures, double width) const;
     double lineHeight(SecondLine second) const;
     void paintCell(QPainter& painter, const ListRow& row, const QRectF& cell) const;
-    void paintGlyph(QPainter& painter, const Statistic& statistic, const ListRow& row, const QRectF& square) const;
+    void paintGlyph(QPainter& painter, const ListRow& row, const QRectF& square) const;
 
     QFont m_name;
     QFont m_small;

@@ -23,8 +23,7 @@ ListRow::SplitLine splitLine(const SummaryRow& row, const ShareCardContent& cont
 
 ListRow listRow(const SummaryRow& summary, const ShareCardContent& content)
 {
-    ListRow row;
-    row.row = summary;
+    ListRow row = ListRow::make(content.statistic, summary);
     const auto color = content.colors.find(summary.key);
     row.color = color != content.colors.end() ? color->second : RGBs::color(ChartPalette::otherColor());
     if (const auto brand = content.lensBrands.find(summary.key); brand != content.lensBrands.end()) {

@@ -27,6 +27,14 @@ std::optional<SplitSummary::Segment> hoveredSegment(
     return std::nullopt;
 }
 
+ListRow madeRow(const ListRows::Content& content, const SummaryRow& summary)
+{
+    ListRow row = ListRow::make(content.statistic, summary);
+    const auto color = content.colors.find(summary.key);
+    row.color = color != content.colors.end() ? color->second : Palette::text;
+    return row;
+}
+
 } // namespace
 
 ListRows::ListRows(StatisticsModel& model, QWidget* parent) : QWidget(parent), m_model(model)
@@ -43,12 +51,15 @@ void ListRows::setContent(Content content)
     m_content = std::move(content);
     m_index.clear();
     m_other.reset();
+    m_made.clear();
+    m_made.reserve(m_content.rows.size());
     for (int i = 0; i < rowCount(); ++i) {
         const SummaryRow& row = m_content.rows[static_cast<std::size_t>(i)];
         m_index.emplace(row.key, i);
         if (row.isOther()) {
             m_other = i;
         }
+        m_made.push_back(madeRow(m_content, row));
     }
     m_measured.clear();
     m_measures.clear();
@@ -71,11 +82,8 @@ int ListRows::litRow() const
 
 ListRow ListRows::row(int index, bool measuring) const
 {
-    const SummaryRow& summary = m_content.rows.at(static_cast<std::size_t>(index));
-    ListRow row;
-    row.row = summary;
-    const auto color = m_content.colors.find(summary.key);
-    row.color = color != m_content.colors.end() ? color->second : Palette::text;
+    ListRow row = m_made.at(static_cast<std::size_t>(index));
+    const SummaryRow& summary = row.row;
     if (const auto brand = m_model.lensBrands().find(summary.key); brand != m_model.lensBrands().end()) {
         row.lensBrand = brand->second;
     }

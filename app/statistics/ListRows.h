@@ -21,7 +21,8 @@ namespace corvel {
 class StatisticsModel;
 
 /// The ranked rows of the list column, painted one under another: only the rows in view are
-/// drawn, and a row is built from the summary when it is drawn or measured. The pointer over a row
+/// drawn. Each row is made from the summary once per content; what the pointer lights and the
+/// chart's lines are added when it is drawn or measured. The pointer over a row
 /// sets the model's hovered key, which lights the row and its chart mark together.
 class ListRows : public QWidget, public PaintedParts {
     Q_OBJECT
@@ -81,6 +82,8 @@ private:
 
     StatisticsModel& m_model;
     Content m_content;
+    /// The content's rows as made, before hover, split and over-time lines are added.
+    std::vector<ListRow> m_made;
     ListRowPainter m_painter;
     std::unordered_map<std::string, int> m_index;
     std::optional<int> m_other;

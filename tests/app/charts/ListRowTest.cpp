@@ -10,6 +10,10 @@
 #include "stats/AxisTails.h"
 #include "support/AppTest.h"
 
+Q_DECLARE_METATYPE(std::optional<corvel::Glyph>)
+Q_DECLARE_METATYPE(std::optional<corvel::DeviceClass>)
+Q_DECLARE_METATYPE(std::optional<std::string>)
+
 namespace corvel {
 
 namespace {
@@ -24,17 +28,22 @@ const Statistic& statistic(const std::string& id)
     throw std::out_of_range(id);
 }
 
-ListRow row(const std::string& key, const std::string& label, std::int64_t value = 1234, double share = 0.1234)
+ListRow row(const Statistic& statistic, const std::string& key, const std::string& label, std::int64_t value = 1234,
+    double share = 0.1234)
 {
-    ListRow row;
-    row.row = {key, label, value, share};
+    ListRow row = ListRow::make(statistic, {key, label, value, share});
     row.color = Qt::red;
     return row;
 }
 
-ListRow other()
+ListRow row(const std::string& statisticId, const std::string& key, const std::string& label)
 {
-    return row(std::string(AxisTails::other), "Other");
+    return row(statistic(statisticId), key, label);
+}
+
+ListRow other(const std::string& statisticId)
+{
+    return row(statisticId, std::string(AxisTails::other), "Other");
 }
 
 } // namespace
@@ -43,20 +52,77 @@ class ListRowTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
+    void rowsCarryWhatTheirKeysSay_data()
+    {
+        using Glyphs = std::optional<Glyph>;
+        using Device = std::optional<DeviceClass>;
+        using Brand = std::optional<std::string>;
+        const QByteArray otherKey(AxisTails::other.data(), static_cast<qsizetype>(AxisTails::other.size()));
+        QTest::addColumn<QString>("statistic");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<Glyphs>("glyph");
+        QTest::addColumn<Device>("device");
+        QTest::addColumn<Brand>("brand");
+
+        QTest::newRow("phone camera") << "cameras" << QByteArray("Apple · iPhone 12 Pro") << Glyphs()
+                                      << Device(DeviceClass::phoneModern) << Brand("Apple");
+        QTest::newRow("camera with brand") << "cameras" << QByteArray("Canon · EOS 5D Mark IV") << Glyphs()
+                                           << Device(DeviceClass::dslr) << Brand("Canon");
+        QTest::newRow("camera alone") << "cameras" << QByteArray("Contraption") << Glyphs()
+                                      << Device(DeviceClass::unknown) << Brand();
+        QTest::newRow("other cameras") << "cameras" << otherKey << Glyphs(Glyph::more) << Device() << Brand();
+        QTest::newRow("phone lens role") << "phoneCameras" << QByteArray("backUltraWide") << Glyphs(Glyph::phoneLens)
+                                         << Device() << Brand();
+        QTest::newRow("prime lens") << "lenses" << QByteArray("EF 50mm f/1.8") << Glyphs(Glyph::prime) << Device()
+                                    << Brand();
+        QTest::newRow("zoom lens") << "lenses" << QByteArray("EF 24-70mm f/2.8L") << Glyphs(Glyph::zoom) << Device()
+                                   << Brand();
+        QTest::newRow("telephoto zoom") << "lenses" << QByteArray("EF 70-200mm f/2.8L") << Glyphs(Glyph::telephoto)
+                                        << Device() << Brand();
+        QTest::newRow("wide lens") << "lenses" << QByteArray("EF 16mm f/2.8") << Glyphs(Glyph::wide) << Device()
+                                   << Brand();
+        QTest::newRow("a phone's lens") << "lenses" << QByteArray("iPhone 12 Pro · telephoto")
+                                        << Glyphs(Glyph::phoneLens) << Device() << Brand();
+        QTest::newRow("other lenses") << "lenses" << otherKey << Glyphs(Glyph::more) << Device() << Brand();
+        // Statistics without glyphs leave their keys alone, even keys that look like cameras.
+        QTest::newRow("brand") << "brands" << QByteArray("Canon · EOS R5") << Glyphs() << Device() << Brand();
+        QTest::newRow("focal range") << "focalRanges" << QByteArray("24-70") << Glyphs() << Device() << Brand();
+        QTest::newRow("year") << "years" << QByteArray("2019") << Glyphs() << Device() << Brand();
+        QTest::newRow("country") << "countries" << QByteArray("FR") << Glyphs() << Device() << Brand();
+        QTest::newRow("other countries") << "countries" << otherKey << Glyphs() << Device() << Brand();
+    }
+
+    void rowsCarryWhatTheirKeysSay()
+    {
+        QFETCH(QString, statistic);
+        QFETCH(QByteArray, key);
+        QFETCH(std::optional<Glyph>, glyph);
+        QFETCH(std::optional<DeviceClass>, device);
+        QFETCH(std::optional<std::string>, brand);
+        const std::string text(key.constData(), static_cast<std::size_t>(key.size()));
+        const ListRow made = ListRow::make(corvel::statistic(statistic.toStdString()), {text, "Label", 3, 0.5});
+        QCOMPARE(made.row, (SummaryRow{text, "Label", 3, 0.5}));
+        QCOMPARE(made.glyph, glyph);
+        QCOMPARE(made.deviceClass, device);
+        QCOMPARE(made.cameraBrand, brand);
+    }
+
     void subtitles()
     {
         const std::optional<QString> none;
-        QCOMPARE(rowSubtitle(statistic("brands"), row("Canon", "Canon")), none);
-        QCOMPARE(rowSubtitle(statistic("brands"), other()), none);
-        QCOMPARE(rowSubtitle(statistic("cameras"), other()), std::optional(QStringLiteral("All other cameras")));
-        QCOMPARE(rowSubtitle(statistic("lenses"), other()), std::optional(QStringLiteral("All other lenses")));
+        QCOMPARE(rowSubtitle(statistic("brands"), row("brands", "Canon", "Canon")), none);
+        QCOMPARE(rowSubtitle(statistic("brands"), other("brands")), none);
         QCOMPARE(
-            rowSubtitle(statistic("phoneCameras"), other()), std::optional(QStringLiteral("All other phone cameras")));
-        QCOMPARE(rowSubtitle(statistic("cameras"), row("Canon · EOS 5D Mark IV", "EOS 5D Mark IV")),
+            rowSubtitle(statistic("cameras"), other("cameras")), std::optional(QStringLiteral("All other cameras")));
+        QCOMPARE(rowSubtitle(statistic("lenses"), other("lenses")), std::optional(QStringLiteral("All other lenses")));
+        QCOMPARE(rowSubtitle(statistic("phoneCameras"), other("phoneCameras")),
+            std::optional(QStringLiteral("All other phone cameras")));
+        QCOMPARE(rowSubtitle(statistic("cameras"), row("cameras", "Canon · EOS 5D Mark IV", "EOS 5D Mark IV")),
             std::optional(QStringLiteral("Canon · DSLR")));
         // Neither part known: an empty subtitle, still there.
-        QCOMPARE(rowSubtitle(statistic("cameras"), row("Contraption", "Contraption")), std::optional(QString()));
-        ListRow lens = row("EF 50mm f/1.8", "EF 50mm f/1.8");
+        QCOMPARE(
+            rowSubtitle(statistic("cameras"), row("cameras", "Contraption", "Contraption")), std::optional(QString()));
+        ListRow lens = row("lenses", "EF 50mm f/1.8", "EF 50mm f/1.8");
         QCOMPARE(rowSubtitle(statistic("lenses"), lens), none);
         lens.lensBrand = "Canon";
         QCOMPARE(rowSubtitle(statistic("lenses"), lens), std::optional(QStringLiteral("On Canon cameras")));
@@ -66,7 +132,7 @@ private slots:
     {
         using Line = ListRowPainter::SecondLine;
         const Statistic& cameras = statistic("cameras");
-        ListRow camera = row("Canon · EOS R5", "EOS R5");
+        ListRow camera = row(cameras, "Canon · EOS R5", "EOS R5");
         QCOMPARE(ListRowPainter::secondLine(cameras, camera), Line::subtitle);
         camera.overTime = ListRow::OverTimeLine{{}, {}};
         QCOMPARE(ListRowPainter::secondLine(cameras, camera), Line::subtitle); // no forms: the subtitle rules
@@ -83,8 +149,8 @@ private slots:
     {
         const ListRowPainter painter;
         const Statistic& brands = statistic("brands");
-        const ListRowPainter::Geometry plain = painter.geometry(brands, row("Canon", "Canon"), 430);
-        ListRow split = row("Canon", "Canon");
+        const ListRowPainter::Geometry plain = painter.geometry(brands, row(brands, "Canon", "Canon"), 430);
+        ListRow split = row(brands, "Canon", "Canon");
         split.split = ListRow::SplitLine{
             {{Qt::blue, 1}}, ListRow::SplitText{std::nullopt, QStringLiteral("RF 50mm"), QStringLiteral("· 100%")}};
         const ListRowPainter::Geometry withSplit = painter.geometry(brands, split, 430);
@@ -103,7 +169,7 @@ private slots:
         QVERIFY(plain.count.right() <= plain.share.left() - 12);
         QVERIFY(plain.text.right() <= plain.count.left() - 32);
         QVERIFY(!plain.glyph);
-        QVERIFY(painter.geometry(statistic("lenses"), row("EF 50mm", "EF 50mm"), 430).glyph);
+        QVERIFY(painter.geometry(statistic("lenses"), row("lenses", "EF 50mm", "EF 50mm"), 430).glyph);
     }
 
     void longNamesWrapToTwoLinesAndNoMore()
@@ -111,7 +177,7 @@ private slots:
         const ListRowPainter painter;
         const Statistic& lenses = statistic("lenses");
         const std::string long_ = "A lens with a remarkably long and winding name that goes on and on and on";
-        const ListRowPainter::Geometry g = painter.geometry(lenses, row(long_, long_), 430);
+        const ListRowPainter::Geometry g = painter.geometry(lenses, row(lenses, long_, long_), 430);
         QCOMPARE(g.nameLines.size(), 2);
         QVERIFY(g.nameLines.back().endsWith(QStringLiteral("…")));
         // Marks, emoji and right-to-left text are drawn as they are, within their room.
@@ -120,12 +186,12 @@ private slots:
                  "\xD7\xA2\xD7\x93\xD7\xA9\xD7\x94 \xD7\x90\xD7\xA8\xD7\x95\xD7\x9B\xD7\x94 "
                  "\xD7\x9E\xD7\x90\xD7\x95\xD7\x93 \xD7\x9E\xD7\x90\xD7\x95\xD7\x93 \xD7\xA9\xD7\x9C "
                  "\xD7\x97\xD7\x91\xD7\xA8\xD7\x94 \xD7\x9B\xD7\x9C\xD7\xA9\xD7\x94\xD7\x99"}) {
-            const ListRowPainter::Geometry named = painter.geometry(lenses, row(name, name), 430);
+            const ListRowPainter::Geometry named = painter.geometry(lenses, row(lenses, name, name), 430);
             QVERIFY(named.nameLines.size() <= 2);
             QImage image(430, static_cast<int>(named.height), QImage::Format_ARGB32);
             image.fill(Palette::background);
             QPainter p(&image);
-            painter.paint(p, lenses, row(name, name), QRectF(0, 0, 430, named.height), Palette::text);
+            painter.paint(p, lenses, row(lenses, name, name), QRectF(0, 0, 430, named.height), Palette::text);
         }
     }
 

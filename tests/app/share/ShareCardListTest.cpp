@@ -62,6 +62,21 @@ private slots:
         QCOMPARE(rows.front().split->text->number, QStringLiteral("· 100%"));
     }
 
+    void aCardOfCamerasDrawsEachRowsDevice()
+    {
+        ShareCard::Input input;
+        input.statistic = test::statistic("cameras");
+        input.rows = test::rows({{"Canon · EOS 5D Mark IV", 3}, {"Apple · iPhone 12 Pro", 2}});
+        input.chartRows = input.rows;
+        input.total = 5;
+        const std::vector<ListRow> rows = ShareCardList::rows(ShareCardContent(ShareCard(input), input.statistic));
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows.front().deviceClass, std::optional(DeviceClass::dslr));
+        QCOMPARE(rows.front().cameraBrand, std::optional<std::string>("Canon"));
+        QCOMPARE(rows.back().deviceClass, std::optional(DeviceClass::phoneModern));
+        QCOMPARE(rows.back().cameraBrand, std::optional<std::string>("Apple"));
+    }
+
     void aKeyWithoutAColourTakesTheFoldedRowsColour()
     {
         ShareCardContent content = nineCountries();

@@ -233,6 +233,22 @@ private slots:
         QCOMPARE(rows.litRow(), -1);
     }
 
+    void rowsKeepTheGlyphsTheyWereMadeWith()
+    {
+        StatisticsFixture fixture;
+        auto model = fixture.model(std::nullopt);
+        ListRows rows(*model);
+        ListRows::Content content = manyRows(3);
+        content.rows.front() = {"EF 70-200mm f/2.8L", "EF 70-200mm f/2.8L", 3, 0.5};
+        rows.setContent(std::move(content));
+        model->setHoveredKey(rows.content().rows.front().key);
+        QVERIFY(rows.row(0).hovered);
+        QCOMPARE(rows.row(0).glyph, std::optional(Glyph::telephoto));
+        QCOMPARE(rows.row(0, true).glyph, std::optional(Glyph::telephoto));
+        QCOMPARE(rows.row(1).glyph, std::optional(Glyph::prime));
+        QCOMPARE(rows.row(2).glyph, std::optional(Glyph::more));
+    }
+
     void fiveThousandRowsAreMeasuredOnceAndDrawnInView()
     {
         StatisticsFixture fixture;
