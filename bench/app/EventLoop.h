@@ -7,29 +7,54 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include <algorithm>
 #include <chrono>
+
+#include <time.h>
 
 namespace corvel {
 
 /// The longest time between two ticks of a 1 ms timer on the GUI thread: how long the event loop
-/// stalled at worst while the probe lived.
+/// stalled at worst while the probe lived, and how much of that gap the GUI thread itself spent on
+/// the processor. A long gap with little of its own time was the loaded machine's, not Corvel's.
 class LoopProbe {
 public:
     LoopProbe()
     {
         m_timer.setInterval(1);
-        QObject::connect(
-            &m_timer, &QTimer::timeout, &m_timer, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
         m_clock.start();
+        m_lastCpu = threadCpuNanoseconds();
         m_timer.start();
     }
-    double longestMs() const { return static_cast<double>(m_longest); }
+    double longestMs() const { return static_cast<double>(m_longest) / 1e6; }
+    double longestCpuMs() const { return static_cast<double>(m_longestCpu) / 1e6; }
 
 private:
+    static qint64 threadCpuNanoseconds()
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    }
+
+    void tick()
+    {
+        const qint64 gap = m_clock.nsecsElapsed() - m_last;
+        const qint64 cpu = threadCpuNanoseconds();
+        if (gap > m_longest) {
+            m_longest = gap;
+            m_longestCpu = cpu - m_lastCpu;
+        }
+        m_last += gap;
+        m_lastCpu = cpu;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
     qint64 m_longest = 0;
+    qint64 m_longestCpu = 0;
 };
 
 /// Runs the event loop until `done` holds.

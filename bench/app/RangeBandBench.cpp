@@ -24,6 +24,7 @@
 #include "band/RangeTrack.h"
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
+#include "stats/SnapshotKeeper.h"
 #include "stats/Statistics.h"
 #include "statsmodel/StatisticsModel.h"
 
@@ -35,10 +36,12 @@ double seconds(const QElapsedTimer& timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-/// A band across a 1,280 px window over every source of the million-item store.
+/// A band across a 1,280 px window over every source of the million-item store, its model counting
+/// from the statistics snapshot as the application's models do.
 struct Bench {
     ScratchStore store{fillMillionItems};
     StoredChoices choices{std::make_shared<MemoryDefaults>()};
+    SnapshotKeeper snapshots{*store};
     QThreadPool counting;
     QThreadPool ahead;
     std::unique_ptr<StatisticsModel> model;
@@ -50,7 +53,9 @@ struct Bench {
         ahead.setMaxThreadCount(1);
         ahead.setThreadPriority(QThread::LowestPriority);
         model = std::make_unique<StatisticsModel>(*store, std::nullopt, QStringLiteral("All sources"), false, 0,
-            choices, StatisticsModel::Environment{&counting, &ahead, &StatisticsModel::continuousNow});
+            choices, StatisticsModel::Environment{&counting, &ahead, &StatisticsModel::continuousNow, [this] {
+                                                      return snapshots.snapshot();
+                                                  }});
         model->setOnScreen(true);
         const QFuture<void> loading = model->load();
         runUntil([&] { return loading.isFinished(); });
@@ -178,6 +183,7 @@ void twoSecondDragOverAMillionItems(benchmark::State& state)
             b.runFor(std::chrono::milliseconds(16));
         }
         state.counters["longestStall_ms"] = probe->longestMs();
+        state.counters["longestStallCpu_ms"] = probe->longestCpuMs();
         state.counters["moves"] = moves;
         probe.emplace();
         b.send(QEvent::MouseButtonRelease, x, Qt::NoButton);
@@ -185,6 +191,7 @@ void twoSecondDragOverAMillionItems(benchmark::State& state)
         b.runUntil([&] { return b.model->countedRange() == settled; });
         b.idle();
         state.counters["settleStall_ms"] = probe->longestMs();
+        state.counters["settleStallCpu_ms"] = probe->longestCpuMs();
         const bool same = countsMatchDirectQuery(b);
         state.counters["countsMatchDirectQuery"] = same ? 1 : 0;
         if (!same) {

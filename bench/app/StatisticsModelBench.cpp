@@ -178,6 +178,7 @@ void guiThreadStalls(benchmark::State& state)
         model->setPartial(false);
         b.idle();
         state.counters["longestStall_ms"] = probe.longestMs();
+        state.counters["longestStallCpu_ms"] = probe.longestCpuMs();
     }
 }
 
