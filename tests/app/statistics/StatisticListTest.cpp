@@ -241,7 +241,7 @@ private slots:
         ListRows::Content content = manyRows(3);
         content.rows.front() = {"EF 70-200mm f/2.8L", "EF 70-200mm f/2.8L", 3, 0.5};
         rows.setContent(std::move(content));
-        model->setHoveredKey(rows.content().rows.front().key);
+        model->setHover({rows.content().rows.front().key, {}, {}, {}});
         QVERIFY(rows.row(0).hovered);
         QCOMPARE(rows.row(0).glyph, std::optional(Glyph::telephoto));
         QCOMPARE(rows.row(0, true).glyph, std::optional(Glyph::telephoto));
