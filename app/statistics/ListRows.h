@@ -21,9 +21,9 @@ namespace corvel {
 class StatisticsModel;
 
 /// The ranked rows of the list column, painted one under another: only the rows in view are
-/// drawn. Each row is made from the summary once per content; what the pointer lights and the
-/// chart's lines are added when it is drawn or measured. The pointer over a row
-/// sets the model's hovered key, which lights the row and its chart mark together.
+/// drawn. Each row is made from the summary once per content; the light of the pointer and the
+/// chart's lines are added when it is drawn or measured. The pointer over a row sets the model's
+/// hovered key, which lights the row and its chart mark together.
 class ListRows : public QWidget, public PaintedParts {
     Q_OBJECT
 
