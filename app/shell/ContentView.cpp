@@ -75,11 +75,6 @@ ContentView::ContentView(Library& library, ApplePhotosCoordinator& applePhotos,
         true, m_appearance->accentColors(), m_pages);
     connect(m_appearance, &Appearance::accentChoiceChanged, sources,
         [this, sources] { sources->environment().setAccent(m_appearance->accentColors()); });
-    connect(m_appearance, &Appearance::accentChoiceChanged, this, [this] {
-        if (m_statisticsView) {
-            m_statisticsView->setAccent(m_appearance->accentColors());
-        }
-    });
     m_pages->addWidget(sources);
     (new QVBoxLayout(m_statisticsPage))->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_statisticsPage);
@@ -88,6 +83,7 @@ ContentView::ContentView(Library& library, ApplePhotosCoordinator& applePhotos,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
+    m_feed = new StatisticsFeed(library, applePhotos, *m_statistics, this);
     connectLibrary();
 }
 
@@ -95,38 +91,8 @@ void ContentView::connectLibrary()
 {
     connect(m_statistics, &StatisticsModels::statisticsRequested, this, &ContentView::showStatistics);
     connect(m_statistics, &StatisticsModels::sourcesRequested, this, [this] { present({}); });
-    connect(m_statistics, &StatisticsModels::rescanCompletionsHandled, &m_library, &Library::resetRescanCompletion);
-    connect(&m_library, &Library::scanGenerationChanged, this, &ContentView::updateSources);
-    connect(&m_library, &Library::liveGenerationChanged, m_statistics, &StatisticsModels::liveCounterRose);
-    connect(&m_library, &Library::scanningChanged, this,
-        [this] { m_statistics->setScanning(StatisticsFeed::isScanning(m_library, m_applePhotos)); });
-    connect(&m_library, &Library::sourcesChanged, this, &ContentView::learnSources);
-    const auto followWork = [this] {
-        m_statistics->setScanning(StatisticsFeed::isScanning(m_library, m_applePhotos));
-        m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library));
-        updateStatisticsView();
-    };
-    for (auto signal : {&Library::sourcesChanged, &Library::firstScansChanged}) {
-        connect(&m_library, signal, this, followWork);
-    }
-    connect(&m_applePhotos, &ApplePhotosCoordinator::headerPassChanged, this, followWork);
-    // While the Photos database is read, the header pass no longer fills the statistics in live.
-    connect(&m_applePhotos, &ApplePhotosCoordinator::readingICloudDetailsChanged, this,
-        [this] { m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library)); });
-    connect(&m_library, &Library::completedFirstScanChanged, this,
-        [this] { scanCompleted(m_library.completedFirstScan()); });
-    connect(&m_library, &Library::completedTileRescanChanged, this,
-        [this] { scanCompleted(m_library.completedTileRescan()); });
-    m_statistics->setScanning(StatisticsFeed::isScanning(m_library, m_applePhotos));
-    m_statistics->setLiveSources(StatisticsFeed::liveRecordIds(m_library));
-    updateSources();
     connect(&m_applePhotos, &ApplePhotosCoordinator::iCloudOfferChanged, this, &ContentView::followICloudOffer);
     connect(&m_library, &Library::resetFinished, this, &ContentView::resetFinished);
-    connect(&m_applePhotos, &ApplePhotosCoordinator::photosAccessChanged, this, &ContentView::updateStatisticsView);
-    connect(
-        &m_applePhotos, &ApplePhotosCoordinator::readingICloudDetailsChanged, this, &ContentView::updateStatisticsView);
-    connect(
-        &m_applePhotos, &ApplePhotosCoordinator::hasPhotosLibraryFileChanged, this, &ContentView::updateStatisticsView);
     // The rescan command is offered only while nothing scans.
     connect(&m_library, &Library::scanningChanged, this, &ContentView::statisticsCommandsChanged);
     connect(&m_applePhotos, &ApplePhotosCoordinator::headerPassChanged, this, &ContentView::statisticsCommandsChanged);
@@ -201,34 +167,6 @@ void ContentView::modalClosed()
     }
 }
 
-void ContentView::updateSources()
-{
-    learnSources();
-    m_statistics->setScanGeneration(static_cast<int>(m_library.scanGeneration()));
-}
-
-void ContentView::learnSources()
-{
-    // The library reads its stored sources after start-up, without a new scan generation: the
-    // models learn them, and prepare their statistics, as soon as they are known. A scan or the
-    // reset prepares through the scan generation once it has ended.
-    const bool newSelections = m_statistics->setSources(StatisticsFeed::sources(m_library));
-    if (newSelections && m_prepared && !StatisticsFeed::isScanning(m_library, m_applePhotos)
-        && !m_library.isResetting()) {
-        m_statistics->prepare();
-    }
-}
-
-void ContentView::scanCompleted(const std::optional<CompletedScan>& completed)
-{
-    if (!completed) {
-        return;
-    }
-    // The completion is published before the counters: the models learn the new sources first.
-    updateSources();
-    m_statistics->scanCompleted(completed->id, m_library.isBusyElsewhere(completed->id));
-}
-
 QWidget* ContentView::page(ScreenKind kind) const
 {
     return m_pages->widget(static_cast<int>(kind));
@@ -269,8 +207,9 @@ void ContentView::showStatistics(StatisticsModel* model)
     inputs.stop = [this](const ScanActivity& activity) { stop(activity); };
     inputs.accent = m_appearance->accentColors();
     m_statisticsView = new StatisticsView(*model, std::move(inputs), screenSharing(), m_statisticsPage);
+    m_statisticsView->followAccent(*m_appearance);
+    m_feed->follow(*m_statisticsView);
     m_statisticsPage->layout()->addWidget(m_statisticsView);
-    updateStatisticsView();
     present({ScreenKind::statistics, model->selection()});
 }
 
@@ -303,21 +242,6 @@ void ContentView::resetFinished(Library::ResetOutcome outcome)
     alert->setObjectName(QStringLiteral("reset.failed"));
     alert->setInformativeText(Library::resetFailureMessage(outcome));
     presentModal(alert);
-}
-
-void ContentView::updateStatisticsView()
-{
-    if (!m_statisticsView) {
-        return;
-    }
-    const SourceSelection& selection = m_statisticsView->model().selection();
-    m_statisticsView->setActivities(
-        m_library.activities(selection ? std::optional<std::int64_t>(selection->value) : std::nullopt));
-    std::function<void()> add;
-    if (m_applePhotos.canAddICloudDetails()) {
-        add = [this] { m_library.choosePhotosLibrary(); };
-    }
-    m_statisticsView->setAddICloudDetails(std::move(add));
 }
 
 void ContentView::stop(const ScanActivity& activity)
@@ -392,7 +316,7 @@ std::optional<StatisticsCommands> ContentView::statisticsCommands()
 std::function<void()> ContentView::rescanAction() const
 {
     // Never while any scan or the header pass runs: the new scan would wait on them or stop them.
-    if (!m_screen.selection || StatisticsFeed::isScanning(m_library, m_applePhotos)) {
+    if (!m_screen.selection || m_feed->isScanning()) {
         return {};
     }
     for (const SourceState& source : m_library.scannedSources()) {
@@ -421,11 +345,7 @@ ScreenSharing ContentView::screenSharing()
 void ContentView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_prepared) {
-        return;
-    }
-    m_prepared = true;
-    m_statistics->prepare();
+    m_feed->prepare();
 }
 
 void ContentView::dragEnterEvent(QDragEnterEvent* event)

@@ -27,13 +27,14 @@ class ICloudOfferSheet;
 class SettingsView;
 class Library;
 class SavedViewList;
+class StatisticsFeed;
 class StatisticsModels;
 class StatisticsView;
 
 /// The root view of the window: shows one screen at a time (the sources first, the statistics of
-/// one source or of all sources, the settings) and takes libraries and folders dropped on it. Keeps
-/// the statistics models told about the library, and opens a source's statistics by themselves
-/// after its first scan.
+/// one source or of all sources, the settings) and takes libraries and folders dropped on it. Its
+/// statistics feed keeps the models and the statistics screen told about the library; the models
+/// open a source's statistics by themselves after its first scan.
 class ContentView : public QWidget {
     Q_OBJECT
 
@@ -95,12 +96,8 @@ private:
     void showStatistics(StatisticsModel* model);
     void showSettings();
     void resetFinished(Library::ResetOutcome outcome);
-    void updateStatisticsView();
     void stop(const ScanActivity& activity);
     std::function<void()> rescanAction() const;
-    void updateSources();
-    void learnSources();
-    void scanCompleted(const std::optional<CompletedScan>& completed);
     void followICloudOffer();
     void modalClosed();
     /// What every statistics screen saves into, writes to and shows its sheets with.
@@ -114,13 +111,13 @@ private:
     Screen m_screen;
     QStackedWidget* m_pages;
     StatisticsModels* m_statistics;
+    StatisticsFeed* m_feed;
     QWidget* m_statisticsPage;
     QPointer<StatisticsView> m_statisticsView;
     QWidget* m_settingsPage;
     QPointer<SettingsView> m_settings;
     QPointer<ICloudOfferSheet> m_offerSheet;
     int m_modalCount = 0;
-    bool m_prepared = false;
 };
 
 } // namespace corvel

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "appearance/Appearance.h"
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "band/RangeBand.h"
@@ -120,6 +121,12 @@ void StatisticsView::setAccent(const AccentColors& accent)
     m_shown->setAccent(accent);
     m_band->setAccent(accent);
     m_picker->setAccent(accent);
+}
+
+void StatisticsView::followAccent(const Appearance& appearance)
+{
+    observe(this, &appearance, {&Appearance::accentChoiceChanged},
+        [this, &appearance] { setAccent(appearance.accentColors()); });
 }
 
 void StatisticsView::openShareSheet()

@@ -13,6 +13,7 @@
 
 namespace corvel {
 
+class Appearance;
 class MainRow;
 class RangeBand;
 class SavedPicker;
@@ -56,6 +57,8 @@ public:
     /// Adds iCloud camera details; empty while that is not offered.
     void setAddICloudDetails(std::function<void()> add);
     void setAccent(const AccentColors& accent);
+    /// Takes every later change of `appearance`'s accent, for as long as both live.
+    void followAccent(const Appearance& appearance);
 
     // The screen's actions, for its controls and the statistics menu.
     void openShareSheet();
