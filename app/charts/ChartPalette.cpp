@@ -83,18 +83,19 @@ std::map<std::string, QColor> ChartPalette::rowColors(const std::vector<SummaryR
 
 bool ChartPalette::hasFamilies() const
 {
-    const std::string& id = m_statistic.dimension.id;
-    return id == "brand" || id == "camera" || id == "lens" || id == "lensName";
+    return m_statistic.traits.colourFamily != Statistic::ColourFamily::none;
 }
 
 ChartPalette::Family ChartPalette::family(const std::string& key) const
 {
-    const std::string& id = m_statistic.dimension.id;
-    if (id == "brand") {
+    switch (m_statistic.traits.colourFamily) {
+    case Statistic::ColourFamily::brand:
         return key;
-    }
-    if (id == "camera") {
+    case Statistic::ColourFamily::cameraBrand:
         return CleanUp::splitCameraKey(key).first;
+    case Statistic::ColourFamily::lensBrand:
+    case Statistic::ColourFamily::none:
+        break;
     }
     const auto brand = m_lensBrands.find(key);
     return brand == m_lensBrands.end() ? Family() : Family(brand->second);
@@ -108,7 +109,7 @@ RGB ChartPalette::lightAccent() const
 RGB ChartPalette::familyColor(std::size_t index, int position) const
 {
     const auto& c = colors();
-    if (m_statistic.dimension.id == "brand") {
+    if (m_statistic.traits.colourFamily == Statistic::ColourFamily::brand) {
         const std::array<RGB, 8> brands{m_accent.rgb, c[0], c[1], c[2], lightAccent(), c[3], c[4], c[5]};
         return brands[std::min<std::size_t>(index, 7)];
     }

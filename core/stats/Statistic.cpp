@@ -23,18 +23,26 @@ std::vector<Statistic> makeCatalogue()
 {
     using enum ChartStyle;
     using Glyph = Statistic::RowGlyph;
+    using Family = Statistic::ColourFamily;
     return {
         make(1, "brands", "Brands", "Brand", Dimension::brand(), {pie, bar, overTime}, Direction::horizontal,
-            "Unknown brand", "brands", {.needsCameraDetails = true, .missingNoun = "a camera brand"}),
+            "Unknown brand", "brands",
+            {.colourFamily = Family::brand, .needsCameraDetails = true, .missingNoun = "a camera brand"}),
         make(2, "cameras", "Cameras", "Camera", Dimension::camera(), {bar, pie, overTime}, Direction::horizontal,
             "Unknown camera", "cameras",
-            {.rowGlyph = Glyph::device, .needsCameraDetails = true, .missingNoun = "a camera model"}),
+            {.rowGlyph = Glyph::device,
+                .colourFamily = Family::cameraBrand,
+                .needsCameraDetails = true,
+                .missingNoun = "a camera model"}),
         make(3, "phoneCameras", "Phone cameras", "Phone camera", Dimension::phoneCamera(), {pie, bar, overTime},
             Direction::horizontal, "Unknown phone camera", "phone cameras",
             {.rowGlyph = Glyph::phoneLens, .phonesOnly = true, .needsCameraDetails = true}),
         make(4, "lenses", "Lenses", "Lens", Dimension::lensName(), {bar, pie, overTime}, Direction::horizontal,
             "Unknown lens", "lenses",
-            {.rowGlyph = Glyph::lens, .needsCameraDetails = true, .missingNoun = "a lens name"}),
+            {.rowGlyph = Glyph::lens,
+                .colourFamily = Family::lensBrand,
+                .needsCameraDetails = true,
+                .missingNoun = "a lens name"}),
         make(5, "focalRanges", "Focal ranges", "Focal range", Dimension::focalRange(), {bar, pie, overTime},
             Direction::vertical, "Unknown focal range", "ranges",
             {.inFocalOrder = true, .needsCameraDetails = true, .missingNoun = "a focal length"}),

@@ -23,10 +23,18 @@ struct Statistic {
         lens, ///< the lens shape the key's lens name suggests
         phoneLens, ///< one phone lens for every row
     };
+    /// The family a chart colours a key with, so that one brand's rows share a hue.
+    enum class ColourFamily {
+        none,
+        brand, ///< the key is the brand
+        cameraBrand, ///< the brand the camera key starts with
+        lensBrand, ///< the brand of the cameras the lens was used on
+    };
 
     /// What the screens ask of a statistic, set once in the catalogue.
     struct Traits {
         RowGlyph rowGlyph = RowGlyph::none;
+        ColourFamily colourFamily = ColourFamily::none;
         /// A chosen lens narrows its counts, so its screen offers the lens picker.
         bool narrowsByLens = false;
         /// Its keys are focal lengths, read against the key of focal lengths.
@@ -110,6 +118,7 @@ template <> struct std::hash<corvel::Statistic> {
         hasher.combine(statistic.itemNoun);
         hasher.combine(statistic.fillsYearGaps);
         hasher.combine(statistic.traits.rowGlyph);
+        hasher.combine(statistic.traits.colourFamily);
         hasher.combine(statistic.traits.narrowsByLens);
         hasher.combine(statistic.traits.hasFocalKey);
         hasher.combine(statistic.traits.inFocalOrder);

@@ -57,9 +57,11 @@ TEST(Statistic, CatalogueOrderAndDefaults)
 TEST(Statistic, TraitsOfTheCatalogue)
 {
     using Glyph = Statistic::RowGlyph;
+    using Family = Statistic::ColourFamily;
     struct Case {
         const char* id;
         Glyph glyph;
+        Family family;
         bool narrowsByLens;
         bool hasFocalKey;
         bool inFocalOrder;
@@ -68,19 +70,20 @@ TEST(Statistic, TraitsOfTheCatalogue)
         const char* missingNoun;
     };
     const Case cases[] = {
-        {"brands", Glyph::none, false, false, false, false, true, "a camera brand"},
-        {"cameras", Glyph::device, false, false, false, false, true, "a camera model"},
-        {"phoneCameras", Glyph::phoneLens, false, false, false, true, true, "a location"},
-        {"lenses", Glyph::lens, false, false, false, false, true, "a lens name"},
-        {"focalRanges", Glyph::none, false, false, true, false, true, "a focal length"},
-        {"focalLengths", Glyph::none, true, true, false, false, true, "a focal length"},
-        {"years", Glyph::none, false, false, false, false, false, "a capture date"},
-        {"countries", Glyph::none, false, false, false, false, false, "a location"},
+        {"brands", Glyph::none, Family::brand, false, false, false, false, true, "a camera brand"},
+        {"cameras", Glyph::device, Family::cameraBrand, false, false, false, false, true, "a camera model"},
+        {"phoneCameras", Glyph::phoneLens, Family::none, false, false, false, true, true, "a location"},
+        {"lenses", Glyph::lens, Family::lensBrand, false, false, false, false, true, "a lens name"},
+        {"focalRanges", Glyph::none, Family::none, false, false, true, false, true, "a focal length"},
+        {"focalLengths", Glyph::none, Family::none, true, true, false, false, true, "a focal length"},
+        {"years", Glyph::none, Family::none, false, false, false, false, false, "a capture date"},
+        {"countries", Glyph::none, Family::none, false, false, false, false, false, "a location"},
     };
     ASSERT_EQ(Statistic::all().size(), std::size(cases));
     for (const Case& c : cases) {
         const Statistic::Traits& traits = statistic(c.id).traits;
         EXPECT_EQ(traits.rowGlyph, c.glyph) << c.id;
+        EXPECT_EQ(traits.colourFamily, c.family) << c.id;
         EXPECT_EQ(traits.narrowsByLens, c.narrowsByLens) << c.id;
         EXPECT_EQ(traits.hasFocalKey, c.hasFocalKey) << c.id;
         EXPECT_EQ(traits.inFocalOrder, c.inFocalOrder) << c.id;
