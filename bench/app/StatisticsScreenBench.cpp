@@ -104,6 +104,8 @@ struct Screen {
             *model, std::move(inputs), ScreenSharing{savedViews, {}, {}, [](QDialog*) {}, [] { return true; }});
         view->resize(1280, 820);
         view->show();
+        // The shell starts the load when it opens the screen; the benchmark opens it alone.
+        model->load();
         waitFor([&] { return view->mainRow() != nullptr; });
         // Every statistic counted: switching then only rebuilds the row.
         for (const Statistic& statistic : Statistic::all()) {
