@@ -106,14 +106,24 @@ void BarChartPainter::placeBars()
         LaidBar bar;
         if (!m_input.split) {
             bar.rect = m_frame.barRect(index, 0, static_cast<double>(row.value), upper);
+            m_marks.push_back({row.key, row.key, {}, ChartMark::Shape::rect, {bar.rect}, {emptyRect(bar.rect)},
+                m_input.color(row.key)});
         }
         for (BarGeometry::Piece& piece : BarGeometry::pieces(row, m_gap, m_input)) {
             const QRectF rect = m_frame.barRect(index, piece.start, piece.end, upper);
+            m_marks.push_back({ChartMark::pieceId(row.key, piece.id), row.key, piece.id, ChartMark::Shape::rect, {rect},
+                {emptyRect(rect)}, piece.color});
             std::optional<PlacedText> name = segmentName(piece, rect);
             bar.pieces.push_back({std::move(piece), rect, std::move(name)});
         }
         m_bars.push_back(std::move(bar));
     }
+}
+
+QRectF BarChartPainter::emptyRect(const QRectF& rect) const
+{
+    return m_frame.upright ? QRectF(rect.left(), rect.bottom(), rect.width(), 0)
+                           : QRectF(rect.left(), rect.top(), 0, rect.height());
 }
 
 std::optional<PlacedText> BarChartPainter::segmentName(const BarGeometry::Piece& piece, const QRectF& rect) const
@@ -133,50 +143,13 @@ std::optional<PlacedText> BarChartPainter::segmentName(const BarGeometry::Piece&
     return name;
 }
 
-bool BarChartPainter::isLit(std::size_t bar, const LaidPiece* piece) const
+bool BarChartPainter::isLit(const ChartMark& mark) const
 {
-    const std::string& key = m_input.rows[bar].key;
-    return piece ? BarGeometry::isPieceHighlighted(piece->piece, key, m_input) : m_input.isHighlighted(key);
+    return m_input.split ? BarGeometry::isPieceHighlighted(mark.part, mark.key, m_input)
+                         : m_input.isHighlighted(mark.key);
 }
 
-bool BarChartPainter::anyDimmed() const
-{
-    for (std::size_t index = 0; index < m_bars.size(); ++index) {
-        if (!m_input.split && !isLit(index, nullptr)) {
-            return true;
-        }
-        for (const LaidPiece& piece : m_bars[index].pieces) {
-            if (!isLit(index, &piece)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-void BarChartPainter::drawBars(QPainter& painter, bool litOnly) const
-{
-    for (std::size_t index = 0; index < m_bars.size(); ++index) {
-        const LaidBar& bar = m_bars[index];
-        if (!m_input.split) {
-            if (!litOnly || isLit(index, nullptr)) {
-                painter.fillRect(bar.rect, m_input.color(m_input.rows[index].key));
-            }
-            continue;
-        }
-        for (const LaidPiece& piece : bar.pieces) {
-            if (litOnly && !isLit(index, &piece)) {
-                continue;
-            }
-            painter.fillRect(piece.rect, piece.piece.color);
-            if (piece.name) {
-                piece.name->draw(painter);
-            }
-        }
-    }
-}
-
-void BarChartPainter::draw(QPainter& painter) const
+void BarChartPainter::drawUnder(QPainter& painter) const
 {
     const QRectF& plot = m_frame.plot;
     painter.setPen(QPen(Palette::chartText, 1));
@@ -189,11 +162,23 @@ void BarChartPainter::draw(QPainter& painter) const
             painter.drawLine(QPointF(at, plot.top()), QPointF(at, plot.bottom()));
         }
     }
-    const bool dim = anyDimmed();
-    drawMarks(painter, dim ? dimmed : 1.0, [this](QPainter& onto) { drawBars(onto, false); });
-    if (dim) {
-        drawBars(painter, true);
+}
+
+void BarChartPainter::drawOver(QPainter& painter, bool dim) const
+{
+    const double strength = painter.opacity();
+    for (std::size_t index = 0; index < m_bars.size(); ++index) {
+        const std::string& key = m_input.rows[index].key;
+        for (const LaidPiece& piece : m_bars[index].pieces) {
+            if (!piece.name) {
+                continue;
+            }
+            const bool lit = !dim || BarGeometry::isPieceHighlighted(piece.piece.id, key, m_input);
+            painter.setOpacity(strength * (lit ? 1.0 : dimmed));
+            piece.name->draw(painter);
+        }
     }
+    painter.setOpacity(strength);
     for (const PlacedText& label : m_countLabels) {
         label.draw(painter);
     }

@@ -41,7 +41,9 @@ public:
 
 protected:
     void arrange() override;
-    void draw(QPainter& painter) const override;
+    void drawUnder(QPainter& painter) const override;
+    void drawOver(QPainter& painter, bool dim) const override;
+    bool isLit(const ChartMark& mark) const override;
 
 private:
     BarGeometry::Measures measure();
@@ -49,10 +51,8 @@ private:
     void placeNames(const BarGeometry::Measures& measures);
     void placeBars();
     std::optional<PlacedText> segmentName(const BarGeometry::Piece& piece, const QRectF& rect) const;
-    /// Whether a bar, or a piece of it, is drawn at full strength.
-    bool isLit(std::size_t bar, const LaidPiece* piece) const;
-    bool anyDimmed() const;
-    void drawBars(QPainter& painter, bool litOnly) const;
+    /// The bar or piece `rect` with nothing counted: where it starts on the count axis.
+    QRectF emptyRect(const QRectF& rect) const;
     QString summary() const;
 
     ValueAxis m_axis;

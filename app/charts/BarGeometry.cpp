@@ -188,13 +188,13 @@ std::optional<std::size_t> pieceAt(const std::vector<Piece>& pieces, double valu
     return std::nullopt;
 }
 
-bool isPieceHighlighted(const Piece& piece, const std::string& rowKey, const ChartInput& input)
+bool isPieceHighlighted(const std::string& series, const std::string& rowKey, const ChartInput& input)
 {
     const std::optional<HoveredSegment>& hovered = input.hover.segment;
     if (!hovered) {
         return input.isHighlighted(rowKey);
     }
-    return piece.id == hovered->series && (!hovered->row || *hovered->row == rowKey);
+    return series == hovered->series && (!hovered->row || *hovered->row == rowKey);
 }
 
 QString spokenLabel(const SummaryRow& row, const std::optional<SplitSummary>& split)

@@ -104,7 +104,7 @@ std::optional<std::size_t> pieceAt(const std::vector<Piece>& pieces, double valu
 
 /// With a segment hovered only its series (in its own bar, where bars rank their own) is lit;
 /// otherwise the row's highlight decides.
-bool isPieceHighlighted(const Piece& piece, const std::string& rowKey, const ChartInput& input);
+bool isPieceHighlighted(const std::string& series, const std::string& rowKey, const ChartInput& input);
 
 /// "Alpha, 1,234 photos. Beta, 800. Gamma, 434.": the row, then its segments from the largest.
 QString spokenLabel(const SummaryRow& row, const std::optional<SplitSummary>& split);

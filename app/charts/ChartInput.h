@@ -54,6 +54,8 @@ struct ChartInput {
     bool isHighlighted(std::string_view key) const;
     /// The fill of a row.
     QColor color(const std::string& key) const;
+
+    friend bool operator==(const ChartInput&, const ChartInput&) = default;
 };
 
 } // namespace corvel

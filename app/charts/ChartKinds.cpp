@@ -22,7 +22,6 @@ public:
 
 protected:
     void arrange() override { }
-    void draw(QPainter&) const override { }
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvel {
@@ -32,6 +33,11 @@ std::vector<AccessiblePart> accessibleList(const std::vector<ChartPart>& parts)
 
 void ChartPainter::paint(QPainter& painter) const
 {
+    paint(painter, m_marks);
+}
+
+void ChartPainter::paint(QPainter& painter, const std::vector<ChartMark>& marks) const
+{
     if (m_rect.isEmpty()) {
         return;
     }
@@ -41,38 +47,61 @@ void ChartPainter::paint(QPainter& painter) const
     painter.setClipRect(m_rect, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    draw(painter);
+    drawUnder(painter);
+    const bool dim = dims(marks);
+    paintMarks(painter, marks, dim, &marks == &m_marks);
+    drawOver(painter, dim);
     painter.restore();
 }
 
-void ChartPainter::drawMarks(QPainter& painter, double opacity, const std::function<void(QPainter&)>& marks) const
+bool ChartPainter::dims(const std::vector<ChartMark>& marks) const
 {
+    return std::any_of(marks.begin(), marks.end(), [this](const ChartMark& mark) { return !isLit(mark); });
+}
+
+void ChartPainter::paintMarks(QPainter& painter, const std::vector<ChartMark>& marks, bool dim, bool laidOut) const
+{
+    auto drawAll = [&marks](QPainter& onto) {
+        for (const ChartMark& mark : marks) {
+            mark.draw(onto);
+        }
+    };
     painter.save();
-    painter.setOpacity(opacity);
+    painter.setOpacity(painter.opacity() * (dim ? dimmed : 1.0));
+    // Where the painter only moves what it draws, as on screen, the laid-out marks are drawn once into
+    // a picture that every later paint copies: hovering then costs one copy and the few lit marks
+    // drawn over it. A frame of a move draws its marks once, as they come.
     const QTransform device = painter.deviceTransform();
-    if (device.type() > QTransform::TxTranslate) {
-        marks(painter);
-        painter.restore();
+    if (!laidOut || device.type() > QTransform::TxTranslate) {
+        drawAll(painter);
+    } else {
+        // The picture starts on a whole device pixel, so that it lines up with marks drawn directly.
+        const QPointF corner = device.map(m_rect.topLeft());
+        const QPointF origin
+            = m_rect.topLeft() - QPointF(corner.x() - std::floor(corner.x()), corner.y() - std::floor(corner.y()));
+        if (m_picture.isNull() || origin != m_pictureOrigin) {
+            m_picture = QImage(static_cast<int>(std::ceil(m_rect.width())) + 1,
+                static_cast<int>(std::ceil(m_rect.height())) + 1, QImage::Format_ARGB32_Premultiplied);
+            m_picture.fill(Qt::transparent);
+            QPainter onPicture(&m_picture);
+            onPicture.setRenderHint(QPainter::Antialiasing);
+            onPicture.setRenderHint(QPainter::TextAntialiasing);
+            onPicture.translate(-origin);
+            onPicture.setClipRect(m_rect);
+            drawAll(onPicture);
+            m_pictureOrigin = origin;
+        }
+        painter.drawImage(origin, m_picture);
+    }
+    painter.restore();
+    if (!dim) {
         return;
     }
-    // The picture starts on a whole device pixel, so that it lines up with marks drawn directly.
-    const QPointF corner = device.map(m_rect.topLeft());
-    const QPointF origin
-        = m_rect.topLeft() - QPointF(corner.x() - std::floor(corner.x()), corner.y() - std::floor(corner.y()));
-    if (m_marks.isNull() || origin != m_marksOrigin) {
-        m_marks = QImage(static_cast<int>(std::ceil(m_rect.width())) + 1,
-            static_cast<int>(std::ceil(m_rect.height())) + 1, QImage::Format_ARGB32_Premultiplied);
-        m_marks.fill(Qt::transparent);
-        QPainter onPicture(&m_marks);
-        onPicture.setRenderHint(QPainter::Antialiasing);
-        onPicture.setRenderHint(QPainter::TextAntialiasing);
-        onPicture.translate(-origin);
-        onPicture.setClipRect(m_rect);
-        marks(onPicture);
-        m_marksOrigin = origin;
+    for (const ChartMark& mark : marks) {
+        if (isLit(mark)) {
+            mark.draw(painter);
+        }
     }
-    painter.drawImage(origin, m_marks);
-    painter.restore();
 }
 
 } // namespace corvel

@@ -5,11 +5,11 @@
 #include <QRectF>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 #include "charts/ChartHover.h"
 #include "charts/ChartInput.h"
+#include "charts/ChartMark.h"
 #include "widgets/AccessibleParts.h"
 
 class QPainter;
@@ -32,7 +32,9 @@ std::vector<AccessiblePart> accessibleList(const std::vector<ChartPart>& parts);
 
 /// One kind of chart drawn from a `ChartInput`: laid out in a rectangle, painted there and never
 /// outside it, asked what lies under a point and which parts assistive technology reads. The screen
-/// wraps it in a `ChartView`; the share card paints it into its picture under a scale.
+/// wraps it in a `ChartView`; the share card paints it into its picture under a scale. What stands
+/// for the counts is a list of marks, so that the screen can draw the chart's marks anywhere between
+/// where two drawings put them, with the chart's texts as they are.
 class ChartPainter {
 public:
     explicit ChartPainter(ChartInput input) : m_input(std::move(input)) { }
@@ -42,17 +44,23 @@ public:
 
     const ChartInput& input() const { return m_input; }
     const QRectF& rect() const { return m_rect; }
+    /// The marks as last laid out, in drawing order.
+    const std::vector<ChartMark>& marks() const { return m_marks; }
 
     /// Works out everything that depends on the rectangle, text measurements included, so that
     /// painting and hit-testing measure nothing.
     void layout(const QRectF& rect)
     {
         m_rect = rect;
-        m_marks = QImage();
+        m_picture = QImage();
+        m_marks.clear();
         arrange();
     }
     /// Draws the chart as last laid out, clipped to its rectangle.
     void paint(QPainter& painter) const;
+    /// Draws the chart as last laid out but for its marks, which are drawn as `marks` puts them: a
+    /// frame of the move from another drawing of the chart.
+    void paint(QPainter& painter, const std::vector<ChartMark>& marks) const;
 
     /// What is hovered once the pointer is at `point`: the chart's own parts of the hover change,
     /// the rest stays as it is.
@@ -60,7 +68,11 @@ public:
     /// What is hovered once the pointer has left the chart.
     virtual ChartHover hoverLeft() const = 0;
     /// Takes what is hovered now, wherever it was written; only emphasis changes, not the layout.
-    void setHover(const ChartHover& hover) { m_input.hover = hover; }
+    void setHover(const ChartHover& hover)
+    {
+        m_input.hover = hover;
+        hoverSet();
+    }
 
     virtual QString accessibleName() const = 0;
     /// The chart's own identifier, empty when it has none.
@@ -72,20 +84,29 @@ protected:
     /// What lies outside the hovered row, column or series is drawn at this strength.
     static constexpr double dimmed = 0.3;
 
+    /// Lays the chart out in `m_rect` and makes its marks.
     virtual void arrange() = 0;
-    virtual void draw(QPainter& painter) const = 0;
-
-    /// Draws what `marks` draws (every mark at full strength) at `opacity`. Where the painter only
-    /// moves what it draws, as on screen, the marks are drawn once into a picture that every later
-    /// paint copies; hovering then costs one copy and the few lit marks drawn over it.
-    void drawMarks(QPainter& painter, double opacity, const std::function<void(QPainter&)>& marks) const;
+    /// What lies under the marks: rules, reference lines, a key.
+    virtual void drawUnder(QPainter&) const { }
+    /// What lies over the marks: the texts. With `dim`, whatever belongs to a row or a piece of one
+    /// is drawn at the strength of its marks.
+    virtual void drawOver(QPainter&, bool /*dim*/) const { }
+    /// Whether a mark is drawn at full strength while something is hovered.
+    virtual bool isLit(const ChartMark&) const { return true; }
+    /// Whether anything is dimmed: when any of the marks is not lit.
+    virtual bool dims(const std::vector<ChartMark>& marks) const;
+    /// Works out what the hover lights, once per change of it rather than once per mark.
+    virtual void hoverSet() { }
 
     ChartInput m_input;
     QRectF m_rect;
+    std::vector<ChartMark> m_marks;
 
 private:
-    mutable QImage m_marks;
-    mutable QPointF m_marksOrigin;
+    void paintMarks(QPainter& painter, const std::vector<ChartMark>& marks, bool dim, bool laidOut) const;
+
+    mutable QImage m_picture;
+    mutable QPointF m_pictureOrigin;
 };
 
 } // namespace corvel

@@ -3,9 +3,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <typeinfo>
+#include <utility>
+
 namespace corvel {
 
-ChartView::ChartView(QWidget* parent) : QWidget(parent)
+ChartView::ChartView(Motion motion, QWidget* parent)
+    : QWidget(parent)
+    , m_motion(new ChartMotion(
+          std::move(motion), [this] { update(); }, this))
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -14,9 +20,10 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent)
 
 ChartView::~ChartView() = default;
 
-void ChartView::setPainter(std::unique_ptr<ChartPainter> painter)
+void ChartView::setPainter(std::unique_ptr<ChartPainter> painter, bool moving)
 {
-    m_painter = std::move(painter);
+    std::vector<ChartMark> drawn = moving && m_painter ? drawnMarks() : std::vector<ChartMark>{};
+    std::unique_ptr<ChartPainter> previous = std::exchange(m_painter, std::move(painter));
     if (m_painter) {
         m_painter->layout(QRectF(rect()));
         setObjectName(m_painter->accessibleIdentifier());
@@ -26,7 +33,22 @@ void ChartView::setPainter(std::unique_ptr<ChartPainter> painter)
         setAccessibleName({});
     }
     m_parts.reset();
+    if (!moving || !previous || !m_painter) {
+        m_motion->stop();
+    } else if (typeid(*previous) == typeid(*m_painter)) {
+        m_motion->start(std::move(drawn), m_painter->marks());
+    } else {
+        m_motion->fade(std::move(previous));
+    }
     update();
+}
+
+std::vector<ChartMark> ChartView::drawnMarks() const
+{
+    if (m_motion->movesMarks()) {
+        return m_motion->marks();
+    }
+    return m_painter ? m_painter->marks() : std::vector<ChartMark>{};
 }
 
 void ChartView::setHover(const ChartHover& hover)
@@ -56,6 +78,15 @@ void ChartView::paintEvent(QPaintEvent*)
         return;
     }
     QPainter painter(this);
+    if (m_motion->movesMarks()) {
+        m_painter->paint(painter, m_motion->marks());
+        return;
+    }
+    if (const ChartPainter* leaving = m_motion->leaving()) {
+        painter.setOpacity(1 - m_motion->progress());
+        leaving->paint(painter);
+        painter.setOpacity(m_motion->progress());
+    }
     m_painter->paint(painter);
 }
 
@@ -64,6 +95,8 @@ void ChartView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_painter) {
         m_painter->layout(QRectF(rect()));
+        // A move under way goes on to where the chart now lies.
+        m_motion->retarget(m_painter->marks(), QRectF(rect()));
     }
     m_parts.reset();
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "charts/ChartMotion.h"
 #include "charts/ChartPainter.h"
 #include "widgets/AccessibleParts.h"
 
@@ -15,19 +16,24 @@ namespace corvel {
 /// The widget around any chart painter: lays the painter out in its whole area, paints it, and turns
 /// pointer moves into hover changes, which it shows at once and hands to whoever shares the hover.
 /// Assistive technology finds the painter's parts as its children, nested parts after their parent.
+/// A new chart can move in from what was drawn; the pointer and assistive technology meet the new
+/// chart at once.
 class ChartView : public QWidget, public PaintedParts {
     Q_OBJECT
 
 public:
     using HoverHandler = std::function<void(const ChartHover&)>;
 
-    explicit ChartView(QWidget* parent = nullptr);
+    /// `motion` is how a chart moves in when it is shown `moving`.
+    explicit ChartView(Motion motion = {}, QWidget* parent = nullptr);
     ~ChartView() override;
 
     /// Shows another chart; none shows nothing. The widget's name and identifier become the
-    /// painter's.
-    void setPainter(std::unique_ptr<ChartPainter> painter);
+    /// painter's. `moving`, the new chart moves in from what is drawn now.
+    void setPainter(std::unique_ptr<ChartPainter> painter, bool moving = false);
     const ChartPainter* painter() const { return m_painter.get(); }
+    /// The move of the chart shown last.
+    ChartMotion& motion() const { return *m_motion; }
 
     /// What is hovered, wherever it was written.
     void setHover(const ChartHover& hover);
@@ -46,8 +52,11 @@ protected:
 private:
     void hovered(const ChartHover& hover);
     const std::vector<AccessiblePart>& parts() const;
+    /// The marks as drawn now, on the way or not.
+    std::vector<ChartMark> drawnMarks() const;
 
     std::unique_ptr<ChartPainter> m_painter;
+    ChartMotion* m_motion;
     HoverHandler m_onHover;
     /// The painter's parts as last asked for; made again after any change.
     mutable std::optional<std::vector<AccessiblePart>> m_parts;

@@ -112,6 +112,17 @@ void FocalLengthsPainter::arrange()
     const double bottom = axisLabels + titleGap + m_title.height();
     m_plot = QRectF(m_rect.left(), m_rect.top() + top, m_plotWidth, std::max(m_rect.height() - top - bottom, 0.0));
     placeLabels();
+    makeMarks();
+}
+
+void FocalLengthsPainter::makeMarks()
+{
+    for (const std::size_t index : m_drawOrder) {
+        const std::string& key = m_input.rows[m_points[index].row].key;
+        const QRectF bar = barRect(m_points[index]);
+        m_marks.push_back({key, key, {}, ChartMark::Shape::rect, {bar},
+            {QRectF(bar.left(), m_plot.bottom(), bar.width(), 0)}, m_input.color(key)});
+    }
 }
 
 void FocalLengthsPainter::makeLabels()
@@ -183,37 +194,13 @@ void FocalLengthsPainter::placeLabels()
     m_title.at = QPointF(m_plot.center().x() - m_title.width() / 2, m_rect.bottom() - m_title.height());
 }
 
-void FocalLengthsPainter::draw(QPainter& painter) const
+void FocalLengthsPainter::drawUnder(QPainter& painter) const
 {
     painter.setPen(QPen(Palette::chartText, 1));
     for (const std::int64_t tick : m_valueAxis.ticks()) {
         const double at = y(static_cast<double>(tick));
         painter.drawLine(QPointF(m_plot.left(), at), QPointF(m_plot.right(), at));
     }
-    drawReferences(painter);
-    bool dim = false;
-    for (std::size_t index = 0; index < m_points.size() && !dim; ++index) {
-        dim = !isLit(index);
-    }
-    drawMarks(painter, dim ? dimmed : 1.0, [this](QPainter& onto) { drawBars(onto, false); });
-    if (dim) {
-        drawBars(painter, true);
-    }
-    for (const std::vector<PlacedText>* labels : {&m_tickLabels, &m_equivalentLabels, &m_countLabels}) {
-        for (const PlacedText& label : *labels) {
-            label.draw(painter);
-        }
-    }
-    for (const std::optional<PlacedText>* tail : {&m_shorter, &m_longer}) {
-        if (*tail) {
-            (*tail)->draw(painter);
-        }
-    }
-    m_title.draw(painter);
-}
-
-void FocalLengthsPainter::drawReferences(QPainter& painter) const
-{
     constexpr double width = 1.5;
     QPen dashes(Palette::dimText, width, Qt::CustomDashLine, Qt::FlatCap);
     // Qt measures a dash pattern in pen widths.
@@ -227,23 +214,31 @@ void FocalLengthsPainter::drawReferences(QPainter& painter) const
     }
 }
 
-bool FocalLengthsPainter::isLit(std::size_t point) const
+bool FocalLengthsPainter::isLit(const ChartMark& mark) const
 {
-    return m_input.isHighlighted(m_input.rows[m_points[point].row].key);
+    return m_input.isHighlighted(mark.key);
 }
 
-void FocalLengthsPainter::drawBars(QPainter& painter, bool litOnly) const
+void FocalLengthsPainter::drawOver(QPainter& painter, bool dim) const
 {
-    for (const std::size_t index : m_drawOrder) {
-        if (!litOnly || isLit(index)) {
-            painter.fillRect(barRect(m_points[index]), m_input.color(m_input.rows[m_points[index].row].key));
-        }
-    }
+    const double strength = painter.opacity();
     for (const auto& [index, label] : m_barCounts) {
-        if (!litOnly || isLit(index)) {
+        const bool lit = !dim || m_input.isHighlighted(m_input.rows[m_points[index].row].key);
+        painter.setOpacity(strength * (lit ? 1.0 : dimmed));
+        label.draw(painter);
+    }
+    painter.setOpacity(strength);
+    for (const std::vector<PlacedText>* labels : {&m_tickLabels, &m_equivalentLabels, &m_countLabels}) {
+        for (const PlacedText& label : *labels) {
             label.draw(painter);
         }
     }
+    for (const std::optional<PlacedText>* tail : {&m_shorter, &m_longer}) {
+        if (*tail) {
+            (*tail)->draw(painter);
+        }
+    }
+    m_title.draw(painter);
 }
 
 ChartHover FocalLengthsPainter::hoverAt(QPointF point) const

@@ -38,16 +38,16 @@ public:
 
 protected:
     void arrange() override;
-    void draw(QPainter& painter) const override;
+    void drawUnder(QPainter& painter) const override;
+    void drawOver(QPainter& painter, bool dim) const override;
+    bool isLit(const ChartMark& mark) const override;
 
 private:
     void makeLabels();
     void placeLabels();
     double padding() const;
     double y(double count) const;
-    void drawReferences(QPainter& painter) const;
-    bool isLit(std::size_t point) const;
-    void drawBars(QPainter& painter, bool litOnly) const;
+    void makeMarks();
 
     FocalAxis m_axis;
     std::vector<FocalGeometry::Point> m_points;

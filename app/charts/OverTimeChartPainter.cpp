@@ -55,6 +55,33 @@ void OverTimeChartPainter::arrange()
         label.at = QPointF(anchor.x() - label.width() / 2, anchor.y());
         m_columnLabels.emplace_back(column, std::move(label));
     }
+    makeMarks();
+    hoverSet();
+}
+
+void OverTimeChartPainter::makeMarks()
+{
+    const double dot = m_grid.dotDiameter();
+    for (std::size_t row = 0; row < m_shown->rows.size(); ++row) {
+        const std::string& key = m_shown->rows[row].row.key;
+        const std::vector<int>& levels = m_shown->rows[row].levels;
+        for (std::size_t column = 0; column < std::min(levels.size(), m_shown->columns.size()); ++column) {
+            const QRectF cell = cellRect(row, column);
+            const std::string& columnKey = m_shown->columns[column].key;
+            ChartMark mark{ChartMark::pieceId(key, columnKey), key, columnKey, ChartMark::Shape::rect, {cell},
+                {QRectF(cell.center(), QSizeF())}, Palette::chartText};
+            const int level = levels[column];
+            if (level >= 1 && !m_input.ramp.empty()) {
+                mark.color = m_input.ramp[std::min(static_cast<std::size_t>(level), m_input.ramp.size()) - 1];
+            } else if (dot > 0) {
+                mark.shape = ChartMark::Shape::ellipse;
+                mark.place.rect = QRectF(cell.center() - QPointF(dot / 2, dot / 2), QSizeF(dot, dot));
+            } else {
+                continue;
+            }
+            m_marks.push_back(std::move(mark));
+        }
+    }
 }
 
 QRectF OverTimeChartPainter::cellRect(std::size_t row, std::size_t column) const
@@ -76,60 +103,45 @@ std::optional<std::size_t> OverTimeChartPainter::hoveredColumn() const
     return static_cast<std::size_t>(found - columns.begin());
 }
 
-bool OverTimeChartPainter::anyHovered() const
+void OverTimeChartPainter::hoverSet()
 {
-    const auto& rows = m_shown->rows;
-    const auto& key = m_input.hover.key;
-    return hoveredColumn()
-           || (key && std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.row.key == *key; }));
+    if (m_shown) {
+        m_emphasis = OverTimeEmphasis(*m_shown, m_input.hover.key, m_input.hover.column);
+    }
 }
 
-void OverTimeChartPainter::draw(QPainter& painter) const
+bool OverTimeChartPainter::isLit(const ChartMark& mark) const
+{
+    return m_emphasis.isLit(mark.key, mark.part);
+}
+
+bool OverTimeChartPainter::dims(const std::vector<ChartMark>&) const
+{
+    return m_emphasis.active();
+}
+
+void OverTimeChartPainter::drawUnder(QPainter& painter) const
+{
+    if (m_legend) {
+        m_legend->paint(painter);
+    }
+}
+
+void OverTimeChartPainter::drawOver(QPainter& painter, bool dim) const
 {
     if (!m_shown) {
         return;
     }
-    m_legend->paint(painter);
-    const bool dim = anyHovered();
-    drawMarks(painter, dim ? dimmed : 1.0, [this](QPainter& onto) {
-        for (std::size_t row = 0; row < m_shown->rows.size(); ++row) {
-            drawRow(onto, row, nullptr);
-        }
-    });
-    if (dim) {
-        const OverTimeEmphasis emphasis(*m_shown, m_input.hover.key, m_input.hover.column);
-        for (std::size_t row = 0; row < m_shown->rows.size(); ++row) {
-            drawRow(painter, row, &emphasis);
-        }
+    const double strength = painter.opacity();
+    for (std::size_t row = 0; row < m_rowLabels.size(); ++row) {
+        const bool lit = !dim || m_emphasis.isLit(m_shown->rows[row].row.key, std::nullopt);
+        painter.setOpacity(strength * (lit ? 1.0 : dimmed));
+        m_rowLabels[row].draw(painter);
     }
+    painter.setOpacity(strength);
     const std::optional<std::size_t> hovered = hoveredColumn();
     for (const auto& [column, label] : m_columnLabels) {
         label.draw(painter, column == hovered ? Palette::darkText : Palette::dimText);
-    }
-}
-
-void OverTimeChartPainter::drawRow(QPainter& painter, std::size_t row, const OverTimeEmphasis* litOnly) const
-{
-    if (!litOnly || litOnly->isLit(row, std::nullopt)) {
-        m_rowLabels[row].draw(painter);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::chartText);
-    const std::vector<int>& levels = m_shown->rows[row].levels;
-    const double dot = m_grid.dotDiameter();
-    const std::size_t columns = std::min(levels.size(), m_shown->columns.size());
-    for (std::size_t column = 0; column < columns; ++column) {
-        if (litOnly && !litOnly->isLit(row, column)) {
-            continue;
-        }
-        const QRectF cell = cellRect(row, column);
-        const int level = levels[column];
-        if (level >= 1 && !m_input.ramp.empty()) {
-            const std::size_t step = std::min(static_cast<std::size_t>(level), m_input.ramp.size()) - 1;
-            painter.fillRect(cell, m_input.ramp[step]);
-        } else if (dot > 0) {
-            painter.drawEllipse(cell.center(), dot / 2, dot / 2);
-        }
     }
 }
 

@@ -36,12 +36,14 @@ public:
 
 protected:
     void arrange() override;
-    void draw(QPainter& painter) const override;
+    void drawUnder(QPainter& painter) const override;
+    void drawOver(QPainter& painter, bool dim) const override;
+    bool isLit(const ChartMark& mark) const override;
+    bool dims(const std::vector<ChartMark>& marks) const override;
+    void hoverSet() override;
 
 private:
-    /// Draws a row's name and cells; with an emphasis, only those it lights.
-    void drawRow(QPainter& painter, std::size_t row, const OverTimeEmphasis* litOnly) const;
-    bool anyHovered() const;
+    void makeMarks();
     std::optional<std::size_t> hoveredColumn() const;
     QRectF cellRect(std::size_t row, std::size_t column) const;
 
@@ -51,6 +53,7 @@ private:
     QPointF m_gridOrigin;
     std::vector<PlacedText> m_rowLabels;
     std::vector<std::pair<std::size_t, PlacedText>> m_columnLabels;
+    OverTimeEmphasis m_emphasis;
 };
 
 } // namespace corvel

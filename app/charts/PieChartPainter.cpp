@@ -1,10 +1,6 @@
 #include "charts/PieChartPainter.h"
 
 #include <QPainter>
-#include <QPainterPath>
-
-#include <cmath>
-#include <numbers>
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
@@ -16,33 +12,6 @@ namespace corvel {
 namespace {
 
 constexpr double centreSpacing = 2;
-
-double degrees(double radians)
-{
-    return radians * 180 / std::numbers::pi;
-}
-
-// The ring between the two radii from `start` to `end`, both measured clockwise from straight up.
-QPainterPath ringSector(const QRectF& outer, double start, double end)
-{
-    const double inset = outer.width() * (1 - DonutGeometry::innerRatio) / 2;
-    const QRectF inner = outer.adjusted(inset, inset, -inset, -inset);
-    QPainterPath path;
-    if (end - start >= 2 * std::numbers::pi - 1e-9) {
-        path.addEllipse(outer);
-        path.addEllipse(inner);
-        path.setFillRule(Qt::OddEvenFill);
-        return path;
-    }
-    // Qt counts degrees from three o'clock, anticlockwise.
-    const double from = 90 - degrees(start);
-    const double sweep = degrees(end - start);
-    path.arcMoveTo(outer, from);
-    path.arcTo(outer, from, -sweep);
-    path.arcTo(inner, from - sweep, sweep);
-    path.closeSubpath();
-    return path;
-}
 
 } // namespace
 
@@ -56,47 +25,28 @@ PieChartPainter::PieChartPainter(ChartInput input)
 void PieChartPainter::arrange()
 {
     m_plot = DonutGeometry::plotRect(m_rect);
-    m_outlines.clear();
-    for (const DonutGeometry::Sector& sector : m_sectors) {
-        // Flattened once here, so that a repaint only fills.
-        m_outlines.push_back(
-            sector.end > sector.start ? ringSector(m_plot, sector.start, sector.end).toFillPolygon() : QPolygonF());
+    for (std::size_t index = 0; index < m_sectors.size(); ++index) {
+        const DonutGeometry::Sector& sector = m_sectors[index];
+        // A row that counts nothing has no sector: it is gone from the ring.
+        if (sector.end <= sector.start) {
+            continue;
+        }
+        const std::string& key = m_input.rows[index].key;
+        m_marks.push_back({key, key, {}, ChartMark::Shape::sector, {m_plot, sector.start, sector.end},
+            {m_plot, sector.start, sector.start}, m_input.color(key)});
     }
     const double top = m_plot.center().y() - (m_total.height() + centreSpacing + m_caption.height()) / 2;
     m_total.at = QPointF(m_plot.center().x() - m_total.width() / 2, top);
     m_caption.at = QPointF(m_plot.center().x() - m_caption.width() / 2, top + m_total.height() + centreSpacing);
 }
 
-void PieChartPainter::drawSectors(QPainter& painter, bool litOnly) const
+bool PieChartPainter::isLit(const ChartMark& mark) const
 {
-    painter.setPen(Qt::NoPen);
-    for (std::size_t index = 0; index < m_outlines.size(); ++index) {
-        const SummaryRow& row = m_input.rows[index];
-        if (m_outlines[index].isEmpty() || (litOnly && !m_input.isHighlighted(row.key))) {
-            continue;
-        }
-        painter.setBrush(m_input.color(row.key));
-        painter.drawPolygon(m_outlines[index]);
-    }
+    return m_input.isHighlighted(mark.key);
 }
 
-bool PieChartPainter::anyDimmed() const
+void PieChartPainter::drawOver(QPainter& painter, bool) const
 {
-    for (std::size_t index = 0; index < m_outlines.size(); ++index) {
-        if (!m_outlines[index].isEmpty() && !m_input.isHighlighted(m_input.rows[index].key)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void PieChartPainter::draw(QPainter& painter) const
-{
-    const bool dim = anyDimmed();
-    drawMarks(painter, dim ? dimmed : 1.0, [this](QPainter& onto) { drawSectors(onto, false); });
-    if (dim) {
-        drawSectors(painter, true);
-    }
     if (!m_plot.isEmpty()) {
         m_total.draw(painter);
         m_caption.draw(painter);

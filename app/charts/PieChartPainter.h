@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPolygonF>
-
 #include "charts/ChartPainter.h"
 #include "charts/DonutGeometry.h"
 #include "charts/PlacedText.h"
@@ -22,16 +20,12 @@ public:
 
 protected:
     void arrange() override;
-    void draw(QPainter& painter) const override;
+    void drawOver(QPainter& painter, bool dim) const override;
+    bool isLit(const ChartMark& mark) const override;
 
 private:
-    void drawSectors(QPainter& painter, bool litOnly) const;
-    bool anyDimmed() const;
-
     std::vector<DonutGeometry::Sector> m_sectors;
     QRectF m_plot;
-    /// One outline per row, made when laid out; empty for a row that counts nothing.
-    std::vector<QPolygonF> m_outlines;
     PlacedText m_total;
     PlacedText m_caption;
 };

@@ -25,12 +25,12 @@ void observe(QObject* view, const Model* model, std::initializer_list<void (Mode
     }
 }
 
-/// `observe` for a model that announces its changes with one signal carrying the changed fields:
-/// `update` runs when any of `fields` changed.
-template <typename Model, typename Flags, typename Update>
-void observe(QObject* view, const Model* model, void (Model::*changed)(Flags), Flags fields, Update update)
+/// `observe` for a model that announces its changes with one signal carrying the changed fields
+/// (and maybe more about the change): `update` runs when any of `fields` changed.
+template <typename Model, typename Flags, typename... More, typename Update>
+void observe(QObject* view, const Model* model, void (Model::*changed)(Flags, More...), Flags fields, Update update)
 {
-    QObject::connect(model, changed, view, [fields, update = std::move(update)](Flags changes) {
+    QObject::connect(model, changed, view, [fields, update = std::move(update)](Flags changes, More...) {
         if (changes & fields) {
             update();
         }

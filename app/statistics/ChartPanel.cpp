@@ -62,7 +62,7 @@ ChartPanel::ChartPanel(
     , m_switch(new ChartSwitch(
           [this](ChartStyle style) { m_model.setChartStyle(style, m_model.shownStatistic(m_model.selected())); }, this))
     , m_legend(new SplitLegend(model, this))
-    , m_chart(new ChartView(this))
+    , m_chart(new ChartView(StatisticsModel::countAnimation(), this))
     , m_empty(new ChartEmptyState([this] { m_model.setRange(std::nullopt, true); }, this))
     , m_area(new QStackedLayout)
     , m_number(plainLabel(QString(), Fonts::antonFont(44), Palette::darkText, this))
@@ -80,10 +80,10 @@ ChartPanel::ChartPanel(
     column->addLayout(makeFooter());
 
     m_chart->setHoverHandler([this](const ChartHover& hover) { writeHover(hover); });
-    observe(this, &shown, {&ShownStatisticCache::changed}, [this] { rebuild(); });
+    observe(this, &shown, {&ShownStatisticCache::changed}, [this](bool animated) { rebuild(animated); });
     observe(this, &model, &StatisticsModel::changed, StatisticsModel::Fields(StatisticsModel::Field::hover),
         [this] { showHover(); });
-    rebuild();
+    rebuild(false);
 }
 
 QLayout* ChartPanel::makeHeader()
@@ -150,7 +150,7 @@ QString ChartPanel::caption(const StatisticsModel& model, const ShownStatistic& 
     return chartCaption(model.shownStatistic(shown.selected), shown.style, rows, model.filters().lens.has_value());
 }
 
-void ChartPanel::rebuild()
+void ChartPanel::rebuild(bool animated)
 {
     const ShownStatistic& shown = m_shown.value();
     const Statistic& selected = shown.selected;
@@ -164,14 +164,14 @@ void ChartPanel::rebuild()
     m_legend->setLegend(shown.split && counted ? std::optional<SplitLegendPainter>(
                             std::in_place, *shown.split, shown.splitColors, SplitLegend::fontSize, false)
                                                : std::nullopt);
-    showChart(shown);
+    showChart(shown, animated);
     m_number->setText(QString::asprintf("%02d", statistic.number));
     m_caption->setText(caption(m_model, shown));
     m_readout->setFocalKey(statistic.traits.hasFocalKey);
     showHover();
 }
 
-void ChartPanel::showChart(const ShownStatistic& shown)
+void ChartPanel::showChart(const ShownStatistic& shown, bool animated)
 {
     const Statistic statistic = m_model.shownStatistic(shown.selected);
     if (shown.summary && shown.summary->summary.total == 0) {
@@ -188,7 +188,14 @@ void ChartPanel::showChart(const ShownStatistic& shown)
         m_chart->setPainter(nullptr);
         return;
     }
-    m_chart->setPainter(kind->painter(chartInput(m_model, shown)));
+    ChartInput input = chartInput(m_model, shown);
+    // Counts that are as they were change nothing drawn: the chart is neither made again nor moved.
+    if (const ChartPainter* drawn = m_chart->painter();
+        drawn && m_drawnStyle == shown.style && drawn->input() == input) {
+        return;
+    }
+    m_drawnStyle = shown.style;
+    m_chart->setPainter(kind->painter(std::move(input)), animated);
 }
 
 void ChartPanel::showHover()

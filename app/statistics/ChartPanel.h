@@ -59,8 +59,8 @@ protected:
 private:
     QLayout* makeHeader();
     QLayout* makeFooter();
-    void rebuild();
-    void showChart(const ShownStatistic& shown);
+    void rebuild(bool animated);
+    void showChart(const ShownStatistic& shown, bool animated);
     void showHover();
     void writeHover(const ChartHover& hover);
 
@@ -78,6 +78,8 @@ private:
     QStackedLayout* m_area;
     QLabel* m_number;
     QLabel* m_caption;
+    /// The style of the chart drawn, while one is.
+    ChartStyle m_drawnStyle = ChartStyle::bar;
 };
 
 } // namespace corvel

@@ -10,7 +10,7 @@
 #include "appearance/Palette.h"
 #include "common/Observe.h"
 #include "statsmodel/ShownStatistic.h"
-#include "widgets/EaseInOut.h"
+#include "common/EaseInOut.h"
 #include "widgets/OutlinedButton.h"
 #include "widgets/TextLine.h"
 

@@ -22,9 +22,10 @@ std::optional<OverTimeCounted> ifDrawn(const std::optional<OverTimeCounted>& tab
 } // namespace
 
 CountUpdate CountUpdate::quick(const QuickCounts& quick, const std::optional<std::vector<std::string>>& brandOrder,
-    const std::string& statistic, const std::optional<Choices>& choices)
+    const std::string& statistic, const std::optional<Choices>& choices, bool animated)
 {
     CountUpdate update;
+    update.animated = animated;
     update.brandOrder = brandOrder ? brandOrder : quick.brandOrder;
     update.histogram = quick.histogram;
     update.range = quick.range;
@@ -43,9 +44,10 @@ CountUpdate CountUpdate::quick(const QuickCounts& quick, const std::optional<std
     return update;
 }
 
-CountUpdate CountUpdate::loaded(const LoadedCounts& loaded, bool lensChosen)
+CountUpdate CountUpdate::loaded(const LoadedCounts& loaded, bool lensChosen, bool animated)
 {
     CountUpdate update;
+    update.animated = animated;
     update.tables = Tables{loaded.groups, loaded.countedBy, loaded.splits, loaded.overTimes};
     update.lensBrands = loaded.lensBrands;
     update.photoCount = loaded.photoCount;
@@ -84,6 +86,7 @@ CountUpdate CountUpdate::refreshed(const RefreshedCounts& refreshed, const std::
     CountUpdate update;
     update.entry = Entry{statistic, refreshed.counted, ofStoredSplit(refreshed.split, choices.split),
         ifDrawn(refreshed.overTime, choices.overTime), false};
+    update.animated = true;
     update.sourceIds = sourceIds;
     update.range = refreshed.range;
     update.photoCount = refreshed.photoCount;
@@ -107,6 +110,7 @@ CountUpdate CountUpdate::split(const std::string& statistic, const SplitCounted&
 {
     CountUpdate update;
     update.entry = Entry{statistic, std::nullopt, counts, std::nullopt, false};
+    update.animated = true;
     return update;
 }
 
@@ -114,6 +118,7 @@ CountUpdate CountUpdate::overTime(const std::string& statistic, const Counted& c
 {
     CountUpdate update;
     update.entry = Entry{statistic, counted, std::nullopt, table, false};
+    update.animated = true;
     return update;
 }
 

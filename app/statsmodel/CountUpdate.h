@@ -59,13 +59,18 @@ struct CountUpdate {
     std::optional<std::optional<DateRange>> range;
     /// Every statistic was counted for the live range.
     bool allFresh = false;
+    /// Shown moving from the counts on screen to these, over the model's count animation: a
+    /// reload, a live refresh, split and over-time counts. A first load and the recounts while the
+    /// range moves land at once.
+    bool animated = false;
 
     /// The first pass of a load. `choices` is absent when the statistic's counts no longer fit the
-    /// filters (the lens changed meanwhile): only the range and the totals land.
+    /// filters (the lens changed meanwhile): only the range and the totals land. A reload, one
+    /// that finds counts on screen, is `animated`.
     static CountUpdate quick(const QuickCounts& quick, const std::optional<std::vector<std::string>>& brandOrder,
-        const std::string& statistic, const std::optional<Choices>& choices);
+        const std::string& statistic, const std::optional<Choices>& choices, bool animated);
     /// The full pass of a load, whose tables the model has already fitted to its choices.
-    static CountUpdate loaded(const LoadedCounts& loaded, bool lensChosen);
+    static CountUpdate loaded(const LoadedCounts& loaded, bool lensChosen, bool animated);
     /// A recount of the statistic on screen for the range `range`.
     static CountUpdate recounted(const RecountedCounts& counted, const std::string& statistic, const Choices& choices,
         const std::optional<DateRange>& range);

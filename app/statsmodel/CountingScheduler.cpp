@@ -7,9 +7,11 @@
 
 namespace corvel {
 
-CountingScheduler::CountingScheduler(StatisticsModel& model, CountingEnvironment environment)
+CountingScheduler::CountingScheduler(
+    const StatisticsModel& model, CountingTarget& target, CountingEnvironment environment)
     : QObject()
     , m_model(model)
+    , m_target(target)
     , m_environment(std::move(environment))
     , m_rangeRecount(this, std::chrono::milliseconds(100), m_environment.now, [this] { recount(true); })
     , m_liveRecount(this, std::chrono::seconds(2), m_environment.now, [this] { liveRefresh(); })
@@ -74,6 +76,11 @@ std::set<std::string> CountingScheduler::overTimeSet() const
     return ids;
 }
 
+CountUpdate::Choices CountingScheduler::countChoices(const Statistic& statistic) const
+{
+    return {m_model.storedSplitId(statistic.id), m_model.chartStyle(statistic) == ChartStyle::overTime};
+}
+
 void CountingScheduler::selectionChanged()
 {
     cancelAhead();
@@ -106,7 +113,7 @@ void CountingScheduler::countLens()
             if (m_serial != serial || m_model.filters() != filters) {
                 return;
             }
-            m_model.applyCounts(CountUpdate::lens(result, Statistic::narrowedByLens().id));
+            m_target.applyCounts(CountUpdate::lens(result, Statistic::narrowedByLens().id));
         });
 }
 
@@ -134,7 +141,7 @@ QFuture<void> CountingScheduler::countSplit(const Statistic& statistic)
         [this, serial, filters, statistic, splitId = chosen->dimension.id, done](const SplitCounted& counts) {
             if (m_serial == serial && m_model.filters() == filters && m_model.storedSplitId(statistic.id) == splitId) {
                 if (!m_model.splitCounted().contains(statistic.id)) {
-                    m_model.applyCounts(CountUpdate::split(statistic.id, counts));
+                    m_target.applyCounts(CountUpdate::split(statistic.id, counts));
                 }
                 countAhead();
             }
@@ -183,7 +190,7 @@ void CountingScheduler::ensureOverTime(Completion done)
             if (m_serial == serial && m_model.filters() == filters
                 && m_model.chartStyle(statistic) == ChartStyle::overTime
                 && !m_model.overTimeCounted().contains(statistic.id)) {
-                m_model.applyCounts(CountUpdate::overTime(statistic.id, read.counted, read.overTime));
+                m_target.applyCounts(CountUpdate::overTime(statistic.id, read.counted, read.overTime));
             }
             done.finish();
         });
@@ -192,7 +199,7 @@ void CountingScheduler::ensureOverTime(Completion done)
 void CountingScheduler::applyTakenOverTime(const OverTimeCounted& table, const Statistic& statistic)
 {
     const Dimension& counted = StatisticsCounting::overTimeDimension(statistic, m_model.filters(), m_model.histogram());
-    m_model.applyCounts(
+    m_target.applyCounts(
         CountUpdate::overTime(statistic.id, Counted{SplitCount::keyTotals(table.counts, counted), counted.id}, table));
 }
 

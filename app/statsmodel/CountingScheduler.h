@@ -20,6 +20,8 @@
 #include "stats/Statistic.h"
 #include "stats/StatisticsCounting.h"
 #include "stats/StatisticsCounts.h"
+#include "statsmodel/CountUpdate.h"
+#include "statsmodel/StatisticsFields.h"
 
 class QThreadPool;
 
@@ -36,6 +38,18 @@ struct CountingEnvironment {
     std::function<CountingSnapshot()> snapshot = {};
 };
 
+/// What the counting writes into the model it counts for, and nothing else: count results, each
+/// as one change, and word of its own counters moving. The model gives it to its scheduler alone;
+/// everything else the counting reads through the model's public face.
+class CountingTarget {
+public:
+    virtual void applyCounts(const CountUpdate& update) = 0;
+    virtual void countersMoved(StatisticsFields counters) = 0;
+
+protected:
+    ~CountingTarget() = default;
+};
+
 /// The counting behind one statistics model: its loads, the recounts while the date range moves,
 /// the live refreshes while a scan adds items, split and over-time counts on demand, and counting
 /// ahead while the screen is idle. Every count runs on a pool of the environment and comes back
@@ -43,7 +57,7 @@ struct CountingEnvironment {
 /// the work started; what is still current goes into the model's counts as one change.
 class CountingScheduler : public QObject {
 public:
-    CountingScheduler(StatisticsModel& model, CountingEnvironment environment);
+    CountingScheduler(const StatisticsModel& model, CountingTarget& target, CountingEnvironment environment);
     ~CountingScheduler() override;
 
     int serial() const { return m_serial; }
@@ -65,7 +79,8 @@ public:
     QFuture<void> fullLoad(bool rangeChanged);
 
     // The date range and live refreshes.
-    void setRange(std::optional<DateRange> range, bool settled);
+    /// The live range was set, dragged or settled; `moved` when it differs from the one before.
+    void rangeSet(bool settled, bool moved);
     QFuture<void> recount(bool drag);
     void scheduleLiveRefresh();
     QFuture<void> refresh();
@@ -96,6 +111,8 @@ private:
     StatisticsCounting::LoadRequest loadRequest() const;
     StatisticsCounting::SelectedRequest selectedRequest(const Statistic& statistic) const;
     std::set<std::string> overTimeSet() const;
+    /// How the model stands towards the statistic whose counts land.
+    CountUpdate::Choices countChoices(const Statistic& statistic) const;
     void raiseLiveSerial();
 
     // Loading.
@@ -123,7 +140,8 @@ private:
         const SplitCounted& counts, const FilterSet& filters, const Statistic& statistic, int generation);
     void aheadEnded(int generation);
 
-    StatisticsModel& m_model;
+    const StatisticsModel& m_model;
+    CountingTarget& m_target;
     const CountingEnvironment m_environment;
 
     std::optional<QFuture<void>> m_loading;

@@ -136,7 +136,7 @@ void CountingScheduler::applyAheadSplit(
     m_ahead[counts.split] = counts;
     if (m_model.storedSplitId(statistic.id) == counts.split && !m_model.splitCounted().contains(statistic.id)
         && m_model.counts().countedBy(statistic.id, counts.dimension)) {
-        m_model.applyCounts(CountUpdate::split(statistic.id, counts));
+        m_target.applyCounts(CountUpdate::split(statistic.id, counts));
     }
 }
 

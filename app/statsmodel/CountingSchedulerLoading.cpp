@@ -28,7 +28,7 @@ QFuture<void> CountingScheduler::fullLoad(bool rangeChanged)
 {
     Completion done;
     ++m_serial;
-    m_model.noteChanged(StatisticsField::serial);
+    m_target.countersMoved(StatisticsField::serial);
     cancelAhead();
     m_fullLoadRunning = true;
     runLoad(m_serial, rangeChanged, done);
@@ -60,7 +60,7 @@ void CountingScheduler::runLoad(int serial, bool rangeChanged, Completion done)
             }
             CountUpdate sources;
             sources.sourceIds = ids;
-            m_model.applyCounts(sources);
+            m_target.applyCounts(sources);
             auto note = std::make_shared<LoadNote>();
             note->serial = serial;
             note->rangeGeneration = generation;
@@ -118,8 +118,10 @@ void CountingScheduler::quickPassCounted(const std::shared_ptr<LoadNote>& note)
     const Statistic& statistic = note->request.selected;
     // A lens chosen meanwhile leaves the narrowed statistic's counts to the lens count.
     const bool fits = m_model.filters().lens == note->request.filters.lens || !statistic.traits.narrowsByLens;
-    m_model.applyCounts(CountUpdate::quick(*note->quick, note->brandOrder, statistic.id,
-        fits ? std::optional(m_model.countChoices(statistic)) : std::nullopt));
+    // A reload moves the counts on screen to the new ones; a first load shows them at once.
+    const bool reload = !note->request.beganEmpty;
+    m_target.applyCounts(CountUpdate::quick(*note->quick, note->brandOrder, statistic.id,
+        fits ? std::optional(countChoices(statistic)) : std::nullopt, reload));
     note->request.carryOver = carryOver();
     note->request.rangeChanged = note->rangeChanged && !note->request.beganEmpty;
     Background::run(
@@ -130,7 +132,8 @@ void CountingScheduler::quickPassCounted(const std::shared_ptr<LoadNote>& note)
                 return;
             }
             mergeLoaded(loaded, *note);
-            m_model.applyCounts(CountUpdate::loaded(loaded, m_model.filters().lens.has_value()));
+            m_target.applyCounts(
+                CountUpdate::loaded(loaded, m_model.filters().lens.has_value(), !note->request.beganEmpty));
             m_fullLoadRunning = false;
             countAhead();
             ensureOverTime(note->done);

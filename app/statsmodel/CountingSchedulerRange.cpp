@@ -11,26 +11,21 @@ namespace corvel {
 void CountingScheduler::raiseLiveSerial()
 {
     ++m_liveSerial;
-    m_model.noteChanged(StatisticsField::liveSerial);
+    m_target.countersMoved(StatisticsField::liveSerial);
 }
 
-void CountingScheduler::setRange(std::optional<DateRange> range, bool settled)
+void CountingScheduler::rangeSet(bool settled, bool moved)
 {
-    StatisticsModel::Change change(m_model.m_changes);
-    if (range) {
-        range = range->clamped(m_model.histogram());
-    }
     m_dragging = !settled;
-    if (!settled || range != m_model.filters().dateRange) {
+    if (!settled || moved) {
         cancelAhead();
     }
-    if (m_model.moveRange(range)) {
+    if (moved) {
         ++m_rangeGeneration;
-        m_model.noteChanged(StatisticsField::rangeGeneration);
+        m_target.countersMoved(StatisticsField::rangeGeneration);
     }
     if (settled) {
         m_rangeRecount.ranNow();
-        m_model.keepChosenRange(range);
         // A range moved on before this load begins is the next settle's to load.
         QTimer::singleShot(0, this, [this, generation = m_rangeGeneration] {
             if (m_rangeGeneration == generation) {
@@ -66,8 +61,8 @@ QFuture<void> CountingScheduler::recount(bool drag)
             const RecountedCounts& counted) {
             if (m_serial == serial && m_liveSerial == liveSerial && m_model.filters() == filters
                 && m_rangeGeneration == generation) {
-                m_model.applyCounts(
-                    CountUpdate::recounted(counted, statistic.id, m_model.countChoices(statistic), filters.dateRange));
+                m_target.applyCounts(
+                    CountUpdate::recounted(counted, statistic.id, countChoices(statistic), filters.dateRange));
                 if (!drag) {
                     countAhead();
                 }
@@ -120,8 +115,8 @@ QFuture<void> CountingScheduler::liveRefresh()
                 *m_environment.counting, this, [request] { return StatisticsCounting::liveCount(request); },
                 [this, statistic, late, chosen, generation, ids, done](const RefreshedCounts& refreshed) {
                     if (!late(chosen, generation)) {
-                        m_model.applyCounts(
-                            CountUpdate::refreshed(refreshed, statistic.id, m_model.countChoices(statistic), ids));
+                        m_target.applyCounts(
+                            CountUpdate::refreshed(refreshed, statistic.id, countChoices(statistic), ids));
                     }
                     done.finish();
                 });

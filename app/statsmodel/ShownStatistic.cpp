@@ -1,7 +1,5 @@
 #include "statsmodel/ShownStatistic.h"
 
-#include "common/Observe.h"
-
 namespace corvel {
 
 ShownStatistic ShownStatistic::of(const StatisticsModel& model, const AccentColors& accent)
@@ -24,7 +22,11 @@ ShownStatisticCache::ShownStatisticCache(const StatisticsModel& model, AccentCol
     , m_model(model)
     , m_accent(accent)
 {
-    observe(this, &model, &StatisticsModel::changed, StatisticsModel::shownFields, [this] { invalidate(); });
+    connect(&model, &StatisticsModel::changed, this, [this](StatisticsModel::Fields fields, bool animated) {
+        if (fields & StatisticsModel::shownFields) {
+            invalidate(animated);
+        }
+    });
 }
 
 const ShownStatistic& ShownStatisticCache::value() const
@@ -41,13 +43,13 @@ void ShownStatisticCache::setAccent(const AccentColors& accent)
         return;
     }
     m_accent = accent;
-    invalidate();
+    invalidate(false);
 }
 
-void ShownStatisticCache::invalidate()
+void ShownStatisticCache::invalidate(bool animated)
 {
     m_value.reset();
-    emit changed();
+    emit changed(animated);
 }
 
 } // namespace corvel

@@ -36,7 +36,8 @@ struct ShownStatistic {
 
 /// The `ShownStatistic` of one model in one accent, worked out again only when first read after the
 /// model's shown state or the accent changed, so that each change costs one summary however many
-/// views read it. Signals each change once, after the model's own signals.
+/// views read it. Signals each change once, after the model's own signals, saying whether the
+/// model's change was animated.
 class ShownStatisticCache : public QObject {
     Q_OBJECT
 
@@ -48,10 +49,10 @@ public:
     void setAccent(const AccentColors& accent);
 
 signals:
-    void changed();
+    void changed(bool animated);
 
 private:
-    void invalidate();
+    void invalidate(bool animated);
 
     const StatisticsModel& m_model;
     AccentColors m_accent;

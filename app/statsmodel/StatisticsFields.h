@@ -46,4 +46,20 @@ enum class StatisticsField : std::uint32_t {
 Q_DECLARE_FLAGS(StatisticsFields, StatisticsField)
 Q_DECLARE_OPERATORS_FOR_FLAGS(StatisticsFields)
 
+/// One change of a statistics model: the fields it changed, and whether the counts it brought in
+/// are shown moving, over the model's count animation. Changes gathered into one are animated when
+/// any of them is.
+struct StatisticsChange {
+    StatisticsFields fields;
+    bool animated = false;
+
+    StatisticsChange& operator|=(const StatisticsChange& other)
+    {
+        fields |= other.fields;
+        animated = animated || other.animated;
+        return *this;
+    }
+    explicit operator bool() const { return bool(fields); }
+};
+
 } // namespace corvel

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/Background.h"
+#include "common/EaseInOut.h"
 #include "common/StoredChoices.h"
 #include "common/ThreadPools.h"
 #include "platform/ContinuousClock.h"
@@ -47,27 +48,35 @@ StatisticsModel::StatisticsModel(MediaStore& store, SourceSelection selection, Q
     , m_choices(choices)
     , m_selected(Statistic::all().front())
     , m_counts(photoCount, initialFilters(selection))
-    , m_counting(std::make_unique<CountingScheduler>(*this, std::move(environment)))
-    , m_changes([this](Fields fields) { emit changed(fields); })
+    , m_counting(
+          std::make_unique<CountingScheduler>(*this, static_cast<CountingTarget&>(*this), std::move(environment)))
+    , m_changes([this](const StatisticsChange& change) { emit changed(change.fields, change.animated); })
 {
     m_chosenRange = DateRangeMemory(m_choices).load(recordIdOf(selection));
 }
 
 StatisticsModel::~StatisticsModel() = default;
 
+Motion StatisticsModel::countAnimation()
+{
+    return Motion{350, easeInOut()};
+}
+
 void StatisticsModel::noteChanged(StatisticsFields fields)
 {
-    m_changes.note(fields);
+    m_changes.note({fields, false});
 }
 
 void StatisticsModel::applyCounts(const CountUpdate& update)
 {
-    noteChanged(m_counts.apply(update));
+    const StatisticsFields changed = m_counts.apply(update);
+    // Counts that land as they were move nothing.
+    m_changes.note({changed, update.animated && bool(changed)});
 }
 
-CountUpdate::Choices StatisticsModel::countChoices(const Statistic& statistic) const
+void StatisticsModel::countersMoved(StatisticsFields counters)
 {
-    return {storedSplitId(statistic.id), chartStyle(statistic) == ChartStyle::overTime};
+    noteChanged(counters);
 }
 
 // Selection ---------------------------------------------------------------------------------------------
@@ -281,13 +290,6 @@ void StatisticsModel::keepRangeForLoad(const std::optional<DateRange>& range)
     }
 }
 
-bool StatisticsModel::moveRange(const std::optional<DateRange>& range)
-{
-    const StatisticsFields moved = m_counts.setRange(range);
-    noteChanged(moved);
-    return bool(moved);
-}
-
 void StatisticsModel::keepChosenRange(const std::optional<DateRange>& range)
 {
     assign(m_chosenRange, range, Field::chosenRange);
@@ -308,7 +310,16 @@ QFuture<void> StatisticsModel::fullLoad(bool rangeChanged)
 
 void StatisticsModel::setRange(std::optional<DateRange> range, bool settled)
 {
-    m_counting->setRange(std::move(range), settled);
+    Change change(m_changes);
+    if (range) {
+        range = range->clamped(m_counts.histogram());
+    }
+    const StatisticsFields moved = m_counts.setRange(range);
+    noteChanged(moved);
+    if (settled) {
+        keepChosenRange(range);
+    }
+    m_counting->rangeSet(settled, bool(moved));
 }
 
 void StatisticsModel::setOnScreen(bool onScreen)

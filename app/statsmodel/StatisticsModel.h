@@ -16,6 +16,7 @@
 #include "charts/ChartHover.h"
 #include "common/ChangeBatch.h"
 #include "common/Completion.h"
+#include "common/Motion.h"
 #include "common/SourceSelection.h"
 #include "common/ThrottledCall.h"
 #include "stats/FilterSet.h"
@@ -45,9 +46,8 @@ class ThreadPools;
 /// shown and how, and the counts that fill it. Lives on the GUI thread; every count runs on a
 /// counting pool, from the statistics snapshot or through the store's reader connections, and comes
 /// back as one change. Late results are told apart by generation counters noted when the work starts.
-class StatisticsModel : public QObject {
+class StatisticsModel : public QObject, private CountingTarget {
     Q_OBJECT
-    friend class CountingScheduler;
 
 public:
     using Instant = RefreshThrottle::Instant;
@@ -60,6 +60,10 @@ public:
             | Field::isOnScreen | Field::serial | Field::liveSerial | Field::rangeGeneration);
 
     using Environment = CountingEnvironment;
+
+    /// The one animation over which the screen moves from the counts it shows to counts that land in
+    /// an animated change.
+    static Motion countAnimation();
 
     /// The continuous clock (time asleep counts) as the throttles' instant.
     static Instant continuousNow();
@@ -177,11 +181,12 @@ public:
     bool canSaveView(const SavedViews& saved) const;
 
 signals:
-    /// Once after every outermost change, with every field it changed.
-    void changed(corvel::StatisticsFields fields);
+    /// Once after every outermost change, with every field it changed; `animated` when counts it
+    /// brought are to be shown moving, over `countAnimation`.
+    void changed(corvel::StatisticsFields fields, bool animated);
 
 private:
-    using Change = ChangeBatch<StatisticsFields>::Scope;
+    using Change = ChangeBatch<StatisticsChange>::Scope;
 
     template <typename T> void assign(T& field, T value, Field which)
     {
@@ -192,14 +197,11 @@ private:
         noteChanged(which);
     }
     void noteChanged(StatisticsFields fields);
-    /// Takes in one count result, as one change.
-    void applyCounts(const CountUpdate& update);
-    CountUpdate::Choices countChoices(const Statistic& statistic) const;
+    void applyCounts(const CountUpdate& update) override;
+    void countersMoved(StatisticsFields counters) override;
 
     void selectionChanged(const Statistic& previous);
     void keepRangeForLoad(const std::optional<DateRange>& range);
-    /// The live range moved: whether anything changed.
-    bool moveRange(const std::optional<DateRange>& range);
     /// The settled range, remembered for the selection.
     void keepChosenRange(const std::optional<DateRange>& range);
 
@@ -226,7 +228,7 @@ private:
     int m_revision = 0;
     std::map<std::string, ChartStyle> m_drawnBeforeOverTime;
 
-    ChangeBatch<StatisticsFields> m_changes;
+    ChangeBatch<StatisticsChange> m_changes;
 };
 
 } // namespace corvel

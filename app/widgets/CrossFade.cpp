@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-#include "widgets/EaseInOut.h"
+#include "common/EaseInOut.h"
 
 namespace corvel {
 

@@ -264,10 +264,9 @@ private slots:
         ChartInput input;
         input.hover.key = "France";
         input.hover.segment = HoveredSegment{series.toStdString(), row.isEmpty() ? none : row.toStdString()};
-        const BarGeometry::Piece piece{"Canon", 0, 1, {}, {}};
-        QCOMPARE(BarGeometry::isPieceHighlighted(piece, pieceRow.toStdString(), input), lit);
+        QCOMPARE(BarGeometry::isPieceHighlighted("Canon", pieceRow.toStdString(), input), lit);
         input.hover.segment.reset();
-        QCOMPARE(BarGeometry::isPieceHighlighted(piece, pieceRow.toStdString(), input), pieceRow == u"France");
+        QCOMPARE(BarGeometry::isPieceHighlighted("Canon", pieceRow.toStdString(), input), pieceRow == u"France");
     }
 
     void aBarIsSpokenWithItsSegmentsLargestFirst()

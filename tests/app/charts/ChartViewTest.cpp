@@ -26,7 +26,7 @@ const std::string other(AxisTails::other);
 /// A chart as the panel shows it: painted on the light card.
 struct Card {
     QWidget window;
-    ChartView* view = new ChartView(&window);
+    ChartView* view = new ChartView({}, &window);
     std::vector<ChartHover> written;
 
     explicit Card(QSize size = QSize(900, 600))

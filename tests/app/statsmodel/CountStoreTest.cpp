@@ -66,7 +66,7 @@ private slots:
         QuickCounts quick;
         quick.counted = brands(5);
         quick.split = split;
-        afterQuick.apply(CountUpdate::quick(quick, std::nullopt, "brands", choices));
+        afterQuick.apply(CountUpdate::quick(quick, std::nullopt, "brands", choices, false));
         QCOMPARE(splitOf(afterQuick), quickKeeps);
 
         CountStore afterRecount = storeWithBrandsCounted();
@@ -87,8 +87,8 @@ private slots:
         loaded.overTimes = store.overTimeCounted();
         loaded.photoCount = 10;
         loaded.rangeCount = 7;
-        QCOMPARE(store.apply(CountUpdate::loaded(loaded, false)), StatisticsFields(StatisticsField::rangeCount));
-        QCOMPARE(store.apply(CountUpdate::loaded(loaded, false)), StatisticsFields());
+        QCOMPARE(store.apply(CountUpdate::loaded(loaded, false, false)), StatisticsFields(StatisticsField::rangeCount));
+        QCOMPARE(store.apply(CountUpdate::loaded(loaded, false, false)), StatisticsFields());
 
         const StatisticsFields again
             = store.apply(CountUpdate::overTime("brands", brands(4), store.overTimeCounted().at("brands")));

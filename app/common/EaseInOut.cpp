@@ -1,4 +1,4 @@
-#include "widgets/EaseInOut.h"
+#include "common/EaseInOut.h"
 
 #include <QPointF>
 
