@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
@@ -355,6 +356,49 @@ private slots:
         QCOMPARE(input.axisLabels, 14);
         QVERIFY(!input.lensPicked);
         QCOMPARE(input.ramp.size(), std::size_t(4));
+    }
+
+    void countsThatLandAsTheyWereRedrawNothing()
+    {
+        Panel panel;
+        panel.select("brands");
+        panel.style(ChartStyle::bar);
+        const ChartPainter* drawn = panel.painter();
+        panel.model->refresh();
+        panel.fixture.drain();
+        QCOMPARE(panel.painter(), drawn);
+        QVERIFY(!panel.panel->chart()->motion().running());
+
+        // One step of the band: the move leaves the counts as they were; its recount lands once, at once.
+        const Month last = *panel.model->histogram().end;
+        panel.model->setRange(DateRange{last.advanced(-30), last}, false);
+        QCOMPARE(panel.painter(), drawn);
+        panel.fixture.drain();
+        QVERIFY(panel.painter() != drawn);
+        QVERIFY(!panel.panel->chart()->motion().running());
+    }
+
+    void aReloadWithNewCountsMovesTheChart()
+    {
+        StatisticsFixture fixture;
+        fixture.addSynthetic(41, 1500);
+        auto model = fixture.model(std::nullopt);
+        fixture.loaded(*model);
+        ShownStatisticCache shown(*model, AccentColors{});
+        ChartPanel panel(*model, shown, [] {});
+        panel.resize(810, 600);
+        panel.show();
+        QVERIFY(!panel.chart()->motion().running());
+        const ChartPainter* drawn = panel.chart()->painter();
+        QSignalSpy moves(&panel.chart()->motion().animation(), &QAbstractAnimation::stateChanged);
+        fixture.addSynthetic(42, 1500);
+        model->refresh();
+        fixture.drain();
+        QVERIFY(panel.chart()->painter() != drawn);
+        QVERIFY(std::any_of(moves.begin(), moves.end(), [](const QList<QVariant>& change) {
+            return change.at(0).value<QAbstractAnimation::State>() == QAbstractAnimation::Running;
+        }));
+        QTRY_VERIFY(!panel.chart()->motion().running());
     }
 
     void everyChartKindOfTheSampleLibrary()
