@@ -1,9 +1,12 @@
 // The date band: its track for 1,500 months at 1,200 px, one drag move from the event to the
 // painted band, and a two-second drag over a store of 1,000,000 items with the longest stall of the
-// GUI thread meanwhile and the counts it settles on.
+// GUI thread meanwhile and the counts it settles on; the same drag with the chart panel beside the
+// band, as on the statistics screen (target: longest stall under 16 ms); and one frame of the chart's
+// count animation over the million items (target: painted under 4 ms).
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QVariantAnimation>
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
@@ -25,7 +28,10 @@
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
 #include "stats/SnapshotKeeper.h"
+#include "charts/ChartView.h"
+#include "statistics/ChartPanel.h"
 #include "stats/Statistics.h"
+#include "statsmodel/ShownStatistic.h"
 #include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
@@ -162,11 +168,35 @@ bool countsMatchDirectQuery(Bench& b)
                [](const GroupCount& a, const GroupCount& c) { return a.key == c.key && a.value == c.value; });
 }
 
+/// The chart panel beside the band, where the statistics screen has it: it draws the counts of
+/// every recount the drag brings.
+struct ChartBeside {
+    Bench& bench;
+    ShownStatisticCache shown;
+    ChartPanel* panel;
+
+    explicit ChartBeside(Bench& b)
+        : bench(b)
+        , shown(*b.model, AccentColors{})
+        , panel(new ChartPanel(
+              *b.model, shown, [] {}, &b.window))
+    {
+        b.window.resize(1280, 760);
+        panel->setGeometry(498, 140, 746, 600);
+        panel->show();
+        b.runUntil([this] { return panel->isVisible(); });
+    }
+    ~ChartBeside()
+    {
+        delete panel;
+        bench.window.resize(1280, 124);
+    }
+};
+
 // Two seconds of a drag at 60 moves a second, sweeping the end handle back and forth over ten
 // years; then the release, and the counts compared with a direct query of the settled range.
-void twoSecondDragOverAMillionItems(benchmark::State& state)
+void dragForTwoSeconds(benchmark::State& state, Bench& b)
 {
-    Bench& b = bench();
     for (auto _ : state) {
         const RangeTrack track = b.band->track();
         const double end = track.slotEnd(track.count() - 1);
@@ -202,9 +232,60 @@ void twoSecondDragOverAMillionItems(benchmark::State& state)
     }
 }
 
+void twoSecondDragOverAMillionItems(benchmark::State& state)
+{
+    dragForTwoSeconds(state, bench());
+}
+
+void twoSecondDragBesideTheChart(benchmark::State& state)
+{
+    Bench& b = bench();
+    const ChartBeside chart(b);
+    dragForTwoSeconds(state, b);
+}
+
+// One frame of the chart's move to new counts over the million items (brands as a donut, as bars
+// and over time): the marks worked out for the frame's moment and the chart painted with them.
+void oneCountAnimationFrame(benchmark::State& state)
+{
+    Bench& b = bench();
+    const ChartBeside chart(b);
+    const auto style = static_cast<ChartStyle>(state.range(0));
+    b.model->setChartStyle(style, b.model->selected());
+    b.idle();
+    const Month last = *b.model->histogram().end;
+    b.model->setRange(DateRange{last.advanced(-60), last}, true);
+    b.idle();
+    ChartView& view = *chart.panel->chart();
+    QVariantAnimation& animation = view.motion().animation();
+    b.runUntil([&] { return animation.state() == QAbstractAnimation::Stopped; });
+    // Back to every month: the reload lands moving; the move is held where the frame is taken.
+    b.model->setRange(std::nullopt, true);
+    b.runUntil([&] { return animation.state() == QAbstractAnimation::Running; });
+    animation.pause();
+    QImage frame(view.size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        animation.setCurrentTime(10 + step++ * 7 % 330);
+        frame.fill(Qt::transparent);
+        view.render(&frame);
+    }
+    state.counters["marks"] = static_cast<double>(view.motion().marks().size());
+    animation.setCurrentTime(animation.duration());
+    b.idle();
+    b.model->setChartStyle(ChartStyle::pie, b.model->selected());
+    b.idle();
+}
+
 BENCHMARK(trackFor1500MonthsAt1200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(oneDragMove)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 BENCHMARK(twoSecondDragOverAMillionItems)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(twoSecondDragBesideTheChart)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(oneCountAnimationFrame)
+    ->Arg(static_cast<int>(ChartStyle::pie))
+    ->Arg(static_cast<int>(ChartStyle::bar))
+    ->Arg(static_cast<int>(ChartStyle::overTime))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace corvel
