@@ -278,7 +278,7 @@ private slots:
         card.view->setPainter(chartKindFor(ChartStyle::bar)->painter(coloured(drawn.after, ChartStyle::bar)), true);
         QVERIFY(card.view->motion().leaving());
         card.at(175);
-        QVERIFY(saveScreen(card.window, QStringLiteral("charts"), QStringLiteral("motion-middle-kind")));
+        QVERIFY(saveScreen(card.window.grab().toImage(), QStringLiteral("charts"), QStringLiteral("motion-middle-kind")));
         card.at(350);
         QVERIFY(!card.view->motion().leaving());
     }

@@ -4,10 +4,14 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
+#include "charts/ChartView.h"
 
 namespace corvel::test {
 
@@ -26,10 +30,18 @@ bool showWindow(QWidget& window, QSize size)
 
 bool saveScreen(QWidget& widget, const QString& area, const QString& name)
 {
+    // A chart moving to new counts is pictured where it comes to rest; one a test holds still on
+    // its way is pictured there.
+    const QList<ChartView*> charts = widget.findChildren<ChartView*>();
+    const bool settled = QTest::qWaitFor([&charts] {
+        return std::none_of(charts.begin(), charts.end(), [](const ChartView* chart) {
+            return chart->motion().animation().state() == QAbstractAnimation::Running;
+        });
+    });
     // Lay out what changed since the last turn of the event loop, as the window does before it
     // paints, so that the picture shows every widget at its new size.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    return saveScreen(widget.grab().toImage(), area, name);
+    return settled && saveScreen(widget.grab().toImage(), area, name);
 }
 
 namespace {
