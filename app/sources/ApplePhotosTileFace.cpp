@@ -2,6 +2,7 @@
 
 #include "library/ApplePhotosCoordinator.h"
 #include "library/Library.h"
+#include "library/ScanActivity.h"
 #include "readers/photos/ApplePhotosHeaderPass.h"
 #include "sources/SourceStatusLine.h"
 #include "sources/SourceTileFace.h"
@@ -40,8 +41,7 @@ TileFace scanningFace(const ApplePhotosTileInput& input)
     const SourceState& source = input.source;
     const bool canOpen = source.record.has_value();
     TileFace face;
-    face.status = source.phase.progress() ? QStringLiteral("Reading dates and places…")
-                                          : QStringLiteral("Asking for access, then reading the library…");
+    face.status = applePhotosScanStatus(source.phase.progress());
     face.progress = scanProgress(source.phase);
     face.showsPhotos = true;
     if (canOpen) {

@@ -112,7 +112,7 @@ const std::vector<ApplePhotosCase>& applePhotosCases()
     const auto scanPhotos = std::optional(TileCommand::scanApplePhotos);
     static const std::vector<ApplePhotosCase> cases{
         {"scanning before any report", applePhotos(Phase::scanning(), false),
-            "Asking for access, then reading the library…", "Cancel", std::nullopt, false},
+            "Opening the Photos library…", "Cancel", std::nullopt, false},
         {"scanning with a record", applePhotos(Phase::scanning(ImportProgress{5, 10}), true),
             "Reading dates and places…", "Cancel Open", open, false},
         {"first scan failed", applePhotos(Phase::failed(QStringLiteral("Photos library not found")), false),
