@@ -1,7 +1,5 @@
 #include "library/ApplePhotosCoordinator.h"
 
-#include <QPointer>
-
 #include "common/Background.h"
 #include "common/StoredChoices.h"
 #include "common/ThreadPools.h"
@@ -172,7 +170,15 @@ void ApplePhotosCoordinator::adoptPackage(const std::filesystem::path& package, 
     m_choices.set(ChoiceKey::photosLibraryBookmark, bookmark);
     update(m_hasPhotosLibraryFile, true, LibraryChange::photosLibraryFile);
     usePackage(package);
-    applyAccess(m_photoLibrary->requestAccess());
+    setAccess(m_photoLibrary->requestAccess());
+    afterAccessChange();
+    // Choosing the package is what connects Apple Photos here, however it came: from the chooser,
+    // from another copy of Corvel or dropped on the window. A library never scanned is scanned now,
+    // published with the new access in one change, so the tile never reads "not connected" on the
+    // way; the database pass, refused beside that scan, follows it.
+    if (!m_source.record) {
+        scanApplePhotos();
+    }
     readPhotosDatabase(std::move(completion));
 }
 
@@ -184,12 +190,9 @@ void ApplePhotosCoordinator::scanApplePhotos()
     if (m_source.phase.isScanning() || !m_library.canStartWork(id)) {
         return;
     }
+    // Without a package there is nothing to read: the chooser asks for one, and its pick scans.
     if (m_photoLibrary->access() == PhotoLibrary::Access::notDetermined) {
-        m_library.choosePhotosLibrary([self = QPointer<ApplePhotosCoordinator>(this)] {
-            if (self && self->m_photoLibrary->access() != PhotoLibrary::Access::notDetermined) {
-                self->scanApplePhotos();
-            }
-        });
+        m_library.choosePhotosLibrary({});
         return;
     }
     const SourceState started = m_source;

@@ -68,13 +68,14 @@ public:
     // Access and scan (ApplePhotosCoordinator.cpp) ----------------------------------------------
 
     /// Starts the Apple Photos scan unless one runs. Without a chosen Photos library it opens the
-    /// chooser first, which is how this platform asks for access, and scans after a pick.
+    /// chooser instead, which is how this platform asks for access; the pick then scans.
     void scanApplePhotos();
     /// Re-reads the access without asking and applies it when it changed.
     void refreshPhotosAccess();
     /// Apple Photos was scanned before and cannot be read now.
     bool applePhotosLacksAccess() const;
-    /// Adopts a validated Photos library package as the library to read and the database pass's file.
+    /// Adopts a validated Photos library package as the library to read and the database pass's file,
+    /// and scans it when Apple Photos was never scanned, else reads its database.
     void adoptPackage(const std::filesystem::path& package, std::function<void()> completion);
     /// Starts the header pass at start-up or after new access when photos wait for it.
     void resumeHeaderPassIfDue();

@@ -47,8 +47,9 @@ void Library::choosePhotosLibrary(std::function<void()> completion)
         }
         return;
     }
-    // Until a readable package is chosen, any pick is the one that connects Apple Photos.
-    const bool connected = m_applePhotosCoordinator && canRead(m_applePhotosCoordinator->photosAccess());
+    // Until Apple Photos was scanned from a readable package, any pick is the one that connects it.
+    const bool connected
+        = m_applePhotos.record && m_applePhotosCoordinator && canRead(m_applePhotosCoordinator->photosAccess());
     auto shared = std::make_shared<std::function<void()>>(std::move(completion));
     shown->choosePhotosLibrary(
         connected ? LibraryChoosers::PhotosPick::iCloudDetails : LibraryChoosers::PhotosPick::first,

@@ -23,8 +23,7 @@ ScanActivity scanningRow(const ActivityInput& input, const SourceState& source)
     switch (source.kind) {
     case SourceKind::applePhotos:
         row.name = QStringLiteral("Apple Photos");
-        row.status = progress ? QStringLiteral("Reading dates and places…")
-                              : QStringLiteral("Asking for access, then reading the library…");
+        row.status = applePhotosScanStatus(progress);
         break;
     case SourceKind::sample:
         row.name = QStringLiteral("Sample");
@@ -67,6 +66,11 @@ QString scanStatusText(const std::optional<ImportProgress>& progress, SourceKind
         text += QStringLiteral(" of ") + countText(*progress->expectedTotal);
     }
     return text + QStringLiteral(" items");
+}
+
+QString applePhotosScanStatus(const std::optional<ImportProgress>& progress)
+{
+    return progress ? QStringLiteral("Reading dates and places…") : QStringLiteral("Opening the Photos library…");
 }
 
 std::vector<ScanActivity> activitiesFor(const ActivityInput& input, std::optional<std::int64_t> selection)

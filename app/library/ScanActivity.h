@@ -43,6 +43,10 @@ struct ScanActivity {
 /// items it has read (of how many, when known), in the locale's number format.
 QString scanStatusText(const std::optional<ImportProgress>& progress, SourceKind kind);
 
+/// The status line of a scanning Apple Photos, on its tile and its row alike: the chosen package is
+/// opened (nothing asks for access), then its photos are read.
+QString applePhotosScanStatus(const std::optional<ImportProgress>& progress);
+
 /// What the activity rows are made from.
 struct ActivityInput {
     /// Every source in display order.

@@ -2,6 +2,7 @@
 
 #include "library/ApplePhotosCoordinator.h"
 #include "library/Library.h"
+#include "library/ScanActivity.h"
 #include "readers/photos/ApplePhotosHeaderPass.h"
 #include "sources/SourceStatusLine.h"
 #include "sources/SourceTileFace.h"
@@ -40,8 +41,7 @@ TileFace scanningFace(const ApplePhotosTileInput& input)
     const SourceState& source = input.source;
     const bool canOpen = source.record.has_value();
     TileFace face;
-    face.status = source.phase.progress() ? QStringLiteral("Reading dates and places…")
-                                          : QStringLiteral("Asking for access, then reading the library…");
+    face.status = applePhotosScanStatus(source.phase.progress());
     face.progress = scanProgress(source.phase);
     face.showsPhotos = true;
     if (canOpen) {
@@ -55,18 +55,20 @@ TileFace notConnectedFace(const ApplePhotosTileInput& input)
 {
     TileFace face;
     if (input.access == Access::denied) {
+        // Choosing it again scans it; trying again reads it where it is, once it can be read.
         face.status
-            = QStringLiteral("Not connected · the Photos library can't be read. Choose it again, then try again.");
+            = QStringLiteral("Not connected · the Photos library can't be read. Choose it again, or try again.");
         face.primary = TileCommand::choosePhotosLibrary;
         face.buttons = {{chooseLibraryButton(),
             button(QStringLiteral("Try again"), TileButton::Style::outline, TileCommand::scanApplePhotos)}};
         return face;
     }
-    // Nothing asks here: choosing the package gives access, and the scan follows the pick.
+    // Nothing asks here: choosing the package gives access, and the pick scans it. The chooser opens
+    // even when a readable package is already chosen (its first scan was cancelled, say), as the
+    // words promise.
     face.status = QStringLiteral("Not connected · pick your Photos library");
-    face.primary = TileCommand::scanApplePhotos;
-    face.buttons
-        = {{button(QStringLiteral("Choose library"), TileButton::Style::accent, TileCommand::scanApplePhotos)}};
+    face.primary = TileCommand::choosePhotosLibrary;
+    face.buttons = {{chooseLibraryButton()}};
     return face;
 }
 

@@ -97,11 +97,11 @@ private slots:
         QSignalSpy access(&library.photos(), &ApplePhotosCoordinator::photosAccessChanged);
         StandardErrorCapture log;
 
+        // Choosing the package connects Apple Photos, and the first scan starts with it.
         library->pickPhotosLibrary(package->package());
         QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::full);
         QCOMPARE(access.count(), 1);
         QVERIFY(library.photos().hasPhotosLibraryFile());
-        library.photos().scanApplePhotos();
         QVERIFY(library->applePhotos().phase.isScanning());
         QVERIFY(library->firstScans().contains(applePhotos));
         QVERIFY(completedFirst(library));
@@ -162,7 +162,6 @@ private slots:
         auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 1, 0);
         auto library = harness.make();
         library->pickPhotosLibrary(package->package());
-        library.photos().scanApplePhotos();
         QVERIFY(completedFirst(library));
         QSignalSpy access(&library.photos(), &ApplePhotosCoordinator::photosAccessChanged);
         const std::filesystem::path away = harness.root() / "away.photoslibrary";
@@ -188,7 +187,6 @@ private slots:
         auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 2, 2);
         auto library = harness.make();
         library->pickPhotosLibrary(package->package());
-        library.photos().scanApplePhotos();
         QVERIFY(completedFirst(library));
 
         library->rescan(applePhotos);
@@ -337,10 +335,9 @@ private slots:
         auto gate = std::make_shared<Gate>();
         auto library = harness.make(gatedImporters(gate, std::make_shared<Gate>()));
         const OpenOnExit opener{*gate};
-        library->pickPhotosLibrary(package->package());
         gate->close();
         StandardErrorCapture log;
-        library.photos().scanApplePhotos();
+        library->pickPhotosLibrary(package->package());
         QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
         QCOMPARE(library.photos().headerPass().status, HeaderPass::Status::running);
         const auto generation = library->scanGeneration();
@@ -379,9 +376,8 @@ private slots:
         auto gate = std::make_shared<Gate>();
         auto library = harness.make(gatedImporters(gate, std::make_shared<Gate>()));
         const OpenOnExit opener{*gate};
-        library->pickPhotosLibrary(package->package());
         gate->close();
-        library.photos().scanApplePhotos();
+        library->pickPhotosLibrary(package->package());
         QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
         StandardErrorCapture log;
 
@@ -412,10 +408,9 @@ private slots:
         auto gate = std::make_shared<Gate>();
         auto library = harness.make(gatedImporters(std::make_shared<Gate>(), gate));
         const OpenOnExit opener{*gate};
-        library->pickPhotosLibrary(package->package());
         gate->close();
         StandardErrorCapture log;
-        library.photos().scanApplePhotos();
+        library->pickPhotosLibrary(package->package());
         QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
         QVERIFY(library.photos().readingICloudDetails());
 
@@ -438,10 +433,9 @@ private slots:
         auto gate = std::make_shared<Gate>();
         auto library = harness.make(gatedImporters(std::make_shared<Gate>(), gate));
         const OpenOnExit opener{*gate};
-        library->pickPhotosLibrary(package->package());
         gate->close();
         StandardErrorCapture log;
-        library.photos().scanApplePhotos();
+        library->pickPhotosLibrary(package->package());
         QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
         const auto generation = library->scanGeneration();
 
@@ -479,10 +473,9 @@ private slots:
         auto library = harness.make(gatedImporters(headers, database));
         const OpenOnExit openHeaders{*headers};
         const OpenOnExit openDatabase{*database};
-        library->pickPhotosLibrary(package->package());
         Gate& held = headerPass ? *headers : *database;
         held.close();
-        library.photos().scanApplePhotos();
+        library->pickPhotosLibrary(package->package());
         QVERIFY(QTest::qWaitFor([&] { return held.holds(); }, patience));
         StandardErrorCapture log;
 
@@ -523,8 +516,6 @@ private slots:
         auto library = harness.make();
         library->pickPhotosLibrary(package);
         QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::full);
-
-        library.photos().scanApplePhotos();
         QVERIFY(allStopped(library));
         QCOMPARE(library->applePhotos().phase, Phase::failed(QStringLiteral("Scan failed")));
         QCOMPARE(library->notices().size(), 1U);
@@ -549,7 +540,6 @@ private slots:
         auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 2, 1);
         auto library = harness.make();
         library->pickPhotosLibrary(package->package());
-        library.photos().scanApplePhotos();
         QVERIFY(completedFirst(library));
         if (moved) {
             std::filesystem::rename(package->package(), harness.root() / "elsewhere.photoslibrary");
@@ -597,7 +587,6 @@ private slots:
         const auto before = package->contents();
         auto library = harness.make(importers);
         library->pickPhotosLibrary(package->package());
-        library.photos().scanApplePhotos();
         QVERIFY(completedFirst(library));
 
         QCOMPARE(library.photos().photosDatabaseMessage(), std::optional(message));

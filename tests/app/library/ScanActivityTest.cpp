@@ -54,6 +54,16 @@ private slots:
         QCOMPARE(scanStatusText(progress, SourceKind(kind)), status);
     }
 
+    // Nothing asks for access here: the chosen package is opened, then read.
+    void aScanningApplePhotosSaysWhatItDoes()
+    {
+        ActivityInput input;
+        input.sources = {scanning(SourceState::fresh(SourceKind::applePhotos), std::nullopt)};
+        QCOMPARE(activitiesFor(input, std::nullopt).at(0).status, QStringLiteral("Opening the Photos library…"));
+        input.sources = {scanning(SourceState::fresh(SourceKind::applePhotos), ImportProgress{3, 10})};
+        QCOMPARE(activitiesFor(input, std::nullopt).at(0).status, QStringLiteral("Reading dates and places…"));
+    }
+
     void rowsFollowTheSelection()
     {
         ActivityInput input;

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
 
 namespace corvel {
@@ -50,10 +51,28 @@ class InstanceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void aSecondCopyHandsItsFolderToTheFirstAndQuits()
+    void aSecondCopyHandsItsItemToTheFirstAndQuits_data()
     {
+        QTest::addColumn<bool>("photosLibrary");
+        QTest::addColumn<QByteArray>("scanned");
+        QTest::newRow("folder") << false << QByteArray("Corvel: scan ended: Trip: idle, 2 photos");
+        // Handing the package over is choosing it: the running copy scans it with no chooser.
+        QTest::newRow("Photos library") << true << QByteArray("Corvel: scan ended: Apple Photos: idle, 3 photos");
+    }
+
+    void aSecondCopyHandsItsItemToTheFirstAndQuits()
+    {
+        QFETCH(bool, photosLibrary);
+        QFETCH(QByteArray, scanned);
         LibraryHarness harness;
-        const auto folder = harness.jpegFolder("Trip", 2);
+        std::unique_ptr<PhotosPackageFixture> package;
+        std::filesystem::path item;
+        if (photosLibrary) {
+            package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 2, 1);
+            item = package->package();
+        } else {
+            item = harness.jpegFolder("Trip", 2);
+        }
         const QProcessEnvironment environment = privateFolders(harness.root());
         const auto socket = harness.root() / "XDG_RUNTIME_DIR" / "Corvel" / "instance";
 
@@ -62,7 +81,7 @@ private slots:
 
         QProcess second;
         second.setProcessEnvironment(environment);
-        second.start(QStringLiteral(CORVEL_EXECUTABLE), {QString::fromStdString(folder.string())});
+        second.start(QStringLiteral(CORVEL_EXECUTABLE), {QString::fromStdString(item.string())});
         QVERIFY(second.waitForFinished(LibraryHarness::patience));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
@@ -74,9 +93,10 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 firstErrors += first.readAllStandardError();
-                return firstErrors.contains("Corvel: scan ended: Trip: idle, 2 photos");
+                return firstErrors.contains(scanned) || first.state() == QProcess::NotRunning;
             },
             LibraryHarness::patience));
+        QVERIFY2(firstErrors.contains(scanned), firstErrors.constData());
         first.kill();
         first.waitForFinished();
     }

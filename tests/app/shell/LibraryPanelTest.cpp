@@ -88,11 +88,21 @@ private slots:
         QCOMPARE(choosers.message(),
             QStringLiteral("Pick your Photos library package. Corvel reads it and never changes it."));
 
+        // A readable package whose first scan was cancelled still has to connect Apple Photos.
+        library->pickPhotosLibrary(package->package());
+        library->cancelScan(SourceState::applePhotosId);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        QVERIFY(!library->applePhotos().record);
+        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::full);
+        library->choosePhotosLibrary();
+        QCOMPARE(choosers.message(),
+            QStringLiteral("Pick your Photos library package. Corvel reads it and never changes it."));
+
         library->pickPhotosLibrary(package->package());
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return library.photos().photosAccess() == PhotoLibrary::Access::full
-                       && !library.photos().readingICloudDetails();
+                return library->completedFirstScan().has_value() && !library.photos().readingICloudDetails()
+                       && library.photos().headerPass().status != HeaderPass::Status::running;
             },
             LibraryHarness::patience));
         library->choosePhotosLibrary();

@@ -20,9 +20,12 @@
 #include "settings/VersionLine.h"
 #include "shell/AboutDialog.h"
 #include "shell/ContentView.h"
+#include "shell/LibraryPanel.h"
 #include "shell/MainWindow.h"
 #include "sources/SourcesView.h"
+#include "sources/Tile.h"
 #include "support/AppTest.h"
+#include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
 
 namespace corvel {
@@ -241,6 +244,48 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !library->notices().empty(); }, LibraryHarness::patience));
         QCOMPARE(library->notices()[0].title, QStringLiteral("Not a library or folder"));
         QCOMPARE(library->notices()[0].message, QStringLiteral("Drop a Lightroom library or a folder of photos."));
+    }
+
+    // Choosing the package is what connects Apple Photos here, so a dropped one is scanned at once,
+    // with no chooser, as a package picked on the tile is.
+    void aDroppedPhotosLibraryConnectsTheTileAndIsScanned()
+    {
+        LibraryHarness harness;
+        auto package = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 2, 1);
+        auto library = harness.make();
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        auto* tile = window.findChild<Tile*>(QStringLiteral("tile.applePhotos"));
+        QVERIFY(tile != nullptr);
+        QCOMPARE(tile->content().status, QStringLiteral("Not connected · pick your Photos library"));
+        // Every text the tile shows from the drop on; the tile itself is told of each change first.
+        QStringList shown;
+        const auto note = [&] {
+            if (shown.isEmpty() || shown.back() != tile->content().status) {
+                shown << tile->content().status;
+            }
+        };
+        connect(library.get(), &Library::sourcesChanged, this, note);
+        connect(&library.photos(), &ApplePhotosCoordinator::photosAccessChanged, this, note);
+        connect(&library.photos(), &ApplePhotosCoordinator::hasPhotosLibraryFileChanged, this, note);
+
+        drop(window.content(), {fileUrl(package->package())});
+        QVERIFY(QTest::qWaitFor([&] { return !shown.isEmpty(); }, LibraryHarness::patience));
+        QCOMPARE(shown.front(), QStringLiteral("Opening the Photos library…"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return library->completedFirstScan() == std::optional(CompletedScan{SourceState::applePhotosId, 1});
+            },
+            LibraryHarness::patience));
+        QVERIFY2(!shown.join(QLatin1Char('|')).contains(QStringLiteral("Not connected")),
+            qPrintable(shown.join(QLatin1Char('|'))));
+        QCOMPARE(tile->content().status, QStringLiteral("3 photos · 3 with camera details"));
+        QCOMPARE(harness.store()->items(library->applePhotos().record->id).size(), 3U);
+        // No chooser was asked for, in the window or on its own.
+        QVERIFY(window.findChild<LibraryPanel*>() == nullptr);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            QVERIFY(qobject_cast<LibraryPanel*>(widget) == nullptr);
+        }
     }
 
     void theSavedViewsAreTheStoredOnesAndGoWithAReset()

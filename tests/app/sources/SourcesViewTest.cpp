@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(tile->content().status, QStringLiteral("Not connected · pick your Photos library"));
 
         library->pickPhotosLibrary(package->package());
-        library.photos().scanApplePhotos();
+        QCOMPARE(tile->content().status, QStringLiteral("Opening the Photos library…"));
         QVERIFY(tile->content().progress.has_value());
         QVERIFY(QTest::qWaitFor(
             [&] {

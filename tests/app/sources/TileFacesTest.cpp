@@ -110,18 +110,21 @@ const std::vector<ApplePhotosCase>& applePhotosCases()
     using Status = HeaderPass::Status;
     const auto open = std::optional(TileCommand::openStatistics);
     const auto scanPhotos = std::optional(TileCommand::scanApplePhotos);
+    const auto choose = std::optional(TileCommand::choosePhotosLibrary);
     static const std::vector<ApplePhotosCase> cases{
-        {"scanning before any report", applePhotos(Phase::scanning(), false),
-            "Asking for access, then reading the library…", "Cancel", std::nullopt, false},
+        {"scanning before any report", applePhotos(Phase::scanning(), false), "Opening the Photos library…", "Cancel",
+            std::nullopt, false},
         {"scanning with a record", applePhotos(Phase::scanning(ImportProgress{5, 10}), true),
             "Reading dates and places…", "Cancel Open", open, false},
         {"first scan failed", applePhotos(Phase::failed(QStringLiteral("Photos library not found")), false),
             "Photos library not found", "Scan again", scanPhotos, false},
         {"not connected", applePhotos(Phase::idle(), false, Access::notDetermined),
-            "Not connected · pick your Photos library", "Choose library", scanPhotos, false},
+            "Not connected · pick your Photos library", "Choose library", choose, false},
+        {"not connected, first scan cancelled", applePhotos(Phase::idle(), false, Access::full),
+            "Not connected · pick your Photos library", "Choose library", choose, false},
         {"not connected, denied", applePhotos(Phase::idle(), false, Access::denied),
-            "Not connected · the Photos library can't be read. Choose it again, then try again.",
-            "Choose library Try again", std::optional(TileCommand::choosePhotosLibrary), false},
+            "Not connected · the Photos library can't be read. Choose it again, or try again.",
+            "Choose library Try again", choose, false},
         {"lacks access, unreadable", lacking(Access::denied),
             "4,321 photos · the Photos library can't be read, choose it again", "Choose library | Open→", open, true},
         {"lacks access, not found", lacking(Access::notDetermined),
@@ -319,10 +322,16 @@ private slots:
         QCOMPARE(add.command, TileCommand::choosePhotosLibrary);
         QVERIFY(add.tooltip.endsWith(QStringLiteral("Nothing is downloaded.")));
 
-        // A library that cannot be read, or is no longer found, is chosen again: nothing asks for a
-        // permission here.
+        // A library that cannot be read, is no longer found, or was never scanned is chosen
+        // (again): nothing asks for a permission here, and "Choose library" always opens the chooser.
         for (const PhotoLibrary::Access access : {PhotoLibrary::Access::denied, PhotoLibrary::Access::notDetermined}) {
             const TileFace face = applePhotosTileFace(lacking(access));
+            QCOMPARE(face.buttons.at(0).at(0).command, TileCommand::choosePhotosLibrary);
+        }
+        for (const PhotoLibrary::Access access :
+            {PhotoLibrary::Access::notDetermined, PhotoLibrary::Access::full, PhotoLibrary::Access::denied}) {
+            const TileFace face = applePhotosTileFace(applePhotos(Phase::idle(), false, access));
+            QCOMPARE(face.buttons.at(0).at(0).title, QStringLiteral("Choose library"));
             QCOMPARE(face.buttons.at(0).at(0).command, TileCommand::choosePhotosLibrary);
         }
     }
