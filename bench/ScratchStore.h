@@ -40,6 +40,12 @@ public:
     MediaStore& operator*() { return *m_store; }
     MediaStore* operator->() { return m_store.get(); }
 
+    /// The store file, for a benchmark that opens it itself.
+    std::string path() const { return (m_folder / "library.sqlite").string(); }
+
+    /// Closes the store's connections; the file stays until the value goes.
+    void close() { m_store.reset(); }
+
 private:
     std::filesystem::path m_folder;
     std::unique_ptr<MediaStore> m_store;

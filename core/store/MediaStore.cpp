@@ -25,6 +25,12 @@ DatabaseConfiguration storeConfiguration(bool readOnly = false)
     return configuration;
 }
 
+// The rows the back-fill fills: no month stored, yet one derivable from the capture date.
+std::string missingMonthCondition()
+{
+    return "capture_month IS NULL AND (" + MediaStore::captureMonthExpression("capture_date") + ") IS NOT NULL";
+}
+
 void migrateVersion2(DatabaseConnection& db)
 {
     db.execute("ALTER TABLE media_item ADD COLUMN capture_month TEXT;\nUPDATE media_item SET capture_month = "
@@ -48,11 +54,19 @@ void migrateVersion4(DatabaseConnection& db)
     db.execute("ALTER TABLE source ADD COLUMN rules_version INTEGER NOT NULL DEFAULT 0");
 }
 
-// Every row gets its month once, here: the import gives new rows theirs, so no later open has to
-// pass over the whole item table to look for missing ones.
+// Fills the months that stores of earlier versions left missing.
 void migrateVersion5(DatabaseConnection& db)
 {
     MediaStore::backfillCaptureMonth(db);
+}
+
+// Every open looks for items whose month is missing but derivable. This index holds exactly those
+// (normally none), so that the look costs nothing on a large store. Its condition is the
+// back-fill's own, term for term: SQLite uses a partial index only for a query whose WHERE
+// contains the index's terms.
+void migrateVersion6(DatabaseConnection& db)
+{
+    db.execute("CREATE INDEX media_item_missing_month ON media_item(capture_date) WHERE " + missingMonthCondition());
 }
 
 DatabaseMigrator makeMigrator()
@@ -63,6 +77,7 @@ DatabaseMigrator makeMigrator()
     migrator.registerMigration("v3", migrateVersion3);
     migrator.registerMigration("v4", migrateVersion4);
     migrator.registerMigration("v5", migrateVersion5);
+    migrator.registerMigration("v6", migrateVersion6);
     return migrator;
 }
 
@@ -140,6 +155,7 @@ void removeCreatedFiles(const std::string& path)
 MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer) : m_writer(std::move(writer))
 {
     migrator().migrate(*m_writer);
+    m_writer->write([](DatabaseConnection& db) { backfillCaptureMonth(db); });
 }
 
 MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer, ReadOnlyTag) : m_writer(std::move(writer))
@@ -205,9 +221,8 @@ std::string MediaStore::captureMonthExpression(std::string_view column)
 
 void MediaStore::backfillCaptureMonth(DatabaseConnection& db)
 {
-    const std::string expression = captureMonthExpression("capture_date");
-    db.execute("UPDATE media_item SET capture_month = " + expression + "\nWHERE capture_month IS NULL AND ("
-               + expression + ") IS NOT NULL");
+    db.run("UPDATE media_item SET capture_month = " + captureMonthExpression("capture_date") + "\nWHERE "
+           + missingMonthCondition());
 }
 
 } // namespace corvel

@@ -39,7 +39,7 @@ public:
     /// One serialised read-only connection on the file; no migration and no back-fill.
     static std::unique_ptr<MediaStore> openReadOnly(const std::string& path);
 
-    /// Keeps the writer and migrates. Throws the database error.
+    /// Keeps the writer, migrates and back-fills missing capture months. Throws the database error.
     explicit MediaStore(std::unique_ptr<DatabaseWriter> writer);
 
     MediaStore(const MediaStore&) = delete;
@@ -54,14 +54,15 @@ public:
     /// The number of migrations recorded as applied.
     int appliedMigrationCount() const;
 
-    /// The migrator holding "v1" to "v5"; "v5" fills every missing capture month once.
+    /// The migrator holding "v1" to "v6".
     static const DatabaseMigrator& migrator();
 
     /// The SQL month expression over `column` (text such as 2024-05, or NULL).
     static std::string captureMonthExpression(std::string_view column);
 
     /// Fills `capture_month` where it is missing and derivable; runs inside the caller's write. The
-    /// store runs it once, as a migration; rows imported since carry their month.
+    /// store runs it at every open, so a row another writer left without its month gets it then;
+    /// rows the import writes carry their month already.
     static void backfillCaptureMonth(DatabaseConnection& db);
 
     // Import ------------------------------------------------------------------------------------

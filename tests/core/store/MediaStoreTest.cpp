@@ -1,5 +1,6 @@
 #include "store/MediaStore.h"
 #include "platform/DatabaseConnection.h"
+#include "platform/DatabaseMigrator.h"
 #include "platform/DatabaseQueue.h"
 #include "store/ReaderRules.h"
 #include "store/StoreError.h"
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -46,16 +49,44 @@ void writeVersion1Store(const std::filesystem::path& path)
                " (1, 'c', 'video', NULL);");
 }
 
+const std::vector<std::string> allMigrations{"v1", "v2", "v3", "v4", "v5", "v6"};
+
+std::optional<std::string> monthOf(DatabaseConnection& db, const std::string& sourceItemId)
+{
+    return db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = ?", sourceItemId);
+}
+
+// Writes items as another program would: straight into the file, with no month.
+void writeItemsWithoutMonth(const std::filesystem::path& path, const std::string& values)
+{
+    DatabaseConnection db(path.string(), SQLite::OPEN_READWRITE);
+    db.execute("INSERT INTO media_item (source_id, source_item_id, media_kind, capture_date) VALUES " + values);
+}
+
+// How SQLite would run the month back-fill on this store.
+std::string backfillPlan(DatabaseConnection& db)
+{
+    const std::string month = MediaStore::captureMonthExpression("capture_date");
+    SQLite::Statement& plan = db.cachedStatement("EXPLAIN QUERY PLAN UPDATE media_item SET capture_month = " + month
+                                                 + "\nWHERE capture_month IS NULL AND (" + month + ") IS NOT NULL");
+    std::string text;
+    while (plan.executeStep()) {
+        text += plan.getColumn(3).getString() + "\n";
+    }
+    plan.reset();
+    return text;
+}
+
 TEST(MediaStore, CreatesSchemaAndIndexes)
 {
     TemporaryFolder folder;
     auto store = MediaStore::open((folder / "library.sqlite").string());
-    EXPECT_EQ(store->appliedMigrationCount(), 5);
+    EXPECT_EQ(store->appliedMigrationCount(), 6);
     store->writer().read([](DatabaseConnection& db) {
         EXPECT_EQ(namesOf(db, "table"), (std::set<std::string>{"source", "media_item", "album", "item_album",
                                             "item_keyword", "item_person", "item_attribute", "corvel_migration"}));
-        EXPECT_EQ(
-            namesOf(db, "index"), (std::set<std::string>{"item_album_album", "media_item_month", "media_item_digest"}));
+        EXPECT_EQ(namesOf(db, "index"), (std::set<std::string>{"item_album_album", "media_item_month",
+                                            "media_item_digest", "media_item_missing_month"}));
         const auto columns = db.columnNames("media_item");
         ASSERT_EQ(columns.size(), 33U);
         EXPECT_EQ(columns.front(), "id");
@@ -73,49 +104,69 @@ TEST(MediaStore, MigratesVersion1WithBackfill)
     writeVersion1Store(path);
 
     auto store = MediaStore::open(path.string());
-    EXPECT_EQ(store->appliedMigrationCount(), 5);
+    EXPECT_EQ(store->appliedMigrationCount(), 6);
     store->writer().read([](DatabaseConnection& db) {
-        EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'a'"), "2024-05");
-        EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'b'"), std::nullopt);
-        EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'c'"), std::nullopt);
+        EXPECT_EQ(monthOf(db, "a"), "2024-05");
+        EXPECT_EQ(monthOf(db, "b"), std::nullopt);
+        EXPECT_EQ(monthOf(db, "c"), std::nullopt);
         EXPECT_TRUE(namesOf(db, "index").count("media_item_month"));
         EXPECT_FALSE(ReaderRules::isCurrent(db, 1)) << "items of an earlier version are read again";
     });
-    store.reset();
-
-    // Months are filled once: a second open runs no migration and no pass over the items, so a row
-    // another writer left without its month keeps it missing.
-    {
-        DatabaseConnection db(path.string(), SQLite::OPEN_READWRITE);
-        db.execute("INSERT INTO media_item (source_id, source_item_id, media_kind, capture_date)"
-                   " VALUES (1, 'd', 'photo', '2023-02-03')");
-    }
-    store = MediaStore::open(path.string());
-    EXPECT_EQ(store->appliedMigrationCount(), 5);
-    store->writer().read([](DatabaseConnection& db) {
-        EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'd'"), std::nullopt);
-    });
 }
 
-TEST(MediaStore, FillsMissingMonthsOnceWhenUpgradingAVersion4Store)
+// Rows another writer leaves without their month get it at the next open, also when no migration
+// is left to run; rows whose date yields no month stay without one.
+TEST(MediaStore, EveryOpenFillsMonthsAnotherWriterLeftMissing)
 {
     TemporaryFolder folder;
     const auto path = folder / "library.sqlite";
+    writeVersion1Store(path);
     MediaStore::open(path.string()).reset();
-    // A store as the previous version left it: "v5" not yet applied, one month never filled.
-    {
-        DatabaseConnection db(path.string(), SQLite::OPEN_READWRITE);
-        db.execute("DELETE FROM corvel_migration WHERE identifier = 'v5';"
-                   "INSERT INTO source (id, kind, name, location) VALUES (1, 'folder', 'Trips', '/p/Trips');"
-                   "INSERT INTO media_item (source_id, source_item_id, media_kind, capture_date) VALUES"
-                   " (1, 'a', 'photo', '2023-02-03'), (1, 'b', 'photo', 'no date');");
-    }
+    writeItemsWithoutMonth(path, "(1, 'd', 'photo', '2023-02-03'), (1, 'e', 'photo', 'no date')");
+
     auto store = MediaStore::open(path.string());
-    EXPECT_EQ(store->appliedMigrationCount(), 5);
     store->writer().read([](DatabaseConnection& db) {
-        EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'a'"), "2023-02");
-        EXPECT_EQ(db.fetchText("SELECT capture_month FROM media_item WHERE source_item_id = 'b'"), std::nullopt);
+        EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(db), allMigrations);
+        EXPECT_EQ(monthOf(db, "d"), "2023-02");
+        EXPECT_EQ(monthOf(db, "e"), std::nullopt);
     });
+}
+
+struct EarlierVersionCase {
+    const char* name;
+    const char* undo; // turns a current store back into what that version left
+};
+
+// Stores the earlier versions left, each with an item whose month was never filled: the open
+// brings them to the current schema and fills the month, and the back-fill of every later open
+// looks only at the rows the partial index holds.
+TEST(MediaStore, UpgradesStoresOfEarlierVersions)
+{
+    const EarlierVersionCase cases[] = {
+        {"version 4",
+            "DROP INDEX media_item_missing_month; DELETE FROM corvel_migration WHERE identifier IN ('v5', 'v6');"},
+        {"version 5", "DROP INDEX media_item_missing_month; DELETE FROM corvel_migration WHERE identifier = 'v6';"},
+    };
+    for (const EarlierVersionCase& c : cases) {
+        TemporaryFolder folder;
+        const auto path = folder / "library.sqlite";
+        MediaStore::open(path.string()).reset();
+        {
+            DatabaseConnection db(path.string(), SQLite::OPEN_READWRITE);
+            db.execute(c.undo);
+            db.execute("INSERT INTO source (id, kind, name, location) VALUES (1, 'folder', 'Trips', '/p/Trips')");
+        }
+        writeItemsWithoutMonth(path, "(1, 'a', 'photo', '2023-02-03'), (1, 'b', 'photo', 'no date')");
+
+        auto store = MediaStore::open(path.string());
+        store->writer().read([&](DatabaseConnection& db) {
+            EXPECT_EQ(DatabaseMigrator::appliedIdentifiers(db), allMigrations) << c.name;
+            EXPECT_EQ(monthOf(db, "a"), "2023-02") << c.name;
+            EXPECT_EQ(monthOf(db, "b"), std::nullopt) << c.name;
+            const std::string plan = backfillPlan(db);
+            EXPECT_NE(plan.find("USING INDEX media_item_missing_month"), std::string::npos) << c.name << ": " << plan;
+        });
+    }
 }
 
 TEST(MediaStore, DeletingASourceCascades)
