@@ -36,9 +36,9 @@ inline constexpr std::string_view auxNamespace = "http://ns.adobe.com/exif/1.0/a
 /// Far beyond the packets of cameras and editors, which hold tens of kilobytes.
 inline constexpr std::size_t largestPacket = std::size_t{4} << 20;
 
-/// Far deeper than packets nest: the properties lie four elements below the root, and the
-/// structures that editors write inside them a handful more. The parser keeps every open element,
-/// so a deeper packet is given up as soon as it goes deeper.
+/// Far deeper than packets nest: a property is the fourth element down, counting the root, and the
+/// structures that editors write inside one go a handful further. The parser keeps every open
+/// element, so a packet is given up as soon as it goes deeper.
 inline constexpr int deepestElement = 256;
 
 /// In bytes, far beyond a lens name or a serial number, which hold a few dozen characters. A longer
