@@ -5,8 +5,8 @@
 // modification time, a first scan, a rescan with nothing changed and a rescan with one file in a
 // hundred changed, each in files per second and as a ratio to its floor. exiftool reading the same
 // tags over the small tree, a folder of 100,000 empty image files (counted as unreadable), folders of
-// photos whose XMP packets declare many namespaces never met before and the sample library's import
-// close the run.
+// photos whose XMP packets declare many namespaces never met before, a folder of TIFFs whose XMP
+// packets nest a million elements deep and the sample library's import close the run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "JpegTree.h"
+#include "PeakMemory.h"
 #include "readers/FolderSource.h"
 #include "readers/SampleSource.h"
 #include "store/MediaStore.h"
@@ -386,6 +387,45 @@ void folderOfUnknownNamespaces(benchmark::State& state)
     reportFiles(state, photos);
 }
 BENCHMARK(folderOfUnknownNamespaces)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Sixteen TIFFs of 4 MB, each holding an XMP packet in the auxiliary namespace that opens 1.3
+// million elements inside its description and closes none: the scan's time, and the most memory
+// one scan adds (measured in a child process).
+void folderOfDeepXmpPackets(benchmark::State& state)
+{
+    constexpr int photos = 16;
+    constexpr int depth = 1'300'000;
+    test::TemporaryFolder folder;
+    std::string elements;
+    for (int level = 0; level < depth; ++level) {
+        elements += "<a>";
+    }
+    const std::string packet = test::xmpPacket(test::auxAttributes("Lens", "1"), elements);
+    for (int index = 0; index < photos; ++index) {
+        const std::filesystem::path path = folder / ("IMG_" + std::to_string(index) + ".tif");
+        test::writeImage(path, Exiv2::ImageType::tiff, bench::exifOf(index));
+        test::writeXmpPacket(path, packet);
+    }
+    warm(folder.path());
+    const auto scan = [&] {
+        std::int64_t read = 0;
+        FolderSource source(folder.path(), {});
+        source.scan([&](const MediaItem&) { ++read; });
+        return read;
+    };
+    // Measured first: the timed scans leave the memory they freed to this process, where the
+    // child would find it already resident.
+    const std::int64_t memory = bench::peakAddedMemory([&] { benchmark::DoNotOptimize(scan()); });
+    std::int64_t read = 0;
+    for (auto _ : state) {
+        read = scan();
+    }
+    state.counters["photos_read"] = static_cast<double>(read);
+    state.counters["added_memory_MB"] = static_cast<double>(memory) / (1 << 20);
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(folder / "IMG_0.tif")) / (1 << 20);
+    reportFiles(state, photos);
+}
+BENCHMARK(folderOfDeepXmpPackets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void sampleLibraryImport(benchmark::State& state)
 {

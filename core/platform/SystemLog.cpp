@@ -19,6 +19,62 @@ void sendToSystemLog(std::string_view category, std::string_view escapedMessage)
     ::syslog(LOG_NOTICE, "%s", line.c_str());
 }
 
+// The character at the start of a text: a well-formed UTF-8 sequence, or else its first byte alone,
+// taken as the Latin-1 character that a terminal set to 8 bits would show for it.
+struct Scalar {
+    char32_t value;
+    std::size_t length;
+};
+
+// The length of the UTF-8 sequence that a byte begins, the bits of the scalar it carries and the
+// smallest scalar of that length (a shorter one would be overlong); a length of 0 for a byte that
+// begins none.
+struct Lead {
+    std::size_t length;
+    char32_t bits;
+    char32_t smallest;
+};
+
+Lead leadOf(unsigned char byte)
+{
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        return {2, byte & 0x1FU, 0x80};
+    }
+    if (byte >= 0xE0 && byte <= 0xEF) {
+        return {3, byte & 0x0FU, 0x800};
+    }
+    if (byte >= 0xF0 && byte <= 0xF4) {
+        return {4, byte & 0x07U, 0x10000};
+    }
+    return {0, 0, 0};
+}
+
+Scalar firstScalar(std::string_view text)
+{
+    const auto byteAt = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+    const Scalar alone{byteAt(0), 1};
+    const Lead lead = leadOf(byteAt(0));
+    if (lead.length == 0 || text.size() < lead.length) {
+        return alone;
+    }
+    char32_t value = lead.bits;
+    for (std::size_t index = 1; index < lead.length; ++index) {
+        if ((byteAt(index) & 0xC0U) != 0x80U) {
+            return alone;
+        }
+        value = (value << 6U) | (byteAt(index) & 0x3FU);
+    }
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    return value < lead.smallest || value > 0x10FFFF || surrogate ? alone : Scalar{value, lead.length};
+}
+
+// What a terminal or a log viewer may act on instead of showing: the C0 and C1 controls, DEL, and
+// the line and paragraph separators, which some viewers break lines at.
+bool isControl(char32_t value)
+{
+    return value < 0x20 || (value >= 0x7F && value <= 0x9F) || value == 0x2028 || value == 0x2029;
+}
+
 void writeToStandardError(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stderr);
@@ -59,16 +115,23 @@ std::string escaped(std::string_view text)
     static constexpr char digits[] = "0123456789abcdef";
     std::string result;
     result.reserve(text.size());
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte == '\n') {
+    while (!text.empty()) {
+        const Scalar scalar = firstScalar(text);
+        const std::string_view bytes = text.substr(0, scalar.length);
+        text.remove_prefix(scalar.length);
+        if (bytes == "\n") {
             result += "\\n";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            result += "\\x";
-            result += digits[byte >> 4U];
-            result += digits[byte & 0x0FU];
+        } else if (bytes == "\\") {
+            result += "\\\\";
+        } else if (isControl(scalar.value)) {
+            for (const char character : bytes) {
+                const auto byte = static_cast<unsigned char>(character);
+                result += "\\x";
+                result += digits[byte >> 4U];
+                result += digits[byte & 0x0FU];
+            }
         } else {
-            result += character;
+            result += bytes;
         }
     }
     return result;

@@ -56,7 +56,7 @@ public:
     explicit Reading(XML_Parser parser) : m_parser(parser) { }
 
     const XmpAux& values() const { return m_values; }
-    bool declaredDocumentType() const { return m_documentType; }
+    std::optional<XmpPacketError> refusal() const { return m_refusal; }
     bool rootEnded() const { return m_rootEnded; }
 
     static void XMLCALL start(void* self, const XML_Char* name, const XML_Char** attributes)
@@ -70,16 +70,21 @@ public:
     }
     static void XMLCALL documentType(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int)
     {
-        auto* reading = static_cast<Reading*>(self);
-        reading->m_documentType = true;
-        XML_StopParser(reading->m_parser, XML_FALSE);
+        static_cast<Reading*>(self)->refuse(XmpPacketError::documentType);
     }
 
 private:
+    void refuse(XmpPacketError error)
+    {
+        m_refusal = error;
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
     void onStart(Name name, const XML_Char** attributes)
     {
-        ++m_depth;
-        if (m_property != nullptr) {
+        if (++m_depth > deepestElement) {
+            refuse(XmpPacketError::tooDeep);
+        } else if (m_property != nullptr) {
             m_simple = false;
         } else if (m_rdfDepth == 0) {
             m_rdfDepth = isRdf(name, "RDF") ? m_depth : 0;
@@ -98,7 +103,7 @@ private:
     void onEnd()
     {
         if (m_property != nullptr && m_depth == m_rdfDepth + 2) {
-            if (m_simple) {
+            if (m_simple && m_text.size() <= longestValue) {
                 m_values.*m_property = std::move(m_text);
             }
             m_property = nullptr;
@@ -116,16 +121,19 @@ private:
 
     void onText(std::string_view text)
     {
-        if (m_property != nullptr && m_depth == m_rdfDepth + 2) {
-            m_text += text;
+        // One byte past the longest value is enough to know that the value is left out.
+        if (m_property != nullptr && m_depth == m_rdfDepth + 2 && m_text.size() <= longestValue) {
+            m_text += text.substr(0, longestValue + 1 - m_text.size());
         }
     }
 
     void readAttributes(const XML_Char** attributes)
     {
         for (; attributes[0] != nullptr; attributes += 2) {
-            if (const Property property = auxProperty(split(attributes[0]))) {
-                m_values.*property = attributes[1];
+            const Property property = auxProperty(split(attributes[0]));
+            const std::string_view value(attributes[1]);
+            if (property != nullptr && value.size() <= longestValue) {
+                m_values.*property = value;
             }
         }
     }
@@ -149,7 +157,7 @@ private:
     Property m_property = nullptr;
     bool m_simple = false;
     std::string m_text;
-    bool m_documentType = false;
+    std::optional<XmpPacketError> m_refusal;
     bool m_rootEnded = false;
 };
 
@@ -171,8 +179,8 @@ std::variant<XmpAux, XmpPacketError> read(std::string_view packet)
     // Entities are declared only in a document type; refusing one keeps every expansion away.
     XML_SetStartDoctypeDeclHandler(parser.get(), Reading::documentType);
     const XML_Status status = XML_Parse(parser.get(), packet.data(), static_cast<int>(packet.size()), XML_TRUE);
-    if (reading.declaredDocumentType()) {
-        return XmpPacketError::documentType;
+    if (const std::optional<XmpPacketError> refusal = reading.refusal()) {
+        return *refusal;
     }
     if (status != XML_STATUS_OK && !(reading.rootEnded() && XML_GetErrorCode(parser.get()) == XML_ERROR_ABORTED)) {
         return XmpPacketError::notWellFormed;

@@ -20,6 +20,7 @@ struct XmpAux {
 enum class XmpPacketError {
     tooLarge, ///< longer than `XmpAuxReader::largestPacket`, left unread
     documentType, ///< declares a document type, which no XMP packet has: its entities are never expanded
+    tooDeep, ///< nests elements deeper than `XmpAuxReader::deepestElement`, left unread from there on
     notWellFormed, ///< not well-formed XML
 };
 
@@ -34,6 +35,16 @@ inline constexpr std::string_view auxNamespace = "http://ns.adobe.com/exif/1.0/a
 
 /// Far beyond the packets of cameras and editors, which hold tens of kilobytes.
 inline constexpr std::size_t largestPacket = std::size_t{4} << 20;
+
+/// Far deeper than packets nest: a property is the fourth element down, counting the root, and the
+/// structures that editors write inside one go a handful further. The parser keeps every open
+/// element, so a packet is given up as soon as it goes deeper.
+inline constexpr int deepestElement = 256;
+
+/// In bytes, far beyond a lens name or a serial number, which hold a few dozen characters. A longer
+/// value is left out, as an absent one: no lens is named so, and a cut would make a name that no
+/// file wrote.
+inline constexpr std::size_t longestValue = 256;
 
 std::variant<XmpAux, XmpPacketError> read(std::string_view packet);
 

@@ -43,11 +43,26 @@ std::string secondDescription(std::string packet)
     return packet.insert(packet.find("</rdf:RDF>"), "<rdf:Description" + auxDeclaration + " aux:SerialNumber='77'/>");
 }
 
+// `depth` elements, each inside the one before.
+std::string nested(int depth)
+{
+    std::string opened;
+    std::string closed;
+    for (int level = 0; level < depth; ++level) {
+        opened += "<a>";
+        closed += "</a>";
+    }
+    return opened + closed;
+}
+
 TEST(XmpAuxReaderTest, readsTheSimplePropertiesOfTheAuxiliaryNamespaceUnderAnyPrefix)
 {
     const XmpAux both{"XF35mmF1.4 R", "77"};
     const XmpAux none;
     const std::string whole = test::xmpPacket(test::auxAttributes("XF35mmF1.4 R", "77"));
+    // The longest value, and as the packet writes it.
+    const std::string longest = std::string(XmpAuxReader::longestValue - 1, 'L') + "&";
+    const std::string longestWritten = longest.substr(0, longest.size() - 1) + "&amp;";
     const struct {
         const char* name;
         std::string packet;
@@ -91,6 +106,19 @@ TEST(XmpAuxReaderTest, readsTheSimplePropertiesOfTheAuxiliaryNamespaceUnderAnyPr
             XmpPacketError::documentType},
         {"too large", test::xmpPacket(test::auxAttributes("x", "1"), std::string(XmpAuxReader::largestPacket, ' ')),
             XmpPacketError::tooLarge},
+        // The description is the third element from the root.
+        {"nested as deep as allowed",
+            test::xmpPacket(test::auxAttributes("XF35mmF1.4 R", "77"), nested(XmpAuxReader::deepestElement - 3)), both},
+        {"nested deeper", test::xmpPacket(test::auxAttributes("x", "1"), nested(XmpAuxReader::deepestElement - 2)),
+            XmpPacketError::tooDeep},
+        {"the longest lens", test::xmpPacket(test::auxAttributes(longestWritten, "77")), XmpAux{longest, "77"}},
+        {"a longer lens", test::xmpPacket(test::auxAttributes(longestWritten + "x", "77")), XmpAux{{}, "77"}},
+        {"a longer serial number", test::xmpPacket(test::auxAttributes("x", longestWritten + "7")), XmpAux{"x", {}}},
+        // The entity splits the text that the parser hands over in pieces.
+        {"the longest lens as text", test::xmpPacket(auxDeclaration, "<aux:Lens>" + longestWritten + "</aux:Lens>"),
+            XmpAux{longest, {}}},
+        {"a longer lens as text", test::xmpPacket(auxDeclaration, "<aux:Lens>" + longestWritten + "x</aux:Lens>"),
+            none},
     };
     for (const auto& [name, packet, expected] : table) {
         EXPECT_EQ(XmpAuxReader::read(packet), expected) << name;
