@@ -161,6 +161,7 @@ private:
     void saveStep(Program& program, const char* name)
     {
         QVERIFY(QTest::qWaitFor([&] { return program.window.findChild<CrossFade*>() == nullptr; }));
+        QVERIFY(chartsAtRest(program.window));
         QVERIFY(saveScreen(asSeen(program.window), QStringLiteral("walk"), stepName(++m_step, name)));
     }
 

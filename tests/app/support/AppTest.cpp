@@ -28,16 +28,20 @@ bool showWindow(QWidget& window, QSize size)
     return QTest::qWaitForWindowExposed(&window);
 }
 
-bool saveScreen(QWidget& widget, const QString& area, const QString& name)
+bool chartsAtRest(const QWidget& widget)
 {
-    // A chart moving to new counts is pictured where it comes to rest; one a test holds still on
-    // its way is pictured there.
+    // A chart a test holds still on its way stays where it is held.
     const QList<ChartView*> charts = widget.findChildren<ChartView*>();
-    const bool settled = QTest::qWaitFor([&charts] {
+    return QTest::qWaitFor([&charts] {
         return std::none_of(charts.begin(), charts.end(), [](const ChartView* chart) {
             return chart->motion().animation().state() == QAbstractAnimation::Running;
         });
     });
+}
+
+bool saveScreen(QWidget& widget, const QString& area, const QString& name)
+{
+    const bool settled = chartsAtRest(widget);
     // Lay out what changed since the last turn of the event loop, as the window does before it
     // paints, so that the picture shows every widget at its new size.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -23,6 +23,10 @@ protected slots:
 /// Gives `window` the size, shows it and waits until it is on screen; false when it never was.
 [[nodiscard]] bool showWindow(QWidget& window, QSize size);
 
+/// Waits until the charts in `widget` that move to new counts have come to rest; false when they
+/// never did.
+[[nodiscard]] bool chartsAtRest(const QWidget& widget);
+
 /// Writes what `widget` draws to screens/<area>/<name>.png in the build folder, for review, once its
 /// charts have come to rest; false when they never did or the file could not be written.
 [[nodiscard]] bool saveScreen(QWidget& widget, const QString& area, const QString& name);
