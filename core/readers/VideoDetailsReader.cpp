@@ -223,8 +223,12 @@ std::optional<std::string> localDateText(std::string_view text)
     if (localtime_r(&instant, &local) == nullptr) {
         return std::nullopt;
     }
-    return dateTimeText(
-        local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    // The shift into the machine's zone can carry a moment at either end of the calendar past it.
+    const int year = local.tm_year + 1900;
+    if (!ValueRanges::isDateTime(year, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec)) {
+        return std::nullopt;
+    }
+    return dateTimeText(year, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 std::optional<std::string> clockDateText(std::string_view text)

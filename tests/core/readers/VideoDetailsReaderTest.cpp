@@ -8,6 +8,7 @@
 
 #include "readers/BmffLayout.h"
 #include "support/CameraFileFixture.h"
+#include "support/MovieFixture.h"
 #include "support/TemporaryFolder.h"
 #include "support/TimeZone.h"
 #include "support/VideoFixture.h"
@@ -160,6 +161,38 @@ TEST(VideoDetailsReaderTest, stopsReadingWhenTheTimeLimitHasPassed)
     EXPECT_FALSE(details.duration.has_value());
 }
 
+// A creation time near either end of the calendar can leave it once shifted into the machine's
+// zone; that date is dropped, as any date outside the calendar is, and the video is still read.
+TEST(VideoDetailsReaderTest, aCreationTimeThatTheZoneShiftsOutOfTheCalendarIsDropped)
+{
+    TemporaryFolder folder;
+    // 9999-12-31T23:00:00Z, in the movie header.
+    const std::uint64_t lastHour = 253'402'297'200 + test::movieEpochOffset;
+    test::writeFile(folder / "late.mp4", test::movieBytes({.creationTime = lastHour}));
+    test::writeVideo(folder / "early.mov", 25, {{"creation_time", "0001-01-01T00:30:00Z"}});
+    struct Case {
+        const char* zone;
+        const char* file;
+        std::optional<std::string> date;
+    };
+    const Case cases[] = {
+        {"Asia/Tokyo", "late.mp4", std::nullopt},
+        {"UTC", "late.mp4", "9999-12-31T23:00:00"},
+        {"America/New_York", "early.mov", std::nullopt},
+        {"UTC", "early.mov", "0001-01-01T00:30:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " in " + c.zone);
+        TimeZone machine(c.zone);
+
+        const VideoDetails details = VideoDetailsReader::load(folder / c.file);
+
+        EXPECT_TRUE(details.readable);
+        EXPECT_TRUE(details.duration.has_value());
+        EXPECT_EQ(details.creationDate, c.date);
+    }
+}
+
 TEST(VideoDetailsReaderTest, localDateText)
 {
     TimeZone tokyo("Asia/Tokyo");
@@ -167,6 +200,8 @@ TEST(VideoDetailsReaderTest, localDateText)
         {"2024-05-01T05:03:09Z", "2024-05-01T14:03:09"},
         {"2024-05-01T05:03:09.123456Z", "2024-05-01T14:03:09"},
         {"2024-05-01T14:03:09+09:00", "2024-05-01T14:03:09"},
+        {"9999-12-31T14:59:59Z", "9999-12-31T23:59:59"},
+        {"9999-12-31T15:00:00Z", std::nullopt},
         {"2024-05-01T07:03:09+0200", "2024-05-01T14:03:09"},
         {"2024-04-30T21:03:09-08", "2024-05-01T14:03:09"},
         {"2024-12-31T20:00:00Z", "2025-01-01T05:00:00"},
