@@ -14,10 +14,10 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "readers/BmffLayout.h"
 #include "readers/DescriptorAvio.h"
 #include "readers/DescriptorIo.h"
 #include "readers/ImageTypes.h"
+#include "readers/MovieBoxes.h"
 #include "readers/ValueRanges.h"
 #include "store/DateTimeText.h"
 
@@ -172,14 +172,12 @@ int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
     return AVERROR(EPERM);
 }
 
-// libavformat reads every box of an MP4 or QuickTime file, however many there are: a file of
-// millions of empty boxes would hold it until the time limit. The walk that HEIC and CR3 images get
-// first, which stops at a few thousand boxes or a few levels of nesting, tells such a file in
-// milliseconds from its box headers alone.
+// A file of millions of empty boxes would hold libavformat until the time limit; the walk over
+// its box headers tells it in milliseconds.
 bool boxesOverLimits(const ConfinedFile& file)
 {
     DescriptorIo io(file.descriptor(), file.size(), "video");
-    return io.open() == 0 && BmffLayout::ofMovie(io).overLimits;
+    return io.open() == 0 && !MovieBoxes::withinLimits(io);
 }
 
 VideoDetails unread(VideoReadError error)

@@ -15,7 +15,7 @@ namespace corvel {
 enum class VideoReadError {
     notOpen, ///< the file could not be opened
     unreadableContainer, ///< none of the usual containers could be read from it within the time limit
-    boxesOverLimits, ///< more boxes, or boxes nested deeper, than any camera writes: refused unread
+    boxesOverLimits, ///< more boxes, or boxes nested deeper, than a real movie holds: refused unread
 };
 
 /// What the container of one video tells: its duration and its creation date (Apple's local
@@ -35,7 +35,7 @@ struct VideoRead {
 };
 
 /// Reads a video's duration and creation date through libavformat, synchronously. A file whose
-/// boxes go past the limits of `BmffLayout` is refused before libavformat sees it. A video is never
+/// boxes go past the limits of `MovieBoxes` is refused before libavformat sees it. A video is never
 /// unreadable: whatever cannot be read within the time limit stays absent. Only regular local files
 /// are opened, through the file protocol and the usual video containers.
 namespace VideoDetailsReader {
