@@ -86,9 +86,7 @@ BENCHMARK_CAPTURE(readFragmentedMovie, of100000, 100000, 1)->Unit(benchmark::kMi
 // with the media bytes that allow 25 empty boxes more in its track fragment.
 void readForgedFragments(benchmark::State& state)
 {
-    const std::string one = corvel::test::movie::fragment(1, 0, 1);
-    const std::string movie = corvel::test::movieBytes({.samples = 1, .fragments = 1});
-    std::string forged = movie.substr(0, movie.size() - one.size());
+    std::string forged = corvel::test::movie::fragmentedStart(0);
     const std::string extra = corvel::test::emptyBoxes(25);
     for (int fragment = 0; fragment < 100000; ++fragment) {
         const std::string tracks = corvel::test::withBoxesInside(

@@ -196,10 +196,8 @@ TEST(VideoDetailsReaderTest, readsTheDurationAndDateOfMoviesOfThousandsOfFragmen
 TEST(VideoDetailsReaderTest, aFragmentAllowsAsManyBoxesAsItsBytesCanHold)
 {
     TemporaryFolder folder;
-    const std::string ftypAndMovie = test::movieBytes({.samples = 1, .fragments = 1});
-    const std::string head = ftypAndMovie.substr(0, ftypAndMovie.size() - test::movie::fragment(1, 0, 1).size());
-    const auto recording = [&](std::size_t mediaBytes) {
-        std::string file = head;
+    const auto recording = [](std::size_t mediaBytes) {
+        std::string file = test::movie::fragmentedStart(0);
         for (int fragment = 0; fragment < 2000; ++fragment) {
             const std::string tracks = test::withBoxesInside(
                 test::movie::fragment(fragment + 1, fragment, 1), {"moof", "traf"}, test::emptyBoxes(8));

@@ -107,6 +107,21 @@ inline std::string fragment(int sequence, int firstSample, int samples)
     return moof + box("mdat", std::string(count * sampleSize, '\x5a'));
 }
 
+inline std::string fileType()
+{
+    return box("ftyp", "isom" + bigEndian(512, 4) + "isomiso6mp41");
+}
+
+// The start of a fragmented movie: the file type box and a movie box that lists no samples and
+// extends into fragments.
+inline std::string fragmentedStart(std::uint64_t creationTime)
+{
+    const std::string extends = box("mvex", flaggedBox("trex", 0, 0,
+                                                bigEndian(1, 4) + bigEndian(1, 4) + bigEndian(sampleDuration, 4)
+                                                    + bigEndian(sampleSize, 4) + bigEndian(0, 4)));
+    return fileType() + box("moov", header(creationTime, 0) + track(0, 0, 0) + extends);
+}
+
 } // namespace movie
 
 /// A minimal MP4 movie of one video track, written box by box: the file type box, the media data,
@@ -114,18 +129,15 @@ inline std::string fragment(int sequence, int firstSample, int samples)
 /// and extends into fragments, and the fragments, each a movie fragment box and its media data.
 inline std::string movieBytes(const MovieShape& shape)
 {
-    const std::string ftyp = box("ftyp", "isom" + bigEndian(512, 4) + "isomiso6mp41");
     if (shape.fragments == 0) {
+        const std::string ftyp = movie::fileType();
         const std::string mdat = box("mdat", std::string(std::size_t{movie::sampleSize} * shape.samples, '\x5a'));
         const std::uint64_t duration = std::uint64_t{movie::sampleDuration} * shape.samples;
         return ftyp + mdat
                + box("moov", movie::header(shape.creationTime, duration)
                                  + movie::track(shape.samples, ftyp.size() + 8, duration));
     }
-    const std::string extends = box("mvex", flaggedBox("trex", 0, 0,
-                                                bigEndian(1, 4) + bigEndian(1, 4) + bigEndian(movie::sampleDuration, 4)
-                                                    + bigEndian(movie::sampleSize, 4) + bigEndian(0, 4)));
-    std::string file = ftyp + box("moov", movie::header(shape.creationTime, 0) + movie::track(0, 0, 0) + extends);
+    std::string file = movie::fragmentedStart(shape.creationTime);
     int first = 0;
     for (int fragment = 0; fragment < shape.fragments; ++fragment) {
         const int next = static_cast<int>(static_cast<long long>(shape.samples) * (fragment + 1) / shape.fragments);
