@@ -1,5 +1,6 @@
 #include "readers/BmffBox.h"
 
+#include <algorithm>
 #include <limits>
 
 // exiv2 0.27 spells its owning pointers as std::auto_ptr.
@@ -10,6 +11,9 @@
 namespace corvel {
 
 namespace {
+
+// Box headers of a movie fragment and its media data, or of a few hundred small boxes.
+constexpr std::size_t readAhead = 4096;
 
 std::uint64_t bigEndian(const std::uint8_t* bytes, std::size_t length)
 {
@@ -27,8 +31,28 @@ BmffReader::BmffReader(Exiv2::BasicIo& io) : m_io(io), m_size(static_cast<std::u
 
 bool BmffReader::read(std::uint64_t offset, std::span<std::uint8_t> out) const
 {
-    if (offset > m_size || out.size() > m_size - offset
-        || offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) {
+    if (offset > m_size || out.size() > m_size - offset) {
+        return false;
+    }
+    if (out.size() > readAhead) {
+        return readThrough(offset, out);
+    }
+    if (offset < m_aheadOffset || offset + out.size() > m_aheadOffset + m_ahead.size()) {
+        m_ahead.resize(static_cast<std::size_t>(std::min<std::uint64_t>(readAhead, m_size - offset)));
+        m_aheadOffset = offset;
+        if (!readThrough(offset, m_ahead)) {
+            // The file may have shrunk since its size was taken.
+            m_ahead.clear();
+            return readThrough(offset, out);
+        }
+    }
+    std::copy_n(m_ahead.begin() + static_cast<std::ptrdiff_t>(offset - m_aheadOffset), out.size(), out.begin());
+    return true;
+}
+
+bool BmffReader::readThrough(std::uint64_t offset, std::span<std::uint8_t> out) const
+{
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) {
         return false;
     }
     return m_io.seek(static_cast<long>(offset), Exiv2::BasicIo::beg) == 0

@@ -27,7 +27,8 @@ struct BmffBox {
 };
 
 /// Reads boxes and big-endian fields at given offsets of an open exiv2 source. Every read is
-/// checked against the file's size; nothing throws.
+/// checked against the file's size; nothing throws. Small reads are served from a few kilobytes
+/// read ahead, as a walk reads box headers one after another, most of them close together.
 class BmffReader {
 public:
     explicit BmffReader(Exiv2::BasicIo& io);
@@ -46,8 +47,12 @@ public:
     bool read(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
 private:
+    bool readThrough(std::uint64_t offset, std::span<std::uint8_t> out) const;
+
     Exiv2::BasicIo& m_io;
     std::uint64_t m_size;
+    mutable std::vector<std::uint8_t> m_ahead;
+    mutable std::uint64_t m_aheadOffset = 0;
 };
 
 /// Big-endian fields read one after another from bytes held in memory.

@@ -403,10 +403,4 @@ std::optional<BmffLayout> BmffLayout::of(Exiv2::BasicIo& io)
     return Walk(reader).run(formatOfBrand(reader.text(first->content, 4)));
 }
 
-BmffLayout BmffLayout::ofMovie(Exiv2::BasicIo& io)
-{
-    BmffReader reader(io);
-    return Walk(reader).run(std::nullopt);
-}
-
 } // namespace corvel

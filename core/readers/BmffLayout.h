@@ -17,8 +17,7 @@ namespace corvel {
 /// image and where its Exif blocks lie. The walk streams: it reads each box's header once, keeps
 /// only the few boxes named here, and visits at most `BmffLayout::largestBoxCount` boxes no deeper
 /// than `BmffLayout::deepestLevel`, in every container that exiv2's own box parser enters too. A
-/// file beyond those limits is a forgery or damage that no reader should walk; movies are walked
-/// for that alone before libavformat reads them.
+/// file beyond those limits is a forgery or damage that no reader should walk.
 struct BmffLayout {
     static constexpr int largestBoxCount = 10000;
     static constexpr int deepestLevel = 16;
@@ -56,10 +55,6 @@ struct BmffLayout {
     /// Walks the file behind `io` (opened by the caller); absent when it does not begin with a file
     /// type box. Never throws.
     static std::optional<BmffLayout> of(Exiv2::BasicIo& io);
-    /// Walks the file behind `io` (opened by the caller) from its first byte whatever box comes
-    /// first, as a QuickTime movie may begin with any, for whether its boxes stay within the limits;
-    /// a file of another kind seldom reads as more than a box or two. Never throws.
-    static BmffLayout ofMovie(Exiv2::BasicIo& io);
 };
 
 } // namespace corvel

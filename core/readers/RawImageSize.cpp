@@ -37,6 +37,15 @@ std::optional<PixelSize> sizeOf(const Exiv2::ExifData& exif, const std::string& 
     return PixelSize{*width, *height};
 }
 
+// The full product of two 64-bit words; GCC and Clang provide the type as an extension.
+__extension__ using Wide = unsigned __int128;
+
+// A forged directory may claim sides whose product no 64-bit integer holds.
+Wide area(const PixelSize& size)
+{
+    return static_cast<Wide>(size.width) * static_cast<Wide>(size.height);
+}
+
 // An IFD without NewSubfileType holds a full-resolution image, as TIFF defines the tag's default.
 std::optional<PixelSize> largestFullImage(const Exiv2::ExifData& exif)
 {
@@ -47,7 +56,7 @@ std::optional<PixelSize> largestFullImage(const Exiv2::ExifData& exif)
             continue;
         }
         const auto size = sizeOf(exif, prefix + "ImageWidth", prefix + "ImageLength");
-        if (size && (!largest || size->width * size->height > largest->width * largest->height)) {
+        if (size && (!largest || area(*size) > area(*largest))) {
             largest = size;
         }
     }

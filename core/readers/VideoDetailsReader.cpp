@@ -14,10 +14,10 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "readers/BmffLayout.h"
 #include "readers/DescriptorAvio.h"
 #include "readers/DescriptorIo.h"
 #include "readers/ImageTypes.h"
+#include "readers/MovieBoxes.h"
 #include "readers/ValueRanges.h"
 #include "store/DateTimeText.h"
 
@@ -172,14 +172,12 @@ int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
     return AVERROR(EPERM);
 }
 
-// libavformat reads every box of an MP4 or QuickTime file, however many there are: a file of
-// millions of empty boxes would hold it until the time limit. The walk that HEIC and CR3 images get
-// first, which stops at a few thousand boxes or a few levels of nesting, tells such a file in
-// milliseconds from its box headers alone.
+// A file of millions of empty boxes would hold libavformat until the time limit; the walk over
+// its box headers tells it in milliseconds.
 bool boxesOverLimits(const ConfinedFile& file)
 {
     DescriptorIo io(file.descriptor(), file.size(), "video");
-    return io.open() == 0 && BmffLayout::ofMovie(io).overLimits;
+    return io.open() == 0 && !MovieBoxes::withinLimits(io);
 }
 
 VideoDetails unread(VideoReadError error)
@@ -223,8 +221,12 @@ std::optional<std::string> localDateText(std::string_view text)
     if (localtime_r(&instant, &local) == nullptr) {
         return std::nullopt;
     }
-    return dateTimeText(
-        local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    // The shift into the machine's zone can carry a moment at either end of the calendar past it.
+    const int year = local.tm_year + 1900;
+    if (!ValueRanges::isDateTime(year, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec)) {
+        return std::nullopt;
+    }
+    return dateTimeText(year, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 std::optional<std::string> clockDateText(std::string_view text)

@@ -15,7 +15,7 @@ namespace corvel {
 enum class VideoReadError {
     notOpen, ///< the file could not be opened
     unreadableContainer, ///< none of the usual containers could be read from it within the time limit
-    boxesOverLimits, ///< more boxes, or boxes nested deeper, than any camera writes: refused unread
+    boxesOverLimits, ///< more boxes, or boxes nested deeper, than a real movie holds: refused unread
 };
 
 /// What the container of one video tells: its duration and its creation date (Apple's local
@@ -35,7 +35,7 @@ struct VideoRead {
 };
 
 /// Reads a video's duration and creation date through libavformat, synchronously. A file whose
-/// boxes go past the limits of `BmffLayout` is refused before libavformat sees it. A video is never
+/// boxes go past the limits of `MovieBoxes` is refused before libavformat sees it. A video is never
 /// unreadable: whatever cannot be read within the time limit stays absent. Only regular local files
 /// are opened, through the file protocol and the usual video containers.
 namespace VideoDetailsReader {
@@ -61,8 +61,9 @@ VideoRead readVideo(int folder, const std::filesystem::path& relative, std::stri
 
 /// An ISO 8601 date and time ("2024-05-01T12:03:09.000000Z", "2024-05-01T14:03:09+0200") written
 /// in the machine's time zone as "2024-05-01T14:03:09"; a text without a zone is taken as local
-/// time already. Absent when the text is not such a date. For a moment in UTC, such as the
-/// container's creation time.
+/// time already. Absent when the text is not such a date, or when the machine's time of it falls
+/// outside the calendar of `ValueRanges::isDateTime`. For a moment in UTC, such as the container's
+/// creation time.
 std::optional<std::string> localDateText(std::string_view text);
 
 /// The wall-clock time an ISO 8601 date and time names, its zone dropped: "2019-01-20T13:55:05-0800"

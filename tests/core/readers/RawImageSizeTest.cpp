@@ -53,6 +53,30 @@ TEST(RawImageSizeTest, aTiffBasedRawGivesTheSizeOfItsLargestFullImage)
     }
 }
 
+// Sides of 2^32 - 1 pixels, the most a TIFF directory can claim, multiply past any signed 64-bit
+// integer: the larger image is still told apart, and the item keeps no such size.
+TEST(RawImageSizeTest, imagesClaimingTheLargestSidesATiffHoldsAreComparedWithoutOverflow)
+{
+    constexpr std::uint32_t most = 4294967295;
+    const std::vector<Tag> subImage{{"Exif.SubImage1.NewSubfileType", "0"},
+        {"Exif.SubImage1.ImageWidth", std::to_string(most), Exiv2::unsignedLong},
+        {"Exif.SubImage1.ImageLength", std::to_string(most), Exiv2::unsignedLong}};
+    // IFD0's width and height, beside the SubIFD's largest.
+    const std::pair<std::uint32_t, std::uint32_t> firstImages[] = {{most, most}, {most, most - 1}, {6000, 4000}};
+    TemporaryFolder folder;
+    for (const auto& [width, height] : firstImages) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        test::writeTiffWithSubImages(folder / "forged.dng", std::nullopt, width, height, subImage);
+        const auto image = Exiv2::ImageFactory::open((folder / "forged.dng").string());
+        image->readMetadata();
+
+        EXPECT_EQ(RawImageSize::of(*image), (PixelSize{most, most}));
+        const auto item = FileHeaderReader::readFile(folder / "forged.dng", "forged.dng");
+        ASSERT_TRUE(item.has_value());
+        EXPECT_FALSE(item->width.has_value());
+    }
+}
+
 TEST(RawImageSizeTest, aRafGivesItsCroppedRawSizeNotItsPreviewSize)
 {
     TemporaryFolder folder;

@@ -6,8 +6,9 @@
 
 #include <sys/stat.h>
 
-#include "readers/BmffLayout.h"
+#include "readers/MovieBoxes.h"
 #include "support/CameraFileFixture.h"
+#include "support/MovieFixture.h"
 #include "support/TemporaryFolder.h"
 #include "support/TimeZone.h"
 #include "support/VideoFixture.h"
@@ -108,29 +109,46 @@ TEST(VideoDetailsReaderTest, unreadableFilesStillGiveAnItemWithoutDetails)
     EXPECT_TRUE(VideoDetailsReader::load(folder / "good.mov").readable);
 }
 
-// Such files would keep libavformat walking their boxes until the time limit; their box headers
-// alone tell them, and they are refused before it sees them. A movie of the usual few boxes is
-// read as ever.
+// Such files would keep libavformat walking their boxes until the time limit, wherever the boxes
+// stand; their box headers alone tell them, and they are refused before it sees them. A movie of
+// the usual few boxes is read as ever.
 TEST(VideoDetailsReaderTest, aFileOfMoreBoxesThanAnyCameraWritesIsRefusedUnread)
 {
     TemporaryFolder folder;
     test::writeVideo(folder / "good.mp4", 25, {{"creation_time", "2024-05-01T18:03:09.000000Z"}});
     const std::string good = test::readFile(folder / "good.mp4");
-    std::string flood;
-    for (int box = 0; box < BmffLayout::largestBoxCount; ++box) {
-        flood += test::box("free", "");
-    }
+    const std::string flood = test::emptyBoxes(MovieBoxes::largestBoxCount);
     std::string deep = test::box("free", "");
-    for (int level = 0; level <= BmffLayout::deepestLevel; ++level) {
+    for (int level = 0; level <= MovieBoxes::deepestLevel; ++level) {
         deep = test::box("moov", deep);
     }
     const std::string ftyp = test::box("ftyp", "isom" + test::bigEndian(512, 4) + "isomiso2mp41");
+    const std::string movie = test::movieBytes({});
+    const std::string fragmented = test::movieBytes({.samples = 10, .fragments = 10});
+    const std::string handler = test::flaggedBox("hdlr", 0, 0, std::string(4, '\0') + "mdta" + std::string(13, '\0'));
+    std::string protection;
+    for (int header = 0; header <= MovieBoxes::largestProtectionHeaderCount; ++header) {
+        protection += test::flaggedBox("pssh", 0, 0, std::string(16, '\x11') + test::bigEndian(0, 4));
+    }
+    const std::vector<std::string> sampleEntry{"moov", "trak", "mdia", "minf", "stbl", "stsd", "mp4v"};
     const std::pair<const char*, std::string> floods[] = {
         {"after a file type box", ftyp + flood},
         {"without a file type box", flood + test::box("free", "")},
         {"after a readable movie", good + flood},
         {"inside the movie box", ftyp + test::box("moov", flood)},
         {"nested too deep", ftyp + deep},
+        {"in the sample tables", test::withBoxesInside(movie, {"moov", "trak", "mdia", "minf", "stbl"}, flood)},
+        {"in an edit list box", test::withBoxesInside(movie, {"moov", "trak", "edts"}, flood)},
+        {"in the user data", test::withBoxesInside(movie, {"moov", "udta"}, flood)},
+        {"in a QuickTime metadata box",
+            test::withBoxesInside(movie, {"moov", "udta"}, test::box("meta", handler + flood))},
+        {"in an MP4 metadata box",
+            test::withBoxesInside(movie, {"moov"}, test::flaggedBox("meta", 0, 0, handler + flood))},
+        {"in a track fragment", test::withBoxesInside(fragmented, {"moof", "traf"}, flood)},
+        {"of empty fragment boxes", ftyp + test::emptyBoxes(MovieBoxes::largestBoxCount, "moof")},
+        {"in a sample description",
+            test::withBoxesInside(movie, sampleEntry, test::emptyBoxes(MovieBoxes::largestSampleDescriptionBytes / 8))},
+        {"of protection system headers", test::withBoxesInside(movie, {"moov"}, protection)},
     };
     for (const auto& [name, bytes] : floods) {
         SCOPED_TRACE(name);
@@ -149,6 +167,53 @@ TEST(VideoDetailsReaderTest, aFileOfMoreBoxesThanAnyCameraWritesIsRefusedUnread)
     EXPECT_NEAR(details.duration.value_or(0), 1.0, 1e-6);
 }
 
+// Screen and game recorders write a movie fragment every tenth of a second or every second: ten
+// minutes in 6,000 fragments, 85 minutes in 5,100 fragments of ten samples.
+TEST(VideoDetailsReaderTest, readsTheDurationAndDateOfMoviesOfThousandsOfFragments)
+{
+    TimeZone utc("UTC");
+    TemporaryFolder folder;
+    // 2024-05-01T18:03:09Z
+    const std::uint64_t created = 1'714'586'589 + test::movieEpochOffset;
+    const std::pair<int, int> shapes[] = {{6000, 1}, {5100, 10}};
+    for (const auto& [fragments, samplesPerFragment] : shapes) {
+        SCOPED_TRACE(fragments);
+        test::writeFile(folder / "recording.mp4",
+            test::movieBytes(
+                {.samples = fragments * samplesPerFragment, .fragments = fragments, .creationTime = created}));
+
+        const VideoDetails details = VideoDetailsReader::load(folder / "recording.mp4");
+
+        EXPECT_TRUE(details.readable);
+        EXPECT_NEAR(details.duration.value_or(0), fragments * samplesPerFragment * 0.1, 1e-6);
+        EXPECT_EQ(details.creationDate, "2024-05-01T18:03:09");
+    }
+}
+
+// Boxes dressed up as fragments need the bytes that real fragments of as many boxes hold: the same
+// extra boxes in each of thousands of fragments are a flood beside a few bytes of media data, and
+// a real fragment's tracks beside a few hundred.
+TEST(VideoDetailsReaderTest, aFragmentAllowsAsManyBoxesAsItsBytesCanHold)
+{
+    TemporaryFolder folder;
+    const auto recording = [](std::size_t mediaBytes) {
+        std::string file = test::movie::fragmentedStart(0);
+        for (int fragment = 0; fragment < 2000; ++fragment) {
+            const std::string tracks = test::withBoxesInside(
+                test::movie::fragment(fragment + 1, fragment, 1), {"moof", "traf"}, test::emptyBoxes(8));
+            file += test::withBoxesInside(tracks, {"mdat"}, std::string(mediaBytes, '\x5a'));
+        }
+        return file;
+    };
+    test::writeFile(folder / "thin.mp4", recording(0));
+    test::writeFile(folder / "real.mp4", recording(400));
+
+    EXPECT_EQ(VideoDetailsReader::load(folder / "thin.mp4").error, VideoReadError::boxesOverLimits);
+    const VideoDetails real = VideoDetailsReader::load(folder / "real.mp4");
+    EXPECT_TRUE(real.readable);
+    EXPECT_NEAR(real.duration.value_or(0), 200.0, 1e-6);
+}
+
 TEST(VideoDetailsReaderTest, stopsReadingWhenTheTimeLimitHasPassed)
 {
     TemporaryFolder folder;
@@ -160,6 +225,38 @@ TEST(VideoDetailsReaderTest, stopsReadingWhenTheTimeLimitHasPassed)
     EXPECT_FALSE(details.duration.has_value());
 }
 
+// A creation time near either end of the calendar can leave it once shifted into the machine's
+// zone; that date is dropped, as any date outside the calendar is, and the video is still read.
+TEST(VideoDetailsReaderTest, aCreationTimeThatTheZoneShiftsOutOfTheCalendarIsDropped)
+{
+    TemporaryFolder folder;
+    // 9999-12-31T23:00:00Z, in the movie header.
+    const std::uint64_t lastHour = 253'402'297'200 + test::movieEpochOffset;
+    test::writeFile(folder / "late.mp4", test::movieBytes({.creationTime = lastHour}));
+    test::writeVideo(folder / "early.mov", 25, {{"creation_time", "0001-01-01T00:30:00Z"}});
+    struct Case {
+        const char* zone;
+        const char* file;
+        std::optional<std::string> date;
+    };
+    const Case cases[] = {
+        {"Asia/Tokyo", "late.mp4", std::nullopt},
+        {"UTC", "late.mp4", "9999-12-31T23:00:00"},
+        {"America/New_York", "early.mov", std::nullopt},
+        {"UTC", "early.mov", "0001-01-01T00:30:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " in " + c.zone);
+        TimeZone machine(c.zone);
+
+        const VideoDetails details = VideoDetailsReader::load(folder / c.file);
+
+        EXPECT_TRUE(details.readable);
+        EXPECT_TRUE(details.duration.has_value());
+        EXPECT_EQ(details.creationDate, c.date);
+    }
+}
+
 TEST(VideoDetailsReaderTest, localDateText)
 {
     TimeZone tokyo("Asia/Tokyo");
@@ -167,6 +264,8 @@ TEST(VideoDetailsReaderTest, localDateText)
         {"2024-05-01T05:03:09Z", "2024-05-01T14:03:09"},
         {"2024-05-01T05:03:09.123456Z", "2024-05-01T14:03:09"},
         {"2024-05-01T14:03:09+09:00", "2024-05-01T14:03:09"},
+        {"9999-12-31T14:59:59Z", "9999-12-31T23:59:59"},
+        {"9999-12-31T15:00:00Z", std::nullopt},
         {"2024-05-01T07:03:09+0200", "2024-05-01T14:03:09"},
         {"2024-04-30T21:03:09-08", "2024-05-01T14:03:09"},
         {"2024-12-31T20:00:00Z", "2025-01-01T05:00:00"},

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Exiv2 {
+class BasicIo;
+}
+
+namespace corvel {
+
+/// Whether the boxes of a QuickTime or MP4 movie stay within what a real movie holds, told from
+/// their headers alone before libavformat reads them. libavformat reads every box of every
+/// container it knows, however many there are: a file of millions of empty boxes, at the top level
+/// or deep in a track, would hold it until the time limit. The walk enters the same containers
+/// wherever they stand and stops at the limits below; a file beyond them is a forgery or damage.
+///
+/// A movie's own boxes number a few dozen, so `largestBoxCount` of them is far beyond any camera.
+/// A fragmented movie, as screen and game recorders write them, adds a movie fragment and its
+/// media data every second or tenth of a second, a few boxes each (a track fragment for each
+/// track, and the segment boxes between fragments). Each fragment whose box holds a fragment
+/// header and a track fragment with its header allows as many more boxes as a real file of its
+/// size can hold: one for every `bytesPerFragmentBox` bytes of its box and media data, at least
+/// `leastBoxesPerFragment` and at most `mostBoxesPerFragment`, for up to `largestFragmentCount`
+/// fragments. Boxes dressed up as fragments thus need the bytes that real fragments of as many
+/// boxes hold.
+///
+/// The sample descriptions, whose extension boxes libavformat reads too, are a few hundred bytes
+/// in a real movie; past `largestSampleDescriptionBytes` in all they are not. libavformat adds
+/// each protection system header to all those it read before, so that their cost grows faster
+/// than their number: a real movie names a few DRM systems, once or once a fragment, and
+/// `largestProtectionHeaderCount` of them already cost it over a tenth of a second.
+namespace MovieBoxes {
+
+inline constexpr int largestBoxCount = 10000;
+inline constexpr std::uint64_t bytesPerFragmentBox = 32;
+inline constexpr std::uint64_t leastBoxesPerFragment = 8;
+inline constexpr std::uint64_t mostBoxesPerFragment = 32;
+inline constexpr int largestFragmentCount = 100000;
+inline constexpr int deepestLevel = 16;
+inline constexpr std::uint64_t largestSampleDescriptionBytes = 1 << 20;
+inline constexpr int largestProtectionHeaderCount = 1000;
+
+/// Whether the boxes of the file behind `io` (opened by the caller), walked from its first byte
+/// whatever box comes first, stay within the limits. A file of another kind seldom reads as more
+/// than a box or two. Never throws.
+bool withinLimits(Exiv2::BasicIo& io);
+
+} // namespace MovieBoxes
+
+} // namespace corvel
