@@ -67,8 +67,9 @@ void BarChartPainter::placeCountLabels()
     for (std::size_t index = 0; index < ticks.size(); ++index) {
         PlacedText& label = m_countLabels[index];
         const double at = m_frame.countPosition(static_cast<double>(ticks[index]), upper);
-        label.at = m_frame.upright ? QPointF(m_frame.plot.right() + countLabelGap, at - label.height() / 2)
-                                   : QPointF(at - label.width() / 2, m_frame.plot.bottom() + nameTop);
+        label.placeInside(m_frame.upright ? QPointF(m_frame.plot.right() + countLabelGap, at - label.height() / 2)
+                                          : QPointF(at - label.width() / 2, m_frame.plot.bottom() + nameTop),
+            m_rect);
     }
 }
 
@@ -79,7 +80,9 @@ void BarChartPainter::placeNames(const BarGeometry::Measures& measures)
     if (m_frame.upright) {
         for (const std::size_t index : BarGeometry::labelledRows(m_input.rows.size(), m_input.axisLabels)) {
             PlacedText name(BarGeometry::categoryLabel(m_input.rows[index], m_input.statistic), font, Palette::dimText);
-            name.at = QPointF(m_frame.bandRect(index).center().x() - name.width() / 2, m_frame.plot.bottom() + nameTop);
+            name.placeInside(
+                QPointF(m_frame.bandRect(index).center().x() - name.width() / 2, m_frame.plot.bottom() + nameTop),
+                m_rect);
             m_names.emplace_back(index, std::move(name));
         }
         return;
@@ -91,7 +94,8 @@ void BarChartPainter::placeNames(const BarGeometry::Measures& measures)
         const QString label = QString::fromStdString(m_input.rows[index].label);
         PlacedText name(m_frame.thin ? ChartLabels::shortened(label) : ChartLabels::fittedLabel(label, column), font,
             Palette::darkText);
-        name.at = QPointF(right - name.width(), m_frame.bandRect(index).center().y() - name.height() / 2);
+        name.placeInside(
+            QPointF(right - name.width(), m_frame.bandRect(index).center().y() - name.height() / 2), m_rect);
         m_names.emplace_back(index, std::move(name));
     }
 }

@@ -31,6 +31,8 @@ public:
         std::vector<LaidPiece> pieces;
     };
     const std::vector<LaidBar>& bars() const { return m_bars; }
+    /// The numbers along the count axis, as drawn.
+    const std::vector<PlacedText>& countLabels() const { return m_countLabels; }
     /// The row names as drawn, with their rows.
     const std::vector<std::pair<std::size_t, PlacedText>>& names() const { return m_names; }
 

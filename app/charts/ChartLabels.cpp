@@ -92,6 +92,15 @@ double countLabelOffset(std::int64_t count, const std::vector<double>& markerLin
     return x < nearest ? nearest - width - x : nearest + width - x;
 }
 
+QPointF keptInside(const QRectF& label, const QRectF& chart)
+{
+    const auto along = [](double start, double length, double from, double to) {
+        return std::max(from, std::min(start, to - length));
+    };
+    return {along(label.left(), label.width(), chart.left(), chart.right()),
+        along(label.top(), label.height(), chart.top(), chart.bottom())};
+}
+
 double labelWidth(const QString& text)
 {
     static const QFontMetricsF metrics(labelFont());

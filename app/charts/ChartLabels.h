@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,8 @@
 namespace corvel {
 
 /// The small texts the chart views draw into tight places: focal lengths, counts above focal-length
-/// bars, the row names of the over-time grid, and an over-time row in words.
+/// bars, the row names of the over-time grid, an over-time row in words, and where labels stay
+/// inside their chart.
 namespace ChartLabels {
 
 /// A label of more than this many characters is cut to one less and "…".
@@ -34,6 +37,11 @@ QString focalText(double millimetres);
 /// side of the line. `chartWidth` in pixels; `locale` as for `NumberText`.
 double countLabelOffset(std::int64_t count, const std::vector<double>& markerLines, double focalLength,
     double chartWidth, const FocalAxis& axis, const std::string& locale = {});
+
+/// The top-left corner that puts a label whose box, where it was wanted, is `label` wholly inside
+/// `chart`: moved along each axis as little as it takes. A label longer than the chart along an
+/// axis starts where the chart starts.
+QPointF keptInside(const QRectF& label, const QRectF& chart);
 
 /// The width of `text` in the label font, rounded up to a whole pixel.
 double labelWidth(const QString& text);

@@ -85,6 +85,26 @@ QRectF FocalLengthsPainter::barRect(const FocalGeometry::Point& point) const
     return QRectF(x(point.millimetres) - m_barWidth / 2, top, m_barWidth, m_plot.bottom() - top);
 }
 
+std::vector<const PlacedText*> FocalLengthsPainter::labels() const
+{
+    std::vector<const PlacedText*> all{&m_title};
+    for (const std::vector<PlacedText>* group :
+        {&m_referenceLabels, &m_tickLabels, &m_equivalentLabels, &m_countLabels}) {
+        for (const PlacedText& label : *group) {
+            all.push_back(&label);
+        }
+    }
+    for (const auto& [point, label] : m_barCounts) {
+        all.push_back(&label);
+    }
+    for (const std::optional<PlacedText>* tail : {&m_shorter, &m_longer}) {
+        if (*tail) {
+            all.push_back(&**tail);
+        }
+    }
+    return all;
+}
+
 void FocalLengthsPainter::arrange()
 {
     m_plotWidth = std::max(leastPlotWidth, m_rect.width() - valueRoom);
@@ -158,15 +178,16 @@ void FocalLengthsPainter::placeLabels()
     for (std::size_t index = 0; index < m_references.size(); ++index) {
         PlacedText& label = m_referenceLabels[index];
         const double bottom = m_plot.top() - (m_references[index].lane * laneHeight + referenceLift);
-        label.at = QPointF(x(m_references[index].asShot) - label.width() / 2, bottom - label.height());
+        label.placeInside(QPointF(x(m_references[index].asShot) - label.width() / 2, bottom - label.height()), m_rect);
     }
     for (std::size_t index = 0; index < m_ticks.size(); ++index) {
         PlacedText& label = m_tickLabels[index];
         const double centre = x(m_ticks[index]);
-        label.at = QPointF(centre - label.width() / 2, m_plot.bottom() + tickTop);
+        label.placeInside(QPointF(centre - label.width() / 2, m_plot.bottom() + tickTop), m_rect);
         if (m_showsEquivalent) {
             PlacedText& equivalent = m_equivalentLabels[index];
-            equivalent.at = QPointF(centre - equivalent.width() / 2, label.at.y() + label.height() + equivalentSpacing);
+            equivalent.placeInside(
+                QPointF(centre - equivalent.width() / 2, label.at.y() + label.height() + equivalentSpacing), m_rect);
         }
     }
     std::vector<double> lines;
@@ -177,21 +198,23 @@ void FocalLengthsPainter::placeLabels()
         const FocalGeometry::Point& point = m_points[index];
         const double shift = ChartLabels::countLabelOffset(
             m_input.rows[point.row].value, lines, point.millimetres, m_plotWidth, m_axis);
-        label.at = QPointF(
-            x(point.millimetres) + shift - label.width() / 2, barRect(point).top() - countLift - label.height());
+        label.placeInside(QPointF(x(point.millimetres) + shift - label.width() / 2,
+                              barRect(point).top() - countLift - label.height()),
+            m_rect);
     }
     if (m_shorter) {
-        m_shorter->at = QPointF(x(*m_axis.shorterAt), m_plot.bottom() + tailTop);
+        m_shorter->placeInside(QPointF(x(*m_axis.shorterAt), m_plot.bottom() + tailTop), m_rect);
     }
     if (m_longer) {
-        m_longer->at = QPointF(x(*m_axis.longerAt) - m_longer->width(), m_plot.bottom() + tailTop);
+        m_longer->placeInside(QPointF(x(*m_axis.longerAt) - m_longer->width(), m_plot.bottom() + tailTop), m_rect);
     }
     const std::vector<std::int64_t> ticks = m_valueAxis.ticks();
     for (std::size_t index = 0; index < ticks.size(); ++index) {
         PlacedText& label = m_countLabels[index];
-        label.at = QPointF(m_plot.right() + valueLabelGap, y(static_cast<double>(ticks[index])) - label.height() / 2);
+        label.placeInside(
+            QPointF(m_plot.right() + valueLabelGap, y(static_cast<double>(ticks[index])) - label.height() / 2), m_rect);
     }
-    m_title.at = QPointF(m_plot.center().x() - m_title.width() / 2, m_rect.bottom() - m_title.height());
+    m_title.placeInside(QPointF(m_plot.center().x() - m_title.width() / 2, m_rect.bottom() - m_title.height()), m_rect);
 }
 
 void FocalLengthsPainter::drawUnder(QPainter& painter) const

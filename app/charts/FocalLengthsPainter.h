@@ -31,6 +31,8 @@ public:
     double x(double millimetres) const;
     /// The bar of one point as drawn.
     QRectF barRect(const FocalGeometry::Point& point) const;
+    /// Every text the chart writes around its plot and over its bars, where it is placed.
+    std::vector<const PlacedText*> labels() const;
 
     ChartHover hoverAt(QPointF point) const override;
     ChartHover hoverLeft() const override;

@@ -43,7 +43,7 @@ void OverTimeChartPainter::arrange()
         PlacedText label(ChartLabels::fittedLabel(names[static_cast<qsizetype>(row)], labelColumn - 2),
             ChartLabels::labelFont(), Palette::darkText);
         const QPointF anchor = m_gridOrigin + m_grid.labelAnchor(row);
-        label.at = QPointF(anchor.x() - label.width(), anchor.y() - label.height() / 2);
+        label.placeInside(QPointF(anchor.x() - label.width(), anchor.y() - label.height() / 2), m_rect);
         m_rowLabels.push_back(std::move(label));
     }
     m_columnLabels.clear();
@@ -52,7 +52,7 @@ void OverTimeChartPainter::arrange()
         PlacedText label(
             QString::fromStdString(m_shown->columns[column].label), ChartLabels::labelFont(), Palette::dimText);
         const QPointF anchor = m_gridOrigin + m_grid.columnLabelAnchor(column);
-        label.at = QPointF(anchor.x() - label.width() / 2, anchor.y());
+        label.placeInside(QPointF(anchor.x() - label.width() / 2, anchor.y()), m_rect);
         m_columnLabels.emplace_back(column, std::move(label));
     }
     makeMarks();

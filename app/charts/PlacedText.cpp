@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "charts/ChartLabels.h"
 #include "widgets/TextFit.h"
 
 namespace corvel {
@@ -14,6 +15,11 @@ PlacedText::PlacedText(const QString& text, const QFont& font, const QColor& col
     this->text.setTextFormat(Qt::PlainText);
     this->text.setPerformanceHint(QStaticText::AggressiveCaching);
     this->text.prepare(QTransform(), font);
+}
+
+void PlacedText::placeInside(QPointF wanted, const QRectF& area)
+{
+    at = ChartLabels::keptInside(QRectF(wanted, size()), area);
 }
 
 void PlacedText::draw(QPainter& painter) const

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QStaticText>
 
 class QPainter;
@@ -24,6 +25,9 @@ struct PlacedText {
     QSizeF size() const { return text.size(); }
     double width() const { return text.size().width(); }
     double height() const { return text.size().height(); }
+
+    /// Puts the text at `wanted`, or as near it as keeps the text wholly inside `area`.
+    void placeInside(QPointF wanted, const QRectF& area);
 
     void draw(QPainter& painter) const;
     void draw(QPainter& painter, const QColor& color) const;

@@ -1,5 +1,8 @@
 #include "settings/VersionLine.h"
 
+// Made by the build: the number this build was given, or counted from its git checkout.
+#include "BuildNumber.h"
+
 namespace corvel::VersionLine {
 
 namespace {

@@ -12,7 +12,7 @@ namespace VersionLine {
 
 QString text(const std::optional<QString>& version, const std::optional<QString>& build);
 
-/// The line of this build: its version and the build number it was given when configured.
+/// The line of this build: its version and its build number (given, or counted from git).
 QString text();
 
 } // namespace VersionLine

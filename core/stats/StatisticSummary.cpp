@@ -102,7 +102,7 @@ std::vector<SummaryRow> fillMonths(
 std::string StatisticSummary::rowLabel(std::string_view key, const Statistic& statistic)
 {
     if (key == AxisTails::other) {
-        return "Smaller items";
+        return std::string(otherLabel);
     }
     if (key == AxisTails::earlier) {
         return "Earlier";

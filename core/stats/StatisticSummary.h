@@ -45,6 +45,10 @@ struct StatisticSummary {
     static constexpr std::array<double, 26> focalStops{8, 10, 12, 14, 16, 18, 20, 24, 28, 35, 50, 70, 85, 105, 135, 150,
         200, 250, 300, 400, 500, 600, 800, 1000, 1200, 2000};
 
+    /// The words of the row that folds the keys beyond those shown, the same in every chart, list
+    /// and share image.
+    static constexpr std::string_view otherLabel = "Smaller items";
+
     StatisticSummary() = default;
     /// Summarises `counts` of `statistic` (as counted and shown) for the chart kind `style`. The
     /// timeline matters only for a statistic that fills year gaps.

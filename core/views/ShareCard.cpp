@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "stats/NumberText.h"
+#include "stats/StatisticSummary.h"
 
 namespace corvel {
 namespace {
@@ -85,7 +86,7 @@ std::vector<SummaryRow> ShareCard::foldedRows(const std::vector<SummaryRow>& row
         rest += row->value;
     }
     const double share = total > 0 ? static_cast<double>(rest) / static_cast<double>(total) : 0.0;
-    folded.push_back(SummaryRow{std::string(AxisTails::other), "Smaller items", rest, share});
+    folded.push_back(SummaryRow{std::string(AxisTails::other), std::string(StatisticSummary::otherLabel), rest, share});
     return folded;
 }
 

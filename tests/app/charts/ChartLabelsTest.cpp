@@ -48,6 +48,30 @@ private slots:
         QCOMPARE(ChartLabels::focalText(millimetres), expected);
     }
 
+    void aLabelIsKeptInsideItsChart_data()
+    {
+        QTest::addColumn<QRectF>("label");
+        QTest::addColumn<QPointF>("at");
+        // In a chart at (100, 50), 400 × 300.
+        QTest::newRow("inside already") << QRectF(200, 100, 20, 15) << QPointF(200, 100);
+        QTest::newRow("touching both corners") << QRectF(100, 50, 400, 300) << QPointF(100, 50);
+        QTest::newRow("centred on the left edge") << QRectF(90, 300, 20, 15) << QPointF(100, 300);
+        QTest::newRow("past the right edge") << QRectF(495, 300, 20, 15) << QPointF(480, 300);
+        QTest::newRow("above the top") << QRectF(200, 43, 20, 15) << QPointF(200, 50);
+        QTest::newRow("below the bottom") << QRectF(200, 340, 20, 15) << QPointF(200, 335);
+        QTest::newRow("out at a corner") << QRectF(60, 360, 20, 15) << QPointF(100, 335);
+        QTest::newRow("wider than the chart") << QRectF(300, 100, 450, 15) << QPointF(100, 100);
+        QTest::newRow("taller than the chart") << QRectF(200, 10, 20, 320) << QPointF(200, 50);
+        QTest::newRow("not a number") << QRectF(qQNaN(), qQNaN(), 20, 15) << QPointF(100, 50);
+    }
+
+    void aLabelIsKeptInsideItsChart()
+    {
+        QFETCH(QRectF, label);
+        QFETCH(QPointF, at);
+        QCOMPARE(ChartLabels::keptInside(label, QRectF(100, 50, 400, 300)), at);
+    }
+
     void countLabelKeepsClearOfNearestLine()
     {
         // 1,234 has five characters: the label is 41 wide. The axis spans 10 to 1000 over 264 - 64 px.

@@ -7,13 +7,18 @@
 
 #include "ChartFixtures.h"
 #include "appearance/Fonts.h"
+#include "appearance/Palette.h"
 #include "charts/BarChartPainter.h"
 #include "charts/ChartKinds.h"
+#include "charts/ChartLabels.h"
 #include "charts/FocalLengthsPainter.h"
 #include "charts/OverTimeChartPainter.h"
 #include "charts/PieChartPainter.h"
 #include "stats/AxisTails.h"
 #include "support/AppTest.h"
+#include "support/PictureChecks.h"
+
+Q_DECLARE_METATYPE(std::vector<corvel::SummaryRow>)
 
 namespace corvel {
 
@@ -147,6 +152,53 @@ std::vector<QRectF> marks(const ChartPainter& painter)
     return found;
 }
 
+/// Focal lengths from 14 mm up, thin bars and all, as a real folder of photos counts them.
+std::vector<SummaryRow> focalLengthsFrom14()
+{
+    std::vector<std::pair<std::string, std::int64_t>> counts{{"14", 12}};
+    for (int millimetres = 20; millimetres <= 190; millimetres += 3) {
+        counts.emplace_back(std::to_string(millimetres), 1 + millimetres % 4);
+    }
+    return rows(counts);
+}
+
+/// Every label a painter placed: its texts along the axes, its names and numbers.
+std::vector<QRectF> labelBoxes(const ChartPainter& painter)
+{
+    std::vector<QRectF> boxes;
+    const auto add = [&boxes](const PlacedText& label) { boxes.emplace_back(label.at, label.size()); };
+    if (const auto* bars = dynamic_cast<const BarChartPainter*>(&painter)) {
+        std::for_each(bars->countLabels().begin(), bars->countLabels().end(), add);
+        for (const auto& [row, name] : bars->names()) {
+            add(name);
+        }
+    } else if (const auto* focal = dynamic_cast<const FocalLengthsPainter*>(&painter)) {
+        for (const PlacedText* label : focal->labels()) {
+            add(*label);
+        }
+    } else if (const auto* grid = dynamic_cast<const OverTimeChartPainter*>(&painter)) {
+        std::for_each(grid->rowLabels().begin(), grid->rowLabels().end(), add);
+        for (const auto& [column, label] : grid->columnLabels()) {
+            add(label);
+        }
+    }
+    return boxes;
+}
+
+/// The width of what `text` inks in the label font, drawn alone.
+int inkWidthAlone(const QString& text, const QColor& color)
+{
+    QImage alone(200, 40, QImage::Format_ARGB32_Premultiplied);
+    alone.fill(Qt::white);
+    QPainter painter(&alone);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    PlacedText label(text, ChartLabels::labelFont(), color);
+    label.at = QPointF(20, 10);
+    label.draw(painter);
+    painter.end();
+    return inkBounds(alone, alone.rect(), Qt::white).width();
+}
+
 /// Whether every pixel of `image` outside `area` is still white.
 bool untouchedOutside(const QImage& image, const QRect& area)
 {
@@ -219,6 +271,80 @@ private slots:
         QPainter onCard(&card);
         onCard.scale(2.5, 2.5);
         painter->paint(onCard);
+    }
+
+    void axisLabelsLieWhollyInsideTheChart_data()
+    {
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<std::vector<SummaryRow>>("chartRows");
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("focal lengths from 14 mm")
+            << QStringLiteral("focal lengths") << focalLengthsFrom14() << QSizeF(640, 400);
+        // Counts over the end bars wider than the padding; the 24 mark at the very start.
+        QTest::newRow("focal lengths of a lens, counts at both ends")
+            << QStringLiteral("focal lengths of a lens") << rows({{"24", 1234567}, {"70", 1234566}})
+            << QSizeF(640, 400);
+        std::vector<std::pair<std::string, std::int64_t>> years{{std::string(AxisTails::earlier), 9}};
+        for (int year = 1990; year <= 2025; ++year) {
+            years.emplace_back(std::to_string(year), year % 7 + 1);
+        }
+        QTest::newRow("upright bars narrower than their names")
+            << QStringLiteral("upright bars") << rows(years) << QSizeF(640, 400);
+        QTest::newRow("lying bars, count axis")
+            << QStringLiteral("lying bars") << rows({{"Smaller items", 987654321}, {"a", 3}}) << QSizeF(640, 300);
+        QTest::newRow("over time, two columns")
+            << QStringLiteral("over time, 1500 months") << rows({{"Smaller items", 4}, {"b", 3}}) << QSizeF(150, 200);
+    }
+
+    void axisLabelsLieWhollyInsideTheChart()
+    {
+        QFETCH(QString, chart);
+        QFETCH(std::vector<SummaryRow>, chartRows);
+        QFETCH(QSizeF, size);
+        const auto painter = painterFor(chart, chartFor(chart, chartRows));
+        const QRectF area(QPointF(30, 20), size);
+        painter->layout(area);
+        const std::vector<QRectF> boxes = labelBoxes(*painter);
+        QVERIFY(!boxes.empty());
+        for (const QRectF& box : boxes) {
+            QVERIFY2(area.adjusted(-0.01, -0.01, 0.01, 0.01).contains(box),
+                qPrintable(QStringLiteral("a label at %1, %2, %3 × %4 reaches out of the chart")
+                               .arg(box.x())
+                               .arg(box.y())
+                               .arg(box.width())
+                               .arg(box.height())));
+        }
+        QImage image(size.toSize() + QSize(60, 40), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter onto(&image);
+        painter->paint(onto);
+        onto.end();
+        QVERIFY(
+            saveScreen(image, QStringLiteral("charts"), QStringLiteral("labels-inside-") + chart.replace(u' ', u'-')));
+    }
+
+    void theFirstFocalLengthIsWrittenWhole()
+    {
+        // The chart cuts what crosses its edge: "14" at the very start of the axis read as "I4".
+        const auto painter = painterFor(
+            QStringLiteral("focal lengths"), chartFor(QStringLiteral("focal lengths"), focalLengthsFrom14()));
+        const QRect area(30, 20, 640, 400);
+        painter->layout(QRectF(area));
+        const auto* focal = dynamic_cast<const FocalLengthsPainter*>(painter.get());
+        QCOMPARE(focal->ticks().front(), 14.0);
+        QImage image(area.size() + QSize(60, 40), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter onto(&image);
+        painter->paint(onto);
+        onto.end();
+        // The tick labels' strip under the plot, from the chart's left edge to short of the next tick.
+        const int top = static_cast<int>(focal->plot().bottom()) + 2;
+        const QRect strip(area.left(), top, static_cast<int>(focal->x(focal->ticks()[1]) - 12) - area.left(), 18);
+        const QRect ink = inkBounds(image, strip, Qt::white);
+        QVERIFY(!ink.isEmpty());
+        QVERIFY(ink.left() >= area.left());
+        QVERIFY2(std::abs(ink.width() - inkWidthAlone(QStringLiteral("14"), Palette::darkText)) <= 1,
+            qPrintable(QStringLiteral("\"14\" inks %1 px across").arg(ink.width())));
     }
 
     void hoverReachesNoRowThatCountsNothing()

@@ -26,6 +26,7 @@
 #include "statsmodel/ShownStatistic.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
+#include "support/PictureChecks.h"
 
 namespace corvel {
 
@@ -170,6 +171,17 @@ private slots:
         QVERIFY(rows.row(0).chosen);
         QCOMPARE(rows.row(1).identifier, QStringLiteral("split.brand"));
         QVERIFY(test::saveScreen(*picker->list(), QStringLiteral("statistics"), QStringLiteral("split-list")));
+        // As tall as its rows: "None" starts on its darker ground right under the outline, and the
+        // last split is written in the last row's height above the lower outline.
+        QCOMPARE(picker->list()->height(), static_cast<int>(rows.rowRect(rows.rowCount() - 1).bottom()) + 2);
+        const QImage drawn = picker->list()->grab().toImage();
+        const QRect inner = drawn.rect().adjusted(1, 1, -1, -1);
+        QCOMPARE(test::colorBounds(drawn, inner, Palette::rule).top(), 1);
+        const int lastHeight = static_cast<int>(rows.rowRect(rows.rowCount() - 1).height());
+        const QRect lastRow(1, drawn.height() - 1 - lastHeight, inner.width(), lastHeight);
+        const QRect lastText = test::inkBounds(drawn, lastRow, Palette::background);
+        QVERIFY(!lastText.isEmpty());
+        QVERIFY(std::abs(lastText.center().y() - lastRow.center().y()) <= 2);
         QTest::mouseClick(&rows, Qt::LeftButton, {}, rows.rowRect(1).center().toPoint());
         QVERIFY(!panel.model->splitListOpen());
         QTRY_VERIFY(!picker->list());

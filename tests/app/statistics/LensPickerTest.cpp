@@ -4,11 +4,13 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "appearance/Palette.h"
 #include "statistics/LensList.h"
 #include "statistics/LensPicker.h"
 #include "statistics/PopoverRows.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
+#include "support/PictureChecks.h"
 
 namespace corvel {
 
@@ -72,11 +74,22 @@ private slots:
         QVERIFY(source.model->hasActiveControl());
         QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
         PopoverRows& rows = picker->list()->rows();
-        QCOMPARE(picker->list()->size(), QSize(420, 420));
+        // As tall as its four rows, inside the outline.
+        QCOMPARE(picker->list()->size(), QSize(420, 4 * PopoverRows::rowMinimumHeight + 2));
         QCOMPARE(rows.rowCount(), 4);
         QCOMPARE(rows.row(0).title, QStringLiteral("All lenses"));
         QVERIFY(rows.row(0).chosen);
         QVERIFY(test::saveScreen(*picker->list(), QStringLiteral("statistics"), QStringLiteral("lens-list")));
+        // Drawn, "All lenses" starts on its darker ground right under the outline, and the last lens
+        // is written in the last row's height above the lower outline: no empty rows under it.
+        const QImage drawn = picker->list()->grab().toImage();
+        const QRect inner = drawn.rect().adjusted(1, 1, -1, -1);
+        QCOMPARE(test::colorBounds(drawn, inner, Palette::rule).top(), 1);
+        const QRect lastRow(
+            1, drawn.height() - 1 - PopoverRows::rowMinimumHeight, inner.width(), PopoverRows::rowMinimumHeight);
+        const QRect lastText = test::inkBounds(drawn, lastRow, Palette::background);
+        QVERIFY(!lastText.isEmpty());
+        QVERIFY(std::abs(lastText.center().y() - lastRow.center().y()) <= 2);
         // Rows that fit leave no scroll bar over their counts.
         QCOMPARE(rows.width(), picker->list()->width() - 2);
 
@@ -97,6 +110,35 @@ private slots:
         QTest::mouseClick(&picker->list()->rows(), Qt::LeftButton, {}, QPoint(100, 10));
         QCOMPARE(source.model->filters().lens, std::nullopt);
         QTRY_VERIFY(!source.model->lensListOpen());
+    }
+
+    void theListIsAsTallAsItsRowsUpToTheRoomItHas_data()
+    {
+        QTest::addColumn<int>("lenses");
+        QTest::addColumn<int>("roomBelow");
+        QTest::addColumn<int>("height");
+        QTest::newRow("no lens: \"All lenses\" alone") << 0 << 600 << 34;
+        QTest::newRow("six lenses, as the sample library") << 6 << 600 << 226;
+        QTest::newRow("twelve lenses: thirteen rows fill 420 px") << 12 << 600 << 418;
+        QTest::newRow("thirteen lenses scroll") << 13 << 600 << 420;
+        QTest::newRow("five thousand lenses scroll") << 5000 << 600 << 420;
+        QTest::newRow("a short window: the roomier side, cut") << 12 << 300 << 300;
+        QTest::newRow("a short window, few lenses: under the button") << 6 << 300 << 226;
+    }
+
+    void theListIsAsTallAsItsRowsUpToTheRoomItHas()
+    {
+        QFETCH(int, lenses);
+        QFETCH(int, roomBelow);
+        QFETCH(int, height);
+        std::vector<PopoverRows::Row> rows(static_cast<std::size_t>(lenses) + 1);
+        const int rowsHeight = PopoverRows::totalHeight(rows, PopoverRows::Titles::oneLine, LensList::side - 2);
+        // The button 44 px tall, 100 px down a window that leaves `roomBelow` under the list's gap.
+        const QRect button(20, 100, 400, 44);
+        const QRect window(0, 0, 1000, button.bottom() + 1 + Popover::gap + roomBelow);
+        const QRect placed = Popover::placement(button, QSize(LensList::side, LensList::heightFor(rowsHeight)), window);
+        QCOMPARE(placed.height(), height);
+        QVERIFY(window.contains(placed));
     }
 
     void escapeClosesTheListAndTheModelClosesItToo()

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "stats/NumberText.h"
+#include "stats/OverTimeSummary.h"
+#include "stats/StatisticSummary.h"
 
 namespace corvel {
 namespace {
@@ -75,6 +77,41 @@ TEST(ShareCard, FoldingWithoutATotalGivesNoShareAndFoldsTheEnginesOtherRow)
     EXPECT_EQ(folded.back().value, 4);
     EXPECT_EQ(folded.back().share, 0.0);
     EXPECT_EQ(std::count_if(folded.begin(), folded.end(), [](const SummaryRow& row) { return row.isOther(); }), 1);
+}
+
+TEST(ShareCard, TheFoldedRowReadsTheSameInEveryChartListAndCard)
+{
+    // Twenty cameras and ten brands: more than any chart, list or card shows on its own.
+    for (const auto& [id, keys] : {std::pair<std::string, int>{"cameras", 20}, {"brands", 10}}) {
+        std::vector<GroupCount> counts;
+        std::vector<SplitCount> byYear;
+        for (int index = 0; index < keys; ++index) {
+            const std::string key = "Key " + std::to_string(index);
+            counts.push_back({key, static_cast<double>(100 - index)});
+            byYear.push_back({key, "2020", 100 - index});
+        }
+        const StatisticSummary years({{"2020", 5000}}, statistic("years"), ChartStyle::bar, std::nullopt);
+        for (const ChartStyle style : {ChartStyle::pie, ChartStyle::bar, ChartStyle::overTime}) {
+            const StatisticSummary summary(counts, statistic(id), style, std::nullopt);
+            ShareCard::Input input = inputFor(id, summary.listRows, style);
+            input.chartRows = summary.chartRows;
+            const ShareCard card(input);
+            std::vector<SummaryRow> shown = summary.listRows;
+            shown.insert(shown.end(), summary.chartRows.begin(), summary.chartRows.end());
+            shown.insert(shown.end(), card.rows.begin(), card.rows.end());
+            for (const OverTimeSummary::Row& row : OverTimeSummary(summary, years, byYear).folded(4).rows) {
+                shown.push_back(row.row);
+            }
+            const auto others
+                = std::count_if(shown.begin(), shown.end(), [](const SummaryRow& row) { return row.isOther(); });
+            EXPECT_GE(others, 4) << id << ": a folded row in the list, the chart, the card and over time";
+            for (const SummaryRow& row : shown) {
+                if (row.isOther()) {
+                    EXPECT_EQ(row.label, "Smaller items") << id;
+                }
+            }
+        }
+    }
 }
 
 TEST(ShareCard, YearsShowTheSixBusiestInTallPanel)
