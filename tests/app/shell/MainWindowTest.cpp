@@ -24,6 +24,7 @@
 #include "sources/SourcesView.h"
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
+#include "widgets/CrossFade.h"
 
 namespace corvel {
 
@@ -93,6 +94,7 @@ private slots:
         QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
 
         window.resize(1280, 820);
+        QVERIFY(QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }));
         QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("window")));
     }
 
