@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QThreadPool>
+#include <QVariantAnimation>
 
 #include <benchmark/benchmark.h>
 
@@ -210,6 +211,8 @@ void paintACrossFadeFrame(benchmark::State& state)
     QPixmap before(area.size());
     before.fill(Palette::lightFill);
     auto* fade = new CrossFade(&area, before, Palette::background);
+    // Half way, where both pictures are drawn.
+    fade->animation()->setCurrentTime(CrossFade::milliseconds / 2);
     QImage frame(area.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         fade->render(&frame);
