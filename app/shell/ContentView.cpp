@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "appearance/Appearance.h"
+#include "appearance/Palette.h"
 #include "common/UpdatePage.h"
 #include "settings/SettingsView.h"
 #include "shell/ICloudOfferSheet.h"
@@ -24,6 +25,7 @@
 #include "sources/TileEnvironment.h"
 #include "statistics/StatisticsView.h"
 #include "statsmodel/StatisticsModels.h"
+#include "widgets/CrossFade.h"
 
 namespace corvel {
 
@@ -199,6 +201,11 @@ void ContentView::setScreen(const Screen& screen)
 
 void ContentView::showStatistics(StatisticsModel* model)
 {
+    present({ScreenKind::statistics, model->selection()}, model);
+}
+
+void ContentView::makeStatisticsView(StatisticsModel& model)
+{
     // A screen is made for one model and replaced with it.
     delete m_statisticsView;
     StatisticsView::Inputs inputs;
@@ -206,11 +213,10 @@ void ContentView::showStatistics(StatisticsModel* model)
     inputs.back = [this] { QTimer::singleShot(0, this, [this] { setScreen({}); }); };
     inputs.stop = [this](const ScanActivity& activity) { stop(activity); };
     inputs.accent = m_appearance->accentColors();
-    m_statisticsView = new StatisticsView(*model, std::move(inputs), screenSharing(), m_statisticsPage);
+    m_statisticsView = new StatisticsView(model, std::move(inputs), screenSharing(), m_statisticsPage);
     m_statisticsView->followAccent(*m_appearance);
     m_feed->follow(*m_statisticsView);
     m_statisticsPage->layout()->addWidget(m_statisticsView);
-    present({ScreenKind::statistics, model->selection()});
 }
 
 SettingsView* ContentView::settingsView() const
@@ -260,27 +266,39 @@ void ContentView::stop(const ScanActivity& activity)
         activity.stop);
 }
 
-void ContentView::present(const Screen& screen)
+void ContentView::present(const Screen& screen, StatisticsModel* statistics)
 {
-    if (screen.kind != ScreenKind::statistics) {
+    if (screen == m_screen) {
+        replaceScreens(screen.kind, statistics);
+        return;
+    }
+    // The old screen fades out as the new one fades in; the new one has the keys from the start.
+    CrossFade::run(*m_pages, Palette::background, [&] {
+        replaceScreens(screen.kind, statistics);
+        if (screen.kind == ScreenKind::settings) {
+            showSettings();
+        }
+        m_screen = screen;
+        m_pages->setCurrentIndex(static_cast<int>(screen.kind));
+    });
+    m_statistics->setScreen(screen.kind);
+    emit screenChanged();
+}
+
+void ContentView::replaceScreens(ScreenKind shown, StatisticsModel* statistics)
+{
+    if (shown != ScreenKind::statistics) {
         delete m_statisticsView;
     }
-    if (screen.kind != ScreenKind::settings && m_settings) {
+    if (statistics != nullptr) {
+        makeStatisticsView(*statistics);
+    }
+    if (shown != ScreenKind::settings && m_settings) {
         // Left from one of its own buttons: it goes once that click has been handled.
         m_settings->hide();
         m_settings->deleteLater();
         m_settings = nullptr;
     }
-    if (screen == m_screen) {
-        return;
-    }
-    if (screen.kind == ScreenKind::settings) {
-        showSettings();
-    }
-    m_screen = screen;
-    m_pages->setCurrentIndex(static_cast<int>(screen.kind));
-    m_statistics->setScreen(screen.kind);
-    emit screenChanged();
 }
 
 std::optional<StatisticsCommands> ContentView::statisticsCommands()

@@ -92,8 +92,13 @@ protected:
 
 private:
     void connectLibrary();
-    void present(const Screen& screen);
+    /// Shows `screen`, with a new statistics screen for `statistics` when given.
+    void present(const Screen& screen, StatisticsModel* statistics = nullptr);
     void showStatistics(StatisticsModel* model);
+    /// Drops the screens other than the `shown` kind's, and makes a statistics screen for
+    /// `statistics` when given.
+    void replaceScreens(ScreenKind shown, StatisticsModel* statistics);
+    void makeStatisticsView(StatisticsModel& model);
     void showSettings();
     void resetFinished(Library::ResetOutcome outcome);
     void stop(const ScanActivity& activity);

@@ -81,7 +81,7 @@ StatisticsView::StatisticsView(StatisticsModel& model, Inputs inputs, ScreenShar
     observe(this, &model, &StatisticsModel::changed, StatisticsModel::Fields(StatisticsModel::Field::selected),
         [this] { m_model.setHover({}); });
     observe(this, m_shown, {&ShownStatisticCache::changed}, [this] { shownChanged(); });
-    showMain(false);
+    showMain();
 }
 
 StatisticsView::~StatisticsView() = default;
@@ -146,19 +146,17 @@ void StatisticsView::takeFocus()
 
 void StatisticsView::shownChanged()
 {
-    // A new statistic fades in; new counts of the same one replace it at once.
-    const bool fade = std::exchange(m_shownSelection, m_model.selected()) != m_model.selected();
+    // A new statistic, or the first counts of one, fade in; new counts of the same one replace it at once.
+    const bool selectionChanged = std::exchange(m_shownSelection, m_model.selected()) != m_model.selected();
     const bool counted = m_shown->value().summary.has_value();
     const bool current = counted ? m_mainRow && m_mainRow->statistic() == m_model.selected() : bool(m_counting);
-    if (fade || !current) {
-        showMain(fade);
+    if (selectionChanged || !current) {
+        CrossFade::run(*m_main, Palette::background, [this] { showMain(); });
     }
 }
 
-void StatisticsView::showMain(bool fade)
+void StatisticsView::showMain()
 {
-    delete CrossFade::over(m_main);
-    const QPixmap before = fade && isVisible() ? m_main->grab() : QPixmap();
     delete m_mainRow;
     delete m_counting;
     if (m_shown->value().summary) {
@@ -175,11 +173,6 @@ void StatisticsView::showMain(bool fade)
         m_main->layout()->addWidget(m_counting);
         m_counting->show();
     }
-    if (before.isNull()) {
-        return;
-    }
-    CrossFade::layOutNow(*m_main);
-    new CrossFade(m_main, before, m_main->grab(), Palette::background);
 }
 
 void StatisticsView::showEvent(QShowEvent* event)

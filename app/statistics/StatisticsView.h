@@ -90,7 +90,8 @@ private:
     QWidget* makeRangeBand();
 
     void shownChanged();
-    void showMain(bool fade);
+    /// Puts the main row of what is counted, or "Counting…", in the main row's place.
+    void showMain();
 
     StatisticsModel& m_model;
     Inputs m_inputs;

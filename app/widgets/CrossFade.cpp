@@ -1,6 +1,5 @@
 #include "widgets/CrossFade.h"
 
-#include <QLayout>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -8,15 +7,15 @@
 
 namespace corvel {
 
-CrossFade::CrossFade(QWidget* area, QPixmap before, QPixmap after, QColor background)
+CrossFade::CrossFade(QWidget* area, QPixmap before, QColor background)
     : QWidget(area)
     , m_before(std::move(before))
-    , m_after(std::move(after))
     , m_background(background)
     , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("crossFade"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
     setGeometry(area->rect());
     m_animation->setDuration(milliseconds);
     m_animation->setEasingCurve(easeInOut());
@@ -32,17 +31,17 @@ CrossFade::CrossFade(QWidget* area, QPixmap before, QPixmap after, QColor backgr
     m_animation->start();
 }
 
-void CrossFade::layOutNow(QWidget& area)
+void CrossFade::run(QWidget& area, QColor background, const std::function<void()>& change)
 {
-    // Top down: a layout sizes its widgets, whose own layouts then place theirs.
-    if (QLayout* layout = area.layout()) {
-        layout->activate();
+    if (!area.isVisible()) {
+        delete over(&area);
+        change();
+        return;
     }
-    for (QWidget* child : area.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!child->isWindow()) {
-            layOutNow(*child);
-        }
-    }
+    QPixmap before = area.grab();
+    delete over(&area);
+    change();
+    new CrossFade(&area, std::move(before), background);
 }
 
 CrossFade* CrossFade::over(const QWidget* area)
@@ -52,12 +51,15 @@ CrossFade* CrossFade::over(const QWidget* area)
 
 void CrossFade::paintEvent(QPaintEvent*)
 {
+    // Under the fade the area draws its new content, N. The background at (1 − p) ÷ (2 − p), then the
+    // old picture, O, at (1 − p)² leave p N + (1 − p)² O + p (1 − p) background: the old picture at
+    // 1 − p over the background, and the new one at p over that, with no frame that shows neither.
+    const double p = m_progress;
     QPainter painter(this);
+    painter.setOpacity((1 - p) / (2 - p));
     painter.fillRect(rect(), m_background);
-    painter.setOpacity(1 - m_progress);
+    painter.setOpacity((1 - p) * (1 - p));
     painter.drawPixmap(0, 0, m_before);
-    painter.setOpacity(m_progress);
-    painter.drawPixmap(0, 0, m_after);
 }
 
 } // namespace corvel

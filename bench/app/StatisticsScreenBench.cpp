@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QThreadPool>
+#include <QVariantAnimation>
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +49,20 @@ const Statistic& statisticNamed(const std::string& id)
         }
     }
     throw std::out_of_range(id);
+}
+
+/// Lays out `area` and everything in it at once, top down: a layout sizes its widgets, whose own
+/// layouts then place theirs.
+void layOutNow(QWidget& area)
+{
+    if (QLayout* layout = area.layout()) {
+        layout->activate();
+    }
+    for (QWidget* child : area.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) {
+            layOutNow(*child);
+        }
+    }
 }
 
 /// Photos taken through 200 lenses: the bars show the most used, the list is then given all 200.
@@ -160,7 +176,7 @@ void layOutAndPaintTheScreen(benchmark::State& state)
     for (auto _ : state) {
         // A height one pixel apart each time: the whole screen is laid out again, then drawn.
         shown.view->resize(1280, 820 - (++step % 2));
-        CrossFade::layOutNow(*shown.view);
+        layOutNow(*shown.view);
         shown.view->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
@@ -177,8 +193,10 @@ void switchTheStatistic(benchmark::State& state)
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        // The new row is made, laid out and grabbed for the fade, then the first frame is drawn.
+        // The old row is grabbed for the fade and the new one made; the screen is laid out and the
+        // first frame drawn.
         shown.model->setSelected(flip ? second : first);
+        layOutNow(*shown.view);
         shown.view->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
@@ -192,9 +210,9 @@ void paintACrossFadeFrame(benchmark::State& state)
     area.resize(1208, 620);
     QPixmap before(area.size());
     before.fill(Palette::lightFill);
-    QPixmap after(area.size());
-    after.fill(Palette::rule);
-    auto* fade = new CrossFade(&area, before, after, Palette::background);
+    auto* fade = new CrossFade(&area, before, Palette::background);
+    // Half way, where both pictures are drawn.
+    fade->animation()->setCurrentTime(CrossFade::milliseconds / 2);
     QImage frame(area.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         fade->render(&frame);

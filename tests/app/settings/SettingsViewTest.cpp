@@ -25,6 +25,7 @@
 #include "statsmodel/StatisticsModels.h"
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
+#include "widgets/CrossFade.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -45,12 +46,13 @@ struct SettingsWindow {
         content().setScreen({ScreenKind::settings, std::nullopt});
     }
 
-    /// Shown, with the screen laid out at the window's size.
+    /// Shown, with the screen laid out at the window's size and faded in.
     bool laidOut()
     {
         return QTest::qWaitForWindowExposed(&window) && QTest::qWaitFor([&] {
             const QScrollArea& left = view().leftColumn();
-            return view().isVisible() && left.widget()->width() == left.viewport()->width();
+            return view().isVisible() && left.widget()->width() == left.viewport()->width()
+                   && window.findChild<CrossFade*>() == nullptr;
         });
     }
 
@@ -341,6 +343,7 @@ private slots:
         QVERIFY(models.shown() == nullptr);
         QVERIFY(!models.isCached(sample));
         QVERIFY(!library->sample().record.has_value());
+        QVERIFY(QTest::qWaitFor([&] { return settings.window.findChild<CrossFade*>() == nullptr; }));
         QVERIFY(saveScreen(settings.window, QStringLiteral("settings"), QStringLiteral("after-reset")));
 
         content.setScreen({ScreenKind::settings, std::nullopt});

@@ -27,6 +27,7 @@
 #include "support/AppTest.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
+#include "widgets/CrossFade.h"
 
 namespace corvel {
 
@@ -96,6 +97,7 @@ private slots:
         QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
 
         window.resize(1280, 820);
+        QVERIFY(QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }));
         QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("window")));
     }
 

@@ -18,6 +18,7 @@
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
 #include "support/QueuedEvents.h"
+#include "widgets/CrossFade.h"
 #include "widgets/TextLine.h"
 
 namespace corvel {
@@ -76,6 +77,7 @@ private slots:
         QVERIFY(enabled(window, "statistics.menu.back"));
         QVERIFY(enabled(window, "statistics.menu.rescan"));
 
+        QVERIFY(QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }));
         QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("statistics-screen")));
 
         // A chooser the coordinator opens is one of the window's modal windows.

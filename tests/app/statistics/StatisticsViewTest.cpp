@@ -1,6 +1,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "appearance/Palette.h"
 #include "statistics/MainRow.h"
 #include "statistics/StatisticList.h"
 #include "statistics/StatisticStrip.h"
@@ -9,6 +10,7 @@
 #include "statsmodel/ShownStatistic.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
+#include "support/FadeFrames.h"
 #include "widgets/CrossFade.h"
 #include "widgets/TextLine.h"
 
@@ -112,6 +114,31 @@ private slots:
         QCOMPARE(row.chartPanel().x(), 430 + 32);
         QCOMPARE(row.chartPanel().width(), 1280 - 72 - 430 - 32);
         QVERIFY(MainRow::canShare(screen.view.shown().value()));
+    }
+
+    void theCountedRowFadesInFromCounting()
+    {
+        const test::HeldAnimationClock clock;
+        Screen screen;
+        QWidget* main = screen.view.countingText()->parentWidget();
+        const QImage counting = main->grab().toImage();
+        QTRY_VERIFY(screen.counted());
+        CrossFade* fade = CrossFade::over(main);
+        QVERIFY(fade != nullptr);
+        // It starts from "Counting…" as it was drawn.
+        QCOMPARE(main->grab().toImage(), counting);
+
+        fade->animation()->setCurrentTime(CrossFade::milliseconds / 2);
+        const QImage middle = main->grab().toImage();
+        const double progress = fade->progress();
+        fade->animation()->setCurrentTime(CrossFade::milliseconds);
+        QTRY_VERIFY(CrossFade::over(main) == nullptr);
+        const QImage row = main->grab().toImage();
+        QVERIFY(test::saveScreen(middle, QStringLiteral("statistics"), QStringLiteral("counted-row-fading-in")));
+        QVERIFY(row != counting);
+        const test::FadeFrameCheck check = test::checkFadeFrame(counting, middle, row, Palette::background, progress);
+        QCOMPARE(check.offTheMix, 0);
+        QCOMPARE(check.bare, 0);
     }
 
     void aNewStatisticCrossFadesTheRowAndClearsTheHover()
