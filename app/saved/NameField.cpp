@@ -10,14 +10,6 @@
 
 namespace corvel {
 
-namespace {
-
-constexpr double borderWidth = 1.5;
-constexpr int fieldHeight = 44;
-constexpr int inset = 12;
-
-} // namespace
-
 NameField::NameField(const QString& text, QWidget* parent) : QLineEdit(text, parent)
 {
     setFrame(false);
@@ -53,13 +45,21 @@ void NameField::keepShort()
     setCursorPosition(cursor);
 }
 
+void NameField::paintOutline(QPainter& painter, const QRect& bounds)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Palette::text, borderWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(bounds).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2));
+    painter.restore();
+}
+
 void NameField::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Palette::text, borderWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.drawRect(QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2));
+    paintOutline(painter, rect());
 }
 
 } // namespace corvel

@@ -6,6 +6,7 @@
 
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
+#include "saved/DrawnNameField.h"
 #include "saved/NameField.h"
 #include "widgets/KeyboardFocus.h"
 #include "widgets/PlainLabel.h"
@@ -27,12 +28,11 @@ QFont smallCapitals()
 } // namespace
 
 SaveViewSheet::SaveViewSheet(
-    SaveViewRequest request, Exists exists, Save save, const AccentColors& accent, QWidget* parent)
+    SaveViewRequest request, Exists exists, Save save, const AccentColors& accent, bool drawnForRender, QWidget* parent)
     : Sheet(sheetWidth, parent)
     , m_request(std::move(request))
     , m_exists(std::move(exists))
     , m_save(std::move(save))
-    , m_field(new NameField(QString::fromStdString(m_request.suggested), this))
     , m_problem(plainLabel({}, Fonts::interfaceFont(12), Palette::text, this))
     , m_saveButton(new TileButton(
           QStringLiteral("Save"), TileButton::Style::accent, false, [this] { commit(); }, this))
@@ -48,8 +48,16 @@ SaveViewSheet::SaveViewSheet(
     auto* nameBlock = new QVBoxLayout;
     nameBlock->setSpacing(8);
     nameBlock->addWidget(plainLabel(QStringLiteral("Name"), smallCapitals(), Palette::secondaryText, this));
-    m_field->setObjectName(QStringLiteral("saveView.name"));
-    nameBlock->addWidget(m_field);
+    const QString suggested = QString::fromStdString(m_request.suggested);
+    QWidget* nameRow = nullptr;
+    if (drawnForRender) {
+        nameRow = new DrawnNameField(suggested, this);
+    } else {
+        m_field = new NameField(suggested, this);
+        nameRow = m_field;
+    }
+    nameRow->setObjectName(QStringLiteral("saveView.name"));
+    nameBlock->addWidget(nameRow);
     const QString kept = QString::fromStdString(m_request.kept);
     QLabel* keptLine = plainLabel(TextFit::wrap(kept, smallCapitals(), sheetWidth - 2 * padding, keptLines).join(u'\n'),
         smallCapitals(), Palette::secondaryText, this);
@@ -79,18 +87,22 @@ SaveViewSheet::SaveViewSheet(
     // Tab goes as the eye does: the name, Cancel, then Save, which was made first. Qt orders only
     // widgets that take the focus.
     KeyboardFocus::offerButtons(*this);
-    setTabOrder(m_field, cancel);
+    if (m_field != nullptr) {
+        setTabOrder(m_field, cancel);
+    }
     setTabOrder(cancel, m_saveButton);
 
-    connect(m_field, &QLineEdit::textChanged, this, &SaveViewSheet::nameChanged);
+    if (m_field != nullptr) {
+        connect(m_field, &QLineEdit::textChanged, this, &SaveViewSheet::nameChanged);
+        m_field->setFocus();
+    }
     nameChanged();
-    m_field->setFocus();
     fitHeight();
 }
 
 QString SaveViewSheet::name() const
 {
-    return m_field->text();
+    return m_field != nullptr ? m_field->text() : QString::fromStdString(m_request.suggested);
 }
 
 std::string SaveViewSheet::normalizedName() const

@@ -19,7 +19,8 @@ class TileButton;
 
 /// Asks for the name to save the view on screen under: proposes one, says what the view keeps and
 /// whether the name replaces a saved view. Return saves while Save is enabled, Escape cancels. A
-/// save that is refused or cannot be written keeps the sheet open and says why.
+/// save that is refused or cannot be written keeps the sheet open and says why. Drawn for a host
+/// that renders the sheet, it shows the proposed name as plain text, with no field to edit it in.
 class SaveViewSheet : public Sheet {
     Q_OBJECT
 
@@ -31,8 +32,8 @@ public:
     /// Saves the request's view under this (normalised) name.
     using Save = std::function<SavedViewList::Outcome(const std::string& name)>;
 
-    SaveViewSheet(
-        SaveViewRequest request, Exists exists, Save save, const AccentColors& accent, QWidget* parent = nullptr);
+    SaveViewSheet(SaveViewRequest request, Exists exists, Save save, const AccentColors& accent, bool drawnForRender,
+        QWidget* parent = nullptr);
 
     QString name() const;
     /// The name, normalised, names a saved view: Save reads "Replace".
@@ -50,7 +51,8 @@ private:
     SaveViewRequest m_request;
     Exists m_exists;
     Save m_save;
-    NameField* m_field;
+    /// None when the sheet is drawn for a host that renders it.
+    NameField* m_field = nullptr;
     QLabel* m_problem;
     TileButton* m_saveButton;
 };

@@ -1,6 +1,5 @@
 #include "saved/SavedListPanel.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -34,12 +33,12 @@ QWidget* rule(QWidget* parent)
 
 } // namespace
 
-SavedListPanel::SavedListPanel(SavedViewList& list, Host host, QWidget* parent)
+SavedListPanel::SavedListPanel(SavedViewList& list, Host host, SavedListDrawing drawing, QWidget* parent)
     : QWidget(parent)
     , m_list(list)
     , m_host(std::move(host))
+    , m_drawing(std::move(drawing))
     , m_empty(wrappingPlainLabel(QStringLiteral("saved.empty"), Fonts::interfaceFont(13), Palette::secondaryText, this))
-    , m_scroll(new QScrollArea(this))
     , m_rows(new SavedRows([this](int index) { openAt(index); }, [this](int index) { removeAt(index); }))
     , m_full(wrappingPlainLabel(QStringLiteral("saved.full"), Fonts::interfaceFont(12), Palette::secondaryText, this))
     , m_problem(wrappingPlainLabel(QStringLiteral("saved.problem"), Fonts::interfaceFont(12), Palette::text, this))
@@ -47,25 +46,29 @@ SavedListPanel::SavedListPanel(SavedViewList& list, Host host, QWidget* parent)
 {
     setObjectName(QStringLiteral("saved.list"));
     setFixedWidth(panelWidth);
-    setFocusPolicy(Qt::StrongFocus);
     m_empty->setText(QStringLiteral("Save what is on screen to open it again later."));
     m_full->setText(QStringLiteral("Twenty views are saved. Remove one to save another."));
     m_empty->setContentsMargins(inset, 8, inset, 8);
     m_full->setContentsMargins(inset, 0, inset, 4);
     m_problem->setContentsMargins(inset, 0, inset, 4);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(m_rows);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_rows->setAutoFillBackground(false);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(0);
     column->addWidget(m_empty);
-    column->addWidget(m_scroll);
+    if (m_drawing.drawnForRender) {
+        column->addWidget(m_rows);
+    } else {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setFocusPolicy(Qt::NoFocus);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setWidget(m_rows);
+        m_scroll->viewport()->setAutoFillBackground(false);
+        column->addWidget(m_scroll);
+    }
     column->addSpacing(6);
     column->addWidget(rule(this));
     column->addSpacing(6);
@@ -78,21 +81,49 @@ SavedListPanel::SavedListPanel(SavedViewList& list, Host host, QWidget* parent)
     refresh();
 }
 
+int SavedListPanel::viewCount() const
+{
+    return static_cast<int>(m_list.views().views.size());
+}
+
+int SavedListPanel::shownRowCount() const
+{
+    return std::min(viewCount(), m_drawing.isStatic() ? maximumStaticRows : maximumRows);
+}
+
+SavedViews SavedListPanel::shownViews() const
+{
+    SavedViews shown = m_list.views();
+    shown.views.resize(static_cast<std::size_t>(shownRowCount()));
+    return shown;
+}
+
 void SavedListPanel::refresh()
 {
-    const SavedViews& views = m_list.views();
-    const int count = static_cast<int>(views.views.size());
+    const int count = viewCount();
     if (m_highlighted && *m_highlighted > count) {
         m_highlighted.reset();
     }
-    m_rows->showViews(views, m_host.currentName(), m_highlighted);
+    m_rows->showViews(shownViews(), m_host.currentName(), m_highlighted, m_drawing.hoveredForRender);
     m_empty->setVisible(count == 0);
-    m_scroll->setVisible(count > 0);
-    m_scroll->setFixedHeight(std::min(SavedRows::rowHeight * count, maximumRowsHeight));
-    m_full->setVisible(views.isFull());
+    QWidget* rowsArea = m_scroll != nullptr ? static_cast<QWidget*>(m_scroll) : m_rows;
+    rowsArea->setVisible(count > 0);
+    if (m_scroll != nullptr) {
+        m_scroll->setFixedHeight(std::min(SavedRows::rowHeight * count, maximumRowsHeight));
+    }
+    m_full->setVisible(m_list.views().isFull());
     m_saveRow->setEnabled(m_host.canSave());
     m_saveRow->setHighlighted(m_highlighted == count);
     adjustSize();
+}
+
+void SavedListPanel::setHighlighted(std::optional<int> index)
+{
+    m_highlighted = index;
+    refresh();
+    if (m_scroll != nullptr && m_highlighted && *m_highlighted < shownRowCount()) {
+        m_scroll->ensureVisible(0, m_rows->rowRect(*m_highlighted).center().y(), 0, SavedRows::rowHeight / 2);
+    }
 }
 
 void SavedListPanel::openAt(int index)
@@ -112,46 +143,6 @@ void SavedListPanel::startSave()
 {
     if (m_host.canSave()) {
         m_host.startSave();
-    }
-}
-
-void SavedListPanel::activateHighlight()
-{
-    if (!m_highlighted) {
-        return;
-    }
-    if (*m_highlighted < static_cast<int>(m_list.views().views.size())) {
-        openAt(*m_highlighted);
-        return;
-    }
-    startSave();
-}
-
-void SavedListPanel::moveHighlight(SavedListKeys::Move move)
-{
-    m_highlighted
-        = SavedListKeys::moved(m_highlighted, move, static_cast<int>(m_list.views().views.size()), m_host.canSave());
-    refresh();
-    if (m_highlighted && *m_highlighted < static_cast<int>(m_list.views().views.size())) {
-        m_scroll->ensureVisible(0, m_rows->rowRect(*m_highlighted).center().y(), 0, SavedRows::rowHeight / 2);
-    }
-}
-
-void SavedListPanel::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Up:
-        moveHighlight(SavedListKeys::Move::up);
-        return;
-    case Qt::Key_Down:
-        moveHighlight(SavedListKeys::Move::down);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        activateHighlight();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
     }
 }
 

@@ -21,25 +21,26 @@ SavedRow::SavedRow(QWidget* parent)
     line->addWidget(m_remove);
 }
 
-void SavedRow::present(int index, const QString& name, bool current, bool highlighted)
+void SavedRow::present(int index, const QString& name, bool current, bool highlighted, bool drawnHovered)
 {
     const QString place = QString::number(index);
     m_open->setObjectName(QStringLiteral("saved.view.") + place);
     m_remove->setObjectName(QStringLiteral("saved.remove.") + place);
-    if (name == m_name && current == m_current && highlighted == m_highlighted) {
+    if (name == m_name && current == m_current && highlighted == m_highlighted && drawnHovered == m_drawnHovered) {
         return;
     }
     m_name = name;
     m_current = current;
     m_highlighted = highlighted;
+    m_drawnHovered = drawnHovered;
     presentButtons();
     update();
 }
 
 void SavedRow::presentButtons()
 {
-    m_open->present(m_name, m_current, m_hovered);
-    m_remove->present(m_name, m_current, m_hovered);
+    m_open->present(m_name, m_current, looksHovered());
+    m_remove->present(m_name, m_current, looksHovered());
 }
 
 void SavedRow::enterEvent(QEnterEvent* event)
@@ -66,7 +67,7 @@ void SavedRow::setHovered(bool hovered)
 
 void SavedRow::paintEvent(QPaintEvent*)
 {
-    if (m_current || m_highlighted || m_hovered) {
+    if (m_current || m_highlighted || looksHovered()) {
         QPainter(this).fillRect(rect(), Palette::rule);
     }
 }

@@ -13,15 +13,16 @@ SavedRows::SavedRows(std::function<void(int)> open, std::function<void(int)> rem
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void SavedRows::showViews(
-    const SavedViews& views, const std::optional<std::string>& currentName, std::optional<int> highlighted)
+void SavedRows::showViews(const SavedViews& views, const std::optional<std::string>& currentName,
+    std::optional<int> highlighted, const std::optional<std::string>& drawnHovered)
 {
     m_views = views;
     const int count = static_cast<int>(m_views.views.size());
     setRowCount(count);
     for (int index = 0; index < count; ++index) {
         const std::string& name = m_views.views.at(static_cast<std::size_t>(index)).name;
-        row(index).present(index, QString::fromStdString(name), currentName == name, highlighted == index);
+        row(index).present(
+            index, QString::fromStdString(name), currentName == name, highlighted == index, drawnHovered == name);
     }
     setFixedHeight(rowHeight * count);
     placeRows();

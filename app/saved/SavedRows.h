@@ -22,9 +22,10 @@ public:
 
     SavedRows(std::function<void(int index)> open, std::function<void(int index)> remove, QWidget* parent = nullptr);
 
-    /// What the rows show: the views, the name of the one on screen, the keyboard highlight.
-    void showViews(
-        const SavedViews& views, const std::optional<std::string>& currentName, std::optional<int> highlighted);
+    /// What the rows show: the views, the name of the one on screen, the keyboard highlight and the
+    /// name of a row to draw hovered wherever the pointer is.
+    void showViews(const SavedViews& views, const std::optional<std::string>& currentName,
+        std::optional<int> highlighted, const std::optional<std::string>& drawnHovered);
 
     const SavedViews& views() const { return m_views; }
     bool isCurrent(int index) const;

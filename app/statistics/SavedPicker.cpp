@@ -10,7 +10,7 @@
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "common/Observe.h"
-#include "saved/SavedListPanel.h"
+#include "saved/SavedList.h"
 #include "saved/SavedViewList.h"
 #include "statsmodel/StatisticsModel.h"
 #include "widgets/Popover.h"
@@ -67,9 +67,23 @@ QString SavedPicker::label() const
     return count == 0 ? QStringLiteral("Saved") : QStringLiteral("Saved · ") + QString::number(count);
 }
 
-SavedListPanel* SavedPicker::panel() const
+SavedList* SavedPicker::panel() const
 {
     return m_panel;
+}
+
+SavedListPanel::Host SavedPicker::listHost()
+{
+    return {[this] { return m_model.canSaveView(m_list.views()); },
+        [this]() -> std::optional<std::string> {
+            const SavedView* current = m_list.views().matching(m_model.currentState());
+            return current ? std::optional(current->name) : std::nullopt;
+        },
+        [this](const SavedView& view) {
+            m_model.setSavedListOpen(false);
+            m_model.apply(view);
+        },
+        [this] { startSave(); }};
 }
 
 void SavedPicker::setAccent(const AccentColors& accent)
@@ -120,18 +134,7 @@ void SavedPicker::follow()
     if (m_model.savedListOpen() && !m_popover) {
         m_popover = new Popover(this, [this] { m_model.setSavedListOpen(false); });
         m_popover->setObjectName(QStringLiteral("saved.popover"));
-        m_panel = new SavedListPanel(m_list,
-            SavedListPanel::Host{[this] { return m_model.canSaveView(m_list.views()); },
-                [this]() -> std::optional<std::string> {
-                    const SavedView* current = m_list.views().matching(m_model.currentState());
-                    return current ? std::optional(current->name) : std::nullopt;
-                },
-                [this](const SavedView& view) {
-                    m_model.setSavedListOpen(false);
-                    m_model.apply(view);
-                },
-                [this] { startSave(); }},
-            m_popover);
+        m_panel = new SavedList(m_list, listHost(), {}, m_popover);
         m_popover->setContent(m_panel);
         m_popover->popUp();
         m_panel->setFocus(Qt::PopupFocusReason);

@@ -6,11 +6,12 @@
 #include <functional>
 
 #include "appearance/AccentColors.h"
+#include "saved/SavedListPanel.h"
 
 namespace corvel {
 
 class Popover;
-class SavedListPanel;
+class SavedList;
 class SavedViewList;
 class StatisticsModel;
 
@@ -33,7 +34,10 @@ public:
     /// "Saved", or "Saved · " and the number of saved views.
     QString label() const;
     /// The open list, while it is open.
-    SavedListPanel* panel() const;
+    SavedList* panel() const;
+    /// What the list asks of the screen: whether a save can start, which view is on screen, and
+    /// opening a view or starting a save, each of which closes the list.
+    SavedListPanel::Host listHost();
 
     void setAccent(const AccentColors& accent);
 
@@ -54,7 +58,7 @@ private:
     std::function<void()> m_openSheet;
     QWidget& m_screen;
     QPointer<Popover> m_popover;
-    QPointer<SavedListPanel> m_panel;
+    QPointer<SavedList> m_panel;
 };
 
 } // namespace corvel

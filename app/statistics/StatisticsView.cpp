@@ -46,9 +46,15 @@ constexpr QMargins padding{36, 18, 36, 24};
 } // namespace
 
 StatisticsView::StatisticsView(StatisticsModel& model, Inputs inputs, ScreenSharing sharing, QWidget* parent)
+    : StatisticsView(model, std::move(inputs), std::move(sharing), {}, parent)
+{ }
+
+StatisticsView::StatisticsView(
+    StatisticsModel& model, Inputs inputs, ScreenSharing sharing, RenderOptions render, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_inputs(std::move(inputs))
+    , m_render(std::move(render))
     , m_shown(new ShownStatisticCache(model, m_inputs.accent, this))
     , m_sheets(new StatisticsSheets(model, *m_shown, std::move(sharing), this))
     , m_header(new StatisticsHeader(
@@ -81,7 +87,14 @@ StatisticsView::StatisticsView(StatisticsModel& model, Inputs inputs, ScreenShar
     observe(this, &model, &StatisticsModel::changed, StatisticsModel::Fields(StatisticsModel::Field::selected),
         [this] { m_model.setHover({}); });
     observe(this, m_shown, {&ShownStatisticCache::changed}, [this] { shownChanged(); });
+<<<<<<< HEAD
     showMain();
+=======
+    showMain(false);
+    if (m_render.savedListDrawnOpen) {
+        m_drawnSavedList = makeDrawnSavedList();
+    }
+>>>>>>> wt-saved
 }
 
 StatisticsView::~StatisticsView() = default;

@@ -4,6 +4,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "appearance/AccentColors.h"
@@ -14,6 +16,7 @@
 namespace corvel {
 
 class Appearance;
+class DrawnSavedList;
 class MainRow;
 class RangeBand;
 class SavedPicker;
@@ -32,6 +35,15 @@ class StatisticsView : public QWidget {
     Q_OBJECT
 
 public:
+    /// How a host that renders the screen, for a picture of it, has it drawn. The window's screen
+    /// keeps the defaults: nothing drawn open.
+    struct RenderOptions {
+        /// The saved-view list is drawn open under its button.
+        bool savedListDrawnOpen = false;
+        /// The name of the row drawn hovered in that list.
+        std::optional<std::string> savedListDrawnHover;
+    };
+
     /// What the root view hands the screen besides its model.
     struct Inputs {
         std::function<void()> back;
@@ -46,6 +58,9 @@ public:
 
     /// The screen saves views and shows its sheets through `sharing`.
     StatisticsView(StatisticsModel& model, Inputs inputs, ScreenSharing sharing, QWidget* parent = nullptr);
+    /// The screen as a host that renders it has it drawn.
+    StatisticsView(
+        StatisticsModel& model, Inputs inputs, ScreenSharing sharing, RenderOptions render, QWidget* parent = nullptr);
     ~StatisticsView() override;
 
     StatisticsModel& model() const { return m_model; }
@@ -66,6 +81,8 @@ public:
     StatisticsSheets& sheets() const { return *m_sheets; }
     /// The "Saved" button at the strip's end.
     SavedPicker& savedPicker() const { return *m_picker; }
+    /// The saved-view list drawn open over the screen; none unless the render options ask for it.
+    DrawnSavedList* drawnSavedList() const { return m_drawnSavedList; }
 
     /// The main row on show; none while the statistic is still being counted.
     MainRow* mainRow() const;
@@ -88,6 +105,8 @@ private:
     QWidget* makeStripTrailing();
     /// The place of the date band, under the progress line.
     QWidget* makeRangeBand();
+    /// The saved-view list drawn open over everything else.
+    DrawnSavedList* makeDrawnSavedList();
 
     void shownChanged();
     /// Puts the main row of what is counted, or "Counting…", in the main row's place.
@@ -95,9 +114,11 @@ private:
 
     StatisticsModel& m_model;
     Inputs m_inputs;
+    RenderOptions m_render;
     ShownStatisticCache* m_shown;
     StatisticsSheets* m_sheets;
     SavedPicker* m_picker = nullptr;
+    DrawnSavedList* m_drawnSavedList = nullptr;
     std::function<void()> m_addICloudDetails;
     std::vector<ScanActivity> m_activities;
     StatisticsHeader* m_header;

@@ -3,6 +3,7 @@
 
 #include "band/RangeBand.h"
 #include "statistics/ChartPanel.h"
+#include "statistics/DrawnSavedList.h"
 #include "statistics/MainRow.h"
 #include "statistics/SavedPicker.h"
 #include "statistics/StatisticsView.h"
@@ -21,6 +22,11 @@ QWidget* StatisticsView::makeRangeBand()
     m_band = new RangeBand(
         m_model, [this] { takeFocus(); }, m_inputs.accent, this);
     return m_band;
+}
+
+DrawnSavedList* StatisticsView::makeDrawnSavedList()
+{
+    return new DrawnSavedList(m_model, m_sheets->savedViews(), *m_picker, m_render.savedListDrawnHover, *this);
 }
 
 QWidget* MainRow::makeChartPanel()

@@ -5,11 +5,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "appearance/Palette.h"
 #include "platform/MemoryDefaults.h"
+#include "saved/DrawnNameField.h"
 #include "saved/NameField.h"
 #include "saved/SaveViewSheet.h"
 #include "support/AppTest.h"
 #include "support/FailingDefaults.h"
+#include "support/PictureChecks.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -28,14 +31,14 @@ struct Presented {
     QWidget window;
     SaveViewSheet* sheet;
 
-    explicit Presented(SavedViewList& list, SaveViewRequest asked = request())
+    explicit Presented(SavedViewList& list, SaveViewRequest asked = request(), bool drawnForRender = false)
     {
         window.resize(800, 600);
         window.show();
         sheet = new SaveViewSheet(
             asked, [&list](const std::string& name) { return list.views().contains(name); },
             [&list, state = asked.state](const std::string& name) { return list.save(state, name); }, AccentColors{},
-            &window);
+            drawnForRender, &window);
         sheet->open();
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
     }
@@ -72,6 +75,42 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(list.views().views.size(), 1u);
         QCOMPARE(list.views().views.front().name, std::string("Brands · 2019 – 2024"));
+    }
+
+    void drawnForRenderTheNameIsTextOnABand()
+    {
+        MemoryDefaults defaults;
+        SavedViewList list(defaults);
+        list.save(SavedView::make("", "lenses", {}, {}, {}, {}), "Brands · 2019 – 2024");
+        Presented presented(list, request(), true);
+        QVERIFY(presented.sheet->findChild<QLineEdit*>() == nullptr);
+        auto* drawn = presented.sheet->findChild<DrawnNameField*>(QStringLiteral("saveView.name"));
+        QVERIFY(drawn != nullptr);
+        QCOMPARE(drawn->name(), QStringLiteral("Brands · 2019 – 2024"));
+        QCOMPARE(drawn->focusPolicy(), Qt::NoFocus);
+        // The name's row keeps the field's place: the sheet's width inside its margins, 44 high.
+        QCOMPARE(drawn->size(), QSize(SaveViewSheet::sheetWidth - 2 * 28, NameField::fieldHeight));
+        // The title follows the name drawn, as it follows the name typed.
+        QCOMPARE(presented.saveButton().title(), QStringLiteral("Replace"));
+        QVERIFY(test::saveScreen(*presented.sheet, QStringLiteral("saved"), QStringLiteral("save-sheet-drawn")));
+
+        const QImage image = drawn->grab().toImage();
+        // The band lies just behind the text, from the field's inset; the text is drawn on it.
+        const QRect band = drawn->band();
+        QCOMPARE(band.left(), NameField::inset);
+        QCOMPARE(band.height(), qCeil(QFontMetricsF(drawn->font()).height()));
+        QCOMPARE(test::colorBounds(image, image.rect(), Palette::rule), band);
+        const QRect ink = test::inkBounds(image, band, Palette::rule);
+        QVERIFY(!ink.isEmpty());
+        QVERIFY(band.contains(ink));
+        QVERIFY(test::pixelBounds(image, band, [](QRgb pixel) { return qGray(pixel) > 200; }).isValid());
+        // The field's outline all round, and nothing else outside the band.
+        const int middle = image.height() / 2;
+        QCOMPARE(test::colorAt(image, {0, middle}), Palette::text);
+        QCOMPARE(test::colorAt(image, {image.width() - 1, middle}), Palette::text);
+        QCOMPARE(test::colorAt(image, {image.width() / 2, 0}), Palette::text);
+        QCOMPARE(test::colorAt(image, {image.width() / 2, image.height() - 1}), Palette::text);
+        QCOMPARE(test::inkBounds(image, image.rect().adjusted(2, 2, -2, -2), Palette::background), band);
     }
 
     void anExistingNameInAnyCaseReadsReplaceAndReplacesInPlace()

@@ -27,7 +27,7 @@
 #include "readers/FolderSource.h"
 #include "saved/SaveRow.h"
 #include "saved/SaveViewSheet.h"
-#include "saved/SavedListPanel.h"
+#include "saved/SavedList.h"
 #include "saved/SavedRows.h"
 #include "settings/OptionSwitch.h"
 #include "settings/SettingsView.h"
@@ -313,7 +313,7 @@ private:
         QCOMPARE(model.filters().dateRange, std::nullopt);
         clickMiddle(picker);
         QVERIFY(QTest::qWaitFor([&] { return picker->panel() != nullptr && picker->panel()->isVisible(); }));
-        SavedRows& rows = picker->panel()->rows();
+        SavedRows& rows = picker->panel()->content().rows();
         QCOMPARE(rows.views().views.size(), std::size_t(1));
         QCOMPARE(rows.views().views[0].name, std::string("Brands lately"));
         QVERIFY(!rows.isCurrent(0));

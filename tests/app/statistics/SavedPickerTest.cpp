@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "saved/SaveRow.h"
-#include "saved/SavedListPanel.h"
+#include "saved/SavedList.h"
 #include "saved/SavedRows.h"
 #include "saved/SavedViewList.h"
 #include "statistics/SavedPicker.h"
@@ -75,9 +75,9 @@ private slots:
         picked.list.save(picked.model->currentState(), "Lenses");
         picked.model->setSelected(statistic("brands"));
         picked.model->setSavedListOpen(true);
-        QVERIFY(!picked.picker->panel()->rows().isCurrent(0));
+        QVERIFY(!picked.picker->panel()->content().rows().isCurrent(0));
         picked.model->setSelected(statistic("lenses"));
-        QVERIFY2(picked.picker->panel()->rows().isCurrent(0), "the mark follows what is on screen");
+        QVERIFY2(picked.picker->panel()->content().rows().isCurrent(0), "the mark follows what is on screen");
         picked.model->setSelected(statistic("brands"));
         QTest::keyClick(picked.picker->panel(), Qt::Key_Down);
         QTest::keyClick(picked.picker->panel(), Qt::Key_Return);

@@ -1,8 +1,14 @@
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QTest>
 
 #include "appearance/Palette.h"
+#include "saved/SavedList.h"
+#include "saved/SavedRowButton.h"
+#include "saved/SavedRows.h"
+#include "statistics/DrawnSavedList.h"
 #include "statistics/MainRow.h"
+#include "statistics/SavedPicker.h"
 #include "statistics/StatisticList.h"
 #include "statistics/StatisticStrip.h"
 #include "statistics/StatisticsHeader.h"
@@ -11,6 +17,7 @@
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 #include "support/FadeFrames.h"
+#include "support/PictureChecks.h"
 #include "widgets/CrossFade.h"
 #include "widgets/TextLine.h"
 
@@ -49,6 +56,18 @@ struct Screen {
         return event.isAccepted();
     }
 };
+
+/// `area` of `from` in the coordinates of `to`.
+QRect mapped(const QWidget& from, const QRect& area, const QWidget& to)
+{
+    return area.translated(from.mapTo(&to, QPoint(0, 0)));
+}
+
+/// The grey level of a pixel of the dark screen.
+int level(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y));
+}
 
 } // namespace
 
@@ -167,6 +186,108 @@ private slots:
         QCOMPARE(screen.backs, 0);
         QVERIFY(screen.press(Qt::Key_Escape));
         QCOMPARE(screen.backs, 1);
+    }
+
+    void aRenderHostHasTheSavedListDrawnOpen()
+    {
+        StatisticsFixture fixture;
+        const std::int64_t sample = fixture.addSample();
+        StatisticsModel model(*fixture.store, SourceSelection(SourceRecordId{sample}), QStringLiteral("Sample"), true,
+            2000, fixture.defaults, fixture.environment());
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(fixture.savedViews.save(model.currentState(), "View " + std::to_string(i)).succeeded());
+        }
+        StatisticsView view(model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing(),
+            {true, std::string("View 2")});
+        model.load();
+        QVERIFY(test::showWindow(view, {1280, 820}));
+        QVERIFY(QTest::qWaitFor([&] {
+            fixture.drain();
+            return view.mainRow() != nullptr;
+        }));
+        QVERIFY(QTest::qWaitFor([&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }));
+        DrawnSavedList* drawn = view.drawnSavedList();
+        QVERIFY(drawn != nullptr);
+        SavedList& list = drawn->list();
+        SavedListPanel& panel = list.content();
+        QVERIFY(test::saveScreen(view, QStringLiteral("statistics"), QStringLiteral("saved-list-drawn-open")));
+        const QImage image = view.grab().toImage();
+
+        // At its own size, its trailing edge under the button's, its top 8 px below the button.
+        const QRect button = mapped(view.savedPicker(), view.savedPicker().rect(), view);
+        QCOMPARE(drawn->savedButtonBounds(), button);
+        const QRect place = mapped(panel, panel.rect(), view);
+        QCOMPARE(place.size(), list.sizeHint());
+        QCOMPARE(place.left(), button.right() + 1 - 420);
+        QCOMPARE(place.right(), button.right());
+        QCOMPARE(place.top(), button.bottom() + 1 + 8);
+
+        // Outlined all round in the rule colour, just outside the panel.
+        const QRect outline = place.adjusted(-1, -1, 1, 1);
+        for (int x = outline.left(); x <= outline.right(); ++x) {
+            QCOMPARE(test::colorAt(image, {x, outline.top()}), Palette::rule);
+            QCOMPARE(test::colorAt(image, {x, outline.bottom()}), Palette::rule);
+        }
+        for (int y = outline.top(); y <= outline.bottom(); ++y) {
+            QCOMPARE(test::colorAt(image, {outline.left(), y}), Palette::rule);
+            QCOMPARE(test::colorAt(image, {outline.right(), y}), Palette::rule);
+        }
+
+        // Its shadow darkens the screen's bare margin beside it and has faded out 8 px further on.
+        const int middle = place.center().y();
+        const int ground = qGray(Palette::background.rgb());
+        QVERIFY(level(image, outline.right() + 1, middle) < ground);
+        for (int x = outline.right() + 1; x < outline.right() + 8; ++x) {
+            QVERIFY2(level(image, x, middle) <= level(image, x + 1, middle), "the shadow fades outwards");
+        }
+        for (int x = outline.right() + 9; x < view.width(); ++x) {
+            QCOMPARE(test::colorAt(image, {x, middle}), Palette::background);
+        }
+        QVERIFY(level(image, place.center().x(), outline.top() - 1) < ground);
+
+        // The first 13 of the 20 views, in a plain column, and the full list says so.
+        const SavedRows& rows = panel.rows();
+        QCOMPARE(rows.views().views.size(), 13u);
+        QCOMPARE(rows.views().views.back().name, std::string("View 12"));
+        QVERIFY(panel.findChild<QScrollArea*>() == nullptr);
+        QVERIFY(panel.findChild<QWidget*>(QStringLiteral("saved.view.13")) == nullptr);
+        QVERIFY(panel.findChild<QWidget*>(QStringLiteral("saved.full"))->isVisible());
+        QVERIFY(place.contains(mapped(rows, rows.rowRect(12), view)));
+
+        // Row 2 is drawn under the pointer: on the rule colour, with its REMOVE; row 3 is not.
+        const auto rowPicture = [&](int index) { return mapped(rows, rows.rowRect(index), view); };
+        const auto removePicture = [&](int index) {
+            const SavedRowButton& remove = rows.row(index).removeButton();
+            return mapped(remove, remove.rect(), view);
+        };
+        QCOMPARE(test::colorAt(image, rowPicture(2).topLeft() + QPoint(2, 2)), Palette::rule);
+        QVERIFY(!test::inkBounds(image, removePicture(2), Palette::rule).isEmpty());
+        QCOMPARE(test::colorAt(image, rowPicture(3).topLeft() + QPoint(2, 2)), Palette::background);
+        QVERIFY(test::inkBounds(image, removePicture(3), Palette::background).isEmpty());
+
+        // A picture: the pointer, the focus and the keys pass it by, and the list is not open.
+        QVERIFY(drawn->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(list.focusPolicy(), Qt::NoFocus);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(&list, &down);
+        QVERIFY(!down.isAccepted());
+        QCOMPARE(panel.highlighted(), std::nullopt);
+        QVERIFY(!model.savedListOpen());
+
+        // It follows the button when the window changes size, and the list when it changes.
+        view.resize(1240, 720);
+        QTRY_COMPARE(mapped(panel, panel.rect(), view).right(),
+            mapped(view.savedPicker(), view.savedPicker().rect(), view).right());
+        fixture.savedViews.remove("View 0");
+        QTRY_COMPARE(mapped(panel, panel.rect(), view).height(), list.sizeHint().height());
+        QCOMPARE(rows.views().views.front().name, std::string("View 1"));
+        QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("saved.full"))->isVisible());
+    }
+
+    void theWindowsScreenDrawsNoListOpen()
+    {
+        Screen screen;
+        QVERIFY(screen.view.drawnSavedList() == nullptr);
     }
 
     void arrowsThatReachTheScreenStopThere()

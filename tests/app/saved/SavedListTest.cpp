@@ -6,8 +6,8 @@
 
 #include "platform/MemoryDefaults.h"
 #include "saved/SaveRow.h"
+#include "saved/SavedList.h"
 #include "saved/SavedListKeys.h"
-#include "saved/SavedListPanel.h"
 #include "saved/SavedRows.h"
 #include "support/AppTest.h"
 #include "support/FailingDefaults.h"
@@ -26,33 +26,35 @@ void fill(SavedViewList& list, int count)
     }
 }
 
-/// A panel in a shown window, with a host whose answers the test sets.
+/// A list in a shown window, with a host whose answers the test sets.
 struct Shown {
     bool canSave = true;
     std::optional<std::string> currentName;
     std::vector<std::string> opened;
     int saves = 0;
     QWidget window;
+    SavedList* list;
     SavedListPanel* panel;
 
-    explicit Shown(SavedViewList& list)
+    explicit Shown(SavedViewList& views, SavedListDrawing drawing = {})
     {
-        panel = new SavedListPanel(list,
+        list = new SavedList(views,
             SavedListPanel::Host{[this] { return canSave; }, [this] { return currentName; },
                 [this](const SavedView& view) { opened.push_back(view.name); }, [this] { ++saves; }},
-            &window);
+            std::move(drawing), &window);
+        panel = &list->content();
         window.resize(SavedListPanel::panelWidth, 700);
         window.show();
-        panel->setFocus();
+        list->setFocus();
     }
 
     QWidget* child(const char* name) const { return panel->findChild<QWidget*>(QString::fromLatin1(name)); }
-    void press(Qt::Key key) const { QTest::keyClick(panel, key); }
+    void press(Qt::Key key) const { QTest::keyClick(list, key); }
 };
 
 } // namespace
 
-class SavedListPanelTest : public test::AppTest {
+class SavedListTest : public test::AppTest {
     Q_OBJECT
 
 private slots:
@@ -112,7 +114,7 @@ private slots:
         QVERIFY(!shown.child("saved.save")->isEnabled());
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QApplication::sendEvent(shown.panel, &press);
+            QApplication::sendEvent(shown.list, &press);
             QVERIFY(press.isAccepted());
         }
         QCOMPARE(shown.panel->highlighted(), std::nullopt);
@@ -223,6 +225,54 @@ private slots:
         QCOMPARE(shown.opened.back(), std::string("View 2"));
     }
 
+    void drawnStaticallyItShowsThirteenRows_data()
+    {
+        QTest::addColumn<bool>("drawnForRender");
+        QTest::addColumn<std::optional<std::string>>("hoveredForRender");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("scrolls");
+        const std::optional<std::string> none;
+        QTest::newRow("in the popover") << false << none << 20 << true;
+        QTest::newRow("a row drawn hovered") << false << std::optional<std::string>("View 4") << 13 << true;
+        QTest::newRow("drawn") << true << none << 13 << false;
+        QTest::newRow("drawn with a row hovered") << true << std::optional<std::string>("View 4") << 13 << false;
+    }
+
+    void drawnStaticallyItShowsThirteenRows()
+    {
+        QFETCH(bool, drawnForRender);
+        QFETCH(std::optional<std::string>, hoveredForRender);
+        QFETCH(int, rows);
+        QFETCH(bool, scrolls);
+        MemoryDefaults defaults;
+        SavedViewList list(defaults);
+        fill(list, 20);
+        Shown shown(list, {drawnForRender, hoveredForRender});
+        QCOMPARE(shown.panel->rows().views().views.size(), static_cast<std::size_t>(rows));
+        QCOMPARE(shown.panel->findChild<QScrollArea*>() != nullptr, scrolls);
+        for (int i = 0; i < rows; ++i) {
+            QCOMPARE(shown.panel->rows().row(i).looksHovered(), hoveredForRender == "View " + std::to_string(i));
+        }
+    }
+
+    void drawnForRenderItTakesNoFocusOrKeys()
+    {
+        MemoryDefaults defaults;
+        SavedViewList list(defaults);
+        fill(list, 3);
+        Shown shown(list, {true, std::nullopt});
+        QCOMPARE(shown.list->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!shown.list->hasFocus());
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(shown.list, &press);
+            QVERIFY(!press.isAccepted());
+        }
+        QCOMPARE(shown.panel->highlighted(), std::nullopt);
+        QVERIFY(shown.opened.empty());
+        QCOMPARE(shown.saves, 0);
+    }
+
     void removingTheOnlyViewLeavesTheEmptyText()
     {
         MemoryDefaults defaults;
@@ -252,5 +302,5 @@ private slots:
 
 } // namespace corvel
 
-QTEST_MAIN(corvel::SavedListPanelTest)
-#include "SavedListPanelTest.moc"
+QTEST_MAIN(corvel::SavedListTest)
+#include "SavedListTest.moc"
