@@ -87,14 +87,10 @@ StatisticsView::StatisticsView(
     observe(this, &model, &StatisticsModel::changed, StatisticsModel::Fields(StatisticsModel::Field::selected),
         [this] { m_model.setHover({}); });
     observe(this, m_shown, {&ShownStatisticCache::changed}, [this] { shownChanged(); });
-<<<<<<< HEAD
     showMain();
-=======
-    showMain(false);
     if (m_render.savedListDrawnOpen) {
         m_drawnSavedList = makeDrawnSavedList();
     }
->>>>>>> wt-saved
 }
 
 StatisticsView::~StatisticsView() = default;
