@@ -28,7 +28,7 @@ QFont smallCapitals()
 } // namespace
 
 SaveViewSheet::SaveViewSheet(
-    SaveViewRequest request, Exists exists, Save save, const AccentColors& accent, bool drawnForRender, QWidget* parent)
+    SaveViewRequest request, Exists exists, Save save, const AccentColors& accent, Rendering rendering, QWidget* parent)
     : Sheet(sheetWidth, parent)
     , m_request(std::move(request))
     , m_exists(std::move(exists))
@@ -50,7 +50,7 @@ SaveViewSheet::SaveViewSheet(
     nameBlock->addWidget(plainLabel(QStringLiteral("Name"), smallCapitals(), Palette::secondaryText, this));
     const QString suggested = QString::fromStdString(m_request.suggested);
     QWidget* nameRow = nullptr;
-    if (drawnForRender) {
+    if (rendering.drawnForRender) {
         nameRow = new DrawnNameField(suggested, this);
     } else {
         m_field = new NameField(suggested, this);

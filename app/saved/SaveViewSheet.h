@@ -32,7 +32,12 @@ public:
     /// Saves the request's view under this (normalised) name.
     using Save = std::function<SavedViewList::Outcome(const std::string& name)>;
 
-    SaveViewSheet(SaveViewRequest request, Exists exists, Save save, const AccentColors& accent, bool drawnForRender,
+    /// How the sheet is drawn: for the user, or for a host that renders it.
+    struct Rendering {
+        bool drawnForRender = false;
+    };
+
+    SaveViewSheet(SaveViewRequest request, Exists exists, Save save, const AccentColors& accent, Rendering rendering,
         QWidget* parent = nullptr);
 
     QString name() const;

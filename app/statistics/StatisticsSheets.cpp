@@ -66,7 +66,7 @@ void StatisticsSheets::openSaveSheet(const AccentColors& accent)
     m_saveSheet = new SaveViewSheet(
         SaveViewRequest::of(state, m_model.histogram()),
         [this](const std::string& name) { return saveViewExists(name); },
-        [this, state](const std::string& name) { return saveView(state, name); }, accent, false);
+        [this, state](const std::string& name) { return saveView(state, name); }, accent, {});
     m_sharing.present(m_saveSheet);
 }
 

@@ -38,7 +38,7 @@ struct Presented {
         sheet = new SaveViewSheet(
             asked, [&list](const std::string& name) { return list.views().contains(name); },
             [&list, state = asked.state](const std::string& name) { return list.save(state, name); }, AccentColors{},
-            drawnForRender, &window);
+            SaveViewSheet::Rendering{drawnForRender}, &window);
         sheet->open();
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
     }

@@ -29,7 +29,7 @@ Sheet* saveViewSheet(QWidget* window)
     return new SaveViewSheet(
         SaveViewRequest{SavedView::make("", "brands", ChartStyle::bar, {}, {}, {}), "Brands", "Brands · bar"},
         [](const std::string&) { return false; }, [](const std::string&) { return SavedViewList::Outcome{}; },
-        AccentColors{}, false, window);
+        AccentColors{}, {}, window);
 }
 
 Sheet* shareImageSheet(QWidget* window)

@@ -42,7 +42,6 @@
 #include "support/AppTest.h"
 #include "support/ImageFixture.h"
 #include "support/TemporaryFolder.h"
-#include "widgets/CrossFade.h"
 
 namespace corvel {
 
@@ -160,8 +159,7 @@ private:
     /// The window as the user sees it, once a change of statistic has faded in.
     void saveStep(Program& program, const char* name)
     {
-        QVERIFY(QTest::qWaitFor([&] { return program.window.findChild<CrossFade*>() == nullptr; }));
-        QVERIFY(chartsAtRest(program.window));
+        QVERIFY(atRest(program.window));
         QVERIFY(saveScreen(asSeen(program.window), QStringLiteral("walk"), stepName(++m_step, name)));
     }
 

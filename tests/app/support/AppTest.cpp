@@ -12,6 +12,7 @@
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
 #include "charts/ChartView.h"
+#include "widgets/CrossFade.h"
 
 namespace corvel::test {
 
@@ -28,20 +29,24 @@ bool showWindow(QWidget& window, QSize size)
     return QTest::qWaitForWindowExposed(&window);
 }
 
-bool chartsAtRest(const QWidget& widget)
+bool atRest(const QWidget& widget)
 {
-    // A chart a test holds still on its way stays where it is held.
-    const QList<ChartView*> charts = widget.findChildren<ChartView*>();
-    return QTest::qWaitFor([&charts] {
-        return std::none_of(charts.begin(), charts.end(), [](const ChartView* chart) {
-            return chart->motion().animation().state() == QAbstractAnimation::Running;
-        });
+    // What a test holds still on its way stays where it is held.
+    const auto running
+        = [](const QAbstractAnimation& animation) { return animation.state() == QAbstractAnimation::Running; };
+    return QTest::qWaitFor([&] {
+        const QList<ChartView*> charts = widget.findChildren<ChartView*>();
+        const QList<CrossFade*> fades = widget.findChildren<CrossFade*>();
+        return std::none_of(charts.begin(), charts.end(),
+                   [&](const ChartView* chart) { return running(chart->motion().animation()); })
+               && std::none_of(
+                   fades.begin(), fades.end(), [&](const CrossFade* fade) { return running(*fade->animation()); });
     });
 }
 
 bool saveScreen(QWidget& widget, const QString& area, const QString& name)
 {
-    const bool settled = chartsAtRest(widget);
+    const bool settled = atRest(widget);
     // Lay out what changed since the last turn of the event loop, as the window does before it
     // paints, so that the picture shows every widget at its new size.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -23,12 +23,12 @@ protected slots:
 /// Gives `window` the size, shows it and waits until it is on screen; false when it never was.
 [[nodiscard]] bool showWindow(QWidget& window, QSize size);
 
-/// Waits until the charts in `widget` that move to new counts have come to rest; false when they
-/// never did.
-[[nodiscard]] bool chartsAtRest(const QWidget& widget);
+/// Waits until what moves in `widget` has come to rest: its charts moving to new counts and its
+/// fades; false when they never did.
+[[nodiscard]] bool atRest(const QWidget& widget);
 
-/// Writes what `widget` draws to screens/<area>/<name>.png in the build folder, for review, once its
-/// charts have come to rest; false when they never did or the file could not be written.
+/// Writes what `widget` draws to screens/<area>/<name>.png in the build folder, for review, once it
+/// has come to rest; false when it never did or the file could not be written.
 [[nodiscard]] bool saveScreen(QWidget& widget, const QString& area, const QString& name);
 /// The same for a drawing made without a widget.
 [[nodiscard]] bool saveScreen(const QImage& image, const QString& area, const QString& name);
