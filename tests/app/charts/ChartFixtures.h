@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "appearance/AccentColors.h"
 #include "charts/ChartInput.h"
+#include "charts/ChartPalette.h"
 #include "stats/OverTimeSummary.h"
 #include "stats/SplitSummary.h"
 #include "stats/Statistic.h"
@@ -86,6 +88,21 @@ inline OverTimeSummary overTime(
         rowInputs.push_back({SummaryRow{key, key, value, 0}, std::vector<std::int64_t>(columnKeys.size(), cell), 0});
     }
     return OverTimeSummary::assemble(columns, rowInputs, false);
+}
+
+/// The chart coloured as the screen colours it in the default accent: its rows, its split's series and
+/// its over-time ramp.
+inline ChartInput coloured(ChartInput chart, ChartStyle style)
+{
+    const ChartPalette palette(AccentColors{}, chart.statistic, {"Canon", "Nikon", "Sony", "Fujifilm", "Apple"}, {});
+    chart.colors = palette.rowColors(chart.rows, style);
+    if (chart.split) {
+        chart.splitColors = palette.splitColors(chart.split);
+        chart.splitTextColors = palette.splitTextColors(chart.split);
+    }
+    const auto ramp = ChartPalette::ramp(AccentColors{}.rgb);
+    chart.ramp.assign(ramp.begin(), ramp.end());
+    return chart;
 }
 
 } // namespace corvel::test

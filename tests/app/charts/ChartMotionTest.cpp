@@ -50,17 +50,6 @@ bool liesBetween(const ChartMark::Place& from, const ChartMark::Place& middle, c
     return moved;
 }
 
-ChartInput coloured(ChartInput chart, ChartStyle style)
-{
-    const ChartPalette palette(AccentColors{}, chart.statistic, {"Canon", "Nikon", "Sony", "Fujifilm", "Apple"}, {});
-    chart.colors = palette.rowColors(chart.rows, style);
-    if (chart.split) {
-        chart.splitColors = palette.splitColors(chart.split);
-        chart.splitTextColors = palette.splitTextColors(chart.split);
-    }
-    return chart;
-}
-
 /// Two drawings of one chart: counts that change, a key that comes and one that goes.
 struct Change {
     QString name;
@@ -278,7 +267,8 @@ private slots:
         card.view->setPainter(chartKindFor(ChartStyle::bar)->painter(coloured(drawn.after, ChartStyle::bar)), true);
         QVERIFY(card.view->motion().leaving());
         card.at(175);
-        QVERIFY(saveScreen(card.window.grab().toImage(), QStringLiteral("charts"), QStringLiteral("motion-middle-kind")));
+        QVERIFY(
+            saveScreen(card.window.grab().toImage(), QStringLiteral("charts"), QStringLiteral("motion-middle-kind")));
         card.at(350);
         QVERIFY(!card.view->motion().leaving());
     }

@@ -41,19 +41,6 @@ struct Card {
     }
 };
 
-ChartInput coloured(ChartInput chart, ChartStyle style)
-{
-    const ChartPalette palette(AccentColors{}, chart.statistic, {"Canon", "Nikon", "Sony", "Fujifilm", "Apple"}, {});
-    chart.colors = palette.rowColors(chart.rows, style);
-    if (chart.split) {
-        chart.splitColors = palette.splitColors(chart.split);
-        chart.splitTextColors = palette.splitTextColors(chart.split);
-    }
-    const auto ramp = ChartPalette::ramp(AccentColors{}.rgb);
-    chart.ramp.assign(ramp.begin(), ramp.end());
-    return chart;
-}
-
 std::vector<SummaryRow> brandRows()
 {
     auto made = rows({{"Canon", 820}, {"Nikon", 410}, {"Sony", 300}, {"Fujifilm", 200}, {"Apple", 150}, {other, 120}});
