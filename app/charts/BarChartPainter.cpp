@@ -110,18 +110,32 @@ void BarChartPainter::placeBars()
         LaidBar bar;
         if (!m_input.split) {
             bar.rect = m_frame.barRect(index, 0, static_cast<double>(row.value), upper);
-            m_marks.push_back({row.key, row.key, {}, ChartMark::Shape::rect, {bar.rect}, {emptyRect(bar.rect)},
-                m_input.color(row.key)});
         }
         for (BarGeometry::Piece& piece : BarGeometry::pieces(row, m_gap, m_input)) {
             const QRectF rect = m_frame.barRect(index, piece.start, piece.end, upper);
-            m_marks.push_back({ChartMark::pieceId(row.key, piece.id), row.key, piece.id, ChartMark::Shape::rect, {rect},
-                {emptyRect(rect)}, piece.color});
             std::optional<PlacedText> name = segmentName(piece, rect);
             bar.pieces.push_back({std::move(piece), rect, std::move(name)});
         }
         m_bars.push_back(std::move(bar));
     }
+}
+
+std::vector<ChartMark> BarChartPainter::makeMarks() const
+{
+    std::vector<ChartMark> marks;
+    marks.reserve(m_bars.size());
+    for (std::size_t index = 0; index < m_bars.size(); ++index) {
+        const std::string& key = m_input.rows[index].key;
+        const LaidBar& bar = m_bars[index];
+        if (!m_input.split) {
+            marks.push_back({key, {}, ChartMark::Shape::rect, {bar.rect}, {emptyRect(bar.rect)}, m_input.color(key)});
+        }
+        for (const LaidPiece& piece : bar.pieces) {
+            marks.push_back({key, piece.piece.id, ChartMark::Shape::rect, {piece.rect}, {emptyRect(piece.rect)},
+                piece.piece.color});
+        }
+    }
+    return marks;
 }
 
 QRectF BarChartPainter::emptyRect(const QRectF& rect) const
@@ -168,21 +182,20 @@ void BarChartPainter::drawUnder(QPainter& painter) const
     }
 }
 
-void BarChartPainter::drawOver(QPainter& painter, bool dim) const
+void BarChartPainter::drawRowTexts(QPainter& painter, bool litOnly) const
 {
-    const double strength = painter.opacity();
     for (std::size_t index = 0; index < m_bars.size(); ++index) {
         const std::string& key = m_input.rows[index].key;
         for (const LaidPiece& piece : m_bars[index].pieces) {
-            if (!piece.name) {
-                continue;
+            if (piece.name && (!litOnly || BarGeometry::isPieceHighlighted(piece.piece.id, key, m_input))) {
+                piece.name->draw(painter);
             }
-            const bool lit = !dim || BarGeometry::isPieceHighlighted(piece.piece.id, key, m_input);
-            painter.setOpacity(strength * (lit ? 1.0 : dimmed));
-            piece.name->draw(painter);
         }
     }
-    painter.setOpacity(strength);
+}
+
+void BarChartPainter::drawOver(QPainter& painter) const
+{
     for (const PlacedText& label : m_countLabels) {
         label.draw(painter);
     }

@@ -43,8 +43,10 @@ public:
 
 protected:
     void arrange() override;
+    std::vector<ChartMark> makeMarks() const override;
     void drawUnder(QPainter& painter) const override;
-    void drawOver(QPainter& painter, bool dim) const override;
+    void drawRowTexts(QPainter& painter, bool litOnly) const override;
+    void drawOver(QPainter& painter) const override;
     bool isLit(const ChartMark& mark) const override;
 
 private:

@@ -180,24 +180,28 @@ QString spokenRow(const OverTimeSummary::Row& row, const OverTimeSummary& summar
 OverTimeEmphasis::OverTimeEmphasis(const OverTimeSummary& summary, const std::optional<std::string>& hoveredRow,
     const std::optional<std::string>& hoveredColumn)
 {
-    if (hoveredRow && std::any_of(summary.rows.begin(), summary.rows.end(), [&](const OverTimeSummary::Row& row) {
-            return row.row.key == *hoveredRow;
-        })) {
-        m_row = hoveredRow;
+    if (hoveredRow) {
+        const auto found = std::find_if(summary.rows.begin(), summary.rows.end(),
+            [&](const OverTimeSummary::Row& row) { return row.row.key == *hoveredRow; });
+        if (found != summary.rows.end()) {
+            m_row = static_cast<std::size_t>(found - summary.rows.begin());
+        }
     }
-    if (hoveredColumn
-        && std::any_of(summary.columns.begin(), summary.columns.end(),
-            [&](const OverTimeSummary::Column& column) { return column.key == *hoveredColumn; })) {
-        m_column = hoveredColumn;
+    if (hoveredColumn) {
+        const auto found = std::find_if(summary.columns.begin(), summary.columns.end(),
+            [&](const OverTimeSummary::Column& column) { return column.key == *hoveredColumn; });
+        if (found != summary.columns.end()) {
+            m_column = static_cast<std::size_t>(found - summary.columns.begin());
+        }
     }
 }
 
-bool OverTimeEmphasis::isLit(std::string_view row, std::optional<std::string_view> column) const
+bool OverTimeEmphasis::isLit(std::size_t row, std::optional<std::size_t> column) const
 {
     if (!active() || m_row == row) {
         return true;
     }
-    return column && m_column == *column;
+    return column && m_column == column;
 }
 
 } // namespace corvel

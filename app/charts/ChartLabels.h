@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "stats/FocalAxis.h"
@@ -74,11 +73,10 @@ QString spokenRow(const OverTimeSummary::Row& row, const OverTimeSummary& summar
 } // namespace ChartLabels
 
 /// Which parts of the over-time grid are drawn at full strength while a row or a column is hovered.
-/// Parts are named by their keys, so that a cell of an earlier drawing of the grid is asked alike.
 class OverTimeEmphasis {
 public:
     OverTimeEmphasis() = default;
-    /// A hovered key that matches no row, or column, of the summary hovers nothing.
+    /// The hovered row and column are the first whose key matches; an unmatched key hovers nothing.
     OverTimeEmphasis(const OverTimeSummary& summary, const std::optional<std::string>& hoveredRow,
         const std::optional<std::string>& hoveredColumn);
 
@@ -86,11 +84,11 @@ public:
     bool active() const { return m_row || m_column; }
     /// Row names are asked with no column. With nothing hovered everything is lit; else the hovered
     /// row and the cells of the hovered column are.
-    bool isLit(std::string_view row, std::optional<std::string_view> column) const;
+    bool isLit(std::size_t row, std::optional<std::size_t> column) const;
 
 private:
-    std::optional<std::string> m_row;
-    std::optional<std::string> m_column;
+    std::optional<std::size_t> m_row;
+    std::optional<std::size_t> m_column;
 };
 
 } // namespace corvel

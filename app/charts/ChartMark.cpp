@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "charts/DonutGeometry.h"
 
@@ -63,6 +64,22 @@ QColor between(const QColor& from, const QColor& to, double progress)
         static_cast<float>(between(from.alphaF(), to.alphaF(), progress)));
 }
 
+/// Which mark of a drawing a mark is: its row and piece.
+using Identity = std::pair<std::string_view, std::string_view>;
+
+struct IdentityHash {
+    std::size_t operator()(const Identity& identity) const noexcept
+    {
+        const std::hash<std::string_view> hash;
+        return hash(identity.first) * 31 + hash(identity.second);
+    }
+};
+
+Identity identity(const ChartMark& mark)
+{
+    return {mark.key, mark.part};
+}
+
 ChartMark moved(const ChartMark& mark, const ChartMark::Place& from, const ChartMark::Place& to, double progress)
 {
     ChartMark frame = mark;
@@ -71,12 +88,6 @@ ChartMark moved(const ChartMark& mark, const ChartMark::Place& from, const Chart
 }
 
 } // namespace
-
-std::string ChartMark::pieceId(const std::string& key, const std::string& part)
-{
-    // Keys may hold any character, NUL included; the length keeps two pieces' ids apart.
-    return std::to_string(key.size()) + ':' + key + part;
-}
 
 void ChartMark::draw(QPainter& painter) const
 {
@@ -103,17 +114,17 @@ void ChartMark::draw(QPainter& painter) const
 std::vector<ChartMark> marksBetween(
     const std::vector<ChartMark>& from, const std::vector<ChartMark>& to, double progress)
 {
-    std::unordered_map<std::string_view, const ChartMark*> earlier;
+    std::unordered_map<Identity, const ChartMark*, IdentityHash> earlier;
     earlier.reserve(from.size());
     for (const ChartMark& mark : from) {
-        earlier.emplace(mark.id, &mark);
+        earlier.emplace(identity(mark), &mark);
     }
     std::vector<ChartMark> frame;
     frame.reserve(from.size() + to.size());
     std::vector<ChartMark> arriving;
     arriving.reserve(to.size());
     for (const ChartMark& mark : to) {
-        const auto found = earlier.find(mark.id);
+        const auto found = earlier.find(identity(mark));
         if (found == earlier.end() || found->second->shape != mark.shape) {
             arriving.push_back(moved(mark, mark.empty, mark.place, progress));
             continue;
@@ -124,8 +135,9 @@ std::vector<ChartMark> marksBetween(
         earlier.erase(found);
     }
     for (const ChartMark& mark : from) {
-        if (earlier.contains(mark.id)) {
+        if (earlier.contains(identity(mark))) {
             frame.push_back(moved(mark, mark.place, mark.empty, progress));
+            frame.back().leaving = true;
         }
     }
     std::move(arriving.begin(), arriving.end(), std::back_inserter(frame));

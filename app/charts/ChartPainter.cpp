@@ -31,9 +31,17 @@ std::vector<AccessiblePart> accessibleList(const std::vector<ChartPart>& parts)
     return list;
 }
 
+const std::vector<ChartMark>& ChartPainter::marks() const
+{
+    if (!m_marks) {
+        m_marks = makeMarks();
+    }
+    return *m_marks;
+}
+
 void ChartPainter::paint(QPainter& painter) const
 {
-    paint(painter, m_marks);
+    paint(painter, marks());
 }
 
 void ChartPainter::paint(QPainter& painter, const std::vector<ChartMark>& marks) const
@@ -48,9 +56,8 @@ void ChartPainter::paint(QPainter& painter, const std::vector<ChartMark>& marks)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     drawUnder(painter);
-    const bool dim = dims(marks);
-    paintMarks(painter, marks, dim, &marks == &m_marks);
-    drawOver(painter, dim);
+    paintMarks(painter, marks, dims(marks), m_marks && &marks == &*m_marks);
+    drawOver(painter);
     painter.restore();
 }
 
@@ -61,10 +68,11 @@ bool ChartPainter::dims(const std::vector<ChartMark>& marks) const
 
 void ChartPainter::paintMarks(QPainter& painter, const std::vector<ChartMark>& marks, bool dim, bool laidOut) const
 {
-    auto drawAll = [&marks](QPainter& onto) {
+    auto drawAll = [this, &marks](QPainter& onto) {
         for (const ChartMark& mark : marks) {
             mark.draw(onto);
         }
+        drawRowTexts(onto, false);
     };
     painter.save();
     painter.setOpacity(painter.opacity() * (dim ? dimmed : 1.0));
@@ -102,6 +110,7 @@ void ChartPainter::paintMarks(QPainter& painter, const std::vector<ChartMark>& m
             mark.draw(painter);
         }
     }
+    drawRowTexts(painter, true);
 }
 
 } // namespace corvel

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 #include "charts/ChartHover.h"
@@ -44,8 +45,8 @@ public:
 
     const ChartInput& input() const { return m_input; }
     const QRectF& rect() const { return m_rect; }
-    /// The marks as last laid out, in drawing order.
-    const std::vector<ChartMark>& marks() const { return m_marks; }
+    /// The marks as last laid out, in drawing order; made when first asked for.
+    const std::vector<ChartMark>& marks() const;
 
     /// Works out everything that depends on the rectangle, text measurements included, so that
     /// painting and hit-testing measure nothing.
@@ -53,7 +54,7 @@ public:
     {
         m_rect = rect;
         m_picture = QImage();
-        m_marks.clear();
+        m_marks.reset();
         arrange();
     }
     /// Draws the chart as last laid out, clipped to its rectangle.
@@ -84,13 +85,17 @@ protected:
     /// What lies outside the hovered row, column or series is drawn at this strength.
     static constexpr double dimmed = 0.3;
 
-    /// Lays the chart out in `m_rect` and makes its marks.
+    /// Lays the chart out in `m_rect`.
     virtual void arrange() = 0;
+    /// The chart's marks as laid out, in drawing order.
+    virtual std::vector<ChartMark> makeMarks() const { return {}; }
     /// What lies under the marks: rules, reference lines, a key.
     virtual void drawUnder(QPainter&) const { }
-    /// What lies over the marks: the texts. With `dim`, whatever belongs to a row or a piece of one
-    /// is drawn at the strength of its marks.
-    virtual void drawOver(QPainter&, bool /*dim*/) const { }
+    /// What belongs to a row without being a mark (its name, a name written in a piece, a count over a
+    /// bar), drawn with the marks and at their strength; `litOnly`, only what belongs to lit rows.
+    virtual void drawRowTexts(QPainter&, bool /*litOnly*/) const { }
+    /// What lies over the marks: the other texts.
+    virtual void drawOver(QPainter&) const { }
     /// Whether a mark is drawn at full strength while something is hovered.
     virtual bool isLit(const ChartMark&) const { return true; }
     /// Whether anything is dimmed: when any of the marks is not lit.
@@ -100,11 +105,11 @@ protected:
 
     ChartInput m_input;
     QRectF m_rect;
-    std::vector<ChartMark> m_marks;
 
 private:
     void paintMarks(QPainter& painter, const std::vector<ChartMark>& marks, bool dim, bool laidOut) const;
 
+    mutable std::optional<std::vector<ChartMark>> m_marks;
     mutable QImage m_picture;
     mutable QPointF m_pictureOrigin;
 };

@@ -132,17 +132,19 @@ void FocalLengthsPainter::arrange()
     const double bottom = axisLabels + titleGap + m_title.height();
     m_plot = QRectF(m_rect.left(), m_rect.top() + top, m_plotWidth, std::max(m_rect.height() - top - bottom, 0.0));
     placeLabels();
-    makeMarks();
 }
 
-void FocalLengthsPainter::makeMarks()
+std::vector<ChartMark> FocalLengthsPainter::makeMarks() const
 {
+    std::vector<ChartMark> marks;
+    marks.reserve(m_drawOrder.size());
     for (const std::size_t index : m_drawOrder) {
         const std::string& key = m_input.rows[m_points[index].row].key;
         const QRectF bar = barRect(m_points[index]);
-        m_marks.push_back({key, key, {}, ChartMark::Shape::rect, {bar},
-            {QRectF(bar.left(), m_plot.bottom(), bar.width(), 0)}, m_input.color(key)});
+        marks.push_back({key, {}, ChartMark::Shape::rect, {bar}, {QRectF(bar.left(), m_plot.bottom(), bar.width(), 0)},
+            m_input.color(key)});
     }
+    return marks;
 }
 
 void FocalLengthsPainter::makeLabels()
@@ -242,15 +244,17 @@ bool FocalLengthsPainter::isLit(const ChartMark& mark) const
     return m_input.isHighlighted(mark.key);
 }
 
-void FocalLengthsPainter::drawOver(QPainter& painter, bool dim) const
+void FocalLengthsPainter::drawRowTexts(QPainter& painter, bool litOnly) const
 {
-    const double strength = painter.opacity();
     for (const auto& [index, label] : m_barCounts) {
-        const bool lit = !dim || m_input.isHighlighted(m_input.rows[m_points[index].row].key);
-        painter.setOpacity(strength * (lit ? 1.0 : dimmed));
-        label.draw(painter);
+        if (!litOnly || m_input.isHighlighted(m_input.rows[m_points[index].row].key)) {
+            label.draw(painter);
+        }
     }
-    painter.setOpacity(strength);
+}
+
+void FocalLengthsPainter::drawOver(QPainter& painter) const
+{
     for (const std::vector<PlacedText>* labels : {&m_tickLabels, &m_equivalentLabels, &m_countLabels}) {
         for (const PlacedText& label : *labels) {
             label.draw(painter);

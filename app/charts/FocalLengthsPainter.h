@@ -40,8 +40,10 @@ public:
 
 protected:
     void arrange() override;
+    std::vector<ChartMark> makeMarks() const override;
     void drawUnder(QPainter& painter) const override;
-    void drawOver(QPainter& painter, bool dim) const override;
+    void drawRowTexts(QPainter& painter, bool litOnly) const override;
+    void drawOver(QPainter& painter) const override;
     bool isLit(const ChartMark& mark) const override;
 
 private:
@@ -49,7 +51,6 @@ private:
     void placeLabels();
     double padding() const;
     double y(double count) const;
-    void makeMarks();
 
     FocalAxis m_axis;
     std::vector<FocalGeometry::Point> m_points;

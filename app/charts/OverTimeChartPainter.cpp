@@ -55,12 +55,16 @@ void OverTimeChartPainter::arrange()
         label.placeInside(QPointF(anchor.x() - label.width() / 2, anchor.y()), m_rect);
         m_columnLabels.emplace_back(column, std::move(label));
     }
-    makeMarks();
     hoverSet();
 }
 
-void OverTimeChartPainter::makeMarks()
+std::vector<ChartMark> OverTimeChartPainter::makeMarks() const
 {
+    std::vector<ChartMark> marks;
+    if (!m_shown) {
+        return marks;
+    }
+    marks.reserve(m_shown->rows.size() * m_shown->columns.size());
     const double dot = m_grid.dotDiameter();
     for (std::size_t row = 0; row < m_shown->rows.size(); ++row) {
         const std::string& key = m_shown->rows[row].row.key;
@@ -68,8 +72,8 @@ void OverTimeChartPainter::makeMarks()
         for (std::size_t column = 0; column < std::min(levels.size(), m_shown->columns.size()); ++column) {
             const QRectF cell = cellRect(row, column);
             const std::string& columnKey = m_shown->columns[column].key;
-            ChartMark mark{ChartMark::pieceId(key, columnKey), key, columnKey, ChartMark::Shape::rect, {cell},
-                {QRectF(cell.center(), QSizeF())}, Palette::chartText};
+            ChartMark mark{key, columnKey, ChartMark::Shape::rect, {cell}, {QRectF(cell.center(), QSizeF())},
+                Palette::chartText, static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)};
             const int level = levels[column];
             if (level >= 1 && !m_input.ramp.empty()) {
                 mark.color = m_input.ramp[std::min(static_cast<std::size_t>(level), m_input.ramp.size()) - 1];
@@ -79,9 +83,10 @@ void OverTimeChartPainter::makeMarks()
             } else {
                 continue;
             }
-            m_marks.push_back(std::move(mark));
+            marks.push_back(std::move(mark));
         }
     }
+    return marks;
 }
 
 QRectF OverTimeChartPainter::cellRect(std::size_t row, std::size_t column) const
@@ -112,7 +117,8 @@ void OverTimeChartPainter::hoverSet()
 
 bool OverTimeChartPainter::isLit(const ChartMark& mark) const
 {
-    return m_emphasis.isLit(mark.key, mark.part);
+    // A cell on its way out has left the grid: it is lit only while nothing is hovered.
+    return mark.leaving ? !m_emphasis.active() : m_emphasis.isLit(mark.row, mark.piece);
 }
 
 bool OverTimeChartPainter::dims(const std::vector<ChartMark>&) const
@@ -127,18 +133,20 @@ void OverTimeChartPainter::drawUnder(QPainter& painter) const
     }
 }
 
-void OverTimeChartPainter::drawOver(QPainter& painter, bool dim) const
+void OverTimeChartPainter::drawRowTexts(QPainter& painter, bool litOnly) const
+{
+    for (std::size_t row = 0; row < m_rowLabels.size(); ++row) {
+        if (!litOnly || m_emphasis.isLit(row, std::nullopt)) {
+            m_rowLabels[row].draw(painter);
+        }
+    }
+}
+
+void OverTimeChartPainter::drawOver(QPainter& painter) const
 {
     if (!m_shown) {
         return;
     }
-    const double strength = painter.opacity();
-    for (std::size_t row = 0; row < m_rowLabels.size(); ++row) {
-        const bool lit = !dim || m_emphasis.isLit(m_shown->rows[row].row.key, std::nullopt);
-        painter.setOpacity(strength * (lit ? 1.0 : dimmed));
-        m_rowLabels[row].draw(painter);
-    }
-    painter.setOpacity(strength);
     const std::optional<std::size_t> hovered = hoveredColumn();
     for (const auto& [column, label] : m_columnLabels) {
         label.draw(painter, column == hovered ? Palette::darkText : Palette::dimText);

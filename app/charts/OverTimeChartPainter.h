@@ -37,13 +37,14 @@ public:
 protected:
     void arrange() override;
     void drawUnder(QPainter& painter) const override;
-    void drawOver(QPainter& painter, bool dim) const override;
+    std::vector<ChartMark> makeMarks() const override;
+    void drawRowTexts(QPainter& painter, bool litOnly) const override;
+    void drawOver(QPainter& painter) const override;
     bool isLit(const ChartMark& mark) const override;
     bool dims(const std::vector<ChartMark>& marks) const override;
     void hoverSet() override;
 
 private:
-    void makeMarks();
     std::optional<std::size_t> hoveredColumn() const;
     QRectF cellRect(std::size_t row, std::size_t column) const;
 

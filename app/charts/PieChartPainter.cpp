@@ -25,6 +25,15 @@ PieChartPainter::PieChartPainter(ChartInput input)
 void PieChartPainter::arrange()
 {
     m_plot = DonutGeometry::plotRect(m_rect);
+    const double top = m_plot.center().y() - (m_total.height() + centreSpacing + m_caption.height()) / 2;
+    m_total.at = QPointF(m_plot.center().x() - m_total.width() / 2, top);
+    m_caption.at = QPointF(m_plot.center().x() - m_caption.width() / 2, top + m_total.height() + centreSpacing);
+}
+
+std::vector<ChartMark> PieChartPainter::makeMarks() const
+{
+    std::vector<ChartMark> marks;
+    marks.reserve(m_sectors.size());
     for (std::size_t index = 0; index < m_sectors.size(); ++index) {
         const DonutGeometry::Sector& sector = m_sectors[index];
         // A row that counts nothing has no sector: it is gone from the ring.
@@ -32,12 +41,10 @@ void PieChartPainter::arrange()
             continue;
         }
         const std::string& key = m_input.rows[index].key;
-        m_marks.push_back({key, key, {}, ChartMark::Shape::sector, {m_plot, sector.start, sector.end},
+        marks.push_back({key, {}, ChartMark::Shape::sector, {m_plot, sector.start, sector.end},
             {m_plot, sector.start, sector.start}, m_input.color(key)});
     }
-    const double top = m_plot.center().y() - (m_total.height() + centreSpacing + m_caption.height()) / 2;
-    m_total.at = QPointF(m_plot.center().x() - m_total.width() / 2, top);
-    m_caption.at = QPointF(m_plot.center().x() - m_caption.width() / 2, top + m_total.height() + centreSpacing);
+    return marks;
 }
 
 bool PieChartPainter::isLit(const ChartMark& mark) const
@@ -45,7 +52,7 @@ bool PieChartPainter::isLit(const ChartMark& mark) const
     return m_input.isHighlighted(mark.key);
 }
 
-void PieChartPainter::drawOver(QPainter& painter, bool) const
+void PieChartPainter::drawOver(QPainter& painter) const
 {
     if (!m_plot.isEmpty()) {
         m_total.draw(painter);

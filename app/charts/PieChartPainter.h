@@ -20,7 +20,8 @@ public:
 
 protected:
     void arrange() override;
-    void drawOver(QPainter& painter, bool dim) const override;
+    std::vector<ChartMark> makeMarks() const override;
+    void drawOver(QPainter& painter) const override;
     bool isLit(const ChartMark& mark) const override;
 
 private:

@@ -114,14 +114,13 @@ private slots:
     {
         const OverTimeSummary grid = summary({"Canon", "Nikon"}, {"2019", "2020"});
         const OverTimeEmphasis none(grid, std::nullopt, std::string("1990"));
-        QVERIFY(!none.active() && none.isLit("Nikon", std::nullopt) && none.isLit("Canon", "2020"));
+        QVERIFY(!none.active() && none.isLit(1, std::nullopt) && none.isLit(0, 1));
         const OverTimeEmphasis column(grid, std::nullopt, std::string("2020"));
-        QVERIFY(column.isLit("Canon", "2020") && column.isLit("Nikon", "2020"));
-        QVERIFY(!column.isLit("Canon", "2019") && !column.isLit("Canon", std::nullopt)
-                && !column.isLit("Nikon", std::nullopt));
+        QVERIFY(column.isLit(0, 1) && column.isLit(1, 1));
+        QVERIFY(!column.isLit(0, 0) && !column.isLit(0, std::nullopt) && !column.isLit(1, std::nullopt));
         const OverTimeEmphasis row(grid, std::string("Nikon"), std::nullopt);
-        QVERIFY(row.isLit("Nikon", std::nullopt) && row.isLit("Nikon", "2019"));
-        QVERIFY(!row.isLit("Canon", std::nullopt) && !row.isLit("Canon", "2019"));
+        QVERIFY(row.isLit(1, std::nullopt) && row.isLit(1, 0));
+        QVERIFY(!row.isLit(0, std::nullopt) && !row.isLit(0, 0));
     }
 
     void spokenRow()

@@ -21,15 +21,23 @@ namespace {
 
 const Motion countMotion{350, easeInOut()};
 
-ChartMark bar(const std::string& id, QRectF rect, QColor color = Qt::black)
+ChartMark bar(const std::string& key, QRectF rect, QColor color = Qt::black)
 {
-    return {id, id, {}, ChartMark::Shape::rect, {rect}, {QRectF(rect.left(), rect.bottom(), rect.width(), 0)}, color};
+    return {key, {}, ChartMark::Shape::rect, {rect}, {QRectF(rect.left(), rect.bottom(), rect.width(), 0)}, color};
 }
 
-const ChartMark* find(const std::vector<ChartMark>& marks, const std::string& id)
+/// The mark of a row, or of a piece of one.
+const ChartMark* find(const std::vector<ChartMark>& marks, const std::string& key, const std::string& part = {})
 {
-    const auto found = std::find_if(marks.begin(), marks.end(), [&](const ChartMark& mark) { return mark.id == id; });
+    const auto found = std::find_if(
+        marks.begin(), marks.end(), [&](const ChartMark& mark) { return mark.key == key && mark.part == part; });
     return found == marks.end() ? nullptr : &*found;
+}
+
+/// The mark that is `mark` in another drawing.
+const ChartMark* find(const std::vector<ChartMark>& marks, const ChartMark& mark)
+{
+    return find(marks, mark.key, mark.part);
 }
 
 /// Whether every edge of `middle` lies between (or on) the same edge of `from` and `to`, and some
@@ -56,7 +64,7 @@ struct Change {
     ChartStyle style;
     ChartInput before;
     ChartInput after;
-    std::string kept; ///< the id of a mark of both drawings that moves
+    std::pair<std::string, std::string> kept; ///< the row and piece of a mark of both drawings that moves
 };
 
 std::vector<Change> changes()
@@ -65,9 +73,9 @@ std::vector<Change> changes()
     const auto brandsBefore = rows({{"Canon", 800}, {"Nikon", 400}, {"Sony", 300}, {"Apple", 100}});
     const auto brandsAfter = rows({{"Canon", 500}, {"Nikon", 700}, {"Sony", 300}, {"Fujifilm", 250}});
     all.push_back({QStringLiteral("donut"), ChartStyle::pie, input(statistic("brands"), brandsBefore),
-        input(statistic("brands"), brandsAfter), "Nikon"});
+        input(statistic("brands"), brandsAfter), {"Nikon", ""}});
     all.push_back({QStringLiteral("bars"), ChartStyle::bar, input(statistic("brands"), brandsBefore),
-        input(statistic("brands"), brandsAfter), "Canon"});
+        input(statistic("brands"), brandsAfter), {"Canon", ""}});
 
     ChartInput splitBefore = input(statistic("countries"), rows({{"France", 600}, {"Japan", 420}}));
     splitBefore.split = split("countries", "brand", splitBefore.rows,
@@ -77,18 +85,17 @@ std::vector<Change> changes()
         {{"France", "Canon", 400, false}, {"France", "Nikon", 500, false}, {"Japan", "Canon", 300, false},
             {"Japan", "Sony", 120, false}});
     all.push_back({QStringLiteral("split-bars"), ChartStyle::bar, splitBefore, splitAfter,
-        ChartMark::pieceId("France", splitAfter.split->barSegments("France").at(1).series)});
+        {"France", splitAfter.split->barSegments("France").at(1).series}});
 
     all.push_back({QStringLiteral("focal-lengths"), ChartStyle::bar,
         input(statistic("focalLengths"), rows({{"24", 420}, {"35", 260}, {"50", 380}, {"85", 140}})),
-        input(statistic("focalLengths"), rows({{"24", 200}, {"35", 260}, {"50", 600}, {"135", 90}})), "50"});
+        input(statistic("focalLengths"), rows({{"24", 200}, {"35", 260}, {"50", 600}, {"135", 90}})), {"50", ""}});
 
     ChartInput gridBefore = input(statistic("brands"), brandsBefore);
     gridBefore.overTime = overTime({"Canon", "Nikon"}, {"2019", "2020", "2021"}, 1);
     ChartInput gridAfter = input(statistic("brands"), brandsAfter);
     gridAfter.overTime = overTime({"Canon", "Nikon", "Sony"}, {"2019", "2020", "2021"}, 40);
-    all.push_back({QStringLiteral("over-time"), ChartStyle::overTime, gridBefore, gridAfter,
-        ChartMark::pieceId("Canon", "2020")});
+    all.push_back({QStringLiteral("over-time"), ChartStyle::overTime, gridBefore, gridAfter, {"Canon", "2020"}});
     return all;
 }
 
@@ -136,9 +143,10 @@ private slots:
             = marksBetween({kept, gone, reshaped}, {keptAfter, arriving, reshapedAfter}, 0.5);
         QCOMPARE(frame.size(), std::size_t(5));
         // What leaves is drawn first, under what stays and comes.
-        QCOMPARE(frame[0].id, std::string("gone"));
+        QCOMPARE(frame[0].key, std::string("gone"));
+        QVERIFY(frame[0].leaving && !find(frame, "kept")->leaving && !find(frame, "new")->leaving);
         QCOMPARE(frame[0].place.rect, QRectF(40, 80, 10, 20));
-        QCOMPARE(frame[1].id, std::string("cell"));
+        QCOMPARE(frame[1].key, std::string("cell"));
         QCOMPARE(frame[1].shape, ChartMark::Shape::rect);
         QCOMPARE(find(frame, "kept")->place.rect, QRectF(10, 25, 10, 75));
         QCOMPARE(find(frame, "kept")->color, QColor(100, 50, 0));
@@ -176,18 +184,19 @@ private slots:
         const std::vector<ChartMark>& after = card.view->painter()->marks();
         card.at(175);
         const std::vector<ChartMark>& middle = card.view->motion().marks();
-        QVERIFY(find(before, drawn.kept) && find(after, drawn.kept));
-        QVERIFY(liesBetween(
-            find(before, drawn.kept)->place, find(middle, drawn.kept)->place, find(after, drawn.kept)->place));
+        const auto& [key, part] = drawn.kept;
+        QVERIFY(find(before, key, part) && find(after, key, part));
+        QVERIFY(
+            liesBetween(find(before, key, part)->place, find(middle, key, part)->place, find(after, key, part)->place));
         // A key that comes has grown part of its way; one that goes is still there, shrinking.
         for (const ChartMark& mark : after) {
-            if (!find(before, mark.id)) {
-                QVERIFY(liesBetween(mark.empty, find(middle, mark.id)->place, mark.place));
+            if (!find(before, mark)) {
+                QVERIFY(liesBetween(mark.empty, find(middle, mark)->place, mark.place));
             }
         }
         for (const ChartMark& mark : before) {
-            if (!find(after, mark.id)) {
-                QVERIFY(liesBetween(mark.place, find(middle, mark.id)->place, mark.empty));
+            if (!find(after, mark)) {
+                QVERIFY(liesBetween(mark.place, find(middle, mark)->place, mark.empty));
             }
         }
         const QImage frame = card.window.grab().toImage();
@@ -219,7 +228,7 @@ private slots:
         card.view->setPainter(kind.painter(coloured(later, drawn.style)), true);
         card.at(0);
         for (const ChartMark& mark : shown) {
-            const ChartMark* continued = find(card.view->motion().marks(), mark.id);
+            const ChartMark* continued = find(card.view->motion().marks(), mark);
             QVERIFY(continued);
             QCOMPARE(continued->place, mark.place);
         }
