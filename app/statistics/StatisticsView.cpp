@@ -54,7 +54,6 @@ StatisticsView::StatisticsView(
     : QWidget(parent)
     , m_model(model)
     , m_inputs(std::move(inputs))
-    , m_render(std::move(render))
     , m_shown(new ShownStatisticCache(model, m_inputs.accent, this))
     , m_sheets(new StatisticsSheets(model, *m_shown, std::move(sharing), this))
     , m_header(new StatisticsHeader(
@@ -88,8 +87,8 @@ StatisticsView::StatisticsView(
         [this] { m_model.setHover({}); });
     observe(this, m_shown, {&ShownStatisticCache::changed}, [this] { shownChanged(); });
     showMain();
-    if (m_render.savedListDrawnOpen) {
-        m_drawnSavedList = makeDrawnSavedList();
+    if (render.savedListDrawnOpen) {
+        m_drawnSavedList = makeDrawnSavedList(std::move(render.savedListDrawnHover));
     }
 }
 

@@ -105,8 +105,8 @@ private:
     QWidget* makeStripTrailing();
     /// The place of the date band, under the progress line.
     QWidget* makeRangeBand();
-    /// The saved-view list drawn open over everything else.
-    DrawnSavedList* makeDrawnSavedList();
+    /// The saved-view list drawn open over everything else, with the row of `hovered` drawn hovered.
+    DrawnSavedList* makeDrawnSavedList(std::optional<std::string> hovered);
 
     void shownChanged();
     /// Puts the main row of what is counted, or "Counting…", in the main row's place.
@@ -114,7 +114,6 @@ private:
 
     StatisticsModel& m_model;
     Inputs m_inputs;
-    RenderOptions m_render;
     ShownStatisticCache* m_shown;
     StatisticsSheets* m_sheets;
     SavedPicker* m_picker = nullptr;

@@ -24,9 +24,9 @@ QWidget* StatisticsView::makeRangeBand()
     return m_band;
 }
 
-DrawnSavedList* StatisticsView::makeDrawnSavedList()
+DrawnSavedList* StatisticsView::makeDrawnSavedList(std::optional<std::string> hovered)
 {
-    return new DrawnSavedList(m_model, m_sheets->savedViews(), *m_picker, m_render.savedListDrawnHover, *this);
+    return new DrawnSavedList(m_model, m_sheets->savedViews(), *m_picker, std::move(hovered), *this);
 }
 
 QWidget* MainRow::makeChartPanel()
