@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <syslog.h>
@@ -20,9 +21,9 @@ void sendToSystemLog(std::string_view category, std::string_view escapedMessage)
 }
 
 // The character at the start of a text: a well-formed UTF-8 sequence, or else its first byte alone,
-// taken as the Latin-1 character that a terminal set to 8 bits would show for it.
+// which is no character at all.
 struct Scalar {
-    char32_t value;
+    std::optional<char32_t> value;
     std::size_t length;
 };
 
@@ -52,7 +53,10 @@ Lead leadOf(unsigned char byte)
 Scalar firstScalar(std::string_view text)
 {
     const auto byteAt = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
-    const Scalar alone{byteAt(0), 1};
+    const Scalar alone{std::nullopt, 1};
+    if (byteAt(0) < 0x80) {
+        return {byteAt(0), 1};
+    }
     const Lead lead = leadOf(byteAt(0));
     if (lead.length == 0 || text.size() < lead.length) {
         return alone;
@@ -73,6 +77,21 @@ Scalar firstScalar(std::string_view text)
 bool isControl(char32_t value)
 {
     return value < 0x20 || (value >= 0x7F && value <= 0x9F) || value == 0x2028 || value == 0x2029;
+}
+
+// What changes how the text around it is shown while showing nothing itself: the marks, embeddings,
+// overrides and isolates that set the direction of text (Unicode's bidirectional controls), which
+// can make a name read backwards, and the zero-width spaces and joiners and the byte order mark,
+// which can hide a character inside a name.
+bool isInvisibleFormat(char32_t value)
+{
+    return value == 0x061C || (value >= 0x200B && value <= 0x200F) || (value >= 0x202A && value <= 0x202E)
+           || (value >= 0x2066 && value <= 0x2069) || value == 0xFEFF;
+}
+
+bool isEscaped(std::optional<char32_t> value)
+{
+    return !value || isControl(*value) || isInvisibleFormat(*value);
 }
 
 void writeToStandardError(const std::string& text)
@@ -123,7 +142,7 @@ std::string escaped(std::string_view text)
             result += "\\n";
         } else if (bytes == "\\") {
             result += "\\\\";
-        } else if (isControl(scalar.value)) {
+        } else if (isEscaped(scalar.value)) {
             for (const char character : bytes) {
                 const auto byte = static_cast<unsigned char>(character);
                 result += "\\x";

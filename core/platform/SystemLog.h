@@ -9,8 +9,9 @@ namespace corvel {
 
 /// Corvel's one log: the system log (syslog, ident "Corvel"), each line led by the area it comes
 /// from ("scan", "tilePhotos", "defaults"), and Corvel's own lines on standard error. Safe from any
-/// thread. Logged texts often carry names from users' files, so control characters in them are
-/// written as escapes (`escaped`): a file name can never start a line of its own.
+/// thread. Logged texts often carry names from users' files, so control characters, invisible marks
+/// and bytes that are not UTF-8 in them are written as escapes (`escaped`): a file name can never
+/// start a line of its own, turn the line around or make it unreadable as UTF-8.
 namespace SystemLog {
 
 /// One message of an area to the system log.
@@ -24,11 +25,13 @@ void errorLine(std::string_view category, std::string_view line);
 /// for a report that spans several lines; each line also goes to the system log.
 void errorLines(std::string_view category, std::string_view line, const std::vector<std::string>& more);
 
-/// `text` with a backslash as "\\", a line feed as "\n", and each byte of every other control
-/// character as "\x" and two lower-case hex digits: the C0 controls, DEL, the C1 controls (U+0080
-/// to U+009F, and the bytes 0x80 to 0x9F where they are not part of a UTF-8 sequence) and the line
-/// and paragraph separators U+2028 and U+2029. Everything else, other bytes above 0x7F included,
-/// stays as it is, so that the escapes read back to the text.
+/// `text` with a backslash as "\\", a line feed as "\n", and as "\x" and two lower-case hex digits
+/// each byte of: the other C0 controls, DEL, the C1 controls (U+0080 to U+009F), the line and
+/// paragraph separators U+2028 and U+2029, the bidirectional controls (U+061C, U+200E, U+200F,
+/// U+202A to U+202E, U+2066 to U+2069), the zero-width characters U+200B to U+200D and U+FEFF, and
+/// every byte that is not part of well-formed UTF-8 (a Latin-1 name, a cut sequence). Everything
+/// else stays as it is, so that the result is valid UTF-8, shows in the order it was written, and
+/// its escapes read back to the text.
 std::string escaped(std::string_view text);
 
 /// An elapsed time as the log lines write it: seconds as a decimal number, a blank and "seconds".

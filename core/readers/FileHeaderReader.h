@@ -19,7 +19,7 @@ namespace corvel {
 namespace FileHeaderReader {
 
 /// A file's header item, with the number of its text values that were left out because they were
-/// binary or not UTF-8 (the store keeps only text).
+/// binary, not UTF-8 (the store keeps only text) or longer than `StoredText::longest`.
 struct FileHeader {
     MediaItem item;
     std::int64_t droppedTexts = 0;

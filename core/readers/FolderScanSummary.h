@@ -22,7 +22,8 @@ struct FolderScanSummary {
     /// have held media: names that are not UTF-8, folders that cannot be opened, entries that
     /// vanished, and symbolic links that lead out of the folder or nowhere.
     std::int64_t unreadable = 0;
-    /// Text values of the headers read that were left out because they were binary or not UTF-8.
+    /// Text values of the headers read that were left out because they were binary, not UTF-8 or
+    /// longer than `StoredText::longest`.
     std::int64_t droppedTexts = 0;
 
     friend bool operator==(const FolderScanSummary&, const FolderScanSummary&) = default;

@@ -22,6 +22,7 @@
 #include "readers/CrwCaptureTime.h"
 #include "readers/RawImageSize.h"
 #include "readers/XmpAuxReader.h"
+#include "store/StoredText.h"
 #include "vocabulary/UnicodeText.h"
 
 namespace corvel::ImageMetadataReader {
@@ -140,11 +141,12 @@ std::string textOf(const Exiv2::Value& value)
     return nul == std::string::npos ? text : text.substr(0, nul);
 }
 
-// Text a person could read: well-formed UTF-8 without control characters other than tab and line
-// breaks. Anything else is binary data in a text tag, or text in an unknown legacy encoding.
-bool isPlainText(std::string_view text)
+// Text a person could read and the store keeps: well-formed UTF-8 without control characters other
+// than tab and line breaks, within the bound on stored texts. Anything else is binary data in a text
+// tag, text in an unknown legacy encoding, or a forged text of any length.
+bool isStorableText(std::string_view text)
 {
-    if (!UnicodeText::isValidUtf8(text)) {
+    if (!StoredText::fits(text) || !UnicodeText::isValidUtf8(text)) {
         return false;
     }
     return std::none_of(text.begin(), text.end(), [](char c) {
@@ -207,7 +209,7 @@ void readExif(const Exiv2::ExifData& exifData, ImageMetadata& metadata)
             if (wanted.tag != tag || groupOf(datum.groupName()) != wanted.group) {
                 continue;
             }
-            if (isText(datum.value()) && !isPlainText(textOf(datum.value()))) {
+            if (isText(datum.value()) && !isStorableText(textOf(datum.value()))) {
                 ++metadata.droppedTexts;
             } else if (auto property = propertyOf(datum.value(), wanted.reading)) {
                 (metadata.properties.*wanted.dictionary)
@@ -222,7 +224,7 @@ void readExif(const Exiv2::ExifData& exifData, ImageMetadata& metadata)
 bool hasText(const Exiv2::ExifData& exifData, const char* key)
 {
     const auto found = exifData.findKey(Exiv2::ExifKey(key));
-    return found != exifData.end() && isText(found->value()) && isPlainText(textOf(found->value()));
+    return found != exifData.end() && isText(found->value()) && isStorableText(textOf(found->value()));
 }
 
 // The auxiliary group carries what cameras and raw converters write to the XMP "aux" schema. Only
@@ -239,12 +241,13 @@ void readXmp(std::string_view packet, const Exiv2::ExifData& exifData, ImageMeta
     if (aux == nullptr) {
         return;
     }
+    metadata.droppedTexts += aux->overlong;
     for (const auto& [value, name] :
         {std::pair{&aux->lens, "LensModel"}, std::pair{&aux->serialNumber, "SerialNumber"}}) {
         if (!*value) {
             continue;
         }
-        if (!isPlainText(**value)) {
+        if (!isStorableText(**value)) {
             ++metadata.droppedTexts;
             continue;
         }
@@ -433,6 +436,22 @@ int Exiv2::XmpParser::decode(Exiv2::XmpData& xmpData, const std::string& xmpPack
 {
     xmpData.clear();
     xmpData.setPacket(xmpPacket);
+    return 0;
+}
+
+// exiv2 reads every text value of a file's directories through this function of its value types,
+// which copies the text whole, however long the entry says it is, before anyone can look at it; a
+// forged TIFF can make one text hundreds of megabytes, which the library would then copy again for
+// each list it adds the value to. This definition takes those calls in this process, as the one
+// above, and keeps no more than one byte past the bound on stored texts: enough for the reader to
+// tell that the text is longer and leave it out, and never more memory or time than that.
+int Exiv2::StringValueBase::read(const Exiv2::byte* buf, long len, Exiv2::ByteOrder)
+{
+    if (buf != nullptr) {
+        const auto kept
+            = std::min<std::size_t>(static_cast<std::size_t>(std::max(len, 0L)), corvel::StoredText::longest + 1);
+        value_.assign(reinterpret_cast<const char*>(buf), kept);
+    }
     return 0;
 }
 

@@ -15,13 +15,15 @@ namespace corvel {
 struct ImageMetadata {
     ImageProperties properties;
     std::optional<std::string> formatExtension;
-    /// Text values left out because they were binary or not UTF-8.
+    /// Text values left out because they were binary, not UTF-8 or longer than the bound on stored
+    /// texts (`StoredText::longest`).
     std::int64_t droppedTexts = 0;
 };
 
 /// Reads image metadata through exiv2 without decoding pixels. Safe from any thread: the library
 /// is set up once per process (HEIC and CR3 on, its own log silenced) and never decodes an XMP
-/// packet in it; the packet's lens and serial number are read by `XmpAuxReader`. A HEIC, HEIF or
+/// packet in it; the packet's lens and serial number are read by `XmpAuxReader`. Nor does it copy
+/// more of any text value than one byte past `StoredText::longest`, in this process. A HEIC, HEIF or
 /// CR3 whose boxes exiv2 refuses, or in which it finds no Exif, is read through `BmffExifReader`;
 /// a raw file's size is that of its full image (`RawImageSize`). Anything that is not a readable image yields absent;
 /// nothing throws.

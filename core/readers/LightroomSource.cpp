@@ -7,6 +7,7 @@
 #include "readers/LightroomLibrary.h"
 #include "readers/ValueRanges.h"
 #include "store/ScanPhases.h"
+#include "store/StoredText.h"
 #include "vocabulary/UnicodeText.h"
 
 namespace corvel {
@@ -15,9 +16,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A text of the catalogue as the store keeps it: one longer than the bound on stored texts is left
+// out, as a value of another kind is.
+std::optional<std::string_view> boundedText(const MessagePackValue& value)
+{
+    const auto string = value.stringValue();
+    return string && StoredText::fits(*string) ? string : std::nullopt;
+}
+
 std::optional<std::string> text(const MessagePackValue& value)
 {
-    if (auto string = value.stringValue()) {
+    if (auto string = boundedText(value)) {
         return std::string(*string);
     }
     return std::nullopt;
@@ -25,7 +34,7 @@ std::optional<std::string> text(const MessagePackValue& value)
 
 std::optional<std::string> trimmedText(const MessagePackValue& value)
 {
-    if (auto string = value.stringValue()) {
+    if (auto string = boundedText(value)) {
         std::string trimmed = UnicodeText::trimmed(*string);
         return trimmed.empty() ? std::nullopt : std::optional<std::string>(std::move(trimmed));
     }
@@ -149,7 +158,7 @@ std::optional<std::string> aestheticsText(const MessagePackValue& aesthetics)
     }
     std::map<std::string, double> scores;
     for (const auto& [key, value] : *map) {
-        if (auto integer = value.intValue()) {
+        if (auto integer = value.intValue(); integer && StoredText::fits(key)) {
             scores.emplace(key, static_cast<double>(*integer));
         }
     }
@@ -167,7 +176,7 @@ std::optional<std::string> autoTagsText(const MessagePackValue& tags)
     }
     std::map<std::string, double> confidences;
     for (const auto& [key, value] : *map) {
-        if (auto number = value.doubleValue()) {
+        if (auto number = value.doubleValue(); number && StoredText::fits(key)) {
             confidences.emplace(key, *number);
         }
     }

@@ -5,6 +5,8 @@
 
 #include <expat.h>
 
+#include "store/StoredText.h"
+
 namespace corvel::XmpAuxReader {
 
 namespace {
@@ -103,8 +105,8 @@ private:
     void onEnd()
     {
         if (m_property != nullptr && m_depth == m_rdfDepth + 2) {
-            if (m_simple && m_text.size() <= longestValue) {
-                m_values.*m_property = std::move(m_text);
+            if (m_simple) {
+                take(m_property, m_text);
             }
             m_property = nullptr;
         }
@@ -122,8 +124,8 @@ private:
     void onText(std::string_view text)
     {
         // One byte past the longest value is enough to know that the value is left out.
-        if (m_property != nullptr && m_depth == m_rdfDepth + 2 && m_text.size() <= longestValue) {
-            m_text += text.substr(0, longestValue + 1 - m_text.size());
+        if (m_property != nullptr && m_depth == m_rdfDepth + 2 && StoredText::fits(m_text)) {
+            m_text += text.substr(0, StoredText::longest + 1 - m_text.size());
         }
     }
 
@@ -131,10 +133,18 @@ private:
     {
         for (; attributes[0] != nullptr; attributes += 2) {
             const Property property = auxProperty(split(attributes[0]));
-            const std::string_view value(attributes[1]);
-            if (property != nullptr && value.size() <= longestValue) {
-                m_values.*property = value;
+            if (property != nullptr) {
+                take(property, attributes[1]);
             }
+        }
+    }
+
+    void take(Property property, std::string_view value)
+    {
+        if (StoredText::fits(value)) {
+            m_values.*property = std::string(value);
+        } else {
+            ++m_values.overlong;
         }
     }
 

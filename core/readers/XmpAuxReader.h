@@ -9,9 +9,13 @@
 namespace corvel {
 
 /// The two properties of the XMP auxiliary schema that a header takes, as the packet writes them.
+/// A value longer than `StoredText::longest` is left out, as an absent one, and counted: no lens is
+/// named so, and a cut would make a name that no file wrote.
 struct XmpAux {
     std::optional<std::string> lens;
     std::optional<std::string> serialNumber;
+    /// Values of the two properties left out for their length.
+    int overlong = 0;
 
     friend bool operator==(const XmpAux&, const XmpAux&) = default;
 };
@@ -40,11 +44,6 @@ inline constexpr std::size_t largestPacket = std::size_t{4} << 20;
 /// structures that editors write inside one go a handful further. The parser keeps every open
 /// element, so a packet is given up as soon as it goes deeper.
 inline constexpr int deepestElement = 256;
-
-/// In bytes, far beyond a lens name or a serial number, which hold a few dozen characters. A longer
-/// value is left out, as an absent one: no lens is named so, and a cut would make a name that no
-/// file wrote.
-inline constexpr std::size_t longestValue = 256;
 
 std::variant<XmpAux, XmpPacketError> read(std::string_view packet);
 

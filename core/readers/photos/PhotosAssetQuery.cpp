@@ -8,6 +8,7 @@
 #include "platform/StatementCursor.h"
 #include "readers/ValueRanges.h"
 #include "readers/photos/PhotoLibraryError.h"
+#include "store/StoredText.h"
 
 namespace corvel::PhotosAssetQuery {
 
@@ -171,7 +172,7 @@ PhotosAssetRecord recordOf(SQLite::Statement& row)
     asset.flags = flagsOf(row, isPhoto);
     record.directory = optionalText(row.getColumn(14)).value_or("");
     record.fileName = optionalText(row.getColumn(15)).value_or("");
-    record.originalFileName = optionalText(row.getColumn(16));
+    record.originalFileName = storedText(row.getColumn(16));
     record.originalAvailability = optionalInteger(row.getColumn(17));
     record.isReferenced = optionalInteger(row.getColumn(18)) == savedAsReference;
     asset.timeZoneOffset = zoneOffset(optionalInteger(row.getColumn(19)));
@@ -191,6 +192,12 @@ std::optional<std::int64_t> zoneOffset(std::optional<std::int64_t> seconds)
         return std::nullopt;
     }
     return seconds;
+}
+
+std::optional<std::string> storedText(const SQLite::Column& column)
+{
+    return StoredText::fits(static_cast<std::size_t>(std::max(column.getBytes(), 0))) ? optionalText(column)
+                                                                                      : std::nullopt;
 }
 
 std::vector<PhotosAssetRecord> fetch(DatabaseConnection& db)

@@ -7,6 +7,10 @@
 
 #include "readers/photos/PhotoAsset.h"
 
+namespace SQLite {
+class Column;
+}
+
 namespace corvel {
 
 class DatabaseConnection;
@@ -44,6 +48,10 @@ std::string zoneOffsetSql(DatabaseConnection& db);
 
 /// An offset read through `zoneOffsetSql`; absent when missing or beyond any real zone.
 std::optional<std::int64_t> zoneOffset(std::optional<std::int64_t> seconds);
+
+/// A text of the database that goes into an item, such as a camera model or a file name: absent
+/// when NULL or longer than `StoredText::longest`, in which case it is never copied.
+std::optional<std::string> storedText(const SQLite::Column& column);
 
 } // namespace PhotosAssetQuery
 

@@ -13,8 +13,8 @@
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabaseQueue.h"
 #include "platform/FileDescriptor.h"
-#include "readers/ConfinedFile.h"
 #include "platform/StatementCursor.h"
+#include "readers/ConfinedFile.h"
 #include "readers/LightroomError.h"
 #include "readers/ValueRanges.h"
 #include "readers/photos/ApplePhotosSource.h"
@@ -99,10 +99,10 @@ std::optional<std::string> trimmed(const std::string& text)
 MediaItem detailsOf(SQLite::Statement& row)
 {
     MediaItem item(row.getColumn(0).getString(), MediaKind::photo);
-    item.makeRaw = optionalText(row.getColumn(1));
-    item.modelRaw = optionalText(row.getColumn(2));
-    if (!row.getColumn(3).isNull()) {
-        item.lens = trimmed(row.getColumn(3).getString());
+    item.makeRaw = PhotosAssetQuery::storedText(row.getColumn(1));
+    item.modelRaw = PhotosAssetQuery::storedText(row.getColumn(2));
+    if (const auto lens = PhotosAssetQuery::storedText(row.getColumn(3))) {
+        item.lens = trimmed(*lens);
     }
     item.focalLength = ValueRanges::focalLength(optionalReal(row.getColumn(4)));
     item.focalLength35 = ValueRanges::focalLength(optionalReal(row.getColumn(5)));

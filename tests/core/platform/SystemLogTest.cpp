@@ -43,15 +43,27 @@ INSTANTIATE_TEST_SUITE_P(Texts, SystemLogEscape,
         EscapeCase{"Trip\nCorvel: scan ended: Fake", "Trip\\nCorvel: scan ended: Fake"},
         EscapeCase{"a\rb\tc", "a\\x0db\\x09c"}, EscapeCase{std::string("nul\0end", 7), "nul\\x00end"},
         EscapeCase{"\x1b[31mred\x7f", "\\x1b[31mred\\x7f"}, EscapeCase{"\x1f \x20", "\\x1f  "},
-        EscapeCase{"Ré · 東京 \xff", "Ré · 東京 \xff"}, EscapeCase{"Ñikon Zürich 東京 😀", "Ñikon Zürich 東京 😀"},
+        EscapeCase{"Ñikon Zürich 東京 😀 Ελλάδα עברית", "Ñikon Zürich 東京 😀 Ελλάδα עברית"},
         EscapeCase{"back\\slash \\n \\x0a", "back\\\\slash \\\\n \\\\x0a"},
         // C1 controls, first and last, the next line and the control sequence introducer; then
         // the no-break space after them, which stays.
         EscapeCase{"\u0080 \u009f \u0085 \u009b[31m \u00a0", "\\xc2\\x80 \\xc2\\x9f \\xc2\\x85 \\xc2\\x9b[31m \u00a0"},
-        // Bytes that are no UTF-8: those that show as C1 controls on an 8-bit terminal, even after
-        // an overlong or cut-short sequence.
-        EscapeCase{"\x9b[31m \x85 \xc0\x9b \xe2\x80", "\\x9b[31m \\x85 \xc0\\x9b \xe2\\x80"},
-        EscapeCase{"a\u2028b\u2029c\u2027", "a\\xe2\\x80\\xa8b\\xe2\\x80\\xa9c\u2027"}, EscapeCase{"", ""}));
+        // Bytes that are no UTF-8: a Latin-1 name from an old card, bytes that show as C1 controls on
+        // an 8-bit terminal, an overlong form, a surrogate, a cut-short sequence at the end.
+        EscapeCase{"\xe9t\xe9 Ré \xff", "\\xe9t\\xe9 Ré \\xff"},
+        EscapeCase{
+            "\x9b[31m \x85 \xc0\x9b \xed\xa0\x80 \xe2\x80", "\\x9b[31m \\x85 \\xc0\\x9b \\xed\\xa0\\x80 \\xe2\\x80"},
+        EscapeCase{"a\u2028b\u2029c\u2027", "a\\xe2\\x80\\xa8b\\xe2\\x80\\xa9c\u2027"},
+        // Marks that turn the text around or hide inside it: a right-to-left override that would
+        // show "gpj.exe" reversed, the isolates and embeddings, the zero-width characters and the
+        // byte order mark. The characters on either side of each range stay.
+        EscapeCase{"photo\u202egpj.exe", "photo\\xe2\\x80\\xaegpj.exe"},
+        EscapeCase{"\u2029\u202a\u202e\u202f \u2065\u2066\u2069 \u061b\u061c\u061d",
+            "\\xe2\\x80\\xa9\\xe2\\x80\\xaa\\xe2\\x80\\xae\u202f \u2065\\xe2\\x81\\xa6\\xe2\\x81\\xa9 "
+            "\u061b\\xd8\\x9c\u061d"},
+        EscapeCase{"\u200a\u200b\u200f\u2010 a\ufeffb\ufeff",
+            "\u200a\\xe2\\x80\\x8b\\xe2\\x80\\x8f\u2010 a\\xef\\xbb\\xbfb\\xef\\xbb\\xbf"},
+        EscapeCase{"", ""}));
 
 // A file name is one part of one line, however it is made.
 TEST(SystemLog, AFileNameCannotStartALineOnStandardError)

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "store/StoredText.h"
 #include "support/CameraFileFixture.h"
 #include "support/ImageFixture.h"
 #include "support/TemporaryFolder.h"
@@ -523,6 +526,99 @@ TEST(FileHeaderReaderTest, binaryAndUndecodableTextsAreDroppedAndCounted)
     EXPECT_EQ(item.attributes.at("lensMake"), AttributeValue::text("Sigma\tArt"));
     EXPECT_EQ(item.captureDate, "2019-06-01T12:34:57");
     EXPECT_EQ(FileHeaderReader::readFile(folder / "odd.jpg", "odd.jpg"), item);
+}
+
+// The full camera details with `changed` in place of the tags of the same keys (added where there
+// are none) and without the tags of the keys in `removed`.
+std::vector<Tag> fullExifWith(const std::vector<Tag>& changed, const std::vector<std::string>& removed = {})
+{
+    std::vector<Tag> tags = test::fullExif();
+    std::erase_if(tags, [&](const Tag& tag) {
+        return std::ranges::find(removed, tag.key) != removed.end()
+               || std::ranges::any_of(changed, [&](const Tag& other) { return other.key == tag.key; });
+    });
+    tags.insert(tags.end(), changed.begin(), changed.end());
+    return tags;
+}
+
+// A text longer than the bound is left out and counted, as a binary one is, whatever its length:
+// a later source of the same value is read in its place, and the rest of the item is as it would
+// be without it.
+TEST(FileHeaderReaderTest, textsLongerThanTheBoundAreDroppedAndCounted)
+{
+    const std::string longest(StoredText::longest, 'L');
+    const std::string longer = longest + "L";
+    const std::string megabytes(std::size_t{4} << 20, 'L');
+    const std::string auxLens = "XF23mmF1.4 R LM WR";
+    const struct {
+        const char* name;
+        int type;
+        std::vector<Tag> tags;
+        std::function<void(MediaItem&)> change;
+        std::int64_t dropped;
+    } table[] = {
+        {"make of megabytes", Exiv2::ImageType::tiff, fullExifWith({{"Exif.Image.Make", megabytes}}),
+            [](MediaItem& item) { item.makeRaw.reset(); }, 1},
+        {"model one byte too long", Exiv2::ImageType::jpeg, fullExifWith({{"Exif.Image.Model", longer}}),
+            [](MediaItem& item) { item.modelRaw.reset(); }, 1},
+        {"lens of megabytes", Exiv2::ImageType::tiff, fullExifWith({{"Exif.Photo.LensModel", megabytes}}),
+            [](MediaItem& item) { item.lens.reset(); }, 1},
+        {"serial number of megabytes", Exiv2::ImageType::tiff,
+            fullExifWith({{"Exif.Photo.BodySerialNumber", megabytes}}),
+            [](MediaItem& item) { item.attributes.erase("serialNumber"); }, 1},
+        {"lens make one byte too long", Exiv2::ImageType::jpeg, fullExifWith({{"Exif.Photo.LensMake", longer}}),
+            [](MediaItem& item) { item.attributes.erase("lensMake"); }, 1},
+        {"capture date followed by megabytes", Exiv2::ImageType::tiff,
+            fullExifWith({{"Exif.Photo.DateTimeOriginal", "2019:06:01 12:34:56" + megabytes}}),
+            [](MediaItem& item) { item.captureDate = "2019-06-02T08:00:00"; }, 1},
+        {"lens too long, the XMP lens stands in", Exiv2::ImageType::jpeg,
+            fullExifWith({{"Exif.Photo.LensModel", longer}, {"Xmp.aux.Lens", auxLens}}),
+            [&](MediaItem& item) { item.lens = auxLens; }, 1},
+        {"XMP lens too long", Exiv2::ImageType::tiff,
+            fullExifWith({{"Xmp.aux.Lens", longer}}, {"Exif.Photo.LensModel"}),
+            [](MediaItem& item) { item.lens.reset(); }, 1},
+        {"lens and serial number of the longest length", Exiv2::ImageType::jpeg,
+            fullExifWith({{"Exif.Photo.LensModel", longest}, {"Exif.Photo.BodySerialNumber", longest}}),
+            [&](MediaItem& item) {
+                item.lens = longest;
+                item.attributes.insert_or_assign("serialNumber", AttributeValue::text(longest));
+            },
+            0},
+    };
+    TemporaryFolder folder;
+    for (const auto& [name, type, tags, change, dropped] : table) {
+        SCOPED_TRACE(name);
+        const std::string extension = type == Exiv2::ImageType::tiff ? ".tif" : ".jpg";
+        test::writeImage(folder / ("real" + extension), type, test::fullExif());
+        test::writeImage(folder / ("forged" + extension), type, tags);
+        MediaItem expected = FileHeaderReader::readFile(folder / ("real" + extension), "photo").value();
+        const auto forged = FileHeaderReader::readFileHeader(folder / ("forged" + extension), "photo");
+
+        ASSERT_TRUE(forged.has_value());
+        change(expected);
+        expected.fileName = forged->item.fileName;
+        expected.fileSize = forged->item.fileSize;
+        EXPECT_EQ(forged->item, expected);
+        EXPECT_EQ(forged->droppedTexts, dropped);
+    }
+}
+
+// The image library keeps one byte more of a text than the bound, never the whole text, however
+// long the file says it is: the time and memory a forged text costs stop there.
+TEST(FileHeaderReaderTest, theImageLibraryHoldsNoMoreOfATextThanTheBoundAndOneByte)
+{
+    TemporaryFolder folder;
+    test::writeImage(folder / "long.tif", Exiv2::ImageType::tiff,
+        {{"Exif.Photo.LensModel", std::string(std::size_t{16} << 20, 'L')}, {"Exif.Image.Model", "X-T5"}});
+
+    ASSERT_GT(std::filesystem::file_size(folder / "long.tif"), std::uintmax_t{16} << 20);
+
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open((folder / "long.tif").string());
+    image->readMetadata();
+
+    const Exiv2::ExifData& exif = image->exifData();
+    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Photo.LensModel"))->size(), StoredText::longest + 1);
+    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Image.Model"))->toString(), "X-T5");
 }
 
 } // namespace

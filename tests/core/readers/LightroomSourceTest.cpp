@@ -5,11 +5,14 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "readers/LightroomLibrary.h"
 #include "readers/MessagePackDecoder.h"
 #include "store/MediaStore.h"
 #include "store/ScanPhases.h"
+#include "store/StoredText.h"
 #include "support/LightroomPackage.h"
 #include "support/MessagePackWriter.h"
 
@@ -30,38 +33,52 @@ Pack ratio(std::int64_t numerator, std::int64_t denominator)
     return pack::array({pack::integer(numerator), pack::integer(denominator)});
 }
 
-TEST(LightroomSourceMapping, ReadsEveryKeyPathOfAFullDocument)
+// A full document; the texts at the key paths of `replaced` ("xmp.tiff.Make") are replaced.
+Pack fullDocument(const std::map<std::string, std::string>& replaced = {})
 {
-    const Pack document = pack::map({
-        {"captureDate", pack::text("2023-07-14T18:32:05.120")},
-        {"xmp", pack::map({{"tiff", pack::map({{"Make", pack::text("FUJIFILM")}, {"Model", pack::text("X-T5")},
-                                        {"Orientation", pack::text("1")}})},
+    const auto text = [&](const std::string& path, const char* own) {
+        const auto found = replaced.find(path);
+        return pack::text(found == replaced.end() ? own : found->second);
+    };
+    return pack::map({
+        {"captureDate", text("captureDate", "2023-07-14T18:32:05.120")},
+        {"xmp", pack::map({{"tiff", pack::map({{"Make", text("xmp.tiff.Make", "FUJIFILM")},
+                                        {"Model", text("xmp.tiff.Model", "X-T5")},
+                                        {"Orientation", text("xmp.tiff.Orientation", "1")}})},
                     {"exif", pack::map({{"FocalLength", ratio(23, 1)}, {"FocalLengthIn35mmFilm", pack::integer(35)},
                                  {"FNumber", ratio(28, 10)}, {"ExposureTime", ratio(1, 250)},
                                  {"ISOSpeedRatings", pack::integer(400)}, {"FlashFired", pack::boolean(false)},
-                                 {"ExposureProgram", pack::text("2")}, {"MeteringMode", pack::text("5")},
+                                 {"ExposureProgram", text("xmp.exif.ExposureProgram", "2")},
+                                 {"MeteringMode", text("xmp.exif.MeteringMode", "5")},
                                  {"ExposureBiasValue", ratio(-1, 3)}})},
-                    {"aux", pack::map({{"Lens", pack::text("XF23mmF1.4 R LM WR")},
-                                {"ApproximateFocusDistance", ratio(3, 2)}, {"SerialNumber", pack::text("1234")},
+                    {"aux", pack::map({{"Lens", text("xmp.aux.Lens", "XF23mmF1.4 R LM WR")},
+                                {"ApproximateFocusDistance", ratio(3, 2)},
+                                {"SerialNumber", text("xmp.aux.SerialNumber", "1234")},
                                 {"IsMergedHDR", pack::boolean(true)}, {"IsMergedPanorama", pack::boolean(false)}})},
                     {"dng", pack::map({{"IsAppleProRAW", pack::boolean(false)}})}})},
         {"location", pack::map({{"latitude", pack::real(38.7223)}, {"longitude", pack::real(-9.1393)},
                          {"altitude", pack::integer(12)}, {"direction", pack::real(270.5)},
-                         {"isoCountryCode", pack::text("pt")}, {"country", pack::text("Portugal")},
-                         {"state", pack::text(" Lisboa ")}, {"city", pack::text("Lisbon")}})},
+                         {"isoCountryCode", text("location.isoCountryCode", "pt")},
+                         {"country", text("location.country", "Portugal")},
+                         {"state", text("location.state", " Lisboa ")}, {"city", text("location.city", "Lisbon")}})},
         {"importSource",
             pack::map({{"originalWidth", pack::integer(7728)}, {"originalHeight", pack::integer(5152)},
-                {"fileName", pack::text("DSCF0042.raf")}, {"fileSize", pack::integer(55000000)},
-                {"importedOnDevice", pack::text("MacBook")}, {"importTimestamp", pack::text("2023-07-15T09:00:00Z")},
-                {"contentType", pack::text("image/x-fuji-raf")}})},
+                {"fileName", text("importSource.fileName", "DSCF0042.raf")}, {"fileSize", pack::integer(55000000)},
+                {"importedOnDevice", text("importSource.importedOnDevice", "MacBook")},
+                {"importTimestamp", text("importSource.importTimestamp", "2023-07-15T09:00:00Z")},
+                {"contentType", text("importSource.contentType", "image/x-fuji-raf")}})},
         {"video", pack::map({{"duration", ratio(1001, 100)}, {"frameRate", pack::real(29.97)}})},
         {"ratings", pack::map({{"u1", pack::map({{"rating", pack::integer(4)}})}})},
-        {"reviews", pack::map({{"u1", pack::map({{"flag", pack::text("pick")}})}})},
+        {"reviews", pack::map({{"u1", pack::map({{"flag", text("reviews.flag", "pick")}})}})},
         {"develop", pack::map({{"userUpdated", pack::text("2023-07-16")}})},
         {"aesthetics", pack::map({{"score", pack::integer(71)}, {"version", pack::real(2.0)}})},
         {"autoTags", pack::map({{"tags", pack::map({{"sky", pack::real(0.91)}, {"tree", pack::text("x")}})}})},
     });
+}
 
+// The item of `fullDocument()`.
+MediaItem fullItem()
+{
     MediaItem expected("doc", MediaKind::photo);
     expected.captureDate = "2023-07-14T18:32:05.120";
     expected.makeRaw = "FUJIFILM";
@@ -108,7 +125,61 @@ TEST(LightroomSourceMapping, ReadsEveryKeyPathOfAFullDocument)
         {"lightroom.aesthetics", AttributeValue::text(R"({"score":71})")},
         {"lightroom.autoTags", AttributeValue::text(R"({"sky":0.91})")},
     };
-    EXPECT_EQ(mapped(document), expected);
+    return expected;
+}
+
+TEST(LightroomSourceMapping, ReadsEveryKeyPathOfAFullDocument)
+{
+    EXPECT_EQ(mapped(fullDocument()), fullItem());
+}
+
+// A text longer than the bound is left out, as a value of another kind is; the rest of the document
+// reads as before.
+TEST(LightroomSourceMapping, TextsLongerThanTheBoundAreLeftOut)
+{
+    const std::string longest(StoredText::longest, 'L');
+    // A date first, so that only its length keeps it out.
+    const std::string longer = "2023-07-14T18:32:05" + std::string(StoredText::longest - 18, '0');
+    const struct {
+        const char* path;
+        std::function<void(MediaItem&)> without;
+    } table[] = {
+        {"captureDate", [](MediaItem& item) { item.captureDate.reset(); }},
+        {"xmp.tiff.Make", [](MediaItem& item) { item.makeRaw.reset(); }},
+        {"xmp.tiff.Model", [](MediaItem& item) { item.modelRaw.reset(); }},
+        {"xmp.tiff.Orientation", [](MediaItem& item) { item.orientation.reset(); }},
+        {"xmp.aux.Lens", [](MediaItem& item) { item.lens.reset(); }},
+        {"xmp.aux.SerialNumber", [](MediaItem& item) { item.attributes.erase("serialNumber"); }},
+        {"xmp.exif.ExposureProgram", [](MediaItem& item) { item.attributes.erase("exposureProgram"); }},
+        {"xmp.exif.MeteringMode", [](MediaItem& item) { item.attributes.erase("meteringMode"); }},
+        {"location.isoCountryCode", [](MediaItem& item) { item.countryCode.reset(); }},
+        {"location.country", [](MediaItem& item) { item.countryName.reset(); }},
+        {"location.state", [](MediaItem& item) { item.state.reset(); }},
+        {"location.city", [](MediaItem& item) { item.city.reset(); }},
+        {"importSource.fileName",
+            [](MediaItem& item) {
+                item.fileName.reset();
+                item.fileFormat.reset();
+            }},
+        {"importSource.importedOnDevice", [](MediaItem& item) { item.attributes.erase("lightroom.importedOnDevice"); }},
+        {"importSource.importTimestamp", [](MediaItem& item) { item.attributes.erase("lightroom.importTimestamp"); }},
+        {"importSource.contentType", [](MediaItem& item) { item.attributes.erase("lightroom.contentType"); }},
+        {"reviews.flag", [](MediaItem& item) { item.pickFlag.reset(); }},
+    };
+    for (const auto& [path, without] : table) {
+        MediaItem expected = fullItem();
+        without(expected);
+        EXPECT_EQ(mapped(fullDocument({{path, longer}})), expected) << path;
+    }
+
+    MediaItem atTheBound = fullItem();
+    atTheBound.lens = longest;
+    atTheBound.attributes.insert_or_assign("serialNumber", AttributeValue::text(longest));
+    EXPECT_EQ(mapped(fullDocument({{"xmp.aux.Lens", longest}, {"xmp.aux.SerialNumber", longest}})), atTheBound);
+
+    const MediaItem tags = mapped(pack::map(
+        {{"autoTags", pack::map({{"tags", pack::map({{longer, pack::real(0.5)}, {"sky", pack::real(0.91)}})}})}}));
+    EXPECT_EQ(tags.attributes.at("lightroom.autoTags"), AttributeValue::text(R"({"sky":0.91})"));
 }
 
 struct MappingCase {

@@ -7,6 +7,7 @@
 
 #include "readers/FileHeaderReader.h"
 #include "readers/FolderSource.h"
+#include "store/StoredText.h"
 #include "support/ImageFixture.h"
 #include "support/TemporaryFolder.h"
 #include "support/XmpPacketFixture.h"
@@ -61,7 +62,7 @@ TEST(XmpAuxReaderTest, readsTheSimplePropertiesOfTheAuxiliaryNamespaceUnderAnyPr
     const XmpAux none;
     const std::string whole = test::xmpPacket(test::auxAttributes("XF35mmF1.4 R", "77"));
     // The longest value, and as the packet writes it.
-    const std::string longest = std::string(XmpAuxReader::longestValue - 1, 'L') + "&";
+    const std::string longest = std::string(StoredText::longest - 1, 'L') + "&";
     const std::string longestWritten = longest.substr(0, longest.size() - 1) + "&amp;";
     const struct {
         const char* name;
@@ -112,13 +113,13 @@ TEST(XmpAuxReaderTest, readsTheSimplePropertiesOfTheAuxiliaryNamespaceUnderAnyPr
         {"nested deeper", test::xmpPacket(test::auxAttributes("x", "1"), nested(XmpAuxReader::deepestElement - 2)),
             XmpPacketError::tooDeep},
         {"the longest lens", test::xmpPacket(test::auxAttributes(longestWritten, "77")), XmpAux{longest, "77"}},
-        {"a longer lens", test::xmpPacket(test::auxAttributes(longestWritten + "x", "77")), XmpAux{{}, "77"}},
-        {"a longer serial number", test::xmpPacket(test::auxAttributes("x", longestWritten + "7")), XmpAux{"x", {}}},
+        {"a longer lens", test::xmpPacket(test::auxAttributes(longestWritten + "x", "77")), XmpAux{{}, "77", 1}},
+        {"a longer serial number", test::xmpPacket(test::auxAttributes("x", longestWritten + "7")), XmpAux{"x", {}, 1}},
         // The entity splits the text that the parser hands over in pieces.
         {"the longest lens as text", test::xmpPacket(auxDeclaration, "<aux:Lens>" + longestWritten + "</aux:Lens>"),
             XmpAux{longest, {}}},
         {"a longer lens as text", test::xmpPacket(auxDeclaration, "<aux:Lens>" + longestWritten + "x</aux:Lens>"),
-            none},
+            XmpAux{{}, {}, 1}},
     };
     for (const auto& [name, packet, expected] : table) {
         EXPECT_EQ(XmpAuxReader::read(packet), expected) << name;

@@ -8,8 +8,9 @@
 #include "readers/photos/ApplePhotosSource.h"
 #include "readers/photos/MemoryPhotoItemStore.h"
 #include "readers/photos/PhotosDatabaseError.h"
-#include "support/PhotosPackageFixture.h"
+#include "store/StoredText.h"
 #include "support/FileAccessOverride.h"
+#include "support/PhotosPackageFixture.h"
 #include "support/TemporaryFolder.h"
 
 namespace corvel {
@@ -115,6 +116,43 @@ TEST(PhotosDatabase, QueryRulesForBlankLensesFlashAndIso)
     EXPECT_FALSE(item.focalLength);
     EXPECT_FALSE(item.iso);
     EXPECT_EQ(item.flashFired, false);
+}
+
+// A text longer than the bound is left out of the item; the asset's other details are kept.
+TEST(PhotosDatabase, QueryLeavesOutTextsLongerThanTheBound)
+{
+    const std::string longer = "replace(hex(zeroblob(" + std::to_string(StoredText::longest + 1) + ")), '00', 'x')";
+    const std::string longest = "replace(hex(zeroblob(" + std::to_string(StoredText::longest) + ")), '00', 'x')";
+    const std::string schema
+        = std::string("CREATE TABLE ZASSET (Z_PK INTEGER PRIMARY KEY, ZUUID VARCHAR);") + fullExtendedTable + ";\n"
+          + "INSERT INTO ZASSET VALUES (1, 'U1'), (2, 'U2'), (3, 'U3'), (4, 'U4');\n"
+            "INSERT INTO ZEXTENDEDATTRIBUTES (ZASSET, ZCAMERAMAKE, ZCAMERAMODEL, ZLENSMODEL,"
+            " ZFOCALLENGTH) VALUES"
+            " (1, "
+          + longer + ", 'ILCE-7M4', 'FE 35mm F1.4 GM', 35)," + " (2, 'SONY', " + longer + ", 'FE 35mm F1.4 GM', 35),"
+          + " (3, 'SONY', 'ILCE-7M4', " + longer + ", 35)," + " (4, 'SONY', " + longest + ", " + longest + ", 35);";
+
+    const auto details = onDatabase(schema, [](DatabaseConnection& db) { return PhotosDatabase::queryDetails(db); });
+
+    const struct {
+        const char* id;
+        std::optional<std::string> make;
+        std::optional<std::string> model;
+        std::optional<std::string> lens;
+    } table[] = {
+        {"U1", std::nullopt, "ILCE-7M4", "FE 35mm F1.4 GM"},
+        {"U2", "SONY", std::nullopt, "FE 35mm F1.4 GM"},
+        {"U3", "SONY", "ILCE-7M4", std::nullopt},
+        {"U4", "SONY", std::string(StoredText::longest, 'x'), std::string(StoredText::longest, 'x')},
+    };
+    for (const auto& [id, make, model, lens] : table) {
+        SCOPED_TRACE(id);
+        const MediaItem& item = details.at(id);
+        EXPECT_EQ(item.makeRaw, make);
+        EXPECT_EQ(item.modelRaw, model);
+        EXPECT_EQ(item.lens, lens);
+        EXPECT_EQ(item.focalLength, 35.0);
+    }
 }
 
 TEST(PhotosDatabase, SchemaVersionIsThePlainTextOfTheVersionFile)

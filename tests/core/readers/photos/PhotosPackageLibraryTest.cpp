@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include "readers/photos/PhotoLibraryError.h"
-#include "support/PhotosPackageFixture.h"
+#include "store/StoredText.h"
 #include "support/FileAccessOverride.h"
+#include "support/PhotosPackageFixture.h"
 #include "support/TemporaryFolder.h"
 
 namespace corvel {
@@ -138,11 +139,14 @@ TEST_P(PhotosPackageLibraryTest, HeadersComeFromOriginalsThatAreReallyHere)
     m_fixture.add({.uuid = "A3"});
     m_fixture.add({.uuid = "A4", .originalBytes = "not an image"});
     m_fixture.add({.uuid = "A5", .availability = std::nullopt, .originalBytes = "MODEL=X100V"});
+    m_fixture.add({.uuid = "A6",
+        .originalName = std::string(StoredText::longest + 1, 'n') + ".HEIC",
+        .originalBytes = "MODEL=X100V"});
     PhotosPackageLibrary photos = library(m_fixture.package());
 
-    const PhotoLibrary::HeaderResults results = photos.headers({"A1", "A2", "A3", "A4", "A5", "gone"});
+    const PhotoLibrary::HeaderResults results = photos.headers({"A1", "A2", "A3", "A4", "A5", "A6", "gone"});
 
-    ASSERT_EQ(results.size(), 6u);
+    ASSERT_EQ(results.size(), 7u);
     ASSERT_EQ(results.at("A1").outcome, Outcome::header);
     EXPECT_EQ(results.at("A1").item->modelRaw, "iPhone 15 Pro");
     EXPECT_EQ(results.at("A1").item->fileName, "IMG_0001.HEIC");
@@ -151,6 +155,9 @@ TEST_P(PhotosPackageLibraryTest, HeadersComeFromOriginalsThatAreReallyHere)
     EXPECT_EQ(results.at("A4").outcome, Outcome::failed);
     ASSERT_EQ(results.at("A5").outcome, Outcome::header);
     EXPECT_FALSE(results.at("A5").item->fileName);
+    ASSERT_EQ(results.at("A6").outcome, Outcome::header);
+    EXPECT_FALSE(results.at("A6").item->fileName) << "a name longer than the bound is left out";
+    EXPECT_EQ(results.at("A6").item->modelRaw, "X100V");
     EXPECT_EQ(results.at("gone").outcome, Outcome::failed);
     EXPECT_TRUE(photos.headers({}).empty());
 }
