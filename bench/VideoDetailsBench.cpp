@@ -6,12 +6,12 @@
 // the reader took it for a readable container, and the duration it read.
 //
 // Then the forms that libavformat reads more of than their well-formed boxes show: compressed
-// movie headers that inflate to floods of 64 MB to 2 GB, or hold one another eight deep; a user
-// data flood of 40 or 200 MB in a movie box that runs a byte past the end of the file, in user
-// data that claims a byte more than its movie box, in a movie box typed hoov, or in one typed
-// free; 41 MB of segment index references that rise then fall, or fall; a movie of 1,000 tracks
-// followed by 10,000 or 100,000 thin fragments. Each is also read once in a child process, whose
-// added peak memory is the counter peak_MB.
+// movie headers that inflate to floods of 16 MB (as much as one may hold) to 2 GB, or hold one
+// another eight deep; a user data flood of 40 or 200 MB in a movie box that runs a byte past the
+// end of the file, in user data that claims a byte more than its movie box, in a movie box typed
+// hoov, or in one typed free; 41 MB of segment index references that rise then fall, or fall; a
+// movie of 1,000 tracks followed by 10,000 or 100,000 thin fragments. Each is also read once in a
+// child process, whose added peak memory is the counter peak_MB.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -168,6 +168,8 @@ void readCompressedFlood(benchmark::State& state, std::uint64_t megabytes)
     const std::uint64_t bytes = megabytes * megabyte;
     readForged(state, movie::fileType() + box("moov", compressedHeaderBox(bytes, compressedFlood(bytes))));
 }
+// As much as a compressed header may hold: inflated, then walked.
+BENCHMARK_CAPTURE(readCompressedFlood, of16MB, 16)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(readCompressedFlood, of64MB, 64)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(readCompressedFlood, of512MB, 512)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(readCompressedFlood, of2000MB, 2000)->Unit(benchmark::kMillisecond)->Iterations(3);
