@@ -4,13 +4,25 @@
 // fragments, and the most boxes a forged one can hold within the limits. Each file is read once
 // per iteration through the video reader with its usual time limit: the time per file, whether
 // the reader took it for a readable container, and the duration it read.
+//
+// Then the forms that libavformat reads more of than their well-formed boxes show: compressed
+// movie headers that inflate to floods of 16 MB (as much as one may hold) to 2 GB, or hold one
+// another eight deep; a user data flood of 40 or 200 MB in a movie box that runs a byte past the
+// end of the file, in user data that claims a byte more than its movie box, in a movie box typed
+// hoov, or in one typed free; 41 MB of segment index references that rise then fall, or fall; a
+// movie of 1,000 tracks followed by 10,000 or 100,000 thin fragments. Each is also read once in a
+// child process, whose added peak memory is the counter peak_MB.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
+#include "PeakMemory.h"
 #include "readers/VideoDetailsReader.h"
 #include "support/CameraFileFixture.h"
+#include "support/CompressedMovieFixture.h"
 #include "support/MovieFixture.h"
 #include "support/TemporaryFolder.h"
 
@@ -98,3 +110,155 @@ void readForgedFragments(benchmark::State& state)
 BENCHMARK(readForgedFragments)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+namespace forged {
+
+using namespace corvel::test;
+
+constexpr std::uint64_t megabyte = 1 << 20;
+
+void readForged(benchmark::State& state, const std::string& bytes)
+{
+    corvel::test::TemporaryFolder folder;
+    const auto file = folder / "forged.mp4";
+    writeFile(file, bytes);
+    corvel::VideoDetails details;
+    for (auto _ : state) {
+        details = corvel::VideoDetailsReader::load(file);
+    }
+    state.counters["readable"] = details.readable ? 1 : 0;
+    state.counters["refused"] = details.error == corvel::VideoReadError::boxesOverLimits ? 1 : 0;
+    const std::int64_t peak
+        = corvel::bench::peakAddedMemory([&] { benchmark::DoNotOptimize(corvel::VideoDetailsReader::load(file)); });
+    state.counters["peak_MB"] = static_cast<double>(peak) / megabyte;
+}
+
+// The zlib stream of `bytes` bytes of empty boxes, made a megabyte at a time.
+std::string compressedFlood(std::uint64_t bytes)
+{
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::string input = emptyBoxes(megabyte / 8);
+    std::string output;
+    std::vector<unsigned char> buffer(megabyte);
+    for (std::uint64_t left = bytes; left > 0;) {
+        const std::uint64_t piece = std::min<std::uint64_t>(left, megabyte);
+        left -= piece;
+        stream.next_in = reinterpret_cast<Bytef*>(input.data());
+        stream.avail_in = static_cast<uInt>(piece);
+        int result = Z_OK;
+        do {
+            stream.next_out = buffer.data();
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            result = deflate(&stream, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            output.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream.avail_out);
+        } while (stream.avail_out == 0 || (left == 0 && result != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    return output;
+}
+
+std::string compressedHeaderBox(std::uint64_t claimed, const std::string& stream)
+{
+    return box("cmov", box("dcom", "zlib") + box("cmvd", bigEndian(claimed, 4) + stream));
+}
+
+void readCompressedFlood(benchmark::State& state, std::uint64_t megabytes)
+{
+    const std::uint64_t bytes = megabytes * megabyte;
+    readForged(state, movie::fileType() + box("moov", compressedHeaderBox(bytes, compressedFlood(bytes))));
+}
+// As much as a compressed header may hold: inflated, then walked.
+BENCHMARK_CAPTURE(readCompressedFlood, of16MB, 16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(readCompressedFlood, of64MB, 64)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(readCompressedFlood, of512MB, 512)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(readCompressedFlood, of2000MB, 2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Each header holds a flood of 32 MB, then the next header.
+void readNestedCompressedHeaders(benchmark::State& state)
+{
+    const std::string flood = emptyBoxes(4 * megabyte);
+    std::string header = compressedMovieBox(flood);
+    for (int level = 1; level < 8; ++level) {
+        header = compressedMovieBox(flood + header);
+    }
+    readForged(state, movie::fileType() + box("moov", header));
+}
+BENCHMARK(readNestedCompressedHeaders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+enum class Misread { movieRunsPastTheEnd, userDataRunsPastItsParent, hoov, free };
+
+void readMisreadFlood(benchmark::State& state, std::size_t megabytes, Misread form)
+{
+    std::string file = withBoxesInside(movieBytes({}), {"moov", "udta"}, emptyBoxes(megabytes * megabyte / 8));
+    const std::size_t moov = file.rfind("moov") - 4;
+    switch (form) {
+    case Misread::movieRunsPastTheEnd:
+        file = withBoxGrown(file, moov, 1);
+        break;
+    case Misread::userDataRunsPastItsParent:
+        file = withBoxGrown(file, file.rfind("udta") - 4, 1);
+        break;
+    case Misread::hoov:
+        file.replace(moov + 4, 4, "hoov");
+        break;
+    case Misread::free:
+        file.replace(moov + 4, 4, "free");
+        break;
+    }
+    readForged(state, file);
+}
+BENCHMARK_CAPTURE(readMisreadFlood, movieRunsPastTheEnd40MB, 40, Misread::movieRunsPastTheEnd)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readMisreadFlood, userDataRunsPastItsParent40MB, 40, Misread::userDataRunsPastItsParent)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readMisreadFlood, hoov40MB, 40, Misread::hoov)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(readMisreadFlood, free40MB, 40, Misread::free)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(readMisreadFlood, movieRunsPastTheEnd200MB, 200, Misread::movieRunsPastTheEnd)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readMisreadFlood, free200MB, 200, Misread::free)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 41 MB of segment indexes of 65,535 references each, in the order `riseThenFall` says: rising for
+// the first half then each index below all before it, or each one's references among all before.
+void readSegmentReferences(benchmark::State& state, bool riseThenFall)
+{
+    std::string file = movie::fragmentedStart(0);
+    const std::size_t length = movie::segmentIndex(0, std::vector<std::uint32_t>(65535, 1)).size();
+    const int indexes = static_cast<int>(41 * megabyte / length);
+    const std::uint64_t high = std::uint64_t{1} << 40;
+    for (int index = 0; index < indexes; ++index) {
+        const std::uint64_t end = file.size() + length;
+        const auto n = static_cast<std::uint64_t>(index);
+        std::uint64_t first = high - n - end;
+        if (riseThenFall) {
+            first = (index < indexes / 2 ? high + n * 65535 : high - (n - indexes / 2 + 1) * 65535) - end;
+        }
+        file += movie::segmentIndex(first, std::vector<std::uint32_t>(65535, riseThenFall ? 1 : 65536));
+    }
+    readForged(state, file);
+}
+BENCHMARK_CAPTURE(readSegmentReferences, riseThenFall41MB, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(readSegmentReferences, falling41MB, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void readThinFragmentsOverTracks(benchmark::State& state, int fragments)
+{
+    std::string tracks;
+    for (int track = 1; track <= 1000; ++track) {
+        tracks += movie::bareTrack(static_cast<std::uint64_t>(track));
+    }
+    std::string file
+        = movie::fileType()
+          + box("moov", movie::header(0, 0) + tracks
+                            + box("mvex", flaggedBox("trex", 0, 0, bigEndian(1, 4) + std::string(16, '\0'))));
+    for (int fragment = 0; fragment < fragments; ++fragment) {
+        file += movie::bareFragment(fragment + 1);
+    }
+    readForged(state, file);
+}
+BENCHMARK_CAPTURE(readThinFragmentsOverTracks, of10000, 10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(readThinFragmentsOverTracks, of100000, 100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace forged

@@ -11,8 +11,13 @@ namespace corvel {
 /// Whether the boxes of a QuickTime or MP4 movie stay within what a real movie holds, told from
 /// their headers alone before libavformat reads them. libavformat reads every box of every
 /// container it knows, however many there are: a file of millions of empty boxes, at the top level
-/// or deep in a track, would hold it until the time limit. The walk enters the same containers
-/// wherever they stand and stops at the limits below; a file beyond them is a forgery or damage.
+/// or deep in a track, would hold it until the time limit. The walk reads the file as libavformat
+/// does, so that every box it will parse is counted first: a box that claims more than its parent
+/// or the file holds is cut to what is left, a `hoov` box (and, on the second reading libavformat
+/// gives a file without a movie box, a `free` box) that starts with a movie header is a movie box,
+/// and a compressed movie header is inflated under bounds of its own (`CompressedMovieHeader`) and
+/// walked as the movie box it holds; one inside another is refused. A file beyond the limits
+/// below is a forgery or damage.
 ///
 /// A movie's own boxes number a few dozen, so `largestBoxCount` of them is far beyond any camera.
 /// A fragmented movie, as screen and game recorders write them, adds a movie fragment and its
@@ -28,7 +33,9 @@ namespace corvel {
 /// in a real movie; past `largestSampleDescriptionBytes` in all they are not. libavformat adds
 /// each protection system header to all those it read before, so that their cost grows faster
 /// than their number: a real movie names a few DRM systems, once or once a fragment, and
-/// `largestProtectionHeaderCount` of them already cost it over a tenth of a second.
+/// `largestProtectionHeaderCount` of them already cost it over a tenth of a second. What its index
+/// of fragments costs, over the movie's tracks and segment indexes, is bounded by
+/// `MovieFragmentIndex`; a metadata key table may count no more keys than its bytes can hold.
 namespace MovieBoxes {
 
 inline constexpr int largestBoxCount = 10000;

@@ -15,7 +15,8 @@ namespace corvel {
 enum class VideoReadError {
     notOpen, ///< the file could not be opened
     unreadableContainer, ///< none of the usual containers could be read from it within the time limit
-    boxesOverLimits, ///< more boxes, or boxes nested deeper, than a real movie holds: refused unread
+    boxesOverLimits, ///< more boxes, boxes nested deeper, a larger compressed header or a costlier index
+                     ///< of fragments than a real movie holds: refused unread
 };
 
 /// What the container of one video tells: its duration and its creation date (Apple's local

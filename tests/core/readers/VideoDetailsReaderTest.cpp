@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
+#include "readers/CompressedMovieHeader.h"
 #include "readers/MovieBoxes.h"
+#include "readers/MovieFragmentIndex.h"
 #include "support/CameraFileFixture.h"
+#include "support/CompressedMovieFixture.h"
 #include "support/MovieFixture.h"
 #include "support/TemporaryFolder.h"
 #include "support/TimeZone.h"
@@ -212,6 +217,143 @@ TEST(VideoDetailsReaderTest, aFragmentAllowsAsManyBoxesAsItsBytesCanHold)
     const VideoDetails real = VideoDetailsReader::load(folder / "real.mp4");
     EXPECT_TRUE(real.readable);
     EXPECT_NEAR(real.duration.value_or(0), 200.0, 1e-6);
+}
+
+// A fragmented movie of one track that a streaming server marked, whose random access table at
+// the end lists its track table as 0 bytes long: libavformat would read that table forever.
+std::string endlessRandomAccessTable()
+{
+    std::string file = test::movie::fileType()
+                       + test::box("free", std::string("Anevia\x1a\x1a", 8) + std::string(8, '\0'))
+                       + test::movie::fragmentedStart(0).substr(test::movie::fileType().size());
+    for (int fragment = 0; fragment < 3; ++fragment) {
+        file += test::movie::fragment(fragment + 1, fragment, 1);
+    }
+    const std::string table = test::bigEndian(0, 4) + "tfra" + test::bigEndian(0, 4) + test::bigEndian(1, 4)
+                              + test::bigEndian(0, 4) + test::bigEndian(0, 4);
+    return file + test::box("mfra", table + test::flaggedBox("mfro", 0, 0, test::bigEndian(table.size() + 24, 4)));
+}
+
+// Segment indexes of track 1, one after another, each as placed by `firstOf` from its end.
+template <typename First>
+std::string segmentIndexes(std::string file, int indexes, const std::vector<std::uint32_t>& sizes, First firstOf)
+{
+    const std::size_t length = test::movie::segmentIndex(0, sizes).size();
+    for (int index = 0; index < indexes; ++index) {
+        file += test::movie::segmentIndex(firstOf(index, file.size() + length), sizes);
+    }
+    return file;
+}
+
+// libavformat reads more of these files than their well-formed boxes show: it cuts a box that
+// claims more than is left, takes a hoov box, and a free box on its second reading, for a movie
+// box, inflates a compressed movie header into memory, and indexes every fragment that a segment
+// index or a random access table names, for every track. Each is refused before it sees them.
+TEST(VideoDetailsReaderTest, filesThatLibavformatReadsMoreOfThanTheirBoxesShowAreRefusedUnread)
+{
+    TemporaryFolder folder;
+    const std::string flood = test::emptyBoxes(MovieBoxes::largestBoxCount);
+    const std::string movie = test::movieBytes({});
+    const std::string flooded = test::withBoxesInside(movie, {"moov", "udta"}, flood);
+    const std::size_t moov = flooded.rfind("moov") - 4;
+    const auto renamed = [&](const char* type) { return std::string(flooded).replace(moov + 4, 4, type); };
+    const std::string ftyp = test::movie::fileType();
+    const std::string small = test::box("moov", test::movie::header(0, 2500));
+    const std::vector<std::string> sampleEntry{"moov", "trak", "mdia", "minf", "stbl", "stsd", "mp4v"};
+    const std::string start = test::movie::fragmentedStart(0);
+
+    std::string named = start;
+    std::string namedFragments;
+    std::vector<std::uint32_t> namedSizes;
+    for (int fragment = 0; fragment < 25000; ++fragment) {
+        const std::string one = test::movie::fragment(fragment + 1, fragment, 1);
+        namedSizes.push_back(static_cast<std::uint32_t>(one.size()));
+        namedFragments += one;
+    }
+    named += test::movie::segmentIndex(0, namedSizes) + namedFragments + test::box("free", "");
+
+    std::string tracks;
+    for (int track = 1; track <= 1000; ++track) {
+        tracks += test::movie::bareTrack(static_cast<std::uint64_t>(track));
+    }
+    std::string thin
+        = ftyp
+          + test::box("moov",
+              test::movie::header(0, 0) + tracks
+                  + test::box("mvex", test::flaggedBox("trex", 0, 0, test::bigEndian(1, 4) + std::string(16, '\0'))));
+    for (std::int64_t fragment = 0; fragment <= MovieFragmentIndex::largestTrackRecordCount / 1000; ++fragment) {
+        thin += test::movie::bareFragment(static_cast<int>(fragment) + 1);
+    }
+
+    const std::string handler = test::flaggedBox("hdlr", 0, 0, std::string(4, '\0') + "mdta" + std::string(13, '\0'));
+    const std::string keys = test::flaggedBox("keys", 0, 0, test::bigEndian(260'000'000, 4) + test::box("mdta", "x"));
+
+    const std::pair<const char*, std::string> forms[] = {
+        {"a movie box that runs past the end of the file", test::withBoxGrown(flooded, moov, 1)},
+        {"user data that claims more than its movie box", test::withBoxGrown(flooded, flooded.rfind("udta") - 4, 1)},
+        {"a movie box typed hoov", renamed("hoov")},
+        {"a movie box typed free", renamed("free")},
+        {"a compressed header holding a flood", test::withCompressedHeader(flooded)},
+        {"a compressed header that claims more than it may hold",
+            ftyp + test::box("moov", test::compressedMovieBox(small, CompressedMovieHeader::largestInflatedBytes + 1))},
+        {"a compressed header inside a compressed header",
+            ftyp + test::box("moov", test::compressedMovieBox(test::compressedMovieBox(small)))},
+        {"a compressed header in a sample description",
+            test::withBoxesInside(movie, sampleEntry, test::compressedMovieBox(small))},
+        {"more segment references than fragments indexed",
+            segmentIndexes(start, 2, std::vector<std::uint32_t>(65535, 100),
+                [](int index, std::size_t) { return std::uint64_t{1} << (30 + index); })},
+        {"segment references that fall",
+            segmentIndexes(start, 10, std::vector<std::uint32_t>(2000, 1),
+                [](int index, std::size_t end) { return (std::uint64_t{1} << 40) - 2000 * (index + 1) - end; })},
+        {"a segment index naming fragments that it does not reach the end with", named},
+        {"thin fragments over a thousand tracks", thin},
+        {"a random access table read forever", endlessRandomAccessTable()},
+        {"a metadata key table that counts more keys than it holds",
+            test::withBoxesInside(movie, {"moov"}, test::box("meta", handler + keys))},
+    };
+    for (const auto& [name, bytes] : forms) {
+        SCOPED_TRACE(name);
+        test::writeFile(folder / "forged.mp4", bytes);
+
+        const VideoDetails details = VideoDetailsReader::load(folder / "forged.mp4");
+
+        EXPECT_FALSE(details.readable);
+        EXPECT_EQ(details.error, VideoReadError::boxesOverLimits);
+    }
+}
+
+// Real movies down the same paths: an old QuickTime movie with a compressed header, a movie cut one
+// byte short of its movie box, and movies indexed by segment as DASH packagers write them, with a
+// segment index before each fragment or one for the whole movie.
+TEST(VideoDetailsReaderTest, realMoviesDownThosePathsAreStillRead)
+{
+    TimeZone utc("UTC");
+    TemporaryFolder folder;
+    const std::map<std::string, std::string> created{{"creation_time", "2024-05-01T18:03:09.000000Z"}};
+    test::writeVideo(folder / "plain.mov", 50, created);
+    const std::string plain = test::readFile(folder / "plain.mov");
+    test::writeFile(folder / "compressed.mov", test::withCompressedHeader(plain));
+    test::writeFile(folder / "cut.mov", test::withBoxGrown(plain, plain.rfind("moov") - 4, 1));
+    test::writeVideo(folder / "dash.mp4", 3000, created, "dash+use_metadata_tags", 100000);
+    test::writeVideo(folder / "indexed.mp4", 6000, created, "frag_keyframe+empty_moov+global_sidx+use_metadata_tags");
+    const std::pair<const char*, double> movies[] = {
+        {"compressed.mov", 2.0},
+        {"cut.mov", 2.0},
+        {"dash.mp4", 120.0},
+        {"indexed.mp4", 240.0},
+    };
+    // Its movie header is there only once inflated.
+    ASSERT_EQ(test::readFile(folder / "compressed.mov").find("mvhd"), std::string::npos);
+    for (const auto& [name, seconds] : movies) {
+        SCOPED_TRACE(name);
+
+        const VideoDetails details = VideoDetailsReader::load(folder / name);
+
+        EXPECT_TRUE(details.readable);
+        EXPECT_NEAR(details.duration.value_or(0), seconds, 0.05);
+        EXPECT_EQ(details.creationDate, "2024-05-01T18:03:09");
+    }
 }
 
 TEST(VideoDetailsReaderTest, stopsReadingWhenTheTimeLimitHasPassed)

@@ -107,6 +107,34 @@ inline std::string fragment(int sequence, int firstSample, int samples)
     return moof + box("mdat", std::string(count * sampleSize, '\x5a'));
 }
 
+// A track that is no more than its header, of track id `id`.
+inline std::string bareTrack(std::uint64_t id)
+{
+    return box("trak", flaggedBox("tkhd", 0, 3,
+                           std::string(8, '\0') + bigEndian(id, 4) + std::string(8, '\0') + std::string(16, '\0')
+                               + matrix() + bigEndian(16 << 16, 4) + bigEndian(16 << 16, 4)));
+}
+
+// A fragment of no samples: its header and a track fragment with its header.
+inline std::string bareFragment(int sequence)
+{
+    return box("moof", flaggedBox("mfhd", 0, 0, bigEndian(static_cast<std::uint64_t>(sequence), 4))
+                           + box("traf", flaggedBox("tfhd", 0, 0x020000, bigEndian(1, 4))));
+}
+
+// A segment index of track 1 whose references start `firstOffset` bytes after its end, each as
+// long as `sizes` says.
+inline std::string segmentIndex(std::uint64_t firstOffset, const std::vector<std::uint32_t>& sizes)
+{
+    std::string references;
+    for (const std::uint32_t size : sizes) {
+        references += bigEndian(size, 4) + bigEndian(sampleDuration, 4) + bigEndian(0x90000000, 4);
+    }
+    return flaggedBox("sidx", 1, 0,
+        bigEndian(1, 4) + bigEndian(timescale, 4) + bigEndian(0, 8) + bigEndian(firstOffset, 8) + bigEndian(0, 2)
+            + bigEndian(sizes.size(), 2) + references);
+}
+
 inline std::string fileType()
 {
     return box("ftyp", "isom" + bigEndian(512, 4) + "isomiso6mp41");
@@ -186,6 +214,16 @@ inline std::string withBoxesInside(std::string file, const std::vector<std::stri
         file.replace(holder, 4, bigEndian(sizeAt(holder) + added.size(), 4));
     }
     return file;
+}
+
+/// `file` with the size of the box at `offset` grown by `more` bytes, and nothing else changed.
+inline std::string withBoxGrown(std::string file, std::size_t offset, std::uint64_t more)
+{
+    std::uint64_t size = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        size = size << 8 | static_cast<unsigned char>(file.at(offset + i));
+    }
+    return file.replace(offset, 4, bigEndian(size + more, 4));
 }
 
 /// `count` empty boxes of 8 bytes.

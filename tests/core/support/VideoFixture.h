@@ -16,8 +16,11 @@ namespace corvel::test {
 /// Writes a tiny QuickTime movie of `frames` frames at 25 per second, with the given container
 /// metadata. The frames are placeholder bytes: only the container is ever read. Keys that are not
 /// QuickTime's own ("com.apple.quicktime.creationdate") are written as Apple's metadata keys.
-inline void writeVideo(
-    const std::filesystem::path& path, int frames, const std::map<std::string, std::string>& metadata)
+/// `movieFlags` and `fragmentDuration` (microseconds, 0 for none) are the muxer's options of those
+/// names, for fragmented and segment-indexed movies.
+inline void writeVideo(const std::filesystem::path& path, int frames,
+    const std::map<std::string, std::string>& metadata, const std::string& movieFlags = "use_metadata_tags",
+    int fragmentDuration = 0)
 {
     AVFormatContext* output = nullptr;
     if (avformat_alloc_output_context2(&output, nullptr, "mov", path.c_str()) < 0) {
@@ -33,7 +36,10 @@ inline void writeVideo(
         av_dict_set(&output->metadata, key.c_str(), value.c_str(), 0);
     }
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "use_metadata_tags", 0);
+    av_dict_set(&options, "movflags", movieFlags.c_str(), 0);
+    if (fragmentDuration > 0) {
+        av_dict_set_int(&options, "frag_duration", fragmentDuration, 0);
+    }
     bool written
         = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(output, &options) >= 0;
     av_dict_free(&options);
