@@ -10,6 +10,7 @@
 #include "readers/photos/ApplePhotosHeader.h"
 #include "readers/photos/ApplePhotosSource.h"
 #include "readers/photos/ICloudSheet.h"
+#include "stats/DateRangeMemory.h"
 #include "tiles/TilePhotos.h"
 
 namespace corvel {
@@ -109,13 +110,32 @@ void ApplePhotosCoordinator::restorePackage()
         data = m_choices.data(ChoiceKey::photosLibraryBookmark);
     }
     // A package that moved keeps its place: it then reads as chosen but unreadable.
-    usePackage(data ? bookmarkedPath(*data) : std::nullopt);
+    const std::optional<std::filesystem::path> package = data ? bookmarkedPath(*data) : std::nullopt;
+    usePackage(package, m_importers.photoLibrary(package, m_workFolder));
 }
 
-void ApplePhotosCoordinator::usePackage(const std::optional<std::filesystem::path>& package)
+void ApplePhotosCoordinator::usePackage(
+    const std::optional<std::filesystem::path>& package, std::shared_ptr<PhotoLibrary> photos)
 {
-    m_photoLibrary = m_importers.photoLibrary(package, m_workFolder);
+    m_package = package;
+    m_photoLibrary = std::move(photos);
     m_tilePhotos.setPhotoLibrary(m_photoLibrary);
+}
+
+void ApplePhotosCoordinator::storePackage(const std::filesystem::path& package)
+{
+    // The package is both the library Apple Photos is read from and the file its database pass reads.
+    const Defaults::Data bookmark = Bookmark::make(package);
+    m_choices.set(ChoiceKey::applePhotosPackage, bookmark);
+    m_choices.set(ChoiceKey::photosLibraryBookmark, bookmark);
+    update(m_hasPhotosLibraryFile, true, LibraryChange::photosLibraryFile);
+}
+
+bool ApplePhotosCoordinator::readsPackage(const std::filesystem::path& package) const
+{
+    // The same folder however it is spelled; a package no longer found is another one.
+    std::error_code error;
+    return m_package && std::filesystem::equivalent(*m_package, package, error);
 }
 
 void ApplePhotosCoordinator::setAccess(PhotoLibrary::Access access)
@@ -164,12 +184,23 @@ bool ApplePhotosCoordinator::applePhotosLacksAccess() const
 
 void ApplePhotosCoordinator::adoptPackage(const std::filesystem::path& package, std::function<void()> completion)
 {
-    // The package is both the library Apple Photos is read from and the file its database pass reads.
-    const Defaults::Data bookmark = Bookmark::make(package);
-    m_choices.set(ChoiceKey::applePhotosPackage, bookmark);
-    m_choices.set(ChoiceKey::photosLibraryBookmark, bookmark);
-    update(m_hasPhotosLibraryFile, true, LibraryChange::photosLibraryFile);
-    usePackage(package);
+    if (m_source.phase.isScanning()) {
+        handOverAfterScan(package, std::move(completion));
+        return;
+    }
+    if (m_source.record && !readsPackage(package)) {
+        // Another library takes the place of the stored one only once its scan has stored it: a
+        // package that cannot be read fails that scan, as a rescan fails, and leaves the library in
+        // use and its items as they were. Its database is read after that scan, which starts the
+        // passes that follow.
+        startScan(m_importers.photoLibrary(package, m_workFolder), package);
+        if (completion) {
+            completion();
+        }
+        return;
+    }
+    storePackage(package);
+    usePackage(package, m_importers.photoLibrary(package, m_workFolder));
     setAccess(m_photoLibrary->requestAccess());
     afterAccessChange();
     // Choosing the package is what connects Apple Photos here, however it came: from the chooser,
@@ -180,6 +211,20 @@ void ApplePhotosCoordinator::adoptPackage(const std::filesystem::path& package, 
         scanApplePhotos();
     }
     readPhotosDatabase(std::move(completion));
+}
+
+void ApplePhotosCoordinator::handOverAfterScan(const std::filesystem::path& package, std::function<void()> completion)
+{
+    // The last package handed over is the one the user wants: an earlier one waiting is dropped,
+    // and its completion runs as for a pick that starts nothing.
+    const std::optional<HandedPackage> earlier
+        = std::exchange(m_handedPackage, HandedPackage{package, std::move(completion)});
+    if (m_scanCancelled) {
+        m_scanCancelled->store(true);
+    }
+    if (earlier && earlier->completion) {
+        earlier->completion();
+    }
 }
 
 // Scan ----------------------------------------------------------------------------------------------
@@ -195,11 +240,22 @@ void ApplePhotosCoordinator::scanApplePhotos()
         m_library.choosePhotosLibrary({});
         return;
     }
+    startScan(m_photoLibrary, std::nullopt);
+}
+
+void ApplePhotosCoordinator::startScan(
+    std::shared_ptr<PhotoLibrary> photos, std::optional<std::filesystem::path> candidate)
+{
+    if (m_source.phase.isScanning() || !m_library.canStartWork(SourceState::applePhotosId)) {
+        return;
+    }
     const SourceState started = m_source;
     const bool takesEstimate = !started.record && !m_hasPhotosLibraryFile
                                && !m_choices.boolean(ChoiceKey::iCloudOfferDeclined).value_or(false);
     LibraryWork::StartedScan scan = m_library.beginScan(started);
-    m_waitingScan = WaitingScan{started, takesEstimate, std::move(scan.cancelled), std::move(scan.progress)};
+    m_scanCancelled = scan.cancelled;
+    m_waitingScan = WaitingScan{started, takesEstimate, std::move(scan.cancelled), std::move(scan.progress),
+        std::move(photos), std::move(candidate)};
     // The header pass writes the items a scan replaces: it steps aside, and the scan's follow-up
     // starts it again.
     if (m_headerTask) {
@@ -230,7 +286,7 @@ void ApplePhotosCoordinator::startScanJob(const WaitingScan& waiting)
     const SourceState& started = waiting.started;
     const std::string id = started.id;
     auto estimate = std::make_shared<std::optional<ICloudEstimate>>();
-    std::shared_ptr<PhotoLibrary> photos = m_photoLibrary;
+    const std::shared_ptr<PhotoLibrary>& photos = waiting.photos;
     ImportFunction import = [photos, takesEstimate = waiting.takesEstimate, cancelled = waiting.cancelled, estimate](
                                 MediaStore& store, const ScanInput&, const MediaStore::ProgressCallback& progress) {
         const auto start = ContinuousClock::now();
@@ -243,31 +299,59 @@ void ApplePhotosCoordinator::startScanJob(const WaitingScan& waiting)
     };
     auto job = std::make_shared<ScanJob>(
         m_store, ScanInput{id, started.kind, std::nullopt, m_workFolder}, std::move(import), waiting.cancelled);
-    struct Ended {
-        PhotoLibrary::Access access;
-        ScanOutcome outcome;
-    };
+    // A candidate is not the package in use: its access is not Apple Photos' access, and a
+    // candidate that cannot be read fails its scan.
+    const bool checksAccess = !waiting.candidate;
     Background::run(
         m_pools.userInitiated(), this,
-        [this, report = Background::Reporter(this), progress = waiting.progress, job, photos, store = m_store] {
-            const PhotoLibrary::Access access = photos->requestAccess();
-            if (!canRead(access)) {
-                ScanOutcome refused;
-                refused.summaryText = " (Photos access not allowed)";
-                refused.snapshot = StoreSnapshot::read(*store);
-                return Ended{access, refused};
+        [this, report = Background::Reporter(this), progress = waiting.progress, job, photos, checksAccess,
+            store = m_store] {
+            if (checksAccess) {
+                const PhotoLibrary::Access access = photos->requestAccess();
+                if (!canRead(access)) {
+                    ScanOutcome refused;
+                    refused.summaryText = " (Photos access not allowed)";
+                    refused.snapshot = StoreSnapshot::read(*store);
+                    return ScanEnd{access, refused};
+                }
+                report([this, access] { applyScannedAccess(access); });
             }
-            report([this, access] { applyScannedAccess(access); });
-            return Ended{access, job->run(progress, nullptr)};
+            return ScanEnd{std::nullopt, job->run(progress, nullptr)};
         },
-        [this, started, estimate](const Ended& ended) {
-            if (!canRead(ended.access)) {
-                finishRefusedScan(ended.access, ended.outcome, started);
-                return;
-            }
-            m_library.finishScan(started, ended.outcome);
-            offerICloudDetails(*estimate);
-        });
+        [this, waiting, estimate](const ScanEnd& ended) { finishScanJob(waiting, ended, *estimate); });
+}
+
+void ApplePhotosCoordinator::finishScanJob(
+    const WaitingScan& waiting, const ScanEnd& ended, const std::optional<ICloudEstimate>& estimate)
+{
+    m_scanCancelled.reset();
+    if (ended.refused) {
+        finishRefusedScan(*ended.refused, ended.outcome, waiting.started);
+    } else {
+        if (waiting.candidate && ended.outcome.end == ScanOutcome::End::succeeded) {
+            adoptScanned(*waiting.candidate, waiting.photos);
+        }
+        m_library.finishScan(waiting.started, ended.outcome);
+    }
+    // A package handed over meanwhile is scanned before anything follows this scan: the passes
+    // that would follow wait for that scan, which starts them when it ends.
+    if (auto handed = std::exchange(m_handedPackage, std::nullopt)) {
+        adoptPackage(handed->package, std::move(handed->completion));
+    }
+    if (!ended.refused) {
+        offerICloudDetails(estimate);
+    }
+}
+
+void ApplePhotosCoordinator::adoptScanned(const std::filesystem::path& package, std::shared_ptr<PhotoLibrary> photos)
+{
+    storePackage(package);
+    usePackage(package, std::move(photos));
+    setAccess(m_photoLibrary->access());
+    // The remembered dates were those of the library replaced.
+    if (m_source.record) {
+        DateRangeMemory(m_choices).save(std::nullopt, m_source.record->id);
+    }
 }
 
 void ApplePhotosCoordinator::applyScannedAccess(PhotoLibrary::Access access)
@@ -313,6 +397,8 @@ void ApplePhotosCoordinator::cancelAll()
         }
     }
     m_restartHeaderPass = false;
+    // A package handed over is not adopted after the work was stopped.
+    m_handedPackage.reset();
 }
 
 void ApplePhotosCoordinator::reset()

@@ -74,8 +74,10 @@ public:
     void refreshPhotosAccess();
     /// Apple Photos was scanned before and cannot be read now.
     bool applePhotosLacksAccess() const;
-    /// Adopts a validated Photos library package as the library to read and the database pass's file,
-    /// and scans it when Apple Photos was never scanned, else reads its database.
+    /// Adopts a validated Photos library package as the library to read and the database pass's file.
+    /// A library never scanned is scanned at once; the package in use is read for its database. A
+    /// different package is scanned at once too, and replaces the one in use only when that scan
+    /// has stored it. While Apple Photos scans, that scan stops and the package follows it.
     void adoptPackage(const std::filesystem::path& package, std::function<void()> completion);
     /// Starts the header pass at start-up or after new access when photos wait for it.
     void resumeHeaderPassIfDue();
@@ -130,6 +132,23 @@ private:
         bool takesEstimate = false;
         std::shared_ptr<std::atomic<bool>> cancelled;
         ScanJob::Report progress;
+        /// The library the scan reads.
+        std::shared_ptr<PhotoLibrary> photos;
+        /// The package it reads when that is not the one in use yet: adopted once the scan stored it.
+        std::optional<std::filesystem::path> candidate;
+    };
+
+    /// How a scan's work ended.
+    struct ScanEnd {
+        /// The access of the package in use, when it refused the scan.
+        std::optional<PhotoLibrary::Access> refused;
+        ScanOutcome outcome;
+    };
+
+    /// A package handed over while Apple Photos scanned, adopted once that scan has stopped.
+    struct HandedPackage {
+        std::filesystem::path package;
+        std::function<void()> completion;
     };
 
     /// A Photos-database pass that waits for the header pass to stop.
@@ -159,14 +178,26 @@ private:
 
     // Access and scan
     void restorePackage();
-    /// Reads Apple Photos through `package` from now on.
-    void usePackage(const std::optional<std::filesystem::path>& package);
+    /// Reads Apple Photos through `photos`, the library over `package`, from now on.
+    void usePackage(const std::optional<std::filesystem::path>& package, std::shared_ptr<PhotoLibrary> photos);
+    /// Keeps `package` as the chosen library across launches.
+    void storePackage(const std::filesystem::path& package);
+    /// Whether `package` is the package Apple Photos is read from.
+    bool readsPackage(const std::filesystem::path& package) const;
+    /// Stops the running scan; `package` is adopted when it has stopped.
+    void handOverAfterScan(const std::filesystem::path& package, std::function<void()> completion);
     void setAccess(PhotoLibrary::Access access);
     void applyAccess(PhotoLibrary::Access access);
     /// The follow-up work after a new access state.
     void afterAccessChange();
+    /// Starts a scan that reads `photos`; `candidate` names its package when that is not yet the
+    /// one in use.
+    void startScan(std::shared_ptr<PhotoLibrary> photos, std::optional<std::filesystem::path> candidate);
     void startWaitingWork();
     void startScanJob(const WaitingScan& waiting);
+    void finishScanJob(const WaitingScan& waiting, const ScanEnd& ended, const std::optional<ICloudEstimate>& estimate);
+    /// A candidate whose scan stored its items becomes the package in use.
+    void adoptScanned(const std::filesystem::path& package, std::shared_ptr<PhotoLibrary> photos);
     void finishRefusedScan(PhotoLibrary::Access access, const ScanOutcome& outcome, const SourceState& started);
     void applyScannedAccess(PhotoLibrary::Access access);
     /// Records a completed first scan or tile rescan of Apple Photos once its scan, the
@@ -198,6 +229,11 @@ private:
     PhotoLibrary::Access m_observedPhotosAccess = PhotoLibrary::Access::notDetermined;
     /// The library over the chosen package; replaced when another package is chosen.
     std::shared_ptr<PhotoLibrary> m_photoLibrary;
+    /// The package `m_photoLibrary` reads; absent before one was chosen.
+    std::optional<std::filesystem::path> m_package;
+    /// The cancellation flag of the Apple Photos scan that runs or waits.
+    std::shared_ptr<std::atomic<bool>> m_scanCancelled;
+    std::optional<HandedPackage> m_handedPackage;
     bool m_hasPhotosLibraryFile = false;
     bool m_readingICloudDetails = false;
     std::optional<ICloudOffer> m_iCloudOffer;

@@ -24,16 +24,16 @@ inline std::string assetUuid(int index)
 
 /// A Photos library package under `root` with `local` photos whose originals carry full camera
 /// details and `iCloudOnly` photos whose originals are not in the package; the database knows the
-/// camera of the latter.
+/// camera of the latter. Asset identifiers are those of `assetUuid` from `firstAsset` on.
 inline std::unique_ptr<PhotosPackageFixture> photosPackage(
-    const std::filesystem::path& root, PhotosNaming naming, int local, int iCloudOnly)
+    const std::filesystem::path& root, PhotosNaming naming, int local, int iCloudOnly, int firstAsset = 0)
 {
     std::filesystem::create_directories(root);
     auto fixture = std::make_unique<PhotosPackageFixture>(root, naming);
     const std::filesystem::path image = root / "camera.jpg";
     writeImage(image, Exiv2::ImageType::jpeg, fullExif());
     for (int i = 0; i < local + iCloudOnly; ++i) {
-        FixtureAsset asset{.uuid = assetUuid(i), .created = 600000000.0 + i};
+        FixtureAsset asset{.uuid = assetUuid(firstAsset + i), .created = 600000000.0 + i};
         if (i >= local) {
             asset.availability = -1;
             asset.model = "iPhone 15 Pro";
