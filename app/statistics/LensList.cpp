@@ -1,7 +1,5 @@
 #include "statistics/LensList.h"
 
-#include <algorithm>
-
 #include "charts/StatisticsTexts.h"
 #include "common/Observe.h"
 #include "statistics/PopoverRows.h"
@@ -12,7 +10,7 @@ namespace corvel {
 LensList::LensList(StatisticsModel& model, QWidget* anchor)
     : Popover(anchor, [model = &model] { model->setLensListOpen(false); })
     , m_model(model)
-    , m_rows(new PopoverRows(PopoverRows::Titles::oneLine, side - 2))
+    , m_rows(new PopoverRows(PopoverRows::Titles::oneLine, side - 2, 0))
 {
     setObjectName(QStringLiteral("lensPicker.list"));
     m_rows->setObjectName(QStringLiteral("lensPicker.rows"));
@@ -31,14 +29,9 @@ std::optional<std::string> LensList::lens(int row) const
     return m_model.lenses().at(static_cast<std::size_t>(row - 1)).key;
 }
 
-int LensList::heightFor(int rowsHeight)
-{
-    return std::min(rowsHeight + 2, side);
-}
-
 QSize LensList::sizeHint() const
 {
-    return {side, heightFor(m_rows->heightForWidth(side - 2))};
+    return {side, side};
 }
 
 void LensList::refresh()

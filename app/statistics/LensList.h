@@ -10,19 +10,16 @@ namespace corvel {
 class PopoverRows;
 class StatisticsModel;
 
-/// The lens list's popover, 420 px wide: "All lenses", then every known lens with its number of
-/// items, the chosen one marked. As tall as its rows up to 420 px, and shorter where the window has
-/// less room; what it cannot show scrolls. A click chooses a row's lens and closes the list; Escape
-/// or a click elsewhere closes it too, and however it closes the model's open flag goes back to false.
+/// The lens list's popover, 420 px square however few its rows, scrolling, and shorter where the
+/// window has less room: "All lenses", then every known lens with its number of items, the chosen
+/// one marked, and bare ground under the last. A click chooses a row's lens and closes the list;
+/// Escape or a click elsewhere closes it too, and however it closes the model's open flag goes back
+/// to false.
 class LensList : public Popover {
     Q_OBJECT
 
 public:
-    /// The list's width, and the most it grows to down the window.
     static constexpr int side = 420;
-
-    /// The popover's height for rows `rowsHeight` tall: the rows inside its 1 px outline, at most `side`.
-    static int heightFor(int rowsHeight);
 
     LensList(StatisticsModel& model, QWidget* anchor);
 

@@ -32,13 +32,13 @@ double wrappedHeight(const QString& title, bool chosen, double width)
 
 } // namespace
 
-std::vector<QRectF> PopoverRows::layout(const std::vector<Row>& rows, Titles titles, double width)
+std::vector<QRectF> PopoverRows::layout(const std::vector<Row>& rows, Titles titles, double margin, double width)
 {
     // One line of either weight is far shorter than a row: one-line rows need no measuring, which
     // keeps thousands of lenses cheap.
     std::vector<QRectF> rects;
     rects.reserve(rows.size());
-    double top = 0;
+    double top = margin;
     for (const Row& row : rows) {
         const double text = titles == Titles::wrapped ? wrappedHeight(row.title, row.chosen, width) : 0;
         const double height = std::max<double>(rowMinimumHeight, std::ceil(text));
@@ -48,16 +48,11 @@ std::vector<QRectF> PopoverRows::layout(const std::vector<Row>& rows, Titles tit
     return rects;
 }
 
-int PopoverRows::totalHeight(const std::vector<Row>& rows, Titles titles, double width)
-{
-    const std::vector<QRectF> rects = layout(rows, titles, width);
-    return rects.empty() ? 0 : static_cast<int>(std::ceil(rects.back().bottom()));
-}
-
-PopoverRows::PopoverRows(Titles titles, int width, QWidget* parent)
+PopoverRows::PopoverRows(Titles titles, int width, int margin, QWidget* parent)
     : QWidget(parent)
     , m_titles(titles)
     , m_width(width)
+    , m_margin(margin)
     , m_count(Fonts::interfaceFont(12))
 {
     AccessibleParts::install();
@@ -77,7 +72,9 @@ void PopoverRows::setRows(std::vector<Row> rows)
 
 int PopoverRows::heightForWidth(int width) const
 {
-    return totalHeight(m_rows, m_titles, width);
+    const std::vector<QRectF> rects = layout(m_rows, m_titles, m_margin, width);
+    const double bottom = rects.empty() ? m_margin : rects.back().bottom();
+    return static_cast<int>(std::ceil(bottom + m_margin));
 }
 
 QSize PopoverRows::sizeHint() const
@@ -163,7 +160,7 @@ void PopoverRows::resizeEvent(QResizeEvent* event)
 
 void PopoverRows::layOut()
 {
-    m_rects = layout(m_rows, m_titles, width());
+    m_rects = layout(m_rows, m_titles, m_margin, width());
 }
 
 } // namespace corvel

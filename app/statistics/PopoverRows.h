@@ -34,14 +34,12 @@ public:
         bool chosen = false;
     };
 
-    /// Where each of `rows` lies down a list `width` wide, the first at its top and each under the
-    /// one before: each row at least the minimum height, a wrapped title's row as tall as its lines.
-    static std::vector<QRectF> layout(const std::vector<Row>& rows, Titles titles, double width);
-    /// The height of `rows` laid out `width` wide: no more than the rows themselves.
-    static int totalHeight(const std::vector<Row>& rows, Titles titles, double width);
+    /// Where each of `rows` lies down a list `width` wide, `margin` below its top: each row at least
+    /// the minimum height, a wrapped title's row as tall as its lines.
+    static std::vector<QRectF> layout(const std::vector<Row>& rows, Titles titles, double margin, double width);
 
-    /// Rows that want `width` across.
-    PopoverRows(Titles titles, int width, QWidget* parent = nullptr);
+    /// Rows that want `width` across and keep `margin` above and below them.
+    PopoverRows(Titles titles, int width, int margin, QWidget* parent = nullptr);
 
     void setRows(std::vector<Row> rows);
     int rowCount() const { return static_cast<int>(m_rows.size()); }
@@ -74,6 +72,7 @@ private:
 
     const Titles m_titles;
     const int m_width;
+    const int m_margin;
     std::vector<Row> m_rows;
     std::vector<QRectF> m_rects;
     EqualDigits m_count;

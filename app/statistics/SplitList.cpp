@@ -23,7 +23,7 @@ SplitList::SplitList(QWidget* anchor, StatisticsModel& model, Statistic statisti
     : Popover(anchor, [&model] { model.setSplitListOpen(false); })
     , m_model(model)
     , m_statistic(std::move(statistic))
-    , m_rows(new PopoverRows(PopoverRows::Titles::wrapped, listWidth - 2))
+    , m_rows(new PopoverRows(PopoverRows::Titles::wrapped, listWidth - 2, verticalPadding))
 {
     setObjectName(QStringLiteral("statistics.splitList"));
     m_rows->setObjectName(QStringLiteral("statistics.splitList.rows"));

@@ -13,14 +13,15 @@ class PopoverRows;
 class StatisticsModel;
 
 /// The list under the "Split by" button: "None", then every split the statistic offers, the chosen
-/// one in bold on a darker row. As tall as its rows, from "None" at its top to the last row at its
-/// bottom; cut shorter than its rows by the window, it scrolls. Clicking a row chooses it through
-/// the model, which closes the list; Escape closes it too. Rows are chosen with the pointer only.
+/// one in bold on a darker row. Clicking a row chooses it through the model, which closes the list;
+/// Escape closes it too. Rows are chosen with the pointer only. Cut shorter than its rows by the
+/// window, the list scrolls.
 class SplitList : public Popover {
     Q_OBJECT
 
 public:
     static constexpr int listWidth = 220;
+    static constexpr int verticalPadding = 6;
 
     SplitList(QWidget* anchor, StatisticsModel& model, Statistic statistic);
 

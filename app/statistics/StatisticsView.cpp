@@ -40,6 +40,36 @@ private:
     int m_overhang;
 };
 
+/// The progress row's place: as tall as the row has grown, with the screen's spacing above it grown
+/// in the same share, so that what lies below moves with the row as it comes and goes. The layout
+/// counts it as empty, adding no spacing of its own around it.
+class GrowingRowItem : public QLayoutItem {
+public:
+    GrowingRowItem(ScanProgressRow* row, int spacing) : m_row(row), m_spacing(spacing) { }
+
+    QSize sizeHint() const override { return {m_row->sizeHint().width(), height()}; }
+    QSize minimumSize() const override { return {m_row->minimumSizeHint().width(), height()}; }
+    QSize maximumSize() const override { return {QLAYOUTSIZE_MAX, height()}; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool isEmpty() const override { return true; }
+    QRect geometry() const override { return m_geometry; }
+    QWidget* widget() const override { return m_row; }
+
+    void setGeometry(const QRect& rect) override
+    {
+        m_geometry = rect;
+        m_row->setGeometry(rect.adjusted(0, lead(), 0, 0));
+    }
+
+private:
+    int lead() const { return qRound(m_row->shown() * m_spacing); }
+    int height() const { return lead() + m_row->sizeHint().height(); }
+
+    ScanProgressRow* m_row;
+    int m_spacing;
+    QRect m_geometry;
+};
+
 constexpr int spacing = 14;
 constexpr QMargins padding{36, 18, 36, 24};
 
@@ -72,17 +102,21 @@ StatisticsView::StatisticsView(
 {
     setObjectName(QStringLiteral("statistics.screen"));
     setFocusPolicy(Qt::StrongFocus);
-    m_progress->hide();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding);
     column->setSpacing(spacing);
     column->addWidget(m_header);
     column->addWidget(m_strip);
-    column->addWidget(m_progress);
+    column->addItem(new GrowingRowItem(m_progress, spacing));
     column->addItem(new OverhangingItem(makeRangeBand(), RangeBand::overhang));
     column->addWidget(m_main, 1);
     auto* main = new QVBoxLayout(m_main);
     main->setContentsMargins(0, 0, 0, 0);
+    // Laid out at once, so that each frame of the row's motion draws the screen moved with it.
+    connect(m_progress, &ScanProgressRow::heightChanged, this, [column] {
+        column->invalidate();
+        column->activate();
+    });
     observe(this, &model, &StatisticsModel::changed, StatisticsModel::Fields(StatisticsModel::Field::selected),
         [this] { m_model.setHover({}); });
     observe(this, m_shown, {&ShownStatisticCache::changed}, [this] { shownChanged(); });

@@ -7,7 +7,7 @@
 
 namespace corvel {
 
-CrossFade::CrossFade(QWidget* area, QPixmap before, QColor background)
+CrossFade::CrossFade(QWidget* area, QPixmap before, QColor background, int duration)
     : QWidget(area)
     , m_before(std::move(before))
     , m_background(background)
@@ -17,7 +17,7 @@ CrossFade::CrossFade(QWidget* area, QPixmap before, QColor background)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(area->rect());
-    m_animation->setDuration(milliseconds);
+    m_animation->setDuration(duration);
     m_animation->setEasingCurve(easeInOut());
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
@@ -31,7 +31,7 @@ CrossFade::CrossFade(QWidget* area, QPixmap before, QColor background)
     m_animation->start();
 }
 
-void CrossFade::run(QWidget& area, QColor background, const std::function<void()>& change)
+void CrossFade::run(QWidget& area, QColor background, const std::function<void()>& change, int duration)
 {
     if (!area.isVisible()) {
         delete over(&area);
@@ -41,7 +41,7 @@ void CrossFade::run(QWidget& area, QColor background, const std::function<void()
     QPixmap before = area.grab();
     delete over(&area);
     change();
-    new CrossFade(&area, std::move(before), background);
+    new CrossFade(&area, std::move(before), background, duration);
 }
 
 CrossFade* CrossFade::over(const QWidget* area)

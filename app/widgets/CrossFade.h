@@ -18,13 +18,14 @@ class CrossFade : public QWidget {
 public:
     static constexpr int milliseconds = 200;
 
-    /// Makes `change` to `area` and fades from what the area drew before it, when the area is on show;
-    /// a fade still running over the area is part of what it drew, and the new one takes its place.
-    static void run(QWidget& area, QColor background, const std::function<void()>& change);
+    /// Makes `change` to `area` and fades from what the area drew before it over `duration` ms, when the
+    /// area is on show; a fade still running over the area is part of what it drew, and the new one
+    /// takes its place.
+    static void run(QWidget& area, QColor background, const std::function<void()>& change, int duration = milliseconds);
 
     /// Covers `area` (its parent), which already shows its new content, and starts at once; deletes
     /// itself when done. A fade still running over the area is to be deleted first.
-    CrossFade(QWidget* area, QPixmap before, QColor background);
+    CrossFade(QWidget* area, QPixmap before, QColor background, int duration = milliseconds);
 
     /// The fade running over `area`, if any.
     static CrossFade* over(const QWidget* area);

@@ -1,6 +1,7 @@
 // The statistics screen's drawing and its list column: laying out and painting the whole screen
 // with 200 ranked rows at 1280 × 820 (target under 8 ms a frame); switching the statistic with its
-// counts on hand (within one 16 ms frame); one frame of the statistic cross-fade (under 16 ms);
+// counts on hand (within one 16 ms frame); one frame of the statistic cross-fade (under 16 ms); one
+// frame of the progress row coming in, the screen under it laid out again and drawn (under 16 ms);
 // the column layout of 5,000 rows at 430 px, measured first (under 10 ms) and again with the row
 // heights known (under 1 ms); a pointer move over the list: hit-test, hover and repaint (under 2 ms).
 
@@ -23,12 +24,14 @@
 
 #include "ScreenBenchMain.h"
 #include "appearance/Palette.h"
+#include "band/RangeBand.h"
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
 #include "saved/SavedViewList.h"
 #include "statistics/ListColumnLayout.h"
 #include "statistics/ListRows.h"
 #include "statistics/MainRow.h"
+#include "statistics/ScanProgressRow.h"
 #include "statistics/StatisticList.h"
 #include "statistics/StatisticsView.h"
 #include "stats/AxisTails.h"
@@ -203,6 +206,36 @@ void switchTheStatistic(benchmark::State& state)
     shown.model->setSelected(first);
 }
 BENCHMARK(switchTheStatistic)->Unit(benchmark::kMillisecond);
+
+void growTheProgressRowAFrame(benchmark::State& state)
+{
+    Screen& shown = screen();
+    shown.view->resize(1280, 820);
+    shown.view->setActivities(
+        {ScanActivity{"folder-1", QStringLiteral("Lenses"), QStringLiteral("Reading · 250 of 1,000 items"),
+            ScanFraction{250, 1000}, ScanActivity::CancelScan{"folder-1"}, false}});
+    QVariantAnimation& fade = shown.view->progressRow().fade();
+    fade.pause();
+    // Two frames apart half way in: the row grows, what lies below moves, and the screen is drawn.
+    const int times[] = {ScanProgressRow::fadeMilliseconds / 2, ScanProgressRow::fadeMilliseconds / 2 + 16};
+    const auto bandAt = [&](int time) {
+        fade.setCurrentTime(time);
+        return shown.view->rangeBand().y();
+    };
+    if (bandAt(times[0]) == bandAt(times[1])) {
+        state.SkipWithError("the date band does not move with the row");
+    }
+    QImage frame(shown.view->size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        fade.setCurrentTime(times[++step % 2]);
+        shown.view->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    shown.view->setActivities({});
+    fade.setCurrentTime(fade.duration());
+}
+BENCHMARK(growTheProgressRowAFrame)->Unit(benchmark::kMillisecond);
 
 void paintACrossFadeFrame(benchmark::State& state)
 {

@@ -171,17 +171,23 @@ private slots:
         QVERIFY(rows.row(0).chosen);
         QCOMPARE(rows.row(1).identifier, QStringLiteral("split.brand"));
         QVERIFY(test::saveScreen(*picker->list(), QStringLiteral("statistics"), QStringLiteral("split-list")));
-        // As tall as its rows: "None" starts on its darker ground right under the outline, and the
-        // last split is written in the last row's height above the lower outline.
-        QCOMPARE(picker->list()->height(), static_cast<int>(rows.rowRect(rows.rowCount() - 1).bottom()) + 2);
+        // The rows with 6 px of the list's ground above and below them, inside the outline: "None"
+        // starts on its darker ground 6 px down, and the last split is written in the last row.
+        const QRectF lastRect = rows.rowRect(rows.rowCount() - 1);
+        QCOMPARE(rows.rowRect(0).top(), double(SplitList::verticalPadding));
+        QCOMPARE(picker->list()->height(), static_cast<int>(lastRect.bottom()) + SplitList::verticalPadding + 2);
         const QImage drawn = picker->list()->grab().toImage();
         const QRect inner = drawn.rect().adjusted(1, 1, -1, -1);
-        QCOMPARE(test::colorBounds(drawn, inner, Palette::rule).top(), 1);
-        const int lastHeight = static_cast<int>(rows.rowRect(rows.rowCount() - 1).height());
-        const QRect lastRow(1, drawn.height() - 1 - lastHeight, inner.width(), lastHeight);
+        QCOMPARE(test::colorBounds(drawn, inner, Palette::rule).top(), 1 + SplitList::verticalPadding);
+        QVERIFY(test::inkBounds(drawn, QRect(1, 1, inner.width(), SplitList::verticalPadding), Palette::background)
+                    .isEmpty());
+        const QRect lastRow = lastRect.toAlignedRect().translated(1, 1);
         const QRect lastText = test::inkBounds(drawn, lastRow, Palette::background);
         QVERIFY(!lastText.isEmpty());
         QVERIFY(std::abs(lastText.center().y() - lastRow.center().y()) <= 2);
+        const QRect under(1, lastRow.bottom() + 1, inner.width(), SplitList::verticalPadding);
+        QCOMPARE(under.bottom(), inner.bottom());
+        QVERIFY(test::inkBounds(drawn, under, Palette::background).isEmpty());
         QTest::mouseClick(&rows, Qt::LeftButton, {}, rows.rowRect(1).center().toPoint());
         QVERIFY(!panel.model->splitListOpen());
         QTRY_VERIFY(!picker->list());

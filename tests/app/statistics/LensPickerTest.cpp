@@ -39,6 +39,21 @@ struct Lenses {
     ~Lenses() { fixture.drain(); }
 };
 
+/// Whether `list` draws `rows` rows down from just under its outline, the first chosen on its darker
+/// ground, something in the last of them, and nothing under them down to the outline.
+bool rowsThenBare(LensList& list, int rows)
+{
+    const QImage drawn = list.grab().toImage();
+    const QRect inner = drawn.rect().adjusted(1, 1, -1, -1);
+    const int bottom = inner.top() + rows * PopoverRows::rowMinimumHeight;
+    const QRect last(
+        inner.left(), bottom - PopoverRows::rowMinimumHeight, inner.width(), PopoverRows::rowMinimumHeight);
+    const QRect under(inner.left(), bottom, inner.width(), inner.bottom() + 1 - bottom);
+    return test::colorBounds(drawn, inner, Palette::rule).top() == inner.top()
+           && !test::inkBounds(drawn, last, Palette::background).isEmpty()
+           && test::inkBounds(drawn, under, Palette::background).isEmpty();
+}
+
 } // namespace
 
 class LensPickerTest : public test::AppTest {
@@ -74,22 +89,13 @@ private slots:
         QVERIFY(source.model->hasActiveControl());
         QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
         PopoverRows& rows = picker->list()->rows();
-        // As tall as its four rows, inside the outline.
-        QCOMPARE(picker->list()->size(), QSize(420, 4 * PopoverRows::rowMinimumHeight + 2));
+        QCOMPARE(picker->list()->size(), QSize(LensList::side, LensList::side));
         QCOMPARE(rows.rowCount(), 4);
         QCOMPARE(rows.row(0).title, QStringLiteral("All lenses"));
         QVERIFY(rows.row(0).chosen);
         QVERIFY(test::saveScreen(*picker->list(), QStringLiteral("statistics"), QStringLiteral("lens-list")));
-        // Drawn, "All lenses" starts on its darker ground right under the outline, and the last lens
-        // is written in the last row's height above the lower outline: no empty rows under it.
-        const QImage drawn = picker->list()->grab().toImage();
-        const QRect inner = drawn.rect().adjusted(1, 1, -1, -1);
-        QCOMPARE(test::colorBounds(drawn, inner, Palette::rule).top(), 1);
-        const QRect lastRow(
-            1, drawn.height() - 1 - PopoverRows::rowMinimumHeight, inner.width(), PopoverRows::rowMinimumHeight);
-        const QRect lastText = test::inkBounds(drawn, lastRow, Palette::background);
-        QVERIFY(!lastText.isEmpty());
-        QVERIFY(std::abs(lastText.center().y() - lastRow.center().y()) <= 2);
+        // The whole square, whatever the number of rows: the four rows from the top, the rest bare.
+        QVERIFY(rowsThenBare(*picker->list(), 4));
         // Rows that fit leave no scroll bar over their counts.
         QCOMPARE(rows.width(), picker->list()->width() - 2);
 
@@ -112,33 +118,40 @@ private slots:
         QTRY_VERIFY(!source.model->lensListOpen());
     }
 
-    void theListIsAsTallAsItsRowsUpToTheRoomItHas_data()
+    void withoutLensesAllLensesStandsAloneInTheFullSquare()
     {
-        QTest::addColumn<int>("lenses");
-        QTest::addColumn<int>("roomBelow");
-        QTest::addColumn<int>("height");
-        QTest::newRow("no lens: \"All lenses\" alone") << 0 << 600 << 34;
-        QTest::newRow("six lenses, as the sample library") << 6 << 600 << 226;
-        QTest::newRow("twelve lenses: thirteen rows fill 420 px") << 12 << 600 << 418;
-        QTest::newRow("thirteen lenses scroll") << 13 << 600 << 420;
-        QTest::newRow("five thousand lenses scroll") << 5000 << 600 << 420;
-        QTest::newRow("a short window: the roomier side, cut") << 12 << 300 << 300;
-        QTest::newRow("a short window, few lenses: under the button") << 6 << 300 << 226;
+        Lenses source(0);
+        QWidget window;
+        window.resize(600, 600);
+        auto* picker = new LensPicker(*source.model, &window);
+        picker->setGeometry(20, 20, 400, LensPicker::heightFor(false));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        source.model->setLensListOpen(true);
+        QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
+        QCOMPARE(picker->list()->rows().rowCount(), 1);
+        QCOMPARE(picker->list()->size(), QSize(LensList::side, LensList::side));
+        QVERIFY(rowsThenBare(*picker->list(), 1));
+        QVERIFY(test::saveScreen(*picker->list(), QStringLiteral("statistics"), QStringLiteral("lens-list-empty")));
+        source.model->setLensListOpen(false);
     }
 
-    void theListIsAsTallAsItsRowsUpToTheRoomItHas()
+    void aShortWindowCutsTheSquareToItsRoom()
     {
-        QFETCH(int, lenses);
-        QFETCH(int, roomBelow);
-        QFETCH(int, height);
-        std::vector<PopoverRows::Row> rows(static_cast<std::size_t>(lenses) + 1);
-        const int rowsHeight = PopoverRows::totalHeight(rows, PopoverRows::Titles::oneLine, LensList::side - 2);
-        // The button 44 px tall, 100 px down a window that leaves `roomBelow` under the list's gap.
-        const QRect button(20, 100, 400, 44);
-        const QRect window(0, 0, 1000, button.bottom() + 1 + Popover::gap + roomBelow);
-        const QRect placed = Popover::placement(button, QSize(LensList::side, LensList::heightFor(rowsHeight)), window);
-        QCOMPARE(placed.height(), height);
-        QVERIFY(window.contains(placed));
+        Lenses source(3);
+        QWidget window;
+        window.resize(500, 260);
+        auto* picker = new LensPicker(*source.model, &window);
+        picker->setGeometry(20, 20, 400, LensPicker::heightFor(false));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        source.model->setLensListOpen(true);
+        QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
+        const LensList& list = *picker->list();
+        QCOMPARE(list.width(), LensList::side);
+        QVERIFY(list.height() < LensList::side);
+        QVERIFY2(window.geometry().contains(list.geometry()), "the list is drawn past the window's edge");
+        source.model->setLensListOpen(false);
     }
 
     void escapeClosesTheListAndTheModelClosesItToo()

@@ -7,6 +7,8 @@
 #include "saved/SavedRowButton.h"
 #include "saved/SavedRows.h"
 #include "statistics/DrawnSavedList.h"
+#include "statistics/ListHeadline.h"
+#include "statistics/ListRows.h"
 #include "statistics/MainRow.h"
 #include "statistics/SavedPicker.h"
 #include "statistics/StatisticList.h"
@@ -164,14 +166,18 @@ private slots:
     {
         Screen screen;
         QTRY_VERIFY(screen.counted());
-        MainRow* before = screen.view.mainRow();
+        const QString brands = screen.view.mainRow()->list().headline().headline();
         screen.model.setHover({std::string("Canon"), std::nullopt, std::string("2019"), std::string("2019 · 3")});
         screen.model.setSelected(statistic("countries"));
         QCOMPARE(screen.model.hoveredKey(), std::nullopt);
         QCOMPARE(screen.model.hoveredColumn(), std::nullopt);
         QCOMPARE(screen.model.hoveredCellLine(), std::nullopt);
         QTRY_VERIFY(screen.counted());
-        QVERIFY(screen.view.mainRow() != before);
+        // A row made for the new statistic: it names and ranks countries.
+        const MainRow& row = *screen.view.mainRow();
+        QCOMPARE(row.statistic().id, std::string("countries"));
+        QCOMPARE(row.list().rows().content().statistic.id, std::string("countries"));
+        QVERIFY(row.list().headline().headline() != brands);
         QWidget* main = screen.view.mainRow()->parentWidget();
         QVERIFY(CrossFade::over(main) != nullptr || screen.view.mainRow()->isVisible());
         QTRY_VERIFY(CrossFade::over(main) == nullptr);
