@@ -64,12 +64,17 @@ RangeBand::RangeBand(
 
 RangeBand::~RangeBand()
 {
-    // Hiding a focused handle on the way out moves focus: nothing of this band may hear of it.
+    // A focused handle loses the focus as the band goes: nothing of this band may hear of it.
     m_lower->disconnect(this);
     m_upper->disconnect(this);
-    if (m_focus) {
-        m_model.setHandleFocused(false);
-    }
+}
+
+void RangeBand::letGo()
+{
+    m_lower->clearFocus();
+    m_upper->clearFocus();
+    // A window that is not active sends no focus-out to the handle that had the focus.
+    focusMoved();
 }
 
 void RangeBand::setAccent(const AccentColors& accent)

@@ -45,12 +45,15 @@ public:
     /// `releaseFocus` hands keyboard focus back to the screen.
     RangeBand(StatisticsModel& model, std::function<void()> releaseFocus, const AccentColors& accent = {},
         QWidget* parent = nullptr);
-    /// A band that goes with a focused handle clears the model's flag itself, before its handles
-    /// go: the model outlives its screen, and a flag left set would keep the next screen's arrow
-    /// keys from the statistics.
+    /// Leaves the model alone as it goes, whatever its handles do on the way: what listens to the
+    /// model may be going too. Whoever removes a band whose model stays has it `letGo` first.
     ~RangeBand() override;
 
     void setAccent(const AccentColors& accent);
+
+    /// Takes the keyboard from a focused handle and clears the model's flag: the model outlives its
+    /// screen, and a flag left set would keep its next screen's arrow keys from the statistics.
+    void letGo();
 
     /// All time, settled: the reset button and a double click.
     void reset();

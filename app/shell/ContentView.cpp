@@ -17,6 +17,7 @@
 
 #include "appearance/Appearance.h"
 #include "appearance/Palette.h"
+#include "band/RangeBand.h"
 #include "common/UpdatePage.h"
 #include "settings/SettingsView.h"
 #include "shell/ICloudOfferSheet.h"
@@ -87,6 +88,13 @@ ContentView::ContentView(Library& library, ApplePhotosCoordinator& applePhotos,
     layout->addWidget(m_pages);
     m_feed = new StatisticsFeed(library, applePhotos, *m_statistics, this);
     connectLibrary();
+}
+
+ContentView::~ContentView()
+{
+    for (QDialog* dialog : window()->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        dialog->disconnect(this);
+    }
 }
 
 void ContentView::connectLibrary()
@@ -204,10 +212,20 @@ void ContentView::showStatistics(StatisticsModel* model)
     present({ScreenKind::statistics, model->selection()}, model);
 }
 
+void ContentView::dropStatisticsView()
+{
+    if (!m_statisticsView) {
+        return;
+    }
+    // Its model stays for the next screen made for it, which starts with the keys of its own.
+    m_statisticsView->rangeBand().letGo();
+    delete m_statisticsView;
+}
+
 void ContentView::makeStatisticsView(StatisticsModel& model)
 {
     // A screen is made for one model and replaced with it.
-    delete m_statisticsView;
+    dropStatisticsView();
     StatisticsView::Inputs inputs;
     // Queued: the screen's own button or key press leads away from the screen it deletes.
     inputs.back = [this] { QTimer::singleShot(0, this, [this] { setScreen({}); }); };
@@ -288,7 +306,7 @@ void ContentView::present(const Screen& screen, StatisticsModel* statistics)
 void ContentView::replaceScreens(ScreenKind shown, StatisticsModel* statistics)
 {
     if (shown != ScreenKind::statistics) {
-        delete m_statisticsView;
+        dropStatisticsView();
     }
     if (statistics != nullptr) {
         makeStatisticsView(*statistics);

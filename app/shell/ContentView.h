@@ -50,6 +50,8 @@ public:
     /// The statistics screens save views into `savedViews` and write share images into `shareFolder`.
     ContentView(Library& library, ApplePhotosCoordinator& applePhotos, StatisticsModel::Environment environment,
         SavedViewList& savedViews, std::filesystem::path shareFolder, QWidget* parent = nullptr);
+    /// Stops counting the sheets up over the window first: those of a screen go with it.
+    ~ContentView() override;
 
     const Screen& screen() const noexcept { return m_screen; }
     void setScreen(const Screen& screen);
@@ -95,6 +97,7 @@ private:
     /// Shows `screen`, with a new statistics screen for `statistics` when given.
     void present(const Screen& screen, StatisticsModel* statistics = nullptr);
     void showStatistics(StatisticsModel* model);
+    void dropStatisticsView();
     /// Drops the screens other than the `shown` kind's, and makes a statistics screen for
     /// `statistics` when given.
     void replaceScreens(ScreenKind shown, StatisticsModel* statistics);

@@ -39,6 +39,13 @@ MainWindow::MainWindow(Library& library, ApplePhotosCoordinator& applePhotos, St
     keepScreenFocus();
 }
 
+MainWindow::~MainWindow()
+{
+    disconnect(m_content, nullptr, this, nullptr);
+    delete m_statisticsMenu;
+    delete m_content;
+}
+
 void MainWindow::addFileMenu()
 {
     // The application menu's Quit has no home of its own here.

@@ -31,6 +31,9 @@ public:
     /// images are written into `shareFolder`. The library's choosers show over this window.
     MainWindow(Library& library, ApplePhotosCoordinator& applePhotos, StatisticsModel::Environment environment,
         std::filesystem::path shareFolder, QWidget* parent = nullptr);
+    /// Takes the window down in order: the menu lets go of the statistics on show, then the screens
+    /// go while the saved views they read are whole, heard by no one on the way.
+    ~MainWindow() override;
 
     ContentView& content() const { return *m_content; }
     StatisticsMenu& statisticsMenu() const { return *m_statisticsMenu; }

@@ -352,10 +352,12 @@ private slots:
         COMPARE_RANGE(b.model->chosenRange(), before);
         QVERIFY(!b.band->settling());
 
-        // A band that goes while a handle has focus leaves the flag clear for the next screen.
+        // A band let go of while a handle has focus leaves the flag clear for the next screen.
         QTest::keyClick(b.screen, Qt::Key_Tab);
         QVERIFY(b.model->handleFocused());
-        delete b.band;
+        b.band->letGo();
+        QVERIFY(!lower.hasFocus());
+        QCOMPARE(b.band->focusedHandle(), std::optional<BandHandle>());
         QVERIFY(!b.model->handleFocused());
     }
 

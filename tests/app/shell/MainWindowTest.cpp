@@ -1,3 +1,4 @@
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -9,12 +10,16 @@
 #include <QStyle>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
+
 #include "appearance/AppIcon.h"
 #include "appearance/Appearance.h"
 #include "appearance/Palette.h"
 #include "common/StoredChoices.h"
 #include "library/Library.h"
 #include "platform/MemoryDefaults.h"
+#include "saved/SaveViewSheet.h"
 #include "saved/SavedViewList.h"
 #include "settings/LinkButton.h"
 #include "settings/VersionLine.h"
@@ -24,8 +29,12 @@
 #include "shell/MainWindow.h"
 #include "sources/SourcesView.h"
 #include "sources/Tile.h"
+#include "statistics/MainRow.h"
+#include "statistics/StatisticsView.h"
 #include "support/AppTest.h"
 #include "support/ApplePhotosPackages.h"
+#include "support/FadeFrames.h"
+#include "support/ImageFixture.h"
 #include "support/LibraryHarness.h"
 #include "widgets/CrossFade.h"
 
@@ -52,6 +61,27 @@ void drop(ContentView& content, const QList<QUrl>& urls)
 QUrl fileUrl(const std::filesystem::path& path)
 {
     return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+}
+
+/// What may be under way on the statistics screen when the window quits.
+enum Busy : int {
+    handleFocused = 1,
+    listOpen = 2,
+    sheetOpen = 4,
+    screenFadingIn = 8,
+    chartMoving = 16,
+};
+
+/// A chart of the screen moves from the counts it drew to new ones.
+bool moving(const StatisticsView& view)
+{
+    const MainRow* row = view.mainRow();
+    if (row == nullptr) {
+        return false;
+    }
+    const QList<QAbstractAnimation*> animations = row->findChildren<QAbstractAnimation*>();
+    return std::any_of(animations.begin(), animations.end(),
+        [](const QAbstractAnimation* animation) { return animation->state() == QAbstractAnimation::Running; });
 }
 
 } // namespace
@@ -119,6 +149,89 @@ private slots:
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!window.isVisible());
+    }
+
+    // Quitting takes the window down with whatever its statistics screen is doing; nothing of it may
+    // hear of the rest going (the sanitizers report any such call).
+    void quittingWithTheScreenBusyEndsQuietly_data()
+    {
+        QTest::addColumn<int>("busy");
+        QTest::newRow("a date band handle focused") << int(handleFocused);
+        QTest::newRow("a list open") << int(listOpen);
+        QTest::newRow("a sheet open") << int(sheetOpen);
+        QTest::newRow("the screen fading in") << int(screenFadingIn);
+        QTest::newRow("the chart moving to new counts") << int(chartMoving);
+        QTest::newRow("all at once") << (handleFocused | listOpen | sheetOpen | screenFadingIn | chartMoving);
+    }
+
+    void quittingWithTheScreenBusyEndsQuietly()
+    {
+        QFETCH(int, busy);
+        LibraryHarness harness;
+        const std::filesystem::path folder = harness.jpegFolder("Trip", 3);
+        auto library = harness.make();
+        auto window = std::make_unique<MainWindow>(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        QVERIFY(test::showWindow(*window, MainWindow::defaultWindowSize));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        ContentView& content = window->content();
+        library->addFolderSource(folder);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return content.statisticsView() != nullptr && content.statisticsView()->mainRow() != nullptr
+                       && window->findChild<QAction*>(QStringLiteral("statistics.menu.rescan"))->isEnabled();
+            },
+            LibraryHarness::patience));
+        const ContentView::Screen statistics = content.screen();
+        const auto screenFading = [&] { return CrossFade::over(content.page(ScreenKind::sources)->parentWidget()); };
+        if ((busy & screenFadingIn) != 0) {
+            content.setScreen({});
+        }
+        QVERIFY(test::atRest(*window));
+
+        const HeldAnimationClock clock;
+        if ((busy & screenFadingIn) != 0) {
+            content.setScreen(statistics);
+        }
+        StatisticsView& view = *content.statisticsView();
+        StatisticsModel& model = view.model();
+        if ((busy & chartMoving) != 0) {
+            // A photo of another brand: the rescan's counts add a key to the chart.
+            std::vector<Tag> nikon = fullExif();
+            nikon[0] = {"Exif.Image.Make", "Nikon"};
+            nikon[1] = {"Exif.Image.Model", "NIKON Z 6"};
+            writeImage(folder / "DSC_0001.jpg", Exiv2::ImageType::jpeg, nikon);
+            window->findChild<QAction*>(QStringLiteral("statistics.menu.rescan"))->trigger();
+            QVERIFY(LibraryHarness::waitIdle(*library));
+            QVERIFY(QTest::qWaitFor([&] { return moving(view); }, LibraryHarness::patience));
+        }
+        if ((busy & handleFocused) != 0) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+            QVERIFY(model.handleFocused());
+        }
+        // The sheet comes up before the list: a sheet coming up closes an open list.
+        if ((busy & sheetOpen) != 0) {
+            view.openSaveSheet();
+            QTRY_VERIFY(view.sheets().saveSheet() != nullptr && view.sheets().saveSheet()->isVisible());
+        }
+        if ((busy & listOpen) != 0) {
+            model.setSavedListOpen(true);
+            QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        }
+        QCOMPARE(model.handleFocused(), (busy & handleFocused) != 0);
+        QCOMPARE(model.savedListOpen(), (busy & listOpen) != 0);
+        QCOMPARE(content.isModalShowing(), (busy & sheetOpen) != 0);
+        QCOMPARE(screenFading() != nullptr, (busy & screenFadingIn) != 0);
+        QCOMPARE(moving(view), (busy & chartMoving) != 0);
+
+        const QPointer<StatisticsModel> shown(&model);
+        window->findChild<QAction*>(QStringLiteral("command.quit"))->trigger();
+        QTRY_VERIFY(!window->isVisible());
+        window.reset();
+        // The statistics went with the window: none outlives it holding what its screen had focused.
+        QTRY_VERIFY(shown.isNull());
     }
 
     void keysReachTheScreenAfterAMenuCloses_data()

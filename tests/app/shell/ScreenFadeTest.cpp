@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
+
 #include "appearance/Palette.h"
 #include "readers/FolderSource.h"
 #include "settings/SettingsView.h"
@@ -14,6 +16,7 @@
 #include "support/LibraryHarness.h"
 #include "support/QueuedEvents.h"
 #include "widgets/CrossFade.h"
+#include "widgets/TileButton.h"
 
 namespace corvel {
 
@@ -154,6 +157,50 @@ private slots:
         const FadeFrameCheck check = checkFadeFrame(before, half, after, Palette::background, progress);
         QCOMPARE(check.offTheMix, 0);
         QCOMPARE(check.bare, 0);
+    }
+
+    // Opened as a user opens it, with a click on a tile's "Open", the statistics screen answers its
+    // keys from the fade's first frame: the arrows step the statistic, Escape leads back.
+    void aScreenOpenedFromATileTakesKeysAsItFadesIn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Right") << int(Qt::Key_Right);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+
+    void aScreenOpenedFromATileTakesKeysAsItFadesIn()
+    {
+        QFETCH(int, key);
+        Window shown;
+        QVERIFY(shown.ready());
+        const QList<TileButton*> buttons
+            = shown.window.findChild<QWidget*>(QStringLiteral("tile.folder.1"))->findChildren<TileButton*>();
+        const auto open = std::find_if(buttons.begin(), buttons.end(),
+            [](const TileButton* button) { return button->title() == QStringLiteral("Open"); });
+        QVERIFY(open != buttons.end());
+
+        const HeldAnimationClock clock;
+        QTest::mouseMove(*open, (*open)->rect().center());
+        QTest::mouseClick(*open, Qt::LeftButton, {}, (*open)->rect().center());
+        QCOMPARE(shown.content().screen(), shown.statistics);
+        QVERIFY(deliverQueued());
+        const auto atFirstFrame = [&] { return shown.fade() != nullptr && shown.fade()->progress() == 0; };
+        QVERIFY(atFirstFrame());
+        StatisticsModel& model = shown.content().statisticsView()->model();
+        const std::optional<Statistic> next = model.nextStatistic();
+        QVERIFY(next.has_value());
+
+        QTest::keyClick(shown.window.windowHandle(), static_cast<Qt::Key>(key));
+        QVERIFY(deliverQueued());
+        if (key == Qt::Key_Right) {
+            QCOMPARE(model.selected(), *next);
+            QCOMPARE(shown.content().screen(), shown.statistics);
+            QVERIFY(atFirstFrame());
+        } else {
+            // Back to the sources, fading from the frame on show.
+            QCOMPARE(shown.content().screen(), sourcesScreen);
+            QVERIFY(atFirstFrame());
+        }
     }
 
     void aSecondSwitchMidFadeEndsOnTheLastScreen()

@@ -254,6 +254,60 @@ private slots:
         QCOMPARE(copied.size(), QSize(2400, 1800));
     }
 
+    // A source's statistics are kept while the window lives: a screen left with a date band handle
+    // focused, in the active window or not, leaves the next screen of them their arrow keys.
+    void aScreenLeftWithAHandleFocusedLeavesTheNextOneItsArrows_data()
+    {
+        QTest::addColumn<bool>("windowActive");
+        QTest::newRow("left in the active window") << true;
+        QTest::newRow("left while another window is active") << false;
+    }
+
+    void aScreenLeftWithAHandleFocusedLeavesTheNextOneItsArrows()
+    {
+        QFETCH(bool, windowActive);
+        LibraryHarness harness;
+        const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
+        auto library = harness.make();
+        MainWindow window(
+            *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
+        QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ContentView& content = window.content();
+        library->addFolderSource(folder);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const StatisticsView* view = content.statisticsView();
+                return view != nullptr && view->mainRow() != nullptr && view->hasFocus();
+            },
+            LibraryHarness::patience));
+        StatisticsModel& model = content.statisticsView()->model();
+        const ContentView::Screen statistics = content.screen();
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        QVERIFY(model.handleFocused());
+        QWidget other;
+        if (!windowActive) {
+            QVERIFY(test::showWindow(other, QSize(200, 200)));
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QVERIFY(model.handleFocused());
+        }
+
+        content.setScreen({});
+        QVERIFY(!model.handleFocused());
+        other.hide();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        content.setScreen(statistics);
+        QCOMPARE(content.statistics().shown(), &model);
+        QTRY_VERIFY(content.statisticsView()->hasFocus());
+        const Statistic before = model.selected();
+        QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+        QVERIFY(model.selected() != before);
+    }
+
     void removingTheShownFolderReturnsToTheSources()
     {
         LibraryHarness harness;
