@@ -66,46 +66,50 @@ template <class Item> ChartBlend::Match ChartBlend::match(const std::vector<Item
     }
     // The keys of the first list keep their places in `keys`; those of the second only come after.
     match.keys.reserve(from.size() + to.size());
+    std::vector<std::size_t> fromSequence;
     for (std::size_t index = 0; index < from.size(); ++index) {
         match.keys.emplace_back(index, std::nullopt);
+        fromSequence.push_back(index);
     }
-    std::vector<std::size_t> ofTo(to.size());
+    std::vector<std::size_t> toSequence(to.size());
     for (std::size_t index = 0; index < to.size(); ++index) {
         const auto found = inFrom.find(to[index].key);
         if (found != inFrom.end() && !match.keys[found->second].second) {
             match.keys[found->second].second = index;
-            ofTo[index] = found->second;
+            toSequence[index] = found->second;
         } else {
-            ofTo[index] = match.keys.size();
+            toSequence[index] = match.keys.size();
             match.keys.emplace_back(std::nullopt, index);
         }
     }
+    order(match, fromSequence, toSequence);
+    return match;
+}
+
+void ChartBlend::order(
+    Match& match, const std::vector<std::size_t>& fromSequence, const std::vector<std::size_t>& toSequence)
+{
     // A key of one list only goes with the nearest key of both before it in its list, after that key
     // and after the first list's own keys that go with it.
-    std::vector<std::vector<std::size_t>> following(match.keys.size() + 1);
     const std::size_t head = match.keys.size();
-    std::vector<std::size_t> bothInFrom;
-    std::vector<std::size_t> bothInTo;
-    std::size_t last = head;
-    for (std::size_t index = 0; index < from.size(); ++index) {
-        if (match.keys[index].second) {
-            last = index;
-            bothInFrom.push_back(index);
-        } else {
-            following[last].push_back(index);
+    std::vector<std::vector<std::size_t>> following(head + 1);
+    const auto inBoth = [&match](std::size_t key) { return match.keys[key].first && match.keys[key].second; };
+    const auto walk = [&](const std::vector<std::size_t>& sequence) {
+        std::vector<std::size_t> both;
+        std::size_t last = head;
+        for (const std::size_t key : sequence) {
+            if (inBoth(key)) {
+                last = key;
+                both.push_back(key);
+            } else {
+                following[last].push_back(key);
+            }
         }
-    }
-    last = head;
-    for (std::size_t index = 0; index < to.size(); ++index) {
-        const std::size_t key = ofTo[index];
-        if (match.keys[key].first) {
-            last = key;
-            bothInTo.push_back(key);
-        } else {
-            following[last].push_back(key);
-        }
-    }
-    const auto order = [&](const std::vector<std::size_t>& both) {
+        return both;
+    };
+    const std::vector<std::size_t> bothInFrom = walk(fromSequence);
+    const std::vector<std::size_t> bothInTo = walk(toSequence);
+    const auto ordered = [&](const std::vector<std::size_t>& both) {
         std::vector<std::size_t> keys(following[head]);
         keys.reserve(match.keys.size());
         for (const std::size_t key : both) {
@@ -114,9 +118,8 @@ template <class Item> ChartBlend::Match ChartBlend::match(const std::vector<Item
         }
         return keys;
     };
-    match.fromOrder = order(bothInFrom);
-    match.toOrder = order(bothInTo);
-    return match;
+    match.fromOrder = ordered(bothInFrom);
+    match.toOrder = ordered(bothInTo);
 }
 
 ChartBlend::ChartBlend(ChartScene from, ChartScene to)

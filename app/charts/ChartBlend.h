@@ -35,6 +35,9 @@ private:
     };
 
     template <class Item> static Match match(const std::vector<Item>& from, const std::vector<Item>& to);
+    /// Puts the keys of `match` in the order of each list, given as the keys' places in `keys`.
+    static void order(
+        Match& match, const std::vector<std::size_t>& fromSequence, const std::vector<std::size_t>& toSequence);
 
     ChartScene m_from;
     ChartScene m_to;

@@ -11,7 +11,6 @@
 #include "charts/BarChartPainter.h"
 #include "charts/ChartBlend.h"
 #include "charts/ChartKinds.h"
-#include "charts/ChartPalette.h"
 #include "charts/ChartView.h"
 #include "charts/DonutGeometry.h"
 #include "charts/PieChartPainter.h"
@@ -143,7 +142,7 @@ struct Card {
     std::vector<ChartLayer> layers() const { return view->motion().layers(); }
 };
 
-/// The rectangles of `marks` of one shape, each with its row and piece.
+/// The marks of one shape.
 std::vector<const ChartMark*> ofShape(const std::vector<ChartMark>& marks, ChartMark::Shape shape)
 {
     std::vector<const ChartMark*> found;
