@@ -1,7 +1,9 @@
 // Drawing every chart kind with 200 rows. Targets: a paint at 900 × 600 under 4 ms, the share card's
 // 2400 × 1800 (960 × 720 drawn at 2.5) under 40 ms; a pointer move over a chart on screen, from the
 // event to the painted frame, under 4 ms; the over-time grid of 200 rows by 35 columns repainted
-// under 4 ms; a frame of the move to new counts in which every row changes places, under 4 ms.
+// under 4 ms. A frame of the move to new counts in which every row changes places, the costliest
+// kind of frame, is measured beside them; the 4 ms a frame of a move may take is held at the counts
+// of a million items in RangeBandBench.
 
 #include <QApplication>
 #include <QImage>
