@@ -120,28 +120,58 @@ void BarChartPainter::placeBars()
     }
 }
 
-std::vector<ChartMark> BarChartPainter::makeMarks() const
+ChartScene BarChartPainter::scene() const
 {
-    std::vector<ChartMark> marks;
-    marks.reserve(m_bars.size());
-    for (std::size_t index = 0; index < m_bars.size(); ++index) {
-        const std::string& key = m_input.rows[index].key;
-        const LaidBar& bar = m_bars[index];
+    ChartScene scene;
+    scene.upper = static_cast<double>(m_axis.upper);
+    scene.rows.reserve(m_input.rows.size());
+    for (std::size_t index = 0; index < m_input.rows.size(); ++index) {
+        const SummaryRow& row = m_input.rows[index];
+        ChartScene::Row drawn;
+        drawn.key = row.key;
+        drawn.value = static_cast<double>(row.value);
+        drawn.color = m_input.color(row.key);
+        drawn.index = static_cast<std::uint32_t>(index);
+        // A bar without a split is a stack of one piece, so that a split can grow out of it.
         if (!m_input.split) {
-            marks.push_back({key, {}, ChartMark::Shape::rect, {bar.rect}, {emptyRect(bar.rect)}, m_input.color(key)});
+            drawn.pieces.push_back({{}, drawn.value, drawn.color});
         }
-        for (const LaidPiece& piece : bar.pieces) {
-            marks.push_back({key, piece.piece.id, ChartMark::Shape::rect, {piece.rect}, {emptyRect(piece.rect)},
-                piece.piece.color});
+        for (const BarGeometry::Piece& piece : BarGeometry::pieces(row, 0, m_input)) {
+            drawn.pieces.push_back({piece.id, static_cast<double>(piece.segment.value), piece.color});
         }
+        scene.rows.push_back(std::move(drawn));
     }
-    return marks;
+    return scene;
 }
 
-QRectF BarChartPainter::emptyRect(const QRectF& rect) const
+std::vector<ChartMark> BarChartPainter::marksOf(const ChartScene& scene) const
 {
-    return m_frame.upright ? QRectF(rect.left(), rect.bottom(), rect.width(), 0)
-                           : QRectF(rect.left(), rect.top(), 0, rect.height());
+    // Rows on their way in or out take part of a band, so that the bands always fill the plot.
+    double weights = 0;
+    for (const ChartScene::Row& row : scene.rows) {
+        weights += row.weight;
+    }
+    const double unit = weights > 0 ? (m_frame.upright ? m_frame.plot.width() : m_frame.plot.height()) / weights : 0;
+    const double gap = 2 * scene.upper / std::max(1.0, m_frame.extent());
+    std::vector<ChartMark> marks;
+    marks.reserve(scene.rows.size());
+    double offset = 0;
+    std::vector<double> values;
+    for (const ChartScene::Row& row : scene.rows) {
+        values.clear();
+        for (const ChartScene::Piece& piece : row.pieces) {
+            values.push_back(piece.value);
+        }
+        const std::vector<BarGeometry::Span> spans = BarGeometry::stacked(values, gap);
+        for (std::size_t index = 0; index < spans.size(); ++index) {
+            const ChartScene::Piece& piece = row.pieces[index];
+            marks.push_back({row.key, piece.key, ChartMark::Shape::rect,
+                {m_frame.barRect(offset * unit, row.weight * unit, spans[index].start, spans[index].end, scene.upper)},
+                piece.color});
+        }
+        offset += row.weight;
+    }
+    return marks;
 }
 
 std::optional<PlacedText> BarChartPainter::segmentName(const BarGeometry::Piece& piece, const QRectF& rect) const

@@ -36,6 +36,8 @@ public:
     /// The row names as drawn, with their rows.
     const std::vector<std::pair<std::size_t, PlacedText>>& names() const { return m_names; }
 
+    ChartScene scene() const override;
+    std::vector<ChartMark> marksOf(const ChartScene& scene) const override;
     ChartHover hoverAt(QPointF point) const override;
     ChartHover hoverLeft() const override;
     QString accessibleName() const override;
@@ -43,7 +45,6 @@ public:
 
 protected:
     void arrange() override;
-    std::vector<ChartMark> makeMarks() const override;
     void drawUnder(QPainter& painter) const override;
     void drawRowTexts(QPainter& painter, bool litOnly) const override;
     void drawOver(QPainter& painter) const override;
@@ -55,8 +56,6 @@ private:
     void placeNames(const BarGeometry::Measures& measures);
     void placeBars();
     std::optional<PlacedText> segmentName(const BarGeometry::Piece& piece, const QRectF& rect) const;
-    /// The bar or piece `rect` with nothing counted: where it starts on the count axis.
-    QRectF emptyRect(const QRectF& rect) const;
     QString summary() const;
 
     ValueAxis m_axis;

@@ -82,14 +82,19 @@ QRectF Frame::bandRect(std::size_t index) const
 
 QRectF Frame::barRect(std::size_t index, double start, double end, double upper) const
 {
-    const QRectF slot = bandRect(index);
-    const double thickness = band() * barRatio;
+    return barRect(static_cast<double>(index) * band(), band(), start, end, upper);
+}
+
+QRectF Frame::barRect(double offset, double band, double start, double end, double upper) const
+{
+    const double thickness = band * barRatio;
+    const double middle = (upright ? plot.left() : plot.top()) + offset + band / 2;
     const double from = countPosition(clamped(start, upper), upper);
     const double to = countPosition(std::max(clamped(end, upper), clamped(start, upper)), upper);
     if (upright) {
-        return QRectF(slot.center().x() - thickness / 2, to, thickness, from - to);
+        return QRectF(middle - thickness / 2, to, thickness, from - to);
     }
-    return QRectF(from, slot.center().y() - thickness / 2, to - from, thickness);
+    return QRectF(from, middle - thickness / 2, to - from, thickness);
 }
 
 double Frame::extent() const
@@ -150,6 +155,22 @@ Frame frame(const QRectF& rect, Statistic::BarDirection direction, const std::ve
     return result;
 }
 
+std::vector<Span> stacked(const std::vector<double>& values, double gap)
+{
+    std::vector<Span> result;
+    result.reserve(values.size());
+    const double half = std::max(gap, 0.0) * 0.5;
+    double from = 0;
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        const double length = std::max(values[index], 0.0);
+        const double to = from + length;
+        const double inset = std::min(length * 0.25, half);
+        result.push_back({index == 0 ? from : from + inset, index + 1 == values.size() ? to : to - inset});
+        from = to;
+    }
+    return result;
+}
+
 std::vector<Piece> pieces(const SummaryRow& row, double gap, const ChartInput& input)
 {
     if (!input.split) {
@@ -157,20 +178,18 @@ std::vector<Piece> pieces(const SummaryRow& row, double gap, const ChartInput& i
     }
     std::vector<SplitSummary::Segment> segments = input.split->barSegments(row.key);
     std::erase_if(segments, [](const SplitSummary::Segment& segment) { return segment.value <= 0; });
+    std::vector<double> values;
+    values.reserve(segments.size());
+    for (const SplitSummary::Segment& segment : segments) {
+        values.push_back(static_cast<double>(segment.value));
+    }
+    const std::vector<Span> spans = stacked(values, gap);
     std::vector<Piece> result;
     result.reserve(segments.size());
-    const double half = std::max(gap, 0.0) * 0.5;
-    double from = 0;
     for (std::size_t index = 0; index < segments.size(); ++index) {
-        const SplitSummary::Segment& segment = segments[index];
-        const double length = static_cast<double>(segment.value);
-        const double to = from + length;
-        const double inset = std::min(length * 0.25, half);
-        const auto color = input.splitColors.find(segment.series);
-        result.push_back(
-            {segment.series, index == 0 ? from : from + inset, index + 1 == segments.size() ? to : to - inset,
-                color == input.splitColors.end() ? Palette::darkText : color->second, segment});
-        from = to;
+        const auto color = input.splitColors.find(segments[index].series);
+        result.push_back({segments[index].series, spans[index].start, spans[index].end,
+            color == input.splitColors.end() ? Palette::darkText : color->second, segments[index]});
     }
     return result;
 }

@@ -67,6 +67,8 @@ struct Frame {
     /// The bar of row `index` from count `start` to `end` on an axis up to `upper`; counts outside
     /// 0 … upper are held at its ends, so a bar is never longer than its count nor negative.
     QRectF barRect(std::size_t index, double start, double end, double upper) const;
+    /// The same in a band `band` long that starts `offset` along the category axis.
+    QRectF barRect(double offset, double band, double start, double end, double upper) const;
     /// The length of the count axis in pixels.
     double extent() const;
     /// The row whose band, gaps included, holds `point`; none outside the plot.
@@ -85,6 +87,16 @@ struct Measures {
 
 Frame frame(const QRectF& rect, Statistic::BarDirection direction, const std::vector<SummaryRow>& rows,
     const Measures& measures);
+
+/// Where a piece of a stack lies on the count axis.
+struct Span {
+    double start = 0;
+    double end = 0;
+};
+
+/// Pieces counting `values` one after another from 0, parted by `gap` counts: half taken from each
+/// side, at most a quarter of a short piece, and none at the stack's two ends.
+std::vector<Span> stacked(const std::vector<double>& values, double gap);
 
 /// One coloured piece of a split bar, on the count axis.
 struct Piece {

@@ -5,14 +5,13 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class QPainter;
 
 namespace corvel {
 
-/// One filled shape of a chart that moves with the counts: a bar or a piece of one, a donut sector,
-/// an over-time cell or dot. Between two drawings of a chart a mark is known by its row and piece.
+/// One filled shape of a chart that stands for counts: a bar or a piece of one, a donut sector, an
+/// over-time cell or dot.
 struct ChartMark {
     enum class Shape : std::uint8_t { rect, ellipse, sector };
 
@@ -27,16 +26,14 @@ struct ChartMark {
     };
 
     /// The row the mark belongs to, and which piece of the row it is (a split series, an over-time
-    /// column; none for a whole row): what tells it apart, and what decides how strongly it is drawn.
+    /// column; none for a whole row): what decides how strongly it is drawn.
     std::string key;
     std::string part;
     Shape shape = Shape::rect;
     Place place;
-    /// The mark with nothing counted: where it grows from, and shrinks back to.
-    Place empty;
     QColor color;
-    /// Where the row and the piece stand in the drawing that made the mark, for a painter that tells
-    /// its own marks apart by place rather than by key; a mark on its way out belongs to another drawing.
+    /// Where the row and the piece stand in the chart drawn, for a painter that tells its own marks
+    /// apart by place rather than by key; a mark on its way out belongs to no place of it.
     std::uint32_t row = 0;
     std::uint32_t piece = 0;
     bool leaving = false;
@@ -44,12 +41,5 @@ struct ChartMark {
     /// Fills the mark where it lies.
     void draw(QPainter& painter) const;
 };
-
-/// The marks drawn at `progress` (0 to 1) of a move from `from` to `to`: a mark of both moves from one
-/// place and colour to the other; a new one grows from its empty place; a gone one shrinks to its own
-/// and is drawn under the others. A mark of the same row and piece but another shape counts as one gone
-/// and one new.
-std::vector<ChartMark> marksBetween(
-    const std::vector<ChartMark>& from, const std::vector<ChartMark>& to, double progress);
 
 } // namespace corvel

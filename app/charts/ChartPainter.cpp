@@ -34,7 +34,7 @@ std::vector<AccessiblePart> accessibleList(const std::vector<ChartPart>& parts)
 const std::vector<ChartMark>& ChartPainter::marks() const
 {
     if (!m_marks) {
-        m_marks = makeMarks();
+        m_marks = marksOf(scene());
     }
     return *m_marks;
 }

@@ -11,6 +11,7 @@
 #include "charts/ChartHover.h"
 #include "charts/ChartInput.h"
 #include "charts/ChartMark.h"
+#include "charts/ChartScene.h"
 #include "widgets/AccessibleParts.h"
 
 class QPainter;
@@ -34,8 +35,9 @@ std::vector<AccessiblePart> accessibleList(const std::vector<ChartPart>& parts);
 /// One kind of chart drawn from a `ChartInput`: laid out in a rectangle, painted there and never
 /// outside it, asked what lies under a point and which parts assistive technology reads. The screen
 /// wraps it in a `ChartView`; the share card paints it into its picture under a scale. What stands
-/// for the counts is a list of marks, so that the screen can draw the chart's marks anywhere between
-/// where two drawings put them, with the chart's texts as they are.
+/// for the counts is a list of marks made from a scene (the counts and the frame they stand in), so
+/// that the screen can draw the chart from any scene between two drawings of it, with the chart's
+/// texts as they are.
 class ChartPainter {
 public:
     explicit ChartPainter(ChartInput input) : m_input(std::move(input)) { }
@@ -47,6 +49,12 @@ public:
     const QRectF& rect() const { return m_rect; }
     /// The marks as last laid out, in drawing order; made when first asked for.
     const std::vector<ChartMark>& marks() const;
+    /// What the marks are made from, as last laid out.
+    virtual ChartScene scene() const { return {}; }
+    /// The marks of `scene`, in drawing order: a scene of this chart, of another drawing of the same
+    /// kind, or of one between two. Made from the scene and what every drawing of the statistic shares
+    /// (its bars' direction, its heat colours), so that a scene draws alike whichever drawing makes it.
+    virtual std::vector<ChartMark> marksOf(const ChartScene&) const { return {}; }
 
     /// Works out everything that depends on the rectangle, text measurements included, so that
     /// painting and hit-testing measure nothing.
@@ -87,8 +95,6 @@ protected:
 
     /// Lays the chart out in `m_rect`.
     virtual void arrange() = 0;
-    /// The chart's marks as laid out, in drawing order.
-    virtual std::vector<ChartMark> makeMarks() const { return {}; }
     /// What lies under the marks: rules, reference lines, a key.
     virtual void drawUnder(QPainter&) const { }
     /// What belongs to a row without being a mark (its name, a name written in a piece, a count over a

@@ -3,7 +3,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <typeinfo>
 #include <utility>
 
 namespace corvel {
@@ -22,8 +21,7 @@ ChartView::~ChartView() = default;
 
 void ChartView::setPainter(std::unique_ptr<ChartPainter> painter, bool moving)
 {
-    std::vector<ChartMark> drawn = moving && m_painter ? drawnMarks() : std::vector<ChartMark>{};
-    std::unique_ptr<ChartPainter> previous = std::exchange(m_painter, std::move(painter));
+    std::shared_ptr<ChartPainter> previous = std::exchange(m_painter, std::move(painter));
     if (m_painter) {
         m_painter->layout(QRectF(rect()));
         setObjectName(m_painter->accessibleIdentifier());
@@ -35,20 +33,10 @@ void ChartView::setPainter(std::unique_ptr<ChartPainter> painter, bool moving)
     m_parts.reset();
     if (!moving || !previous || !m_painter) {
         m_motion->stop();
-    } else if (typeid(*previous) == typeid(*m_painter)) {
-        m_motion->start(std::move(drawn), m_painter->marks());
     } else {
-        m_motion->fade(std::move(previous));
+        m_motion->start(std::move(previous), m_painter);
     }
     update();
-}
-
-std::vector<ChartMark> ChartView::drawnMarks() const
-{
-    if (m_motion->movesMarks()) {
-        return m_motion->marks();
-    }
-    return m_painter ? m_painter->marks() : std::vector<ChartMark>{};
 }
 
 void ChartView::setHover(const ChartHover& hover)
@@ -78,16 +66,49 @@ void ChartView::paintEvent(QPaintEvent*)
         return;
     }
     QPainter painter(this);
-    if (m_motion->movesMarks()) {
-        m_painter->paint(painter, m_motion->marks());
+    const std::vector<ChartLayer> layers = m_motion->running() ? m_motion->layers() : std::vector<ChartLayer>{};
+    if (layers.size() >= 2) {
+        painter.drawImage(QPointF(), sumOf(layers));
         return;
     }
-    if (const ChartPainter* leaving = m_motion->leaving()) {
-        painter.setOpacity(1 - m_motion->progress());
-        leaving->paint(painter);
-        painter.setOpacity(m_motion->progress());
+    m_sum = QImage();
+    m_drawing = QImage();
+    if (layers.empty()) {
+        m_painter->paint(painter);
+    } else {
+        layers.front().painter->paint(painter, *layers.front().marks);
     }
-    m_painter->paint(painter);
+}
+
+const QImage& ChartView::sumOf(const std::vector<ChartLayer>& layers)
+{
+    // The pictures are kept from frame to frame while a move runs: making them anew for every frame
+    // costs more than drawing into them.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (m_sum.size() != pixels || m_sum.devicePixelRatio() != ratio) {
+        m_sum = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_sum.setDevicePixelRatio(ratio);
+        m_drawing = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_drawing.setDevicePixelRatio(ratio);
+    }
+    m_sum.fill(Qt::transparent);
+    QPainter onSum(&m_sum);
+    layers.front().painter->paint(onSum, *layers.front().marks);
+    // Each further drawing takes its share of what is drawn so far, so that in the end each has its
+    // own weight. (Qt's adding composition clips before it weighs, so the sum cannot be made by adding.)
+    onSum.setCompositionMode(QPainter::CompositionMode_Source);
+    double drawn = layers.front().weight;
+    for (auto layer = layers.begin() + 1; layer != layers.end(); ++layer) {
+        m_drawing.fill(Qt::transparent);
+        QPainter onDrawing(&m_drawing);
+        layer->painter->paint(onDrawing, *layer->marks);
+        onDrawing.end();
+        drawn += layer->weight;
+        onSum.setOpacity(layer->weight / drawn);
+        onSum.drawImage(QPointF(), m_drawing);
+    }
+    return m_sum;
 }
 
 void ChartView::resizeEvent(QResizeEvent* event)
@@ -96,7 +117,7 @@ void ChartView::resizeEvent(QResizeEvent* event)
     if (m_painter) {
         m_painter->layout(QRectF(rect()));
         // A move under way goes on to where the chart now lies.
-        m_motion->retarget(m_painter->marks(), QRectF(rect()));
+        m_motion->retarget(QRectF(rect()));
     }
     m_parts.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -52,14 +53,18 @@ protected:
 private:
     void hovered(const ChartHover& hover);
     const std::vector<AccessiblePart>& parts() const;
-    /// The marks as drawn now, on the way or not.
-    std::vector<ChartMark> drawnMarks() const;
+    /// A frame of a move that draws the chart more than once: each drawing is a whole chart, and the
+    /// frame is their sum at their weights, so that what they all draw alike (texts, rules) shows as
+    /// it is and what they all fill (the ring) stays filled.
+    const QImage& sumOf(const std::vector<ChartLayer>& layers);
 
-    std::unique_ptr<ChartPainter> m_painter;
+    std::shared_ptr<ChartPainter> m_painter;
     ChartMotion* m_motion;
     HoverHandler m_onHover;
     /// The painter's parts as last asked for; made again after any change.
     mutable std::optional<std::vector<AccessiblePart>> m_parts;
+    QImage m_sum;
+    QImage m_drawing;
 };
 
 } // namespace corvel

@@ -15,6 +15,11 @@ double counted(const SummaryRow& row)
     return static_cast<double>(std::max<std::int64_t>(row.value, 0));
 }
 
+double counted(double count)
+{
+    return std::max(count, 0.0);
+}
+
 double totalOf(const std::vector<SummaryRow>& rows)
 {
     double total = 0;
@@ -34,12 +39,25 @@ QRectF plotRect(const QRectF& area)
 
 std::vector<Sector> sectors(const std::vector<SummaryRow>& rows)
 {
-    std::vector<Sector> result;
-    result.reserve(rows.size());
-    const double total = totalOf(rows);
-    double start = 0;
+    std::vector<double> counts;
+    counts.reserve(rows.size());
     for (const SummaryRow& row : rows) {
-        const double end = total > 0 ? start + counted(row) / total * fullTurn : start;
+        counts.push_back(counted(row));
+    }
+    return sectors(counts);
+}
+
+std::vector<Sector> sectors(const std::vector<double>& counts)
+{
+    std::vector<Sector> result;
+    result.reserve(counts.size());
+    double total = 0;
+    for (const double count : counts) {
+        total += counted(count);
+    }
+    double start = 0;
+    for (const double count : counts) {
+        const double end = total > 0 ? start + counted(count) / total * fullTurn : start;
         result.push_back({start, end});
         start = end;
     }

@@ -28,6 +28,8 @@ struct Sector {
 
 /// One sector per row; all empty when nothing is counted.
 std::vector<Sector> sectors(const std::vector<SummaryRow>& rows);
+/// One sector per count, as for rows counting them.
+std::vector<Sector> sectors(const std::vector<double>& counts);
 
 /// The row whose sector lies under `point`, or none in the hole, outside the ring, or when nothing
 /// is counted. The inner and outer edges belong to the ring. A row counting 0 is never the answer.

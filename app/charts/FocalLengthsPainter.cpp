@@ -46,11 +46,6 @@ FocalLengthsPainter::FocalLengthsPainter(ChartInput input)
     , m_title(m_input.lensPicked ? QStringLiteral("Focal length as shot, mm") : QStringLiteral("35mm equivalent, mm"),
           Fonts::capitals(Fonts::interfaceFont(11), 1.76), Palette::dimText)
 {
-    m_drawOrder.resize(m_points.size());
-    std::iota(m_drawOrder.begin(), m_drawOrder.end(), 0);
-    std::stable_sort(m_drawOrder.begin(), m_drawOrder.end(), [this](std::size_t a, std::size_t b) {
-        return m_input.rows[m_points[a].row].value > m_input.rows[m_points[b].row].value;
-    });
     for (const std::int64_t tick : m_valueAxis.ticks()) {
         m_countLabels.emplace_back(countText(tick), ChartLabels::labelFont(), Palette::dimText);
     }
@@ -134,15 +129,46 @@ void FocalLengthsPainter::arrange()
     placeLabels();
 }
 
-std::vector<ChartMark> FocalLengthsPainter::makeMarks() const
+ChartScene FocalLengthsPainter::scene() const
 {
+    ChartScene scene;
+    scene.upper = static_cast<double>(m_valueAxis.upper);
+    // Bars stand in the order of their focal lengths, the same in every drawing: a move never sees them
+    // change places.
+    std::vector<std::size_t> order(m_points.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+        [this](std::size_t a, std::size_t b) { return m_points[a].millimetres < m_points[b].millimetres; });
+    scene.rows.reserve(order.size());
+    for (const std::size_t index : order) {
+        const FocalGeometry::Point& point = m_points[index];
+        const SummaryRow& row = m_input.rows[point.row];
+        ChartScene::Row drawn;
+        drawn.key = row.key;
+        drawn.value = static_cast<double>(std::max<std::int64_t>(row.value, 0));
+        drawn.at = point.millimetres;
+        drawn.color = m_input.color(row.key);
+        drawn.index = static_cast<std::uint32_t>(index);
+        scene.rows.push_back(std::move(drawn));
+    }
+    return scene;
+}
+
+std::vector<ChartMark> FocalLengthsPainter::marksOf(const ChartScene& scene) const
+{
+    // The tallest bars are drawn first, so that a short bar beside a tall one shows.
+    std::vector<std::size_t> order(scene.rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+        [&scene](std::size_t a, std::size_t b) { return scene.rows[a].value > scene.rows[b].value; });
     std::vector<ChartMark> marks;
-    marks.reserve(m_drawOrder.size());
-    for (const std::size_t index : m_drawOrder) {
-        const std::string& key = m_input.rows[m_points[index].row].key;
-        const QRectF bar = barRect(m_points[index]);
-        marks.push_back({key, {}, ChartMark::Shape::rect, {bar}, {QRectF(bar.left(), m_plot.bottom(), bar.width(), 0)},
-            m_input.color(key)});
+    marks.reserve(order.size());
+    for (const std::size_t index : order) {
+        const ChartScene::Row& row = scene.rows[index];
+        const double share = scene.upper > 0 ? std::clamp(row.value, 0.0, scene.upper) / scene.upper : 0;
+        const double top = m_plot.bottom() - share * m_plot.height();
+        marks.push_back({row.key, {}, ChartMark::Shape::rect,
+            {QRectF(x(row.at) - m_barWidth / 2, top, m_barWidth, m_plot.bottom() - top)}, row.color});
     }
     return marks;
 }

@@ -34,13 +34,14 @@ public:
     /// Every text the chart writes around its plot and over its bars, where it is placed.
     std::vector<const PlacedText*> labels() const;
 
+    ChartScene scene() const override;
+    std::vector<ChartMark> marksOf(const ChartScene& scene) const override;
     ChartHover hoverAt(QPointF point) const override;
     ChartHover hoverLeft() const override;
     QString accessibleName() const override;
 
 protected:
     void arrange() override;
-    std::vector<ChartMark> makeMarks() const override;
     void drawUnder(QPainter& painter) const override;
     void drawRowTexts(QPainter& painter, bool litOnly) const override;
     void drawOver(QPainter& painter) const override;
@@ -54,8 +55,6 @@ private:
 
     FocalAxis m_axis;
     std::vector<FocalGeometry::Point> m_points;
-    /// Bars drawn tallest first.
-    std::vector<std::size_t> m_drawOrder;
     std::int64_t m_maxCount = 0;
     ValueAxis m_valueAxis;
     double m_crop = 1;

@@ -58,40 +58,104 @@ void OverTimeChartPainter::arrange()
     hoverSet();
 }
 
-std::vector<ChartMark> OverTimeChartPainter::makeMarks() const
+ChartScene OverTimeChartPainter::scene() const
 {
-    std::vector<ChartMark> marks;
+    ChartScene scene;
     if (!m_shown) {
-        return marks;
+        return scene;
     }
-    marks.reserve(m_shown->rows.size() * m_shown->columns.size());
-    const double dot = m_grid.dotDiameter();
+    scene.columns.reserve(m_shown->columns.size());
+    for (std::size_t column = 0; column < m_shown->columns.size(); ++column) {
+        scene.columns.push_back({m_shown->columns[column].key, 1, static_cast<std::uint32_t>(column)});
+    }
+    scene.rows.reserve(m_shown->rows.size());
     for (std::size_t row = 0; row < m_shown->rows.size(); ++row) {
-        const std::string& key = m_shown->rows[row].row.key;
-        const std::vector<int>& levels = m_shown->rows[row].levels;
-        for (std::size_t column = 0; column < std::min(levels.size(), m_shown->columns.size()); ++column) {
-            const QRectF cell = cellRect(row, column);
-            const std::string& columnKey = m_shown->columns[column].key;
-            ChartMark mark{key, columnKey, ChartMark::Shape::rect, {cell}, {QRectF(cell.center(), QSizeF())},
-                Palette::chartText, static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)};
-            const int level = levels[column];
+        const OverTimeSummary::Row& line = m_shown->rows[row];
+        ChartScene::Row drawn;
+        drawn.key = line.row.key;
+        drawn.index = static_cast<std::uint32_t>(row);
+        const std::size_t cells = std::min(line.levels.size(), m_shown->columns.size());
+        drawn.cells.assign(line.levels.begin(), line.levels.begin() + static_cast<std::ptrdiff_t>(cells));
+        scene.rows.push_back(std::move(drawn));
+    }
+    return scene;
+}
+
+std::vector<ChartMark> OverTimeChartPainter::marksOf(const ChartScene& scene) const
+{
+    using OverTimeGeometry::cellGap;
+    // Rows and columns on their way in or out take part of a row or column, so that the grid always
+    // fills its area.
+    double rowWeights = 0;
+    for (const ChartScene::Row& row : scene.rows) {
+        rowWeights += row.weight;
+    }
+    double columnWeights = 0;
+    for (const ChartScene::Column& column : scene.columns) {
+        columnWeights += column.weight;
+    }
+    // The cells fill the grid as laid out for the table shown.
+    const QRectF area(
+        m_gridOrigin + QPointF(m_grid.x0(), 0), QSizeF(static_cast<double>(m_grid.columns) * m_grid.cellWidth,
+                                                    static_cast<double>(m_grid.rows) * m_grid.rowHeight));
+    const double rowPitch = rowWeights > 0 ? area.height() / rowWeights : 0;
+    const double columnPitch = columnWeights > 0 ? area.width() / columnWeights : 0;
+    std::vector<ChartMark> marks;
+    marks.reserve(scene.rows.size() * scene.columns.size());
+    double rowsAbove = 0;
+    for (const ChartScene::Row& row : scene.rows) {
+        const double top = area.top() + rowsAbove * rowPitch;
+        const double height = row.weight * rowPitch;
+        rowsAbove += row.weight;
+        double columnsBefore = 0;
+        for (std::size_t index = 0; index < std::min(row.cells.size(), scene.columns.size()); ++index) {
+            const ChartScene::Column& column = scene.columns[index];
+            const double left = area.left() + columnsBefore * columnPitch;
+            const double width = column.weight * columnPitch;
+            columnsBefore += column.weight;
+            const QRectF cell(left, top, std::max(width - cellGap, 0.0), std::max(height - cellGap, 0.0));
+            ChartMark mark{row.key, column.key, ChartMark::Shape::rect, {cell}, Palette::chartText,
+                row.index.value_or(0), column.index.value_or(0), !row.index || !column.index};
+            const double level = row.cells[index];
             if (level >= 1 && !m_input.ramp.empty()) {
-                mark.color = m_input.ramp[std::min(static_cast<std::size_t>(level), m_input.ramp.size()) - 1];
-            } else if (dot > 0) {
-                mark.shape = ChartMark::Shape::ellipse;
-                mark.place.rect = QRectF(cell.center() - QPointF(dot / 2, dot / 2), QSizeF(dot, dot));
-            } else {
+                mark.color = heat(level);
+                marks.push_back(std::move(mark));
                 continue;
             }
-            marks.push_back(std::move(mark));
+            const double dot = std::max(std::min({(width - cellGap) / 3, 3.0, (height - cellGap) / 3}), 0.0);
+            if (dot > 0) {
+                ChartMark empty = mark;
+                empty.shape = ChartMark::Shape::ellipse;
+                empty.place.rect = QRectF(cell.center() - QPointF(dot / 2, dot / 2), QSizeF(dot, dot));
+                marks.push_back(std::move(empty));
+            }
+            // A cell on its way to or from heat grows out of its dot, in the faintest heat. (Filled
+            // half transparent instead, cells would cost many times more to draw.)
+            if (level > 0 && !m_input.ramp.empty()) {
+                const QSizeF grown(dot + (cell.width() - dot) * level, dot + (cell.height() - dot) * level);
+                mark.place.rect = QRectF(cell.center() - QPointF(grown.width() / 2, grown.height() / 2), grown);
+                mark.color = heat(1);
+                marks.push_back(std::move(mark));
+            }
         }
     }
     return marks;
 }
 
-QRectF OverTimeChartPainter::cellRect(std::size_t row, std::size_t column) const
+QColor OverTimeChartPainter::heat(double level) const
 {
-    return m_grid.cell(row, column).translated(m_gridOrigin);
+    const std::vector<QColor>& ramp = m_input.ramp;
+    const double step = std::clamp(level, 1.0, static_cast<double>(ramp.size())) - 1;
+    const auto lower = static_cast<std::size_t>(step);
+    const double share = step - static_cast<double>(lower);
+    if (share <= 0 || lower + 1 >= ramp.size()) {
+        return ramp[lower];
+    }
+    const QColor& from = ramp[lower];
+    const QColor& to = ramp[lower + 1];
+    const auto mix = [share](float a, float b) { return static_cast<float>(a + (b - a) * share); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+        mix(from.alphaF(), to.alphaF()));
 }
 
 std::optional<std::size_t> OverTimeChartPainter::hoveredColumn() const

@@ -28,6 +28,8 @@ public:
     const std::vector<std::pair<std::size_t, PlacedText>>& columnLabels() const { return m_columnLabels; }
     const OverTimeLegendPainter& legend() const { return *m_legend; }
 
+    ChartScene scene() const override;
+    std::vector<ChartMark> marksOf(const ChartScene& scene) const override;
     ChartHover hoverAt(QPointF point) const override;
     ChartHover hoverLeft() const override;
     QString accessibleName() const override;
@@ -37,7 +39,6 @@ public:
 protected:
     void arrange() override;
     void drawUnder(QPainter& painter) const override;
-    std::vector<ChartMark> makeMarks() const override;
     void drawRowTexts(QPainter& painter, bool litOnly) const override;
     void drawOver(QPainter& painter) const override;
     bool isLit(const ChartMark& mark) const override;
@@ -46,7 +47,8 @@ protected:
 
 private:
     std::optional<std::size_t> hoveredColumn() const;
-    QRectF cellRect(std::size_t row, std::size_t column) const;
+    /// The fill of a cell at heat `level`, 1 to 4 and anywhere between.
+    QColor heat(double level) const;
 
     std::optional<OverTimeSummary> m_shown;
     std::optional<OverTimeLegendPainter> m_legend;

@@ -17,7 +17,6 @@ constexpr double centreSpacing = 2;
 
 PieChartPainter::PieChartPainter(ChartInput input)
     : ChartPainter(std::move(input))
-    , m_sectors(DonutGeometry::sectors(m_input.rows))
     , m_total(countText(m_input.total), Fonts::antonFont(46), Palette::darkText)
     , m_caption(QStringLiteral("Photos"), Fonts::capitals(Fonts::interfaceFont(12), 1.92), Palette::dimText)
 { }
@@ -30,19 +29,40 @@ void PieChartPainter::arrange()
     m_caption.at = QPointF(m_plot.center().x() - m_caption.width() / 2, top + m_total.height() + centreSpacing);
 }
 
-std::vector<ChartMark> PieChartPainter::makeMarks() const
+ChartScene PieChartPainter::scene() const
 {
+    ChartScene scene;
+    scene.rows.reserve(m_input.rows.size());
+    for (std::size_t index = 0; index < m_input.rows.size(); ++index) {
+        const SummaryRow& row = m_input.rows[index];
+        ChartScene::Row drawn;
+        drawn.key = row.key;
+        drawn.value = static_cast<double>(row.value);
+        drawn.color = m_input.color(row.key);
+        drawn.index = static_cast<std::uint32_t>(index);
+        scene.rows.push_back(std::move(drawn));
+    }
+    return scene;
+}
+
+std::vector<ChartMark> PieChartPainter::marksOf(const ChartScene& scene) const
+{
+    std::vector<double> counts;
+    counts.reserve(scene.rows.size());
+    for (const ChartScene::Row& row : scene.rows) {
+        counts.push_back(row.value);
+    }
+    const std::vector<DonutGeometry::Sector> sectors = DonutGeometry::sectors(counts);
     std::vector<ChartMark> marks;
-    marks.reserve(m_sectors.size());
-    for (std::size_t index = 0; index < m_sectors.size(); ++index) {
-        const DonutGeometry::Sector& sector = m_sectors[index];
+    marks.reserve(sectors.size());
+    for (std::size_t index = 0; index < sectors.size(); ++index) {
+        const DonutGeometry::Sector& sector = sectors[index];
         // A row that counts nothing has no sector: it is gone from the ring.
         if (sector.end <= sector.start) {
             continue;
         }
-        const std::string& key = m_input.rows[index].key;
-        marks.push_back({key, {}, ChartMark::Shape::sector, {m_plot, sector.start, sector.end},
-            {m_plot, sector.start, sector.start}, m_input.color(key)});
+        const ChartScene::Row& row = scene.rows[index];
+        marks.push_back({row.key, {}, ChartMark::Shape::sector, {m_plot, sector.start, sector.end}, row.color});
     }
     return marks;
 }

@@ -14,18 +14,18 @@ public:
 
     const QRectF& plot() const { return m_plot; }
 
+    ChartScene scene() const override;
+    std::vector<ChartMark> marksOf(const ChartScene& scene) const override;
     ChartHover hoverAt(QPointF point) const override;
     ChartHover hoverLeft() const override;
     QString accessibleName() const override;
 
 protected:
     void arrange() override;
-    std::vector<ChartMark> makeMarks() const override;
     void drawOver(QPainter& painter) const override;
     bool isLit(const ChartMark& mark) const override;
 
 private:
-    std::vector<DonutGeometry::Sector> m_sectors;
     QRectF m_plot;
     PlacedText m_total;
     PlacedText m_caption;

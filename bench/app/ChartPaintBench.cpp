@@ -1,15 +1,19 @@
 // Drawing every chart kind with 200 rows. Targets: a paint at 900 × 600 under 4 ms, the share card's
 // 2400 × 1800 (960 × 720 drawn at 2.5) under 40 ms; a pointer move over a chart on screen, from the
 // event to the painted frame, under 4 ms; the over-time grid of 200 rows by 35 columns repainted
-// under 4 ms.
+// under 4 ms. A frame of the move to new counts in which every row changes places, the costliest
+// kind of frame, is measured beside them; the 4 ms a frame of a move may take is held at the counts
+// of a million items in RangeBandBench.
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ScreenBenchMain.h"
@@ -18,6 +22,8 @@
 #include "charts/ChartKinds.h"
 #include "charts/ChartPalette.h"
 #include "charts/ChartView.h"
+#include "stats/StatisticSummary.h"
+#include "statsmodel/StatisticsModel.h"
 
 namespace corvel {
 namespace {
@@ -34,13 +40,26 @@ ChartStyle styleOf(Kind kind)
     return kind == donut ? ChartStyle::pie : kind == overTimeGrid ? ChartStyle::overTime : ChartStyle::bar;
 }
 
-std::vector<SummaryRow> focalRows()
+std::vector<SummaryRow> focalRows(bool earlier)
 {
     std::vector<std::pair<std::string, std::int64_t>> counts;
     for (int index = 0; index < rowCount; ++index) {
-        counts.emplace_back(std::to_string(10 + index * 3), 50 + (index * 37) % 400);
+        counts.emplace_back(std::to_string(10 + index * 3), 50 + (index * (earlier ? 53 : 37)) % 400);
     }
     return rows(counts);
+}
+
+/// The rows of `manyRows`, or earlier counts of them, under which they stood in the opposite order.
+std::vector<SummaryRow> chartRows(bool earlier, int count = rowCount)
+{
+    std::vector<SummaryRow> made = manyRows(count);
+    if (earlier) {
+        std::reverse(made.begin(), made.end());
+        for (std::size_t index = 0; index < made.size(); ++index) {
+            made[index].value = static_cast<std::int64_t>(made.size() - index);
+        }
+    }
+    return made;
 }
 
 OverTimeSummary grid(const std::vector<SummaryRow>& chartRows)
@@ -60,36 +79,38 @@ OverTimeSummary grid(const std::vector<SummaryRow>& chartRows)
     return OverTimeSummary::assemble(columns, table, false);
 }
 
-ChartInput inputFor(Kind kind)
+/// The chart of `kind`; `earlier`, the same rows with other counts, in the opposite order.
+ChartInput inputFor(Kind kind, bool earlier = false)
 {
     ChartInput chart;
     switch (kind) {
     case donut:
-        chart = input(statistic("brands"), manyRows(rowCount));
+        chart = input(statistic("brands"), chartRows(earlier));
         break;
     case lyingBars:
-        chart = input(statistic("cameras"), manyRows(rowCount));
+        chart = input(statistic("cameras"), chartRows(earlier));
         break;
     case uprightBars:
-        chart = input(statistic("years"), manyRows(rowCount));
+        chart = input(statistic("years"), chartRows(earlier));
         break;
     case splitBars: {
-        chart = input(statistic("countries"), manyRows(rowCount));
+        chart = input(statistic("countries"), chartRows(earlier));
         std::vector<SplitCount> counts;
         const std::vector<std::string> brands{"Canon", "Nikon", "Sony", "Fujifilm", "Leica", "Apple"};
         for (const SummaryRow& row : chart.rows) {
             for (std::size_t brand = 0; brand < brands.size(); ++brand) {
-                counts.push_back({row.key, brands[brand], row.value / 6 + static_cast<std::int64_t>(brand), false});
+                const auto rank = static_cast<std::int64_t>(earlier ? brands.size() - brand : brand);
+                counts.push_back({row.key, brands[brand], row.value / 6 + rank, false});
             }
         }
         chart.split = split("countries", "brand", chart.rows, counts);
         break;
     }
     case focalLengths:
-        chart = input(statistic("focalLengths"), focalRows());
+        chart = input(statistic("focalLengths"), focalRows(earlier));
         break;
     case overTimeGrid:
-        chart = input(statistic("lenses"), manyRows(rowCount));
+        chart = input(statistic("lenses"), chartRows(earlier));
         chart.overTime = grid(chart.rows);
         break;
     }
@@ -167,6 +188,37 @@ void layOut(benchmark::State& state)
     }
 }
 BENCHMARK(layOut)->DenseRange(donut, overTimeGrid)->Unit(benchmark::kMillisecond);
+
+// One frame of the move from earlier counts, under which every row stood elsewhere, to the chart's
+// counts: the chart worked out for the frame's moment in the rows' old order and in their new one,
+// and painted as the widget paints it.
+void reorderingFrame(benchmark::State& state)
+{
+    const auto kind = static_cast<Kind>(state.range(0));
+    const ChartKind& chart = *chartKindFor(styleOf(kind));
+    ChartInput before = inputFor(kind, true);
+    ChartInput after = inputFor(kind);
+    // A donut shows its largest keys and folds the rest into one sector.
+    if (kind == donut) {
+        before.rows = chartRows(true, StatisticSummary::chartRowLimit + 1);
+        after.rows = chartRows(false, StatisticSummary::chartRowLimit + 1);
+    }
+    ChartView view(StatisticsModel::countAnimation());
+    view.resize(900, 600);
+    view.setPainter(chart.painter(std::move(before)));
+    view.setPainter(chart.painter(std::move(after)), true);
+    QVariantAnimation& animation = view.motion().animation();
+    animation.pause();
+    QImage frame(view.size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        animation.setCurrentTime(10 + step++ * 7 % 330);
+        frame.fill(Qt::transparent);
+        view.render(&frame);
+    }
+    state.counters["drawings"] = static_cast<double>(view.motion().layers().size());
+}
+BENCHMARK(reorderingFrame)->DenseRange(donut, overTimeGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace corvel

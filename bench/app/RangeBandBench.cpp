@@ -6,10 +6,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
-#include <QVariantAnimation>
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
+#include <QVariantAnimation>
 
 #include <benchmark/benchmark.h>
 
@@ -25,11 +25,11 @@
 #include "band/RangeBand.h"
 #include "band/RangeBandPainter.h"
 #include "band/RangeTrack.h"
+#include "charts/ChartView.h"
 #include "common/StoredChoices.h"
 #include "platform/MemoryDefaults.h"
-#include "stats/SnapshotKeeper.h"
-#include "charts/ChartView.h"
 #include "statistics/ChartPanel.h"
+#include "stats/SnapshotKeeper.h"
 #include "stats/Statistics.h"
 #include "statsmodel/ShownStatistic.h"
 #include "statsmodel/StatisticsModel.h"
@@ -270,7 +270,11 @@ void oneCountAnimationFrame(benchmark::State& state)
         frame.fill(Qt::transparent);
         view.render(&frame);
     }
-    state.counters["marks"] = static_cast<double>(view.motion().marks().size());
+    double marks = 0;
+    for (const ChartLayer& layer : view.motion().layers()) {
+        marks += static_cast<double>(layer.marks->size());
+    }
+    state.counters["marks"] = marks;
     animation.setCurrentTime(animation.duration());
     b.idle();
     b.model->setChartStyle(ChartStyle::pie, b.model->selected());

@@ -381,18 +381,18 @@ private slots:
         Panel panel;
         panel.select("brands");
         panel.style(ChartStyle::bar);
-        const ChartPainter* drawn = panel.painter();
+        const ChartInput drawn = panel.painter()->input();
         panel.model->refresh();
         panel.fixture.drain();
-        QCOMPARE(panel.painter(), drawn);
+        QCOMPARE(panel.painter()->input(), drawn);
         QVERIFY(!panel.panel->chart()->motion().running());
 
         // One step of the band: the move leaves the counts as they were; its recount lands once, at once.
         const Month last = *panel.model->histogram().end;
         panel.model->setRange(DateRange{last.advanced(-30), last}, false);
-        QCOMPARE(panel.painter(), drawn);
+        QCOMPARE(panel.painter()->input(), drawn);
         panel.fixture.drain();
-        QVERIFY(panel.painter() != drawn);
+        QVERIFY(panel.painter()->input().rows != drawn.rows);
         QVERIFY(!panel.panel->chart()->motion().running());
     }
 
@@ -407,15 +407,30 @@ private slots:
         panel.resize(810, 600);
         panel.show();
         QVERIFY(!panel.chart()->motion().running());
-        const ChartPainter* drawn = panel.chart()->painter();
-        QSignalSpy moves(&panel.chart()->motion().animation(), &QAbstractAnimation::stateChanged);
+        const ChartInput drawn = panel.chart()->painter()->input();
+        // The move is held where it starts, to be looked at a quarter of the way.
+        QVariantAnimation& animation = panel.chart()->motion().animation();
+        bool moved = false;
+        connect(&animation, &QAbstractAnimation::stateChanged, &panel, [&](QAbstractAnimation::State state) {
+            if (state == QAbstractAnimation::Running && !moved) {
+                moved = true;
+                animation.pause();
+            }
+        });
         fixture.addSynthetic(42, 1500);
         model->refresh();
         fixture.drain();
-        QVERIFY(panel.chart()->painter() != drawn);
-        QVERIFY(std::any_of(moves.begin(), moves.end(), [](const QList<QVariant>& change) {
-            return change.at(0).value<QAbstractAnimation::State>() == QAbstractAnimation::Running;
-        }));
+        QVERIFY(moved);
+        QVERIFY(panel.chart()->painter()->input().rows != drawn.rows);
+
+        // The chart moves as the model's count animation does, on its curve and over its time.
+        const Motion counts = StatisticsModel::countAnimation();
+        QCOMPARE(animation.duration(), counts.milliseconds);
+        const int quarter = counts.milliseconds / 4;
+        animation.setCurrentTime(quarter);
+        QCOMPARE(panel.chart()->motion().progress(),
+            counts.easing.valueForProgress(static_cast<double>(quarter) / counts.milliseconds));
+        animation.resume();
         QTRY_VERIFY(!panel.chart()->motion().running());
     }
 
