@@ -27,6 +27,8 @@ public:
 
     SplitLegendPainter(SplitSummary split, std::map<std::string, QColor> colors, int fontSize, bool onCard);
 
+    const SplitSummary& split() const { return m_split; }
+    const std::map<std::string, QColor>& colors() const { return m_colors; }
     const std::vector<SplitLegendLayout::Variant>& variants() const { return m_variants; }
     /// The tallest the legend is: its most lines.
     double maxHeight() const;

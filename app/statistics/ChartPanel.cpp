@@ -161,9 +161,7 @@ void ChartPanel::rebuild(bool animated)
     m_share->setAction(MainRow::canShare(shown) ? m_shareAction : std::function<void()>());
     m_switch->setVisible(selected.orderedCharts().size() >= 2);
     m_switch->setChoices(selected, m_model.chartStyle(selected), m_model.split(selected).has_value());
-    m_legend->setLegend(shown.split && counted ? std::optional<SplitLegendPainter>(
-                            std::in_place, *shown.split, shown.splitColors, SplitLegend::fontSize, false)
-                                               : std::nullopt);
+    m_legend->setLegend(shown.split && counted ? &*shown.split : nullptr, shown.splitColors);
     showChart(shown, animated);
     m_number->setText(QString::asprintf("%02d", statistic.number));
     m_caption->setText(caption(m_model, shown));

@@ -116,7 +116,6 @@ void ChartSwitch::setChoices(const Statistic& statistic, ChartStyle style, bool 
     for (std::size_t index = 0; index < m_styles.size(); ++index) {
         m_segments[index]->setChecked(m_styles[index] == style);
         m_segments[index]->setEnabled(isEnabled(statistic, m_styles[index], splitOn));
-        m_segments[index]->update();
     }
 }
 

@@ -19,9 +19,15 @@ SplitLegend::SplitLegend(StatisticsModel& model, QWidget* parent) : QWidget(pare
     AccessibleParts::install();
 }
 
-void SplitLegend::setLegend(std::optional<SplitLegendPainter> painter)
+void SplitLegend::setLegend(const SplitSummary* split, const std::map<std::string, QColor>& colors)
 {
-    m_painter = std::move(painter);
+    if (split && m_painter && m_painter->split() == *split && m_painter->colors() == colors) {
+        return;
+    }
+    m_painter.reset();
+    if (split) {
+        m_painter.emplace(*split, colors, fontSize, false);
+    }
     m_entered.reset();
     setVisible(m_painter.has_value());
     if (m_painter) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -23,8 +24,10 @@ public:
 
     explicit SplitLegend(StatisticsModel& model, QWidget* parent = nullptr);
 
-    /// Shows a key; none hides the legend.
-    void setLegend(std::optional<SplitLegendPainter> painter);
+    /// Shows the key to the series of `split` in their `colors`; none hides the legend. The key on
+    /// show stays as it is while neither changes: band steps come many a second, and making the key
+    /// again measures its texts and lays out the panel under it.
+    void setLegend(const SplitSummary* split, const std::map<std::string, QColor>& colors);
     const std::optional<SplitLegendPainter>& painter() const { return m_painter; }
 
     bool hasHeightForWidth() const override { return true; }

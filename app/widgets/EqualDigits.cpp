@@ -31,7 +31,16 @@ EqualDigits::EqualDigits(const QFont& font) : m_font(font), m_cell(0)
     const QFontMetricsF metrics(font);
     for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
         m_cell = std::max(m_cell, metrics.horizontalAdvance(QChar(digit)));
+        m_advances[static_cast<std::size_t>(digit - u'0')] = metrics.horizontalAdvance(QString(QChar(digit)));
     }
+}
+
+double EqualDigits::advance(QChar unit) const
+{
+    if (unit >= u'0' && unit <= u'9') {
+        return m_advances[static_cast<std::size_t>(unit.unicode() - u'0')];
+    }
+    return QFontMetricsF(m_font).horizontalAdvance(QString(unit));
 }
 
 double EqualDigits::width(const QString& text) const
@@ -64,8 +73,7 @@ void EqualDigits::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alig
             return;
         }
         for (qsizetype i = start; i < start + length; ++i) {
-            const QString one(text.at(i));
-            painter.drawText(QPointF(x + (m_cell - metrics.horizontalAdvance(one)) / 2, baseline), one);
+            painter.drawText(QPointF(x + (m_cell - advance(text.at(i))) / 2, baseline), QString(text.at(i)));
             x += m_cell;
         }
     });

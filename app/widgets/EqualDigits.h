@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
+
 class QPainter;
 
 namespace corvel {
@@ -25,8 +27,13 @@ public:
     void draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text) const;
 
 private:
+    /// The advance of `unit` set on its own. The ten digits are measured once, when made: numbers are
+    /// drawn on every paint, and measuring a digit means shaping it.
+    double advance(QChar unit) const;
+
     QFont m_font;
     double m_cell;
+    std::array<double, 10> m_advances{};
 };
 
 } // namespace corvel

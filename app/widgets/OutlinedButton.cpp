@@ -89,6 +89,9 @@ void OutlinedButton::setTitle(const QString& title)
 
 void OutlinedButton::setInk(const QColor& ink)
 {
+    if (ink == m_ink) {
+        return;
+    }
     m_ink = ink;
     update();
 }

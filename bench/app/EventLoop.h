@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 #include <time.h>
@@ -15,7 +16,9 @@ namespace corvel {
 
 /// The longest time between two ticks of a 1 ms timer on the GUI thread: how long the event loop
 /// stalled at worst while the probe lived, and how much of that gap the GUI thread itself spent on
-/// the processor. A long gap with little of its own time was the loaded machine's, not Corvel's.
+/// the processor. A long gap with little of its own time was the loaded machine's, not Corvel's; the
+/// most time of its own the GUI thread spent in any one gap is Corvel's worst, however busy the
+/// machine.
 class LoopProbe {
 public:
     LoopProbe()
@@ -28,6 +31,7 @@ public:
     }
     double longestMs() const { return static_cast<double>(m_longest) / 1e6; }
     double longestCpuMs() const { return static_cast<double>(m_longestCpu) / 1e6; }
+    double busiestCpuMs() const { return static_cast<double>(m_busiestCpu) / 1e6; }
 
 private:
     static qint64 threadCpuNanoseconds()
@@ -45,6 +49,7 @@ private:
             m_longest = gap;
             m_longestCpu = cpu - m_lastCpu;
         }
+        m_busiestCpu = std::max(m_busiestCpu, cpu - m_lastCpu);
         m_last += gap;
         m_lastCpu = cpu;
     }
@@ -55,6 +60,7 @@ private:
     qint64 m_lastCpu = 0;
     qint64 m_longest = 0;
     qint64 m_longestCpu = 0;
+    qint64 m_busiestCpu = 0;
 };
 
 /// Runs the event loop until `done` holds.

@@ -168,8 +168,27 @@ bool countsMatchDirectQuery(Bench& b)
                [](const GroupCount& a, const GroupCount& c) { return a.key == c.key && a.value == c.value; });
 }
 
+/// Notes the first paint of a widget.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget& widget) { widget.installEventFilter(this); }
+    bool seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        m_seen = m_seen || event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+
 /// The chart panel beside the band, where the statistics screen has it: it draws the counts of
-/// every recount the drag brings.
+/// every recount the drag brings. It is on screen before anything is measured, as on the statistics
+/// screen, where the panel has long been drawn when the band is dragged: the window grown to hold
+/// it is drawn whole once, on fresh memory, which is the screen's first paint and no part of a drag.
 struct ChartBeside {
     Bench& bench;
     ShownStatisticCache shown;
@@ -181,10 +200,11 @@ struct ChartBeside {
         , panel(new ChartPanel(
               *b.model, shown, [] {}, &b.window))
     {
+        const FirstPaint painted(*panel);
         b.window.resize(1280, 760);
         panel->setGeometry(498, 140, 746, 600);
         panel->show();
-        b.runUntil([this] { return panel->isVisible(); });
+        b.runUntil([&] { return painted.seen(); });
     }
     ~ChartBeside()
     {
@@ -214,6 +234,7 @@ void dragForTwoSeconds(benchmark::State& state, Bench& b)
         }
         state.counters["longestStall_ms"] = probe->longestMs();
         state.counters["longestStallCpu_ms"] = probe->longestCpuMs();
+        state.counters["busiestGapCpu_ms"] = probe->busiestCpuMs();
         state.counters["moves"] = moves;
         probe.emplace();
         b.send(QEvent::MouseButtonRelease, x, Qt::NoButton);
@@ -222,6 +243,7 @@ void dragForTwoSeconds(benchmark::State& state, Bench& b)
         b.idle();
         state.counters["settleStall_ms"] = probe->longestMs();
         state.counters["settleStallCpu_ms"] = probe->longestCpuMs();
+        state.counters["settleBusiestGapCpu_ms"] = probe->busiestCpuMs();
         const bool same = countsMatchDirectQuery(b);
         state.counters["countsMatchDirectQuery"] = same ? 1 : 0;
         if (!same) {

@@ -396,6 +396,27 @@ private slots:
         QVERIFY(!panel.panel->chart()->motion().running());
     }
 
+    void theSplitLegendFollowsTheCountsOfABandStep()
+    {
+        Panel panel;
+        panel.select("countries");
+        panel.model->setSplit(Split::byId("brand"), panel.model->selected());
+        panel.fixture.drain();
+        const SplitLegend& legend = *panel.panel->legend();
+        QTRY_VERIFY(legend.isVisible() && legend.painter());
+        const SplitSummary allTime = legend.painter()->split();
+
+        // A step of the band to fewer months: the key shows the series as the bars count them now.
+        const Month last = *panel.model->histogram().end;
+        panel.model->setRange(DateRange{last.advanced(-30), last}, false);
+        panel.fixture.drain();
+        const std::optional<SplitSummary>& counted = panel.shown->value().split;
+        QVERIFY(counted && *counted != allTime);
+        QVERIFY(legend.isVisible() && legend.painter());
+        QCOMPARE(legend.painter()->split(), *counted);
+        QCOMPARE(legend.accessibleName(), legend.painter()->accessiblePart().name);
+    }
+
     void aReloadWithNewCountsMovesTheChart()
     {
         StatisticsFixture fixture;
