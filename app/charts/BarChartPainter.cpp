@@ -126,17 +126,12 @@ ChartScene BarChartPainter::scene() const
     scene.upper = static_cast<double>(m_axis.upper);
     scene.rows.reserve(m_input.rows.size());
     for (std::size_t index = 0; index < m_input.rows.size(); ++index) {
-        const SummaryRow& row = m_input.rows[index];
-        ChartScene::Row drawn;
-        drawn.key = row.key;
-        drawn.value = static_cast<double>(row.value);
-        drawn.color = m_input.color(row.key);
-        drawn.index = static_cast<std::uint32_t>(index);
+        ChartScene::Row drawn = ChartScene::rowOf(m_input, index);
         // A bar without a split is a stack of one piece, so that a split can grow out of it.
         if (!m_input.split) {
             drawn.pieces.push_back({{}, drawn.value, drawn.color});
         }
-        for (const BarGeometry::Piece& piece : BarGeometry::pieces(row, 0, m_input)) {
+        for (const BarGeometry::Piece& piece : BarGeometry::pieces(m_input.rows[index], 0, m_input)) {
             drawn.pieces.push_back({piece.id, static_cast<double>(piece.segment.value), piece.color});
         }
         scene.rows.push_back(std::move(drawn));

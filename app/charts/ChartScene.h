@@ -2,12 +2,15 @@
 
 #include <QColor>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace corvel {
+
+struct ChartInput;
 
 /// What a chart's marks are made from: the counts of every key it draws, in drawing order, with
 /// their colours. A chart at rest makes its marks from its own scene; on the way from one drawing to
@@ -52,6 +55,9 @@ struct ChartScene {
     double upper = 0;
     std::vector<Row> rows;
     std::vector<Column> columns;
+
+    /// The row that `input`'s row at `index` draws at rest: its key, count and colour, in that place.
+    static Row rowOf(const ChartInput& input, std::size_t index);
 };
 
 } // namespace corvel

@@ -142,12 +142,9 @@ ChartScene FocalLengthsPainter::scene() const
     scene.rows.reserve(order.size());
     for (const std::size_t index : order) {
         const FocalGeometry::Point& point = m_points[index];
-        const SummaryRow& row = m_input.rows[point.row];
-        ChartScene::Row drawn;
-        drawn.key = row.key;
-        drawn.value = static_cast<double>(std::max<std::int64_t>(row.value, 0));
+        ChartScene::Row drawn = ChartScene::rowOf(m_input, point.row);
+        drawn.value = std::max(drawn.value, 0.0);
         drawn.at = point.millimetres;
-        drawn.color = m_input.color(row.key);
         drawn.index = static_cast<std::uint32_t>(index);
         scene.rows.push_back(std::move(drawn));
     }

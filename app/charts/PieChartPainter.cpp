@@ -34,13 +34,7 @@ ChartScene PieChartPainter::scene() const
     ChartScene scene;
     scene.rows.reserve(m_input.rows.size());
     for (std::size_t index = 0; index < m_input.rows.size(); ++index) {
-        const SummaryRow& row = m_input.rows[index];
-        ChartScene::Row drawn;
-        drawn.key = row.key;
-        drawn.value = static_cast<double>(row.value);
-        drawn.color = m_input.color(row.key);
-        drawn.index = static_cast<std::uint32_t>(index);
-        scene.rows.push_back(std::move(drawn));
+        scene.rows.push_back(ChartScene::rowOf(m_input, index));
     }
     return scene;
 }

@@ -9,13 +9,13 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
 
+#include "MoveFrames.h"
 #include "ScreenBenchMain.h"
 #include "appearance/Palette.h"
 #include "charts/ChartFixtures.h"
@@ -207,15 +207,7 @@ void reorderingFrame(benchmark::State& state)
     view.resize(900, 600);
     view.setPainter(chart.painter(std::move(before)));
     view.setPainter(chart.painter(std::move(after)), true);
-    QVariantAnimation& animation = view.motion().animation();
-    animation.pause();
-    QImage frame(view.size(), QImage::Format_ARGB32_Premultiplied);
-    int step = 0;
-    for (auto _ : state) {
-        animation.setCurrentTime(10 + step++ * 7 % 330);
-        frame.fill(Qt::transparent);
-        view.render(&frame);
-    }
+    paintMoveFrames(state, view);
     state.counters["drawings"] = static_cast<double>(view.motion().layers().size());
 }
 BENCHMARK(reorderingFrame)->DenseRange(donut, overTimeGrid)->Unit(benchmark::kMillisecond);

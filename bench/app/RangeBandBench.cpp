@@ -20,6 +20,7 @@
 
 #include "EventLoop.h"
 #include "MillionItems.h"
+#include "MoveFrames.h"
 #include "ScratchStore.h"
 #include "ScreenBenchMain.h"
 #include "band/RangeBand.h"
@@ -284,14 +285,7 @@ void oneCountAnimationFrame(benchmark::State& state)
     // Back to every month: the reload lands moving; the move is held where the frame is taken.
     b.model->setRange(std::nullopt, true);
     b.runUntil([&] { return animation.state() == QAbstractAnimation::Running; });
-    animation.pause();
-    QImage frame(view.size(), QImage::Format_ARGB32_Premultiplied);
-    int step = 0;
-    for (auto _ : state) {
-        animation.setCurrentTime(10 + step++ * 7 % 330);
-        frame.fill(Qt::transparent);
-        view.render(&frame);
-    }
+    paintMoveFrames(state, view);
     double marks = 0;
     for (const ChartLayer& layer : view.motion().layers()) {
         marks += static_cast<double>(layer.marks->size());

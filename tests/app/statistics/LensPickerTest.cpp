@@ -54,6 +54,16 @@ bool rowsThenBare(LensList& list, int rows)
            && test::inkBounds(drawn, under, Palette::background).isEmpty();
 }
 
+/// A picker of its full height for `source`, in `window` made `size` and on show.
+LensPicker* shownPicker(Lenses& source, QWidget& window, QSize size)
+{
+    window.resize(size);
+    auto* picker = new LensPicker(*source.model, &window);
+    picker->setGeometry(20, 20, 400, LensPicker::heightFor(false));
+    window.show();
+    return QTest::qWaitForWindowExposed(&window) ? picker : nullptr;
+}
+
 } // namespace
 
 class LensPickerTest : public test::AppTest {
@@ -78,11 +88,8 @@ private slots:
     {
         Lenses source(3);
         QWidget window;
-        window.resize(600, 600);
-        auto* picker = new LensPicker(*source.model, &window);
-        picker->setGeometry(20, 20, 400, LensPicker::heightFor(false));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* picker = shownPicker(source, window, QSize(600, 600));
+        QVERIFY(picker != nullptr);
 
         picker->button().click();
         QVERIFY(source.model->lensListOpen());
@@ -122,11 +129,8 @@ private slots:
     {
         Lenses source(0);
         QWidget window;
-        window.resize(600, 600);
-        auto* picker = new LensPicker(*source.model, &window);
-        picker->setGeometry(20, 20, 400, LensPicker::heightFor(false));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* picker = shownPicker(source, window, QSize(600, 600));
+        QVERIFY(picker != nullptr);
         source.model->setLensListOpen(true);
         QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
         QCOMPARE(picker->list()->rows().rowCount(), 1);
@@ -140,11 +144,8 @@ private slots:
     {
         Lenses source(3);
         QWidget window;
-        window.resize(500, 260);
-        auto* picker = new LensPicker(*source.model, &window);
-        picker->setGeometry(20, 20, 400, LensPicker::heightFor(false));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* picker = shownPicker(source, window, QSize(500, 260));
+        QVERIFY(picker != nullptr);
         source.model->setLensListOpen(true);
         QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
         const LensList& list = *picker->list();
