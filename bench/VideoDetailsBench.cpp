@@ -158,15 +158,10 @@ std::string compressedFlood(std::uint64_t bytes)
     return output;
 }
 
-std::string compressedHeaderBox(std::uint64_t claimed, const std::string& stream)
-{
-    return box("cmov", box("dcom", "zlib") + box("cmvd", bigEndian(claimed, 4) + stream));
-}
-
 void readCompressedFlood(benchmark::State& state, std::uint64_t megabytes)
 {
     const std::uint64_t bytes = megabytes * megabyte;
-    readForged(state, movie::fileType() + box("moov", compressedHeaderBox(bytes, compressedFlood(bytes))));
+    readForged(state, movie::fileType() + box("moov", compressedMovieBoxOfStream(compressedFlood(bytes), bytes)));
 }
 // As much as a compressed header may hold: inflated, then walked.
 BENCHMARK_CAPTURE(readCompressedFlood, of16MB, 16)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -245,18 +240,7 @@ BENCHMARK_CAPTURE(readSegmentReferences, falling41MB, false)->Unit(benchmark::kM
 
 void readThinFragmentsOverTracks(benchmark::State& state, int fragments)
 {
-    std::string tracks;
-    for (int track = 1; track <= 1000; ++track) {
-        tracks += movie::bareTrack(static_cast<std::uint64_t>(track));
-    }
-    std::string file
-        = movie::fileType()
-          + box("moov", movie::header(0, 0) + tracks
-                            + box("mvex", flaggedBox("trex", 0, 0, bigEndian(1, 4) + std::string(16, '\0'))));
-    for (int fragment = 0; fragment < fragments; ++fragment) {
-        file += movie::bareFragment(fragment + 1);
-    }
-    readForged(state, file);
+    readForged(state, movie::thinFragmentsOverTracks(1000, fragments));
 }
 BENCHMARK_CAPTURE(readThinFragmentsOverTracks, of10000, 10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(readThinFragmentsOverTracks, of100000, 100000)->Unit(benchmark::kMillisecond)->Iterations(3);

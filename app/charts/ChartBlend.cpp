@@ -13,17 +13,6 @@ double between(double from, double to, double progress)
     return from * (1 - progress) + to * progress;
 }
 
-QColor between(const QColor& from, const QColor& to, double progress)
-{
-    if (from == to) {
-        return to;
-    }
-    return QColor::fromRgbF(static_cast<float>(between(from.redF(), to.redF(), progress)),
-        static_cast<float>(between(from.greenF(), to.greenF(), progress)),
-        static_cast<float>(between(from.blueF(), to.blueF(), progress)),
-        static_cast<float>(between(from.alphaF(), to.alphaF(), progress)));
-}
-
 /// A key's two versions: one may be missing, and then the key grows from or shrinks to nothing.
 template <class Item> struct Pair {
     const Item* from;
@@ -37,7 +26,7 @@ template <class Item> struct Pair {
     }
     QColor color(double progress) const
     {
-        return from && to ? between(from->color, to->color, progress) : either().color;
+        return from && to ? ChartScene::colorBetween(from->color, to->color, progress) : either().color;
     }
 };
 

@@ -58,6 +58,8 @@ struct ChartScene {
 
     /// The row that `input`'s row at `index` draws at rest: its key, count and colour, in that place.
     static Row rowOf(const ChartInput& input, std::size_t index);
+    /// The colour `progress` (0 to 1) of the way from `from` to `to`, channel by channel.
+    static QColor colorBetween(const QColor& from, const QColor& to, double progress);
 };
 
 } // namespace corvel

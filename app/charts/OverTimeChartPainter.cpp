@@ -151,11 +151,7 @@ QColor OverTimeChartPainter::heat(double level) const
     if (share <= 0 || lower + 1 >= ramp.size()) {
         return ramp[lower];
     }
-    const QColor& from = ramp[lower];
-    const QColor& to = ramp[lower + 1];
-    const auto mix = [share](float a, float b) { return static_cast<float>(a + (b - a) * share); };
-    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
-        mix(from.alphaF(), to.alphaF()));
+    return ChartScene::colorBetween(ramp[lower], ramp[lower + 1], share);
 }
 
 std::optional<std::size_t> OverTimeChartPainter::hoveredColumn() const

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include <zlib.h>
 
@@ -80,8 +81,7 @@ Inflated inflate(const BmffReader& reader, std::uint64_t content, std::uint64_t 
         || std::memcmp(&fields[8], "zlib", 4) != 0 || std::memcmp(&fields[16], "cmvd", 4) != 0) {
         return withOutcome(Outcome::unreadable);
     }
-    const std::uint64_t claimed = std::uint64_t{fields[20]} << 24 | std::uint64_t{fields[21]} << 16
-                                  | std::uint64_t{fields[22]} << 8 | fields[23];
+    const std::uint64_t claimed = BmffFields(std::span(fields).subspan(20)).integer(4).value_or(0);
     const std::uint64_t begin = content + fieldsLength;
     if (claimed > largestInflatedBytes || end - begin > largestCompressedBytes) {
         return withOutcome(Outcome::overLimits);

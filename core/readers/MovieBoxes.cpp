@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,15 +36,6 @@ constexpr std::uint64_t handlerSearchBlock = 64 * 1024;
 // A free box that starts so was written by one streaming server, whose fragment random access
 // table libavformat then reads from the end of the file at the first fragment.
 constexpr std::string_view randomAccessMark{"Anevia\x1a\x1a", 8};
-
-std::uint64_t bigEndian(const std::uint8_t* bytes, std::size_t length)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        value = value << 8 | bytes[i];
-    }
-    return value;
-}
 
 // A box as libavformat takes it: its type once renamed, where it starts, where its content starts
 // and where it ends.
@@ -111,7 +103,7 @@ private:
             return std::nullopt;
         }
         Box box{std::string(reinterpret_cast<const char*>(&header[4]), 4), offset, offset + 8, 0};
-        const std::uint64_t size32 = bigEndian(header.data(), 4);
+        const std::uint64_t size32 = BmffFields(header).integer(4).value_or(0);
         if ((box.type == "hoov" || (box.type == "free" && m_secondPass)) && size32 >= 8) {
             const std::string first = reader.text(offset + 12, 4);
             if (first.empty()) {
@@ -130,7 +122,7 @@ private:
             if (!reader.read(offset + 8, std::span(header).subspan(8, 8))) {
                 return std::nullopt;
             }
-            size = static_cast<std::int64_t>(bigEndian(header.data() + 8, 8) - 8);
+            size = static_cast<std::int64_t>(BmffFields(std::span(header).subspan(8)).integer(8).value_or(0) - 8);
             box.content = offset + 16;
         }
         if (size == 0) {

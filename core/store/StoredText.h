@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace corvel {
@@ -16,7 +14,8 @@ namespace StoredText {
 
 /// In bytes of UTF-8. Makes, models, lens names and serial numbers hold a few dozen bytes and the
 /// longest place names a few hundred; file systems allow names of at most 255 characters, which
-/// take at most 1,020 bytes. A text longer than this is no real value.
+/// take at most 1,020 bytes. A text longer than this is no real value: it is left out whole, never
+/// cut, since a cut one would be a value that no file wrote.
 inline constexpr std::size_t longest = 1024;
 
 /// Whether a text of `bytes` bytes is within the bound.
@@ -28,13 +27,6 @@ constexpr bool fits(std::size_t bytes)
 constexpr bool fits(std::string_view text)
 {
     return fits(text.size());
-}
-
-/// `text` when it is within the bound, else absent: a longer text is left out whole, never cut,
-/// since a cut one would be a value that no file wrote.
-inline std::optional<std::string> bounded(std::optional<std::string> text)
-{
-    return text && fits(*text) ? std::move(text) : std::nullopt;
 }
 
 } // namespace StoredText

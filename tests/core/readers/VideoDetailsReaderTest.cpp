@@ -272,19 +272,6 @@ TEST(VideoDetailsReaderTest, filesThatLibavformatReadsMoreOfThanTheirBoxesShowAr
     }
     named += test::movie::segmentIndex(0, namedSizes) + namedFragments + test::box("free", "");
 
-    std::string tracks;
-    for (int track = 1; track <= 1000; ++track) {
-        tracks += test::movie::bareTrack(static_cast<std::uint64_t>(track));
-    }
-    std::string thin
-        = ftyp
-          + test::box("moov",
-              test::movie::header(0, 0) + tracks
-                  + test::box("mvex", test::flaggedBox("trex", 0, 0, test::bigEndian(1, 4) + std::string(16, '\0'))));
-    for (std::int64_t fragment = 0; fragment <= MovieFragmentIndex::largestTrackRecordCount / 1000; ++fragment) {
-        thin += test::movie::bareFragment(static_cast<int>(fragment) + 1);
-    }
-
     const std::string handler = test::flaggedBox("hdlr", 0, 0, std::string(4, '\0') + "mdta" + std::string(13, '\0'));
     const std::string keys = test::flaggedBox("keys", 0, 0, test::bigEndian(260'000'000, 4) + test::box("mdta", "x"));
 
@@ -307,7 +294,8 @@ TEST(VideoDetailsReaderTest, filesThatLibavformatReadsMoreOfThanTheirBoxesShowAr
             segmentIndexes(start, 10, std::vector<std::uint32_t>(2000, 1),
                 [](int index, std::size_t end) { return (std::uint64_t{1} << 40) - 2000 * (index + 1) - end; })},
         {"a segment index naming fragments that it does not reach the end with", named},
-        {"thin fragments over a thousand tracks", thin},
+        {"thin fragments over a thousand tracks",
+            test::movie::thinFragmentsOverTracks(1000, MovieFragmentIndex::largestTrackRecordCount / 1000 + 1)},
         {"a random access table read forever", endlessRandomAccessTable()},
         {"a metadata key table that counts more keys than it holds",
             test::withBoxesInside(movie, {"moov"}, test::box("meta", handler + keys))},

@@ -25,10 +25,16 @@ inline std::string zlibStream(const std::string& bytes)
 }
 
 /// A compressed movie box as QuickTime writes it: a box naming zlib, then a box with the size
-/// `claimed` and the zlib stream of `movie`.
+/// `claimed` and the zlib `stream`.
+inline std::string compressedMovieBoxOfStream(const std::string& stream, std::uint64_t claimed)
+{
+    return box("cmov", box("dcom", "zlib") + box("cmvd", bigEndian(claimed, 4) + stream));
+}
+
+/// The compressed movie box of `movie`, which says it inflates to `claimed` bytes.
 inline std::string compressedMovieBox(const std::string& movie, std::uint64_t claimed)
 {
-    return box("cmov", box("dcom", "zlib") + box("cmvd", bigEndian(claimed, 4) + zlibStream(movie)));
+    return compressedMovieBoxOfStream(zlibStream(movie), claimed);
 }
 
 inline std::string compressedMovieBox(const std::string& movie)

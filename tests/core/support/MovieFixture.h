@@ -69,11 +69,16 @@ inline std::string sampleTables(int samples, std::uint64_t chunkOffset)
                            + flaggedBox("stco", 0, 0, listed + (samples == 0 ? "" : bigEndian(chunkOffset, 4))));
 }
 
+// The header of a 16 x 16 video track of track id `id`.
+inline std::string trackHeader(std::uint64_t id, std::uint64_t duration)
+{
+    return flaggedBox("tkhd", 0, 3,
+        std::string(8, '\0') + bigEndian(id, 4) + std::string(4, '\0') + bigEndian(duration, 4) + std::string(16, '\0')
+            + matrix() + bigEndian(16 << 16, 4) + bigEndian(16 << 16, 4));
+}
+
 inline std::string track(int samples, std::uint64_t chunkOffset, std::uint64_t duration)
 {
-    const std::string trackHeader = flaggedBox("tkhd", 0, 3,
-        std::string(8, '\0') + bigEndian(1, 4) + std::string(4, '\0') + bigEndian(duration, 4) + std::string(16, '\0')
-            + matrix() + bigEndian(16 << 16, 4) + bigEndian(16 << 16, 4));
     const std::string mediaHeader = flaggedBox("mdhd", 0, 0,
         std::string(8, '\0') + bigEndian(timescale, 4) + bigEndian(duration, 4) + bigEndian(0x55c4, 2)
             + std::string(2, '\0'));
@@ -83,7 +88,7 @@ inline std::string track(int samples, std::uint64_t chunkOffset, std::uint64_t d
         = box("dinf", flaggedBox("dref", 0, 0, bigEndian(1, 4) + flaggedBox("url ", 0, 1, "")));
     const std::string media = box(
         "minf", flaggedBox("vmhd", 0, 1, std::string(8, '\0')) + dataReference + sampleTables(samples, chunkOffset));
-    return box("trak", trackHeader + box("mdia", mediaHeader + handler + media));
+    return box("trak", trackHeader(1, duration) + box("mdia", mediaHeader + handler + media));
 }
 
 // One movie fragment of `samples` samples from `firstSample` on, with its media data.
@@ -110,9 +115,7 @@ inline std::string fragment(int sequence, int firstSample, int samples)
 // A track that is no more than its header, of track id `id`.
 inline std::string bareTrack(std::uint64_t id)
 {
-    return box("trak", flaggedBox("tkhd", 0, 3,
-                           std::string(8, '\0') + bigEndian(id, 4) + std::string(8, '\0') + std::string(16, '\0')
-                               + matrix() + bigEndian(16 << 16, 4) + bigEndian(16 << 16, 4)));
+    return box("trak", trackHeader(id, 0));
 }
 
 // A fragment of no samples: its header and a track fragment with its header.
@@ -150,6 +153,24 @@ inline std::string fragmentedStart(std::uint64_t creationTime)
     return fileType() + box("moov", header(creationTime, 0) + track(0, 0, 0) + extends);
 }
 
+// A movie of `tracks` tracks that are no more than their headers, followed by `fragments`
+// fragments of no samples.
+inline std::string thinFragmentsOverTracks(int tracks, std::int64_t fragments)
+{
+    std::string headers;
+    for (int track = 1; track <= tracks; ++track) {
+        headers += bareTrack(static_cast<std::uint64_t>(track));
+    }
+    std::string file
+        = fileType()
+          + box("moov",
+              header(0, 0) + headers + box("mvex", flaggedBox("trex", 0, 0, bigEndian(1, 4) + std::string(16, '\0'))));
+    for (std::int64_t fragment = 0; fragment < fragments; ++fragment) {
+        file += bareFragment(static_cast<int>(fragment) + 1);
+    }
+    return file;
+}
+
 } // namespace movie
 
 /// A minimal MP4 movie of one video track, written box by box: the file type box, the media data,
@@ -175,18 +196,21 @@ inline std::string movieBytes(const MovieShape& shape)
     return file;
 }
 
+/// The 32-bit size of the box at `offset` of `file`.
+inline std::uint64_t boxSize(const std::string& file, std::size_t offset)
+{
+    std::uint64_t size = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        size = size << 8 | static_cast<unsigned char>(file.at(offset + i));
+    }
+    return size;
+}
+
 /// `file` with `boxes` added at the end of the content of the box that `path` names, each step the
 /// first box of that type inside the one before ({"moov", "trak", "mdia"}); the boxes that hold it
 /// grow to match. A missing last step is made, as an empty box at the end of its parent.
 inline std::string withBoxesInside(std::string file, const std::vector<std::string>& path, const std::string& boxes)
 {
-    const auto sizeAt = [&](std::size_t at) {
-        std::uint64_t size = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            size = size << 8 | static_cast<unsigned char>(file.at(at + i));
-        }
-        return size;
-    };
     std::vector<std::size_t> holders;
     std::size_t begin = 0;
     std::size_t end = file.size();
@@ -194,7 +218,7 @@ inline std::string withBoxesInside(std::string file, const std::vector<std::stri
     for (std::size_t step = 0; step < path.size(); ++step) {
         std::size_t at = begin;
         while (at + 8 <= end && file.compare(at + 4, 4, path[step]) != 0) {
-            at += sizeAt(at);
+            at += boxSize(file, at);
         }
         if (at + 8 > end) {
             if (step + 1 != path.size()) {
@@ -207,11 +231,11 @@ inline std::string withBoxesInside(std::string file, const std::vector<std::stri
         // Full boxes with a count before their children: the sample descriptions and data references.
         const bool counted = path[step] == "stsd" || path[step] == "dref";
         begin = at + 8 + (counted ? 8 : 0);
-        end = at + sizeAt(at);
+        end = at + boxSize(file, at);
     }
     file.insert(end, added);
     for (const std::size_t holder : holders) {
-        file.replace(holder, 4, bigEndian(sizeAt(holder) + added.size(), 4));
+        file.replace(holder, 4, bigEndian(boxSize(file, holder) + added.size(), 4));
     }
     return file;
 }
@@ -219,11 +243,7 @@ inline std::string withBoxesInside(std::string file, const std::vector<std::stri
 /// `file` with the size of the box at `offset` grown by `more` bytes, and nothing else changed.
 inline std::string withBoxGrown(std::string file, std::size_t offset, std::uint64_t more)
 {
-    std::uint64_t size = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        size = size << 8 | static_cast<unsigned char>(file.at(offset + i));
-    }
-    return file.replace(offset, 4, bigEndian(size + more, 4));
+    return file.replace(offset, 4, bigEndian(boxSize(file, offset) + more, 4));
 }
 
 /// `count` empty boxes of 8 bytes.
