@@ -8,6 +8,8 @@
 
 #include <syslog.h>
 
+#include <unicode/uchar.h>
+
 namespace corvel::SystemLog {
 
 namespace {
@@ -79,14 +81,18 @@ bool isControl(char32_t value)
     return value < 0x20 || (value >= 0x7F && value <= 0x9F) || value == 0x2028 || value == 0x2029;
 }
 
-// What changes how the text around it is shown while showing nothing itself: the marks, embeddings,
-// overrides and isolates that set the direction of text (Unicode's bidirectional controls), which
-// can make a name read backwards, and the zero-width spaces and joiners and the byte order mark,
-// which can hide a character inside a name.
+// What changes how the text around it is shown while showing nothing itself: Unicode's format
+// characters (the marks, embeddings, overrides and isolates that set the direction of text, which
+// can make a name read backwards; the zero-width spaces, joiners and word joiner, the soft hyphen,
+// the byte order mark, the invisible operators and the tag characters, which can hide a character
+// inside a name), asked of ICU so that a newer Unicode's are covered too; and the Hangul fillers,
+// letters that show as nothing.
 bool isInvisibleFormat(char32_t value)
 {
-    return value == 0x061C || (value >= 0x200B && value <= 0x200F) || (value >= 0x202A && value <= 0x202E)
-           || (value >= 0x2066 && value <= 0x2069) || value == 0xFEFF;
+    if (u_charType(static_cast<UChar32>(value)) == U_FORMAT_CHAR) {
+        return true;
+    }
+    return value == 0x115F || value == 0x1160 || value == 0x3164 || value == 0xFFA0;
 }
 
 bool isEscaped(std::optional<char32_t> value)

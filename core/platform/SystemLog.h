@@ -27,11 +27,12 @@ void errorLines(std::string_view category, std::string_view line, const std::vec
 
 /// `text` with a backslash as "\\", a line feed as "\n", and as "\x" and two lower-case hex digits
 /// each byte of: the other C0 controls, DEL, the C1 controls (U+0080 to U+009F), the line and
-/// paragraph separators U+2028 and U+2029, the bidirectional controls (U+061C, U+200E, U+200F,
-/// U+202A to U+202E, U+2066 to U+2069), the zero-width characters U+200B to U+200D and U+FEFF, and
-/// every byte that is not part of well-formed UTF-8 (a Latin-1 name, a cut sequence). Everything
-/// else stays as it is, so that the result is valid UTF-8, shows in the order it was written, and
-/// its escapes read back to the text.
+/// paragraph separators U+2028 and U+2029, every format character (Unicode's category Cf, as ICU
+/// knows it: the bidirectional controls, the zero-width characters, the soft hyphen, the byte order
+/// mark, the invisible operators, the tag characters and the like), the Hangul fillers (U+115F,
+/// U+1160, U+3164, U+FFA0), and every byte that is not part of well-formed UTF-8 (a Latin-1 name, a
+/// cut sequence). Everything else stays as it is, so that the result is valid UTF-8, shows in the
+/// order it was written, and its escapes read back to the text.
 std::string escaped(std::string_view text);
 
 /// An elapsed time as the log lines write it: seconds as a decimal number, a blank and "seconds".

@@ -63,6 +63,22 @@ INSTANTIATE_TEST_SUITE_P(Texts, SystemLogEscape,
             "\u061b\\xd8\\x9c\u061d"},
         EscapeCase{"\u200a\u200b\u200f\u2010 a\ufeffb\ufeff",
             "\u200a\\xe2\\x80\\x8b\\xe2\\x80\\x8f\u2010 a\\xef\\xbb\\xbfb\\xef\\xbb\\xbf"},
+        // Every other format character, as Unicode's categories name them: the word joiner, the
+        // soft hyphen and the Mongolian vowel separator; the invisible operators and the deprecated
+        // shaping controls; the interlinear annotation marks; the tag characters. Then the Hangul
+        // fillers, letters that show as nothing. Their neighbours, a variation selector and
+        // unassigned code points among them, stay.
+        EscapeCase{"word\u2060joiner soft\u00adhyphen \u180e\u180f",
+            "word\\xe2\\x81\\xa0joiner soft\\xc2\\xadhyphen \\xe1\\xa0\\x8e\u180f"},
+        EscapeCase{"f\u2061(x) a\u2062b \u2063\u2064\u2065 \u206a\u206f\u2070",
+            "f\\xe2\\x81\\xa1(x) a\\xe2\\x81\\xa2b \\xe2\\x81\\xa3\\xe2\\x81\\xa4\u2065 "
+            "\\xe2\\x81\\xaa\\xe2\\x81\\xaf\u2070"},
+        EscapeCase{
+            "\ufff8\ufff9note\ufffa\ufffb\ufffc", "\ufff8\\xef\\xbf\\xb9note\\xef\\xbf\\xba\\xef\\xbf\\xbb\ufffc"},
+        EscapeCase{"flag\U000e0001\U000e0067\U000e007f \U000e0080\U000e0100",
+            "flag\\xf3\\xa0\\x80\\x81\\xf3\\xa0\\x81\\xa7\\xf3\\xa0\\x81\\xbf \U000e0080\U000e0100"},
+        EscapeCase{"\u115f\u1160\u1161 \u3164\u3165 \uffa0\uffa1",
+            "\\xe1\\x85\\x9f\\xe1\\x85\\xa0\u1161 \\xe3\\x85\\xa4\u3165 \\xef\\xbe\\xa0\uffa1"},
         EscapeCase{"", ""}));
 
 // A file name is one part of one line, however it is made.

@@ -2,6 +2,7 @@
 #include "readers/FolderSource.h"
 #include "readers/FolderSourceError.h"
 #include "store/MediaStore.h"
+#include "store/StoredText.h"
 #include "support/ImageFixture.h"
 #include "support/TemporaryFolder.h"
 #include "support/VideoFixture.h"
@@ -122,8 +123,9 @@ TEST_F(FolderImport, ARescanByStampsOpensOnlyNewAndChangedFilesAndLeavesWhatAFir
 }
 
 // Items as an earlier version of the readers wrote them: a thumbnail's size, no ISO, a date of
-// zeros, a serial number of binary bytes, an impossible focal length. A rescan trusts unchanged
-// files, so only the rules version tells it to read them again.
+// zeros, a serial number of binary bytes, an impossible focal length, a lens name longer than any
+// text kept now. A rescan trusts unchanged files, so only the rules version tells it to read them
+// again.
 TEST_F(FolderImport, AStoreWrittenUnderOlderRulesIsCorrectedAtItsNextRescanThenGoesBackToStamps)
 {
     std::vector<MediaItem> older = m_store->items(m_sourceId);
@@ -132,6 +134,7 @@ TEST_F(FolderImport, AStoreWrittenUnderOlderRulesIsCorrectedAtItsNextRescanThenG
         item.height = 8;
         item.iso.reset();
         item.focalLength = 602937.8;
+        item.lens = std::string(2000, 'L');
         item.captureDate = "0000-00-00T00:00:00";
         item.attributes.insert_or_assign("serialNumber", AttributeValue::text(std::string("\x01\x02", 2)));
     }
@@ -146,12 +149,16 @@ TEST_F(FolderImport, AStoreWrittenUnderOlderRulesIsCorrectedAtItsNextRescanThenG
     EXPECT_EQ(rescan(), 0U) << "under the current rules, unchanged files are not read";
     EXPECT_EQ(m_store->items(m_sourceId), older);
 
+    // Stores written before every stored text was bounded carry version 2.
     m_store->writer().write(
-        [&](DatabaseConnection& db) { db.run("UPDATE source SET rules_version = 0 WHERE id = ?", m_sourceId); });
+        [&](DatabaseConnection& db) { db.run("UPDATE source SET rules_version = 2 WHERE id = ?", m_sourceId); });
     EXPECT_EQ(rescan(), 3U);
     auto fresh = MediaStore::openInMemory();
     FolderSource first(root(), {});
     EXPECT_EQ(m_store->items(m_sourceId), fresh->items(fresh->importSource(first).sourceId));
+    for (const MediaItem& item : m_store->items(m_sourceId)) {
+        EXPECT_LE(item.lens.value_or("").size(), StoredText::longest);
+    }
 
     EXPECT_EQ(rescan(), 0U) << "the rescan recorded the current rules";
 }
