@@ -2,30 +2,10 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <QProxyStyle>
-#include <QStyleFactory>
+
+#include "appearance/DarkStyle.h"
 
 namespace corvel {
-
-namespace {
-
-/// Fusion with disabled texts drawn flat: its etched shadow, made for light grounds, blurs them on
-/// the dark one.
-class FlatDisabledStyle : public QProxyStyle {
-public:
-    FlatDisabledStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { }
-
-    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
-        QStyleHintReturn* returned = nullptr) const override
-    {
-        if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText) {
-            return 0;
-        }
-        return QProxyStyle::styleHint(hint, option, widget, returned);
-    }
-};
-
-} // namespace
 
 QPalette DarkTheme::palette()
 {
@@ -52,7 +32,7 @@ QPalette DarkTheme::palette()
 
 void DarkTheme::apply(QApplication& application)
 {
-    application.setStyle(new FlatDisabledStyle);
+    application.setStyle(new DarkStyle);
     application.setPalette(palette());
 }
 

@@ -9,8 +9,7 @@ class QPalette;
 
 namespace corvel {
 
-/// Corvel is always dark: Fusion with a fixed palette, so no desktop theme leaks in, and disabled
-/// texts drawn flat.
+/// Corvel is always dark: its own style over Fusion with a fixed palette, so no desktop theme leaks in.
 class DarkTheme {
 public:
     static constexpr QColor background = Palette::background;

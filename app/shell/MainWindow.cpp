@@ -12,6 +12,7 @@
 #include "shell/AboutDialog.h"
 #include "shell/ContentView.h"
 #include "shell/PanelChoosers.h"
+#include "shell/QuitKeys.h"
 #include "statistics/StatisticsMenu.h"
 #include "widgets/UpdateCommand.h"
 
@@ -62,6 +63,8 @@ void MainWindow::addFileMenu()
     quit->setShortcuts(keys);
     // Quitting is closing the one window, with all that closing it does.
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    // The keys quit as well with a list, a sheet or an alert up.
+    new QuitKeys(*quit, *this);
 }
 
 void MainWindow::keepScreenFocus()

@@ -1,5 +1,7 @@
 #include <QAbstractAnimation>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -22,6 +25,7 @@
 #include "saved/SaveViewSheet.h"
 #include "saved/SavedViewList.h"
 #include "settings/LinkButton.h"
+#include "settings/SettingsView.h"
 #include "settings/VersionLine.h"
 #include "shell/AboutDialog.h"
 #include "shell/ContentView.h"
@@ -37,6 +41,7 @@
 #include "support/ImageFixture.h"
 #include "support/LibraryHarness.h"
 #include "widgets/CrossFade.h"
+#include "widgets/TileButton.h"
 
 namespace corvel {
 
@@ -63,14 +68,38 @@ QUrl fileUrl(const std::filesystem::path& path)
     return QUrl::fromLocalFile(QString::fromStdString(path.string()));
 }
 
-/// What may be under way on the statistics screen when the window quits.
+/// What may be under way when the window quits: on the statistics screen, over it, or over the
+/// settings screen.
 enum Busy : int {
     handleFocused = 1,
-    listOpen = 2,
-    sheetOpen = 4,
-    screenFadingIn = 8,
-    chartMoving = 16,
+    savedListOpen = 2,
+    lensListOpen = 4,
+    splitListOpen = 8,
+    saveSheetOpen = 16,
+    shareSheetOpen = 32,
+    aboutOpen = 64,
+    screenFadingIn = 128,
+    chartMoving = 256,
+    acknowledgementsOpen = 512,
+    resetAlertOpen = 1024,
 };
+
+constexpr int anyList = savedListOpen | lensListOpen | splitListOpen;
+constexpr int anyModal = saveSheetOpen | shareSheetOpen | aboutOpen | acknowledgementsOpen | resetAlertOpen;
+constexpr int onSettings = acknowledgementsOpen | resetAlertOpen;
+
+const Statistic& statisticNamed(const std::string& id)
+{
+    const std::vector<Statistic>& all = Statistic::all();
+    return *std::find_if(all.begin(), all.end(), [&](const Statistic& statistic) { return statistic.id == id; });
+}
+
+/// Where a key the user presses goes: the open list, else the window that has the focus.
+QWindow* keyWindow()
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup != nullptr ? popup->windowHandle() : QGuiApplication::focusWindow();
+}
 
 /// A chart of the screen moves from the counts it drew to new ones.
 bool moving(const StatisticsView& view)
@@ -151,17 +180,24 @@ private slots:
         QTRY_VERIFY(!window.isVisible());
     }
 
-    // Quitting takes the window down with whatever its statistics screen is doing; nothing of it may
-    // hear of the rest going (the sanitizers report any such call).
+    // Ctrl+Q quits from every state, the key going where a user's would: to an open list, or to the
+    // sheet or alert up over the window. Quitting takes the window down with whatever is under way;
+    // nothing of it may hear of the rest going (the sanitizers report any such call).
     void quittingWithTheScreenBusyEndsQuietly_data()
     {
         QTest::addColumn<int>("busy");
         QTest::newRow("a date band handle focused") << int(handleFocused);
-        QTest::newRow("a list open") << int(listOpen);
-        QTest::newRow("a sheet open") << int(sheetOpen);
+        QTest::newRow("the saved views' list open") << int(savedListOpen);
+        QTest::newRow("the lens list open") << int(lensListOpen);
+        QTest::newRow("the split list open") << int(splitListOpen);
+        QTest::newRow("the save sheet open") << int(saveSheetOpen);
+        QTest::newRow("the share image sheet open") << int(shareSheetOpen);
+        QTest::newRow("About Corvel open") << int(aboutOpen);
         QTest::newRow("the screen fading in") << int(screenFadingIn);
         QTest::newRow("the chart moving to new counts") << int(chartMoving);
-        QTest::newRow("all at once") << (handleFocused | listOpen | sheetOpen | screenFadingIn | chartMoving);
+        QTest::newRow("the acknowledgements open") << int(acknowledgementsOpen);
+        QTest::newRow("the reset alert open") << int(resetAlertOpen);
+        QTest::newRow("all at once") << (handleFocused | savedListOpen | saveSheetOpen | screenFadingIn | chartMoving);
     }
 
     void quittingWithTheScreenBusyEndsQuietly()
@@ -184,6 +220,11 @@ private slots:
                        && window->findChild<QAction*>(QStringLiteral("statistics.menu.rescan"))->isEnabled();
             },
             LibraryHarness::patience));
+        StatisticsModel& model = content.statisticsView()->model();
+        // The lens list belongs to the focal lengths, and countries offer a split.
+        if ((busy & (lensListOpen | splitListOpen)) != 0) {
+            model.setSelected(statisticNamed((busy & lensListOpen) != 0 ? "focalLengths" : "countries"));
+        }
         const ContentView::Screen statistics = content.screen();
         const auto screenFading = [&] { return CrossFade::over(content.page(ScreenKind::sources)->parentWidget()); };
         if ((busy & screenFadingIn) != 0) {
@@ -196,7 +237,6 @@ private slots:
             content.setScreen(statistics);
         }
         StatisticsView& view = *content.statisticsView();
-        StatisticsModel& model = view.model();
         if ((busy & chartMoving) != 0) {
             // A photo of another brand: the rescan's counts add a key to the chart.
             std::vector<Tag> nikon = fullExif();
@@ -211,23 +251,42 @@ private slots:
             QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
             QVERIFY(model.handleFocused());
         }
-        // The sheet comes up before the list: a sheet coming up closes an open list.
-        if ((busy & sheetOpen) != 0) {
+        // A sheet comes up before a list: a sheet coming up closes an open list.
+        if ((busy & saveSheetOpen) != 0) {
             view.openSaveSheet();
-            QTRY_VERIFY(view.sheets().saveSheet() != nullptr && view.sheets().saveSheet()->isVisible());
         }
-        if ((busy & listOpen) != 0) {
-            model.setSavedListOpen(true);
-            QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        if ((busy & shareSheetOpen) != 0) {
+            view.openShareSheet();
         }
+        if ((busy & aboutOpen) != 0) {
+            window->findChild<QAction*>(QStringLiteral("command.about"))->trigger();
+        }
+        model.setSavedListOpen((busy & savedListOpen) != 0);
+        model.setLensListOpen((busy & lensListOpen) != 0);
+        model.setSplitListOpen((busy & splitListOpen) != 0);
         QCOMPARE(model.handleFocused(), (busy & handleFocused) != 0);
-        QCOMPARE(model.savedListOpen(), (busy & listOpen) != 0);
-        QCOMPARE(content.isModalShowing(), (busy & sheetOpen) != 0);
         QCOMPARE(screenFading() != nullptr, (busy & screenFadingIn) != 0);
         QCOMPARE(moving(view), (busy & chartMoving) != 0);
+        if ((busy & onSettings) != 0) {
+            content.setScreen({ScreenKind::settings, std::nullopt});
+            SettingsView& settings = *content.settingsView();
+            auto* open = (busy & acknowledgementsOpen) != 0
+                             ? settings.findChild<QAbstractButton*>(QStringLiteral("acknowledgements.open"))
+                             : &settings.resetButton();
+            open->click();
+        }
+        QTRY_COMPARE(QApplication::activePopupWidget() != nullptr, (busy & anyList) != 0);
+        QTRY_COMPARE(content.isModalShowing(), (busy & anyModal) != 0);
+        if ((busy & anyList) != 0) {
+            QCOMPARE(keyWindow(), QApplication::activePopupWidget()->windowHandle());
+        } else if ((busy & anyModal) != 0) {
+            QTRY_COMPARE(keyWindow(), QApplication::activeModalWidget()->windowHandle());
+        } else {
+            QCOMPARE(keyWindow(), window->windowHandle());
+        }
 
         const QPointer<StatisticsModel> shown(&model);
-        window->findChild<QAction*>(QStringLiteral("command.quit"))->trigger();
+        QTest::keyClick(keyWindow(), Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!window->isVisible());
         window.reset();
         // The statistics went with the window: none outlives it holding what its screen had focused.

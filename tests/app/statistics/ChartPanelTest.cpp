@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "charts/BarChartPainter.h"
@@ -429,7 +431,7 @@ private slots:
         panel.show();
         QVERIFY(!panel.chart()->motion().running());
         const ChartInput drawn = panel.chart()->painter()->input();
-        // The move is held where it starts, to be looked at a quarter of the way.
+        // The move is held where it starts, to be looked at on its way.
         QVariantAnimation& animation = panel.chart()->motion().animation();
         bool moved = false;
         connect(&animation, &QAbstractAnimation::stateChanged, &panel, [&](QAbstractAnimation::State state) {
@@ -444,13 +446,19 @@ private slots:
         QVERIFY(moved);
         QVERIFY(panel.chart()->painter()->input().rows != drawn.rows);
 
-        // The chart moves as the model's count animation does, on its curve and over its time.
-        const Motion counts = StatisticsModel::countAnimation();
-        QCOMPARE(animation.duration(), counts.milliseconds);
-        const int quarter = counts.milliseconds / 4;
-        animation.setCurrentTime(quarter);
-        QCOMPARE(panel.chart()->motion().progress(),
-            counts.easing.valueForProgress(static_cast<double>(quarter) / counts.milliseconds));
+        // New counts move the chart over 0.35 s, slow at both ends: the standard ease in and out,
+        // a cubic curve through (0.42, 0) and (0.58, 1), read a fifth, half and four fifths of the way.
+        QCOMPARE(animation.duration(), 350);
+        const struct {
+            int milliseconds;
+            double progress;
+        } onTheWay[] = {{70, 0.0817}, {175, 0.5}, {280, 0.9183}};
+        for (const auto& point : onTheWay) {
+            animation.setCurrentTime(point.milliseconds);
+            const double progress = panel.chart()->motion().progress();
+            QVERIFY2(std::abs(progress - point.progress) < 0.002,
+                qPrintable(QStringLiteral("%1 ms: %2").arg(point.milliseconds).arg(progress)));
+        }
         animation.resume();
         QTRY_VERIFY(!panel.chart()->motion().running());
     }

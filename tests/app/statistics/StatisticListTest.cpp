@@ -6,6 +6,7 @@
 
 #include <numeric>
 
+#include "appearance/ScrollIndicator.h"
 #include "common/LocaleNumbers.h"
 #include "statistics/LensPicker.h"
 #include "statistics/ListHeadline.h"
@@ -111,6 +112,35 @@ private slots:
         QVERIFY(whole < std::accumulate(heights.begin(), heights.end(), 0.0));
         // Short, the headline has stepped down from its biggest size.
         QVERIFY(list->headline().shownVariant().headline < ListHeadline::variants.front().headline);
+    }
+
+    // The rows' scroll bar is the thin indicator beside them: none at rest, shown while the rows
+    // scroll and while the pointer is over it.
+    void theRankedListShowsItsIndicatorWhileItScrolls()
+    {
+        Column column("cameras");
+        auto list = column.list({430, 250});
+        QScrollArea& scroll = *list->scrollArea();
+        QScrollBar& bar = *scroll.verticalScrollBar();
+        const ScrollIndicator& indicator = *ScrollIndicator::of(&bar);
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QCOMPARE(bar.width(), ScrollIndicator::thickness);
+        QCOMPARE(list->rows().width(), 430 - ScrollIndicator::thickness);
+        QTRY_COMPARE(indicator.opacity(), 0.0);
+        QVERIFY(test::saveScreen(*list, QStringLiteral("statistics"), QStringLiteral("list-scroll-at-rest")));
+
+        bar.setValue(bar.maximum() / 2);
+        QCOMPARE(indicator.opacity(), 1.0);
+        QVERIFY(test::saveScreen(*list, QStringLiteral("statistics"), QStringLiteral("list-scrolling")));
+        QTest::mouseMove(&bar, bar.rect().center());
+        QTRY_VERIFY(indicator.hovered());
+        QVERIFY(test::saveScreen(*list, QStringLiteral("statistics"), QStringLiteral("list-scroll-pointed-at")));
+
+        QTest::mouseMove(list.get(), QPoint(10, 10));
+        QTRY_VERIFY(!indicator.hovered());
+        QTRY_COMPARE(indicator.opacity(), 0.0);
+        QCOMPARE(bar.value(), bar.maximum() / 2);
+        QVERIFY(test::saveScreen(*list, QStringLiteral("statistics"), QStringLiteral("list-scrolled-at-rest")));
     }
 
     void aListThatDoesNotScrollKeepsItsLastRowsInViewAtTheEnd()

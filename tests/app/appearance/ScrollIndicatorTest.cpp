@@ -1,0 +1,176 @@
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <memory>
+
+#include "appearance/Palette.h"
+#include "appearance/ScrollIndicator.h"
+#include "support/AppTest.h"
+
+namespace corvel {
+
+namespace {
+
+/// A scroll view of `width` × 200 over content three times as tall.
+std::unique_ptr<QScrollArea> scrollView(int width = 300)
+{
+    auto scroll = std::make_unique<QScrollArea>();
+    auto* content = new QWidget;
+    content->setMinimumSize(100, 600);
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->resize(width, 200);
+    return scroll;
+}
+
+double opacity(const QScrollBar& bar)
+{
+    return ScrollIndicator::of(&bar)->opacity();
+}
+
+/// Pixels of `colour` in what `bar` draws.
+int pixelsOf(QScrollBar& bar, const QColor& colour)
+{
+    const QImage image = bar.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class ScrollIndicatorTest : public test::AppTest {
+    Q_OBJECT
+
+private slots:
+    void theThumbTakesItsShareOfTheWholeLength_data()
+    {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        // A bar 200 long over content 800 long, of which 200 show.
+        QTest::newRow("at the top") << Qt::Vertical << 600 << 0 << 0 << 50;
+        QTest::newRow("half way") << Qt::Vertical << 600 << 300 << 75 << 125;
+        QTest::newRow("at the end") << Qt::Vertical << 600 << 600 << 150 << 200;
+        QTest::newRow("across") << Qt::Horizontal << 600 << 300 << 75 << 125;
+        // Very long content keeps a thumb that can be aimed at.
+        QTest::newRow("long content") << Qt::Vertical << 100000 << 100000 << 168 << 200;
+        QTest::newRow("nothing to scroll") << Qt::Vertical << 0 << 0 << 0 << 200;
+    }
+
+    void theThumbTakesItsShareOfTheWholeLength()
+    {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(int, maximum);
+        QFETCH(int, position);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        const bool across = orientation == Qt::Horizontal;
+        QStyleOptionSlider option;
+        option.orientation = orientation;
+        option.rect
+            = across ? QRect(0, 0, 200, ScrollIndicator::thickness) : QRect(0, 0, ScrollIndicator::thickness, 200);
+        option.minimum = 0;
+        option.maximum = maximum;
+        option.pageStep = 200;
+        option.sliderPosition = position;
+        const QRect thumb = ScrollIndicator::part(option, QStyle::SC_ScrollBarSlider);
+        QCOMPARE(across ? thumb.left() : thumb.top(), start);
+        QCOMPARE(across ? thumb.right() + 1 : thumb.bottom() + 1, end);
+        QCOMPARE(across ? thumb.height() : thumb.width(), ScrollIndicator::thickness);
+        // The pages fill the rest of the length; there are no arrow buttons.
+        const QRect before = ScrollIndicator::part(option, QStyle::SC_ScrollBarSubPage);
+        const QRect after = ScrollIndicator::part(option, QStyle::SC_ScrollBarAddPage);
+        QCOMPARE(across ? before.width() : before.height(), start);
+        QCOMPARE(across ? after.width() : after.height(), 200 - end);
+        QVERIFY(ScrollIndicator::part(option, QStyle::SC_ScrollBarSubLine).isEmpty());
+        QVERIFY(ScrollIndicator::part(option, QStyle::SC_ScrollBarAddLine).isEmpty());
+        QCOMPARE(ScrollIndicator::part(option, QStyle::SC_ScrollBarGroove), option.rect);
+    }
+
+    // Every scroll bar of the application is one, through its style: thin, beside its content.
+    void everyScrollViewHasOneBesideItsContent()
+    {
+        auto scroll = scrollView();
+        QVERIFY(test::showWindow(*scroll, scroll->size()));
+        QScrollBar& bar = *scroll->verticalScrollBar();
+        QVERIFY(ScrollIndicator::of(&bar) != nullptr);
+        QVERIFY(bar.isVisible());
+        QCOMPARE(bar.width(), ScrollIndicator::thickness);
+        QCOMPARE(scroll->viewport()->width(), 300 - ScrollIndicator::thickness);
+        // Where the toolkit's bar had its arrow buttons lies the track: a press there pages.
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.orientation = Qt::Vertical;
+        option.maximum = bar.maximum();
+        option.pageStep = bar.pageStep();
+        option.sliderPosition = bar.maximum() / 2;
+        const auto at = [&](int y) {
+            return bar.style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, QPoint(bar.width() / 2, y), &bar);
+        };
+        QCOMPARE(at(2), QStyle::SC_ScrollBarSubPage);
+        QCOMPARE(at(bar.height() - 3), QStyle::SC_ScrollBarAddPage);
+        QCOMPARE(at(bar.height() / 2), QStyle::SC_ScrollBarSlider);
+    }
+
+    // At rest nothing shows. Scrolling shows the indicator, which fades a moment after, unless the
+    // pointer is over it or its thumb is held.
+    void itShowsWhileTheContentScrollsOrThePointerIsOverIt()
+    {
+        QWidget window;
+        auto* column = new QHBoxLayout(&window);
+        QScrollArea* views[3];
+        for (QScrollArea*& view : views) {
+            view = scrollView(120).release();
+            column->addWidget(view);
+        }
+        QVERIFY(test::showWindow(window, {400, 200}));
+        QScrollBar& scrolled = *views[0]->verticalScrollBar();
+        QScrollBar& pointedAt = *views[1]->verticalScrollBar();
+        QScrollBar& held = *views[2]->verticalScrollBar();
+        for (QScrollBar* bar : {&scrolled, &pointedAt, &held}) {
+            QCOMPARE(opacity(*bar), 0.0);
+            QCOMPARE(pixelsOf(*bar, Palette::background), bar->width() * bar->height());
+        }
+
+        QTest::mouseMove(&pointedAt, pointedAt.rect().center());
+        QTRY_VERIFY(ScrollIndicator::of(&pointedAt)->hovered());
+        held.setSliderDown(true);
+        for (QScrollBar* bar : {&scrolled, &pointedAt, &held}) {
+            bar->setValue(bar->value() + 40);
+            QCOMPARE(opacity(*bar), 1.0);
+        }
+        QVERIFY(pixelsOf(scrolled, Palette::secondaryText) > 0);
+        // Under the pointer the thumb lights up over its track.
+        QVERIFY(pixelsOf(pointedAt, Palette::text) > pixelsOf(scrolled, Palette::secondaryText));
+        QVERIFY(pixelsOf(pointedAt, Palette::rule) > 0);
+
+        QTRY_COMPARE(opacity(scrolled), 0.0);
+        QCOMPARE(pixelsOf(scrolled, Palette::background), scrolled.width() * scrolled.height());
+        QCOMPARE(opacity(pointedAt), 1.0);
+        QCOMPARE(opacity(held), 1.0);
+
+        QTest::mouseMove(&window, QPoint(1, 1));
+        QTRY_VERIFY(!ScrollIndicator::of(&pointedAt)->hovered());
+        held.setSliderDown(false);
+        QTRY_COMPARE(opacity(pointedAt), 0.0);
+        QTRY_COMPARE(opacity(held), 0.0);
+    }
+};
+
+} // namespace corvel
+
+QTEST_MAIN(corvel::ScrollIndicatorTest)
+#include "ScrollIndicatorTest.moc"
