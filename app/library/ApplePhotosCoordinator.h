@@ -77,7 +77,8 @@ public:
     /// Adopts a validated Photos library package as the library to read and the database pass's file.
     /// A library never scanned is scanned at once; the package in use is read for its database. A
     /// different package is scanned at once too, and replaces the one in use only when that scan
-    /// has stored it. While Apple Photos scans, that scan stops and the package follows it.
+    /// has stored it. While Apple Photos scans, a scan of that same package goes on; a scan of
+    /// another stops, and the package follows it.
     void adoptPackage(const std::filesystem::path& package, std::function<void()> completion);
     /// Starts the header pass at start-up or after new access when photos wait for it.
     void resumeHeaderPassIfDue();
@@ -145,6 +146,15 @@ private:
         ScanOutcome outcome;
     };
 
+    /// The Apple Photos scan that runs or waits.
+    struct CurrentScan {
+        std::shared_ptr<std::atomic<bool>> cancelled;
+        /// The package it reads.
+        std::optional<std::filesystem::path> package;
+        /// That package is not the one in use yet.
+        bool isCandidate = false;
+    };
+
     /// A package handed over while Apple Photos scanned, adopted once that scan has stopped.
     struct HandedPackage {
         std::filesystem::path package;
@@ -184,6 +194,8 @@ private:
     void storePackage(const std::filesystem::path& package);
     /// Whether `package` is the package Apple Photos is read from.
     bool readsPackage(const std::filesystem::path& package) const;
+    /// A package handed over while Apple Photos scans.
+    void handOverDuringScan(const std::filesystem::path& package, std::function<void()> completion);
     /// Stops the running scan; `package` is adopted when it has stopped.
     void handOverAfterScan(const std::filesystem::path& package, std::function<void()> completion);
     void setAccess(PhotoLibrary::Access access);
@@ -231,8 +243,7 @@ private:
     std::shared_ptr<PhotoLibrary> m_photoLibrary;
     /// The package `m_photoLibrary` reads; absent before one was chosen.
     std::optional<std::filesystem::path> m_package;
-    /// The cancellation flag of the Apple Photos scan that runs or waits.
-    std::shared_ptr<std::atomic<bool>> m_scanCancelled;
+    std::optional<CurrentScan> m_currentScan;
     std::optional<HandedPackage> m_handedPackage;
     bool m_hasPhotosLibraryFile = false;
     bool m_readingICloudDetails = false;
