@@ -187,8 +187,24 @@ bool ApplePhotosCoordinator::applePhotosLacksAccess() const
            && (m_photosAccess == PhotoLibrary::Access::notDetermined || m_photosAccess == PhotoLibrary::Access::denied);
 }
 
+void ApplePhotosCoordinator::sourcesRead()
+{
+    m_sourcesRead = true;
+    if (auto handed = std::exchange(m_handedPackage, std::nullopt)) {
+        adoptPackage(handed->package, std::move(handed->completion));
+    }
+    resumeHeaderPassIfDue();
+}
+
 void ApplePhotosCoordinator::adoptPackage(const std::filesystem::path& package, std::function<void()> completion)
 {
+    // Whether the library in use was scanned, which decides how another package is taken, is known
+    // only once the store's sources were read, a moment after start-up; without a library in use
+    // there is nothing to keep.
+    if (m_package && !m_sourcesRead) {
+        keepHandedPackage(package, std::move(completion));
+        return;
+    }
     if (m_source.phase.isScanning()) {
         handOverDuringScan(package, std::move(completion));
         return;
@@ -239,13 +255,18 @@ void ApplePhotosCoordinator::handOverDuringScan(const std::filesystem::path& pac
 
 void ApplePhotosCoordinator::handOverAfterScan(const std::filesystem::path& package, std::function<void()> completion)
 {
+    if (m_currentScan) {
+        m_currentScan->cancelled->store(true);
+    }
+    keepHandedPackage(package, std::move(completion));
+}
+
+void ApplePhotosCoordinator::keepHandedPackage(const std::filesystem::path& package, std::function<void()> completion)
+{
     // The last package handed over is the one the user wants: an earlier one waiting is dropped,
     // and its completion runs as for a pick that starts nothing.
     const std::optional<HandedPackage> earlier
         = std::exchange(m_handedPackage, HandedPackage{package, std::move(completion)});
-    if (m_currentScan) {
-        m_currentScan->cancelled->store(true);
-    }
     if (earlier && earlier->completion) {
         earlier->completion();
     }

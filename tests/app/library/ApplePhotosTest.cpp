@@ -683,6 +683,56 @@ private slots:
         QVERIFY(isEmptyFolder(harness.root() / "work"));
     }
 
+    void aPackageHandedOverAtLaunchWaitsForTheStoredSources_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("readable") << true;
+        QTest::newRow("cannot be read") << false;
+    }
+    void aPackageHandedOverAtLaunchWaitsForTheStoredSources()
+    {
+        QFETCH(bool, readable);
+        LibraryHarness harness;
+        auto first = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 2, 1);
+        auto other = photosPackage(harness.root() / "elsewhere", PhotosNaming::newer, 3, 0, 100);
+        const std::filesystem::path damaged = harness.root() / "damaged" / "Holiday.photoslibrary";
+        std::filesystem::create_directories(damaged / "database");
+        std::ofstream(damaged / "database" / "Photos.sqlite", std::ios::binary)
+            .write("SQLite format 3\0\x10\0\x01\x01\0\x40\x20\x20", 24);
+        const std::filesystem::path handed = readable ? other->package() : damaged;
+        auto library = harness.make();
+        library->pickPhotosLibrary(first->package());
+        QVERIFY(completedFirst(library));
+        QVERIFY(allStopped(library));
+        const std::vector<MediaItem> kept = storedItems(harness, *library);
+        const std::int64_t recordId = library->applePhotos().record->id;
+        library.reset();
+        harness.relaunch();
+
+        // As another copy of Corvel hands it over at launch, before the store was read.
+        library = harness.make();
+        library->openItem(handed);
+        QVERIFY(!library->applePhotos().record);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return readable ? storedIds(harness, *library) == assetIds(100, 3)
+                                : library->applePhotos().phase == Phase::failed(QStringLiteral("Scan failed"));
+            },
+            patience));
+        QVERIFY(allStopped(library));
+
+        QCOMPARE(library->applePhotos().record->id, recordId);
+        QCOMPARE(chosenPackages(harness), std::pair(std::optional(readable ? handed : first->package()),
+                                              std::optional(readable ? handed : first->package())));
+        if (readable) {
+            QVERIFY(library->notices().empty());
+            return;
+        }
+        QCOMPARE(storedItems(harness, *library), kept);
+        QCOMPARE(library->notices().size(), 1U);
+        QCOMPARE(library->notices().front().id, QStringLiteral("read-") + QString::fromStdString(damaged.string()));
+    }
+
     void aPackageHandedOverDuringAScanIsScannedWhenItHasStopped()
     {
         LibraryHarness harness;
