@@ -45,6 +45,13 @@ std::optional<ICloudEstimate> takeEstimate(
     return estimate;
 }
 
+/// The same folder however it is spelled; a package no longer found is another one.
+bool isSamePackage(const std::optional<std::filesystem::path>& package, const std::filesystem::path& other)
+{
+    std::error_code error;
+    return package && std::filesystem::equivalent(*package, other, error);
+}
+
 std::optional<std::filesystem::path> bookmarkedPath(const Defaults::Data& data)
 {
     if (auto resolved = Bookmark::resolve(data)) {
@@ -133,9 +140,7 @@ void ApplePhotosCoordinator::storePackage(const std::filesystem::path& package)
 
 bool ApplePhotosCoordinator::readsPackage(const std::filesystem::path& package) const
 {
-    // The same folder however it is spelled; a package no longer found is another one.
-    std::error_code error;
-    return m_package && std::filesystem::equivalent(*m_package, package, error);
+    return isSamePackage(m_package, package);
 }
 
 void ApplePhotosCoordinator::setAccess(PhotoLibrary::Access access)
@@ -182,10 +187,26 @@ bool ApplePhotosCoordinator::applePhotosLacksAccess() const
            && (m_photosAccess == PhotoLibrary::Access::notDetermined || m_photosAccess == PhotoLibrary::Access::denied);
 }
 
+void ApplePhotosCoordinator::sourcesRead()
+{
+    m_sourcesRead = true;
+    if (auto handed = std::exchange(m_handedPackage, std::nullopt)) {
+        adoptPackage(handed->package, std::move(handed->completion));
+    }
+    resumeHeaderPassIfDue();
+}
+
 void ApplePhotosCoordinator::adoptPackage(const std::filesystem::path& package, std::function<void()> completion)
 {
+    // Whether the library in use was scanned, which decides how another package is taken, is known
+    // only once the store's sources were read, a moment after start-up; without a library in use
+    // there is nothing to keep.
+    if (m_package && !m_sourcesRead) {
+        keepHandedPackage(package, std::move(completion));
+        return;
+    }
     if (m_source.phase.isScanning()) {
-        handOverAfterScan(package, std::move(completion));
+        handOverDuringScan(package, std::move(completion));
         return;
     }
     if (m_source.record && !readsPackage(package)) {
@@ -213,15 +234,39 @@ void ApplePhotosCoordinator::adoptPackage(const std::filesystem::path& package, 
     readPhotosDatabase(std::move(completion));
 }
 
+void ApplePhotosCoordinator::handOverDuringScan(const std::filesystem::path& package, std::function<void()> completion)
+{
+    // Only another package stops the scan. A scan of this one reads it whole, and its end reads the
+    // package's database, as a hand-over does; the package in use is chosen again as that file.
+    const bool read
+        = m_currentScan && !m_currentScan->cancelled->load() && isSamePackage(m_currentScan->package, package);
+    if (!read) {
+        handOverAfterScan(package, std::move(completion));
+        return;
+    }
+    if (!m_currentScan->isCandidate) {
+        storePackage(package);
+    }
+    publish();
+    if (completion) {
+        completion();
+    }
+}
+
 void ApplePhotosCoordinator::handOverAfterScan(const std::filesystem::path& package, std::function<void()> completion)
+{
+    if (m_currentScan) {
+        m_currentScan->cancelled->store(true);
+    }
+    keepHandedPackage(package, std::move(completion));
+}
+
+void ApplePhotosCoordinator::keepHandedPackage(const std::filesystem::path& package, std::function<void()> completion)
 {
     // The last package handed over is the one the user wants: an earlier one waiting is dropped,
     // and its completion runs as for a pick that starts nothing.
     const std::optional<HandedPackage> earlier
         = std::exchange(m_handedPackage, HandedPackage{package, std::move(completion)});
-    if (m_scanCancelled) {
-        m_scanCancelled->store(true);
-    }
     if (earlier && earlier->completion) {
         earlier->completion();
     }
@@ -252,8 +297,8 @@ void ApplePhotosCoordinator::startScan(
     const SourceState started = m_source;
     const bool takesEstimate = !started.record && !m_hasPhotosLibraryFile
                                && !m_choices.boolean(ChoiceKey::iCloudOfferDeclined).value_or(false);
-    LibraryWork::StartedScan scan = m_library.beginScan(started);
-    m_scanCancelled = scan.cancelled;
+    LibraryWork::StartedScan scan = m_library.beginScan(started, candidate);
+    m_currentScan = CurrentScan{scan.cancelled, candidate ? candidate : m_package, candidate.has_value()};
     m_waitingScan = WaitingScan{started, takesEstimate, std::move(scan.cancelled), std::move(scan.progress),
         std::move(photos), std::move(candidate)};
     // The header pass writes the items a scan replaces: it steps aside, and the scan's follow-up
@@ -324,18 +369,23 @@ void ApplePhotosCoordinator::startScanJob(const WaitingScan& waiting)
 void ApplePhotosCoordinator::finishScanJob(
     const WaitingScan& waiting, const ScanEnd& ended, const std::optional<ICloudEstimate>& estimate)
 {
-    m_scanCancelled.reset();
+    m_currentScan.reset();
     if (ended.refused) {
         finishRefusedScan(*ended.refused, ended.outcome, waiting.started);
     } else {
         if (waiting.candidate && ended.outcome.end == ScanOutcome::End::succeeded) {
             adoptScanned(*waiting.candidate, waiting.photos);
         }
-        m_library.finishScan(waiting.started, ended.outcome);
+        m_library.finishScan(waiting.started, ended.outcome, waiting.candidate);
     }
     // A package handed over meanwhile is scanned before anything follows this scan: the passes
     // that would follow wait for that scan, which starts them when it ends.
     if (auto handed = std::exchange(m_handedPackage, std::nullopt)) {
+        // The package in use, handed back after another stopped its scan, is read whole again.
+        if (ended.outcome.end == ScanOutcome::End::cancelled && !waiting.candidate && m_source.record
+            && readsPackage(handed->package)) {
+            startScan(m_photoLibrary, std::nullopt);
+        }
         adoptPackage(handed->package, std::move(handed->completion));
     }
     if (!ended.refused) {
@@ -369,7 +419,7 @@ void ApplePhotosCoordinator::finishRefusedScan(
     if (m_source.record || access == PhotoLibrary::Access::denied) {
         m_library.addNotice(Notice::photosNoAccess());
     }
-    m_library.finishScan(started, outcome);
+    m_library.finishScan(started, outcome, std::nullopt);
 }
 
 void ApplePhotosCoordinator::completeWork()

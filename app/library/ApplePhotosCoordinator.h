@@ -77,10 +77,12 @@ public:
     /// Adopts a validated Photos library package as the library to read and the database pass's file.
     /// A library never scanned is scanned at once; the package in use is read for its database. A
     /// different package is scanned at once too, and replaces the one in use only when that scan
-    /// has stored it. While Apple Photos scans, that scan stops and the package follows it.
+    /// has stored it. While Apple Photos scans, a scan of that same package goes on; a scan of
+    /// another stops, and the package follows it.
     void adoptPackage(const std::filesystem::path& package, std::function<void()> completion);
-    /// Starts the header pass at start-up or after new access when photos wait for it.
-    void resumeHeaderPassIfDue();
+    /// The store's sources are known, once after start-up: a package handed over before then is
+    /// adopted now, and the header pass resumes when photos wait for it.
+    void sourcesRead();
     /// The header pass's coverage as a snapshot of the store read it.
     void applyCoverage(const HeaderPass::Coverage& coverage);
     /// Cancels both passes; a header pass that stepped aside does not start again.
@@ -145,7 +147,17 @@ private:
         ScanOutcome outcome;
     };
 
-    /// A package handed over while Apple Photos scanned, adopted once that scan has stopped.
+    /// The Apple Photos scan that runs or waits.
+    struct CurrentScan {
+        std::shared_ptr<std::atomic<bool>> cancelled;
+        /// The package it reads.
+        std::optional<std::filesystem::path> package;
+        /// That package is not the one in use yet.
+        bool isCandidate = false;
+    };
+
+    /// A package handed over while Apple Photos scanned or before the store's sources were read,
+    /// adopted once that scan has stopped or they are known.
     struct HandedPackage {
         std::filesystem::path package;
         std::function<void()> completion;
@@ -184,12 +196,18 @@ private:
     void storePackage(const std::filesystem::path& package);
     /// Whether `package` is the package Apple Photos is read from.
     bool readsPackage(const std::filesystem::path& package) const;
+    /// A package handed over while Apple Photos scans.
+    void handOverDuringScan(const std::filesystem::path& package, std::function<void()> completion);
     /// Stops the running scan; `package` is adopted when it has stopped.
     void handOverAfterScan(const std::filesystem::path& package, std::function<void()> completion);
+    /// Keeps `package` to be adopted later, in place of any kept before.
+    void keepHandedPackage(const std::filesystem::path& package, std::function<void()> completion);
     void setAccess(PhotoLibrary::Access access);
     void applyAccess(PhotoLibrary::Access access);
     /// The follow-up work after a new access state.
     void afterAccessChange();
+    /// Starts the header pass when photos wait for it.
+    void resumeHeaderPassIfDue();
     /// Starts a scan that reads `photos`; `candidate` names its package when that is not yet the
     /// one in use.
     void startScan(std::shared_ptr<PhotoLibrary> photos, std::optional<std::filesystem::path> candidate);
@@ -231,9 +249,10 @@ private:
     std::shared_ptr<PhotoLibrary> m_photoLibrary;
     /// The package `m_photoLibrary` reads; absent before one was chosen.
     std::optional<std::filesystem::path> m_package;
-    /// The cancellation flag of the Apple Photos scan that runs or waits.
-    std::shared_ptr<std::atomic<bool>> m_scanCancelled;
+    std::optional<CurrentScan> m_currentScan;
     std::optional<HandedPackage> m_handedPackage;
+    /// Whether Apple Photos has a stored record is known: the store's sources were read.
+    bool m_sourcesRead = false;
     bool m_hasPhotosLibraryFile = false;
     bool m_readingICloudDetails = false;
     std::optional<ICloudOffer> m_iCloudOffer;

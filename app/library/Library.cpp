@@ -71,7 +71,7 @@ Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> de
                 }
                 publish();
                 if (m_applePhotosCoordinator) {
-                    m_applePhotosCoordinator->resumeHeaderPassIfDue();
+                    m_applePhotosCoordinator->sourcesRead();
                 }
             }
         });

@@ -250,11 +250,13 @@ private:
 
     // Scans (LibraryScans.cpp)
     void startScan(const SourceState& state, bool setsRunningMark);
-    std::shared_ptr<std::atomic<bool>> recordScan(const SourceState& started, bool setsRunningMark);
-    StartedScan beginScan(const SourceState& started) override;
+    std::shared_ptr<std::atomic<bool>> recordScan(
+        const SourceState& started, bool setsRunningMark, const std::optional<std::filesystem::path>& candidate);
+    StartedScan beginScan(const SourceState& started, const std::optional<std::filesystem::path>& candidate) override;
     void applyProgress(const std::string& id, const ImportProgress& progress);
     ScanJob::Report queuedProgress(const std::string& id);
-    void finishScan(const SourceState& started, const ScanOutcome& outcome) override;
+    void finishScan(const SourceState& started, const ScanOutcome& outcome,
+        const std::optional<std::filesystem::path>& candidate) override;
     void reportScanEnd(const std::string& id, const ScanOutcome& outcome, const Phase& phase);
     /// Records the completed first scan and tile rescan, when there are any.
     void recordCompletions(const std::optional<std::string>& firstScan, const std::optional<std::string>& tileRescan);

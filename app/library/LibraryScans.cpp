@@ -25,7 +25,8 @@ void logScanPhases(ScanPhases::Recorder& recorder, ContinuousClock::time_point s
     SystemLog::errorLines("scan", "scan phases of " + sourceName.toStdString(), recorder.reportLines());
 }
 
-std::optional<Notice> failureNotice(const std::exception_ptr& error, const SourceState& state)
+std::optional<Notice> failureNotice(
+    const std::exception_ptr& error, const SourceState& state, const std::optional<std::filesystem::path>& candidate)
 {
     try {
         std::rethrow_exception(error);
@@ -37,6 +38,10 @@ std::optional<Notice> failureNotice(const std::exception_ptr& error, const Sourc
             return Notice::lightroomFormat(lightroom.version());
         }
     } catch (...) { }
+    // A package handed over is not the source's library yet: the notice is about that package.
+    if (candidate) {
+        return Notice::packageReadFailed(*candidate);
+    }
     return Notice::readFailed(state.displayName(), state.id, state.kind == SourceKind::folder);
 }
 
@@ -103,12 +108,14 @@ ScanJob::Report Library::queuedProgress(const std::string& id)
                const ImportProgress& progress) { report([this, id, progress] { applyProgress(id, progress); }); };
 }
 
-Library::StartedScan Library::beginScan(const SourceState& started)
+Library::StartedScan Library::beginScan(
+    const SourceState& started, const std::optional<std::filesystem::path>& candidate)
 {
-    return {recordScan(started, true), queuedProgress(started.id)};
+    return {recordScan(started, true, candidate), queuedProgress(started.id)};
 }
 
-std::shared_ptr<std::atomic<bool>> Library::recordScan(const SourceState& started, bool setsRunningMark)
+std::shared_ptr<std::atomic<bool>> Library::recordScan(
+    const SourceState& started, bool setsRunningMark, const std::optional<std::filesystem::path>& candidate)
 {
     const std::string& id = started.id;
     markScanning(id);
@@ -119,7 +126,7 @@ std::shared_ptr<std::atomic<bool>> Library::recordScan(const SourceState& starte
     if (setsRunningMark) {
         m_choices->set(ChoiceKey::scanRunning(id), true);
     }
-    if (NoticeList::clearFor(m_notices, id)) {
+    if (NoticeList::clearFor(m_notices, id, candidate)) {
         mark(LibraryChange::notices);
     }
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
@@ -131,7 +138,7 @@ void Library::startScan(const SourceState& state, bool setsRunningMark)
 {
     const SourceState started = state;
     const std::string& id = started.id;
-    std::shared_ptr<std::atomic<bool>> cancelled = recordScan(started, setsRunningMark);
+    std::shared_ptr<std::atomic<bool>> cancelled = recordScan(started, setsRunningMark, std::nullopt);
     auto job = std::make_shared<ScanJob>(m_store, ScanInput{id, started.kind, started.url, m_paths.workFolder},
         m_importers.forKind(started.kind), cancelled);
     const bool reportsPhases = started.kind != SourceKind::sample;
@@ -146,7 +153,7 @@ void Library::startScan(const SourceState& state, bool setsRunningMark)
             }
             return outcome;
         },
-        [this, started](const ScanOutcome& outcome) { finishScan(started, outcome); });
+        [this, started](const ScanOutcome& outcome) { finishScan(started, outcome, std::nullopt); });
 }
 
 void Library::applyProgress(const std::string& id, const ImportProgress& progress)
@@ -167,7 +174,8 @@ void Library::applyProgress(const std::string& id, const ImportProgress& progres
     publish();
 }
 
-void Library::finishScan(const SourceState& started, const ScanOutcome& outcome)
+void Library::finishScan(
+    const SourceState& started, const ScanOutcome& outcome, const std::optional<std::filesystem::path>& candidate)
 {
     const std::string& id = started.id;
     m_choices->set(ChoiceKey::scanRunning(id), false);
@@ -182,7 +190,7 @@ void Library::finishScan(const SourceState& started, const ScanOutcome& outcome)
             phase = Phase::failed(QStringLiteral("The sample library could not be made"));
         } else {
             phase = Phase::failed(failedTitle(outcome.error, started.kind));
-            NoticeList::post(m_notices, *failureNotice(outcome.error, started));
+            NoticeList::post(m_notices, *failureNotice(outcome.error, started, candidate));
             mark(LibraryChange::notices);
         }
     }

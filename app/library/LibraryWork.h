@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "library/ChangePublisher.h"
@@ -30,9 +32,15 @@ public:
     /// No reset runs and the source is not being removed.
     virtual bool canStartWork(const std::string& id) const = 0;
     /// Marks `started` scanning with its running mark set, clears its notices and records its task.
-    virtual StartedScan beginScan(const SourceState& started) = 0;
-    /// Ends the scan as every source's scan ends: phase, running mark, counts, tile photos.
-    virtual void finishScan(const SourceState& started, const ScanOutcome& outcome) = 0;
+    /// A scan of `candidate`, a package handed over that is not the one in use yet, clears the
+    /// notices about that package instead.
+    virtual StartedScan beginScan(const SourceState& started, const std::optional<std::filesystem::path>& candidate)
+        = 0;
+    /// Ends the scan as every source's scan ends: phase, running mark, counts, tile photos. A failed
+    /// scan of `candidate` is told about that package.
+    virtual void finishScan(
+        const SourceState& started, const ScanOutcome& outcome, const std::optional<std::filesystem::path>& candidate)
+        = 0;
     virtual void addNotice(Notice notice) = 0;
     /// Applies the store as a pass left it: older reloads are dropped, the scan generation rises.
     virtual void applyChangedStore(const StoreSnapshot& snapshot) = 0;

@@ -93,6 +93,16 @@ Notice Notice::readFailed(const QString& sourceName, const std::string& sourceId
         ScanAgain{sourceId}};
 }
 
+Notice Notice::packageReadFailed(const std::filesystem::path& package)
+{
+    const std::string& sourceId = SourceState::applePhotosId;
+    Notice notice = readFailed(quoted(package.filename().string()), sourceId, false);
+    // One notice per package, as per folder: each names its package and reads it again.
+    notice.id = QStringLiteral("read-") + QString::fromStdString(package.string());
+    notice.action = ScanAgain{sourceId, package};
+    return notice;
+}
+
 Notice Notice::lightroomBusy(const std::string& sourceId)
 {
     return {QStringLiteral("lightroom-busy"), QStringLiteral("Lightroom is busy"),
@@ -139,6 +149,12 @@ std::optional<std::string> Notice::actionSourceId() const
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> Notice::actionPackage() const
+{
+    const auto* scanAgain = action ? std::get_if<ScanAgain>(&*action) : nullptr;
+    return scanAgain != nullptr ? scanAgain->package : std::nullopt;
+}
+
 namespace NoticeList {
 
 void post(std::vector<Notice>& notices, Notice notice)
@@ -152,11 +168,12 @@ bool dismiss(std::vector<Notice>& notices, const QString& id)
     return std::erase_if(notices, [&](const Notice& notice) { return notice.id == id; }) > 0;
 }
 
-bool clearFor(std::vector<Notice>& notices, const std::string& sourceId)
+bool clearFor(
+    std::vector<Notice>& notices, const std::string& sourceId, const std::optional<std::filesystem::path>& candidate)
 {
     return std::erase_if(notices, [&](const Notice& notice) {
         if (const auto owner = notice.actionSourceId()) {
-            return *owner == sourceId;
+            return *owner == sourceId && notice.actionPackage() == candidate;
         }
         return notice.id == QStringLiteral("lightroom-format") && sourceId == SourceState::lightroomId;
     }) > 0;

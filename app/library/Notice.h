@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,6 +17,8 @@ namespace corvel {
 struct Notice {
     struct ScanAgain {
         std::string sourceId;
+        /// The Photos package to read, when it is not the one in use: it is handed over again.
+        std::optional<std::filesystem::path> package = std::nullopt;
         friend bool operator==(const ScanAgain&, const ScanAgain&) = default;
     };
     struct Resume {
@@ -45,6 +48,8 @@ struct Notice {
     static Notice interrupted(const QString& sourceName, const std::string& sourceId);
     /// A source whose reading failed.
     static Notice readFailed(const QString& sourceName, const std::string& sourceId, bool isFolder);
+    /// A Photos package handed over whose reading failed; the library in use stays.
+    static Notice packageReadFailed(const std::filesystem::path& package);
     /// Lightroom changed the library while it was being copied.
     static Notice lightroomBusy(const std::string& sourceId);
     /// A catalogue format this version does not read.
@@ -56,6 +61,8 @@ struct Notice {
 
     /// The source whose scan the action starts, if any.
     std::optional<std::string> actionSourceId() const;
+    /// The package the action reads when it is not the one in use.
+    std::optional<std::filesystem::path> actionPackage() const;
 };
 
 /// The list of notices, newest first.
@@ -65,9 +72,12 @@ namespace NoticeList {
 void post(std::vector<Notice>& notices, Notice notice);
 /// Removes every notice with that id; false when there was none.
 bool dismiss(std::vector<Notice>& notices, const QString& id);
-/// Removes the notices that belong to the source: those whose action scans it, and for the
-/// Lightroom source also the "lightroom-format" notice. False when nothing went.
-bool clearFor(std::vector<Notice>& notices, const std::string& sourceId);
+/// Removes the notices that belong to a scan of the source: those whose action scans it, and for
+/// the Lightroom source also the "lightroom-format" notice. A scan of `candidate`, a package that
+/// is not the one in use, removes only the notices whose action reads that package. False when
+/// nothing went.
+bool clearFor(std::vector<Notice>& notices, const std::string& sourceId,
+    const std::optional<std::filesystem::path>& candidate = std::nullopt);
 
 } // namespace NoticeList
 

@@ -306,7 +306,13 @@ void SourcesView::performNoticeAction(const Notice& notice)
     std::visit(
         [this](const auto& action) {
             using Action = std::decay_t<decltype(action)>;
-            if constexpr (std::is_same_v<Action, Notice::ScanAgain> || std::is_same_v<Action, Notice::Resume>) {
+            if constexpr (std::is_same_v<Action, Notice::ScanAgain>) {
+                if (action.package) {
+                    m_library.pickPhotosLibrary(*action.package);
+                } else {
+                    m_library.scan(action.sourceId);
+                }
+            } else if constexpr (std::is_same_v<Action, Notice::Resume>) {
                 m_library.scan(action.sourceId);
             } else if constexpr (std::is_same_v<Action, Notice::ChooseLightroom>) {
                 m_library.chooseLightroomLibrary();

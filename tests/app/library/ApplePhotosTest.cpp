@@ -3,10 +3,9 @@
 
 #include <algorithm>
 
-#include "library/Bookmark.h"
 #include "readers/photos/PhotosDatabaseError.h"
 #include "shell/LibraryPanel.h"
-#include "stats/DateRangeMemory.h"
+#include "support/ApplePhotosChecks.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
 #include "support/QueuedEvents.h"
@@ -23,32 +22,6 @@ namespace {
 const std::string applePhotos = SourceState::applePhotosId;
 constexpr int patience = LibraryHarness::patience;
 
-/// Stores `package` as the library Apple Photos is read from, without choosing it as the file of
-/// the database pass, as after a database pass that was cancelled.
-void choosePackageOnly(LibraryHarness& harness, const std::filesystem::path& package)
-{
-    harness.defaults()->set("applePhotos.package", Bookmark::make(package));
-}
-
-bool completedFirst(const Coordinators& library, std::int64_t serial = 1)
-{
-    return QTest::qWaitFor(
-        [&] {
-            return library->completedFirstScan() == std::optional(CompletedScan{applePhotos, serial});
-        },
-        patience);
-}
-
-bool allStopped(const Coordinators& library)
-{
-    return QTest::qWaitFor(
-        [&] {
-            return !library->isScanning() && !library.photos().readingICloudDetails()
-                   && library.photos().headerPass().status != HeaderPass::Status::running;
-        },
-        patience);
-}
-
 std::size_t occurrences(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
@@ -56,43 +29,6 @@ std::size_t occurrences(const std::string& text, const std::string& part)
         ++count;
     }
     return count;
-}
-
-std::vector<MediaItem> storedItems(LibraryHarness& harness, const Library& library)
-{
-    return harness.store()->items(library.applePhotos().record->id);
-}
-
-std::vector<std::string> storedIds(LibraryHarness& harness, const Library& library)
-{
-    std::vector<std::string> ids;
-    for (const MediaItem& item : storedItems(harness, library)) {
-        ids.push_back(item.sourceItemId);
-    }
-    return ids;
-}
-
-/// The identifiers `assetUuid` gives from `first` on, in the store's order.
-std::vector<std::string> assetIds(int first, int count)
-{
-    std::vector<std::string> ids;
-    for (int i = first; i < first + count; ++i) {
-        ids.push_back(assetUuid(i));
-    }
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
-/// The package each stored choice names: the library Apple Photos is read from and the file its
-/// database pass reads.
-std::pair<std::optional<std::filesystem::path>, std::optional<std::filesystem::path>> chosenPackages(
-    LibraryHarness& harness)
-{
-    const auto path = [&](const char* key) {
-        const std::optional<Defaults::Data> data = harness.defaults()->data(key);
-        return data ? Bookmark::storedPath(*data) : std::nullopt;
-    };
-    return {path("applePhotos.package"), path("photosLibrary.bookmark")};
 }
 
 LibraryPanel* openPanel()
@@ -557,116 +493,6 @@ private slots:
         QVERIFY(harness.store()->sources().empty());
         std::ifstream in(package / "database" / "Photos.sqlite", std::ios::binary);
         QCOMPARE(QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {})), database);
-        QVERIFY(isEmptyFolder(harness.root() / "work"));
-    }
-
-    void anotherPackageIsScannedAtOnceAndReplacesTheFirst()
-    {
-        LibraryHarness harness;
-        auto first = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 2, 1);
-        auto other = photosPackage(harness.root() / "elsewhere", PhotosNaming::newer, 3, 1, 100);
-        const auto before = other->contents();
-        auto library = harness.make();
-        library->pickPhotosLibrary(first->package());
-        QVERIFY(completedFirst(library));
-        QVERIFY(allStopped(library));
-        const std::int64_t recordId = library->applePhotos().record->id;
-        DateRangeMemory(library->choices()).save(DateRange{Month::of(2020, 1), Month::of(2020, 6)}, recordId);
-        const auto generation = library->scanGeneration();
-        StandardErrorCapture log;
-
-        // As another copy of Corvel hands it over, or as it is dropped on the window.
-        library->openItem(other->package());
-        QVERIFY(library->applePhotos().phase.isScanning());
-        QVERIFY(allStopped(library));
-
-        QVERIFY(library->applePhotos().phase.isIdle());
-        QCOMPARE(library->applePhotos().record->id, recordId);
-        QCOMPARE(library->applePhotos().photoCount, 4);
-        QCOMPARE(storedIds(harness, *library), assetIds(100, 4));
-        QVERIFY(library->scanGeneration() > generation);
-        QCOMPARE(chosenPackages(harness), std::pair(std::optional(other->package()), std::optional(other->package())));
-        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::full);
-        // The other library's database and originals gave the camera details, as after a first scan.
-        QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{3, 0, 0, 0, 1}));
-        QVERIFY(log.text().find("Corvel: Photos database (schema 5001): 1 assets with details, 1 photos filled in ")
-                != std::string::npos);
-        QVERIFY(!DateRangeMemory(library->choices()).load(recordId));
-        QVERIFY(library->notices().empty());
-        QCOMPARE(other->contents(), before);
-        QVERIFY(isEmptyFolder(harness.root() / "work"));
-    }
-
-    void aPackageThatCannotBeReadLeavesTheLibraryInUse()
-    {
-        LibraryHarness harness;
-        auto first = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 2, 1);
-        auto library = harness.make();
-        library->pickPhotosLibrary(first->package());
-        QVERIFY(completedFirst(library));
-        QVERIFY(allStopped(library));
-        const std::vector<MediaItem> kept = storedItems(harness, *library);
-        const QByteArray damaged("SQLite format 3\0\x10\0\x01\x01\0\x40\x20\x20", 24);
-        const std::filesystem::path other = harness.root() / "elsewhere" / "Other.photoslibrary";
-        std::filesystem::create_directories(other / "database");
-        std::ofstream(other / "database" / "Photos.sqlite", std::ios::binary)
-            .write(damaged.constData(), damaged.size());
-
-        library->openItem(other);
-        QVERIFY(library->applePhotos().phase.isScanning());
-        QVERIFY(allStopped(library));
-
-        // The tile tells as after a failed rescan; the library in use and its items stay.
-        QCOMPARE(library->applePhotos().phase, Phase::failed(QStringLiteral("Scan failed")));
-        QCOMPARE(library->notices().size(), 1U);
-        QCOMPARE(library->notices().front().id, QStringLiteral("read-applePhotos"));
-        QCOMPARE(library->notices().front().title, QStringLiteral("Library could not be opened"));
-        QCOMPARE(storedItems(harness, *library), kept);
-        QCOMPARE(library->applePhotos().photoCount, 3);
-        QCOMPARE(chosenPackages(harness), std::pair(std::optional(first->package()), std::optional(first->package())));
-        QCOMPARE(library.photos().photosAccess(), PhotoLibrary::Access::full);
-        QVERIFY(!library.photos().applePhotosLacksAccess());
-        std::ifstream in(other / "database" / "Photos.sqlite", std::ios::binary);
-        QCOMPARE(QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {})), damaged);
-        QVERIFY(isEmptyFolder(harness.root() / "work"));
-
-        // Scanning again reads the library in use, which the next launch reads too.
-        library->rescan(applePhotos);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return library->completedTileRescan() == std::optional(CompletedScan{applePhotos, 1});
-            },
-            patience));
-        QVERIFY(library->applePhotos().phase.isIdle());
-        QVERIFY(library->notices().empty());
-        QCOMPARE(storedIds(harness, *library), assetIds(0, 3));
-    }
-
-    void aPackageHandedOverDuringAScanIsScannedWhenItHasStopped()
-    {
-        LibraryHarness harness;
-        auto first = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 16, 4);
-        auto other = photosPackage(harness.root() / "elsewhere", PhotosNaming::newer, 2, 0, 100);
-        choosePackageOnly(harness, first->package());
-        auto gate = std::make_shared<Gate>();
-        auto library = harness.make(gatedImporters(gate, std::make_shared<Gate>()));
-        const OpenOnExit opener{*gate};
-        gate->close();
-        // The first scan's iCloud estimate reads headers, and waits there.
-        library.photos().scanApplePhotos();
-        QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
-
-        library->openItem(other->package());
-        QVERIFY(library->applePhotos().phase.isScanning());
-        gate->open();
-        QVERIFY(QTest::qWaitFor(
-            [&] { return !library->isScanning() && storedIds(harness, *library) == assetIds(100, 2); }, patience));
-        QVERIFY(allStopped(library));
-
-        QVERIFY(library->applePhotos().phase.isIdle());
-        QVERIFY(!library.photos().iCloudOffer());
-        QCOMPARE(chosenPackages(harness), std::pair(std::optional(other->package()), std::optional(other->package())));
-        QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{2, 0, 0, 0, 0}));
         QVERIFY(isEmptyFolder(harness.root() / "work"));
     }
 

@@ -58,23 +58,36 @@ private slots:
     void clearingASourceDropsOnlyTheNoticesThatBelongToIt_data()
     {
         QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("candidate");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("lightroom") << QStringLiteral("lightroom")
-                                   << QStringLiteral("folder-read photos-access wrong-pick");
-        QTest::newRow("folder")
-            << QStringLiteral("/photos/Trip")
-            << QStringLiteral("lightroom-format lightroom-read interrupted-lightroom photos-access wrong-pick");
+        QTest::newRow("lightroom") << QStringLiteral("lightroom") << QString()
+                                   << QStringLiteral("folder-read photos-read holiday-read photos-access wrong-pick");
+        QTest::newRow("folder") << QStringLiteral("/photos/Trip") << QString()
+                                << QStringLiteral("lightroom-format lightroom-read interrupted-lightroom photos-read "
+                                                  "holiday-read photos-access wrong-pick");
+        QTest::newRow("photos library in use")
+            << QStringLiteral("applePhotos") << QString()
+            << QStringLiteral("lightroom-format lightroom-read interrupted-lightroom folder-read holiday-read "
+                              "photos-access wrong-pick");
+        QTest::newRow("photos package handed over")
+            << QStringLiteral("applePhotos") << QStringLiteral("/photos/Holiday.photoslibrary")
+            << QStringLiteral("lightroom-format lightroom-read interrupted-lightroom folder-read photos-read "
+                              "photos-access wrong-pick");
     }
 
     void clearingASourceDropsOnlyTheNoticesThatBelongToIt()
     {
         QFETCH(QString, source);
+        QFETCH(QString, candidate);
         QFETCH(QString, kept);
         std::vector<Notice> notices{plain("lightroom-format"), plain("lightroom-read", Notice::ScanAgain{"lightroom"}),
             plain("interrupted-lightroom", Notice::Resume{"lightroom"}),
             plain("folder-read", Notice::ScanAgain{"/photos/Trip"}),
+            plain("photos-read", Notice::ScanAgain{"applePhotos"}),
+            plain("holiday-read", Notice::ScanAgain{"applePhotos", "/photos/Holiday.photoslibrary"}),
             plain("photos-access", Notice::ChoosePhotosLibrary{}), plain("wrong-pick", Notice::ChooseLightroom{})};
-        NoticeList::clearFor(notices, source.toStdString());
+        NoticeList::clearFor(notices, source.toStdString(),
+            candidate.isEmpty() ? std::nullopt : std::optional<std::filesystem::path>(candidate.toStdString()));
         QCOMPARE(QString::fromStdString(joined(ids(notices))), kept);
     }
 

@@ -49,20 +49,27 @@ inline std::unique_ptr<PhotosPackageFixture> photosPackage(
     return fixture;
 }
 
-/// The package library, whose header reads wait at `gate`.
+/// The package library, whose header reads wait at `headers` and whose listings of assets wait at
+/// `assets`.
 class GatedPhotoLibrary final : public PhotoLibrary {
 public:
-    GatedPhotoLibrary(std::shared_ptr<PhotoLibrary> library, std::shared_ptr<Gate> gate)
+    GatedPhotoLibrary(
+        std::shared_ptr<PhotoLibrary> library, std::shared_ptr<Gate> headers, std::shared_ptr<Gate> assets)
         : m_library(std::move(library))
-        , m_gate(std::move(gate))
+        , m_headers(std::move(headers))
+        , m_assets(std::move(assets))
     { }
 
     Access access() const override { return m_library->access(); }
     Access requestAccess() override { return m_library->requestAccess(); }
-    std::vector<PhotoAsset> fetchAssets() override { return m_library->fetchAssets(); }
+    std::vector<PhotoAsset> fetchAssets() override
+    {
+        m_assets->pass();
+        return m_library->fetchAssets();
+    }
     HeaderResults headers(const std::vector<std::string>& ids) override
     {
-        m_gate->pass();
+        m_headers->pass();
         return m_library->headers(ids);
     }
     std::optional<std::vector<std::uint8_t>> tileImageData(const std::string& id, int side) override
@@ -72,17 +79,20 @@ public:
 
 private:
     std::shared_ptr<PhotoLibrary> m_library;
-    std::shared_ptr<Gate> m_gate;
+    std::shared_ptr<Gate> m_headers;
+    std::shared_ptr<Gate> m_assets;
 };
 
-/// The real readers, with header reads waiting at `headers` and database reads at `database`.
-inline SourceImporters gatedImporters(std::shared_ptr<Gate> headers, std::shared_ptr<Gate> database)
+/// The real readers, with header reads waiting at `headers`, database reads at `database` and the
+/// scans' listings of assets at `assets`.
+inline SourceImporters gatedImporters(std::shared_ptr<Gate> headers, std::shared_ptr<Gate> database,
+    std::shared_ptr<Gate> assets = std::make_shared<Gate>())
 {
     SourceImporters importers = SourceImporters::standard();
     importers.photoLibrary
-        = [headers, make = importers.photoLibrary](const std::optional<std::filesystem::path>& package,
+        = [headers, assets, make = importers.photoLibrary](const std::optional<std::filesystem::path>& package,
               const std::filesystem::path& work) -> std::shared_ptr<PhotoLibrary> {
-        return std::make_shared<GatedPhotoLibrary>(make(package, work), headers);
+        return std::make_shared<GatedPhotoLibrary>(make(package, work), headers, assets);
     };
     importers.photosDatabase = [database, read = importers.photosDatabase](
                                    const std::filesystem::path& package, const std::filesystem::path& work) {
