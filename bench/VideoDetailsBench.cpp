@@ -28,6 +28,13 @@
 
 namespace {
 
+// One reader reads every file of the run, as one of a scan's does.
+corvel::MovieReaders& readers()
+{
+    static corvel::MovieReaders shared;
+    return shared;
+}
+
 constexpr std::size_t boxesPerMegabyte = (1 << 20) / 8;
 
 std::string movieFlood(std::size_t megabytes, bool inMovie)
@@ -46,7 +53,7 @@ void readMovie(benchmark::State& state, const std::string& bytes)
     corvel::test::writeFile(file, bytes);
     corvel::VideoDetails details;
     for (auto _ : state) {
-        details = corvel::VideoDetailsReader::load(file);
+        details = corvel::VideoDetailsReader::load(file, readers());
     }
     state.counters["readable"] = details.readable ? 1 : 0;
     state.counters["duration"] = details.duration.value_or(0);
@@ -124,12 +131,14 @@ void readForged(benchmark::State& state, const std::string& bytes)
     writeFile(file, bytes);
     corvel::VideoDetails details;
     for (auto _ : state) {
-        details = corvel::VideoDetailsReader::load(file);
+        details = corvel::VideoDetailsReader::load(file, readers());
     }
     state.counters["readable"] = details.readable ? 1 : 0;
     state.counters["refused"] = details.error == corvel::VideoReadError::boxesOverLimits ? 1 : 0;
-    const std::int64_t peak
-        = corvel::bench::peakAddedMemory([&] { benchmark::DoNotOptimize(corvel::VideoDetailsReader::load(file)); });
+    const std::int64_t peak = corvel::bench::peakAddedMemory([&] {
+        corvel::MovieReaders own;
+        benchmark::DoNotOptimize(corvel::VideoDetailsReader::load(file, own));
+    });
     state.counters["peak_MB"] = static_cast<double>(peak) / megabyte;
 }
 

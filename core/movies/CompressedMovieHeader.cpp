@@ -1,4 +1,4 @@
-#include "readers/CompressedMovieHeader.h"
+#include "movies/CompressedMovieHeader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "readers/MovieFragmentIndex.h"
+#include "movies/MovieFragmentIndex.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "readers/MovieBoxes.h"
+#include "movies/MovieBoxes.h"
 
 #include <algorithm>
 #include <array>
@@ -15,9 +15,9 @@
 #include <exiv2/basicio.hpp>
 #pragma GCC diagnostic pop
 
+#include "movies/CompressedMovieHeader.h"
+#include "movies/MovieFragmentIndex.h"
 #include "readers/BmffBox.h"
-#include "readers/CompressedMovieHeader.h"
-#include "readers/MovieFragmentIndex.h"
 
 namespace corvel::MovieBoxes {
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include <sys/types.h>
+
+#include "platform/FileDescriptor.h"
+#include "readers/MovieAnswer.h"
+
+namespace corvel {
+
+/// One running `corvel-movie-reader`, spoken to over a Unix socket: it gets the open descriptor of
+/// one movie at a time, never a path, and answers with a `MovieAnswer`. The reader limits itself
+/// before it reads anything (address space and CPU time, and a system call filter that leaves it
+/// no way to open files, connect or start programs); this side holds the time limit on the wall
+/// clock and the memory bound on the reader's resident size, and kills the reader past either.
+/// Used by one thread at a time. Dropping the value kills the reader and reaps it.
+class MovieReaderProcess {
+public:
+    struct Limits {
+        /// Wall-clock time one movie's read may take.
+        std::chrono::milliseconds time{5000};
+        /// Resident memory the reader may reach while it reads a movie. A real movie's details
+        /// take a few megabytes.
+        std::uint64_t memory = std::uint64_t{256} << 20;
+    };
+
+    enum class Failure {
+        tookTooLong, ///< no answer within the time limit: the reader was killed
+        neededTooMuchMemory, ///< the reader went past the memory bound: it was killed
+        stopped, ///< the reader ended, or answered what no reader answers: it was killed
+        unavailable, ///< no reader could be started
+    };
+
+    using Read = std::variant<MovieAnswer, Failure>;
+
+    /// Starts the program at `program`; null, with the reason in `why`, when it cannot be started.
+    static std::unique_ptr<MovieReaderProcess> start(
+        const std::filesystem::path& program, const Limits& limits, std::string& why);
+
+    MovieReaderProcess(const MovieReaderProcess&) = delete;
+    MovieReaderProcess& operator=(const MovieReaderProcess&) = delete;
+    ~MovieReaderProcess();
+
+    /// Reads the movie open at `descriptor`. After any failure, and after an answer that the
+    /// reader needed too much memory, the reader is gone: `isRunning` is false.
+    Read read(int descriptor, std::int64_t size);
+
+    /// Whether the reader still runs; one that ended while it was waiting is reaped here.
+    bool isRunning();
+
+private:
+    MovieReaderProcess(pid_t pid, FileDescriptor socket, FileDescriptor status, Limits limits);
+
+    bool awaitReady(std::string& why);
+    Read awaitAnswer(std::chrono::steady_clock::time_point deadline);
+    std::uint64_t residentBytes() const;
+    Failure stop(Failure failure);
+    int killAndReap() noexcept;
+
+    pid_t m_pid;
+    FileDescriptor m_socket;
+    FileDescriptor m_status;
+    Limits m_limits;
+    bool m_running = true;
+};
+
+} // namespace corvel
