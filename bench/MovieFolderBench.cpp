@@ -29,12 +29,11 @@ const std::filesystem::path& movieFolder()
                         {"creation_time", "2024-05-01T12:03:09.000000Z"}});
                 break;
             case 2:
-                corvel::test::writeVideo(
-                    folder / (name + ".mp4"), frames, {{"creation_time", "2023-11-20T08:15:00.000000Z"}}, "");
+                corvel::test::writeVideo(folder / (name + ".mp4"), frames, {{"creation_time", "2023-11-20T08:15:00.000000Z"}});
                 break;
             default:
                 corvel::test::writeVideo(folder / (name + ".mp4"), frames,
-                    {{"creation_time", "2022-07-04T18:30:00.000000Z"}}, "frag_keyframe+empty_moov", 1000000);
+                    {{"creation_time", "2022-07-04T18:30:00.000000Z"}}, "frag_keyframe+empty_moov+use_metadata_tags", 1000000);
                 break;
             }
         }

@@ -1,8 +1,6 @@
 #include "movies/MovieReaderService.h"
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <new>
 #include <optional>
 
@@ -12,7 +10,8 @@
 #include "movies/MovieContainer.h"
 #include "movies/ReaderSandbox.h"
 #include "platform/FileDescriptor.h"
-#include "readers/MovieRequest.h"
+#include "platform/SocketMessage.h"
+#include "readers/MovieReaderMessages.h"
 
 namespace corvel::MovieReaderService {
 
@@ -27,31 +26,12 @@ struct Received {
 // the message is not a request.
 std::optional<Received> receive(int socket)
 {
-    std::array<std::uint8_t, MovieRequest::size + 1> buffer{};
-    iovec part{buffer.data(), buffer.size()};
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
-    msghdr header{};
-    header.msg_iov = &part;
-    header.msg_iovlen = 1;
-    header.msg_control = control.data();
-    header.msg_controllen = control.size();
-    ssize_t got = 0;
-    do {
-        got = ::recvmsg(socket, &header, MSG_CMSG_CLOEXEC);
-    } while (got < 0 && errno == EINTR);
-    const cmsghdr* rights = got > 0 ? CMSG_FIRSTHDR(&header) : nullptr;
-    if (rights == nullptr || rights->cmsg_level != SOL_SOCKET || rights->cmsg_type != SCM_RIGHTS
-        || rights->cmsg_len != CMSG_LEN(sizeof(int))) {
+    std::optional<SocketMessage> message = SocketMessage::receive(socket, MovieRequest::size + 1);
+    const std::optional<MovieRequest> request = message ? MovieRequest::decode(message->bytes) : std::nullopt;
+    if (!request || !message->descriptor.isOpen()) {
         return std::nullopt;
     }
-    int descriptor = -1;
-    std::memcpy(&descriptor, CMSG_DATA(rights), sizeof descriptor);
-    FileDescriptor movie(descriptor);
-    const auto request = MovieRequest::decode(std::span(buffer).first(static_cast<std::size_t>(got)));
-    if (!request || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
-        return std::nullopt;
-    }
-    return Received{*request, std::move(movie)};
+    return Received{*request, std::move(message->descriptor)};
 }
 
 std::uint64_t peakResidentBytes()
@@ -93,11 +73,7 @@ void serve(int socket, std::uint64_t memoryBound)
         }
         const std::array<std::uint8_t, MovieAnswer::size> answer = readWithin(*received, memoryBound).encode();
         received->movie = FileDescriptor();
-        ssize_t sent = 0;
-        do {
-            sent = ::send(socket, answer.data(), answer.size(), MSG_NOSIGNAL);
-        } while (sent < 0 && errno == EINTR);
-        if (sent != static_cast<ssize_t>(answer.size())) {
+        if (!SocketMessage::send(socket, answer)) {
             return;
         }
     }

@@ -5,20 +5,20 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <cstring>
 #include <limits>
 #include <string_view>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include "readers/MovieRequest.h"
+// glibc 2.36 declares the process descriptor calls without C linkage for C++.
+extern "C" {
+#include <sys/pidfd.h>
+}
 
-extern char** environ;
+#include "platform/SocketMessage.h"
+#include "readers/MovieReaderMessages.h"
 
 namespace corvel {
 
@@ -26,127 +26,46 @@ namespace {
 
 // How often the reader's resident size is looked at while it reads.
 constexpr std::chrono::milliseconds watchInterval{10};
-// How long a reader may take to load its libraries and limit itself, on a busy machine.
-constexpr std::chrono::seconds startTimeLimit{20};
-// The descriptor the reader finds its socket at.
-constexpr int readerSocket = 3;
+// How long a reader may take to limit itself, on a busy machine.
+constexpr std::chrono::seconds readyTimeLimit{20};
 
-std::string errorText(int error)
+// Waits for `descriptor` to be readable: 1 when it is, 0 when the time ran out, -1 on failure.
+int awaitReadable(int descriptor, std::chrono::milliseconds time)
 {
-    return std::string(std::strerror(error));
-}
-
-// Frees what posix_spawn's set-up holds, however far it got.
-struct SpawnSetup {
-    posix_spawn_file_actions_t actions{};
-    posix_spawnattr_t attributes{};
-    bool ready = false;
-
-    SpawnSetup(int childSocket)
-    {
-        if (posix_spawn_file_actions_init(&actions) != 0) {
-            return;
-        }
-        if (posix_spawnattr_init(&attributes) != 0) {
-            posix_spawn_file_actions_destroy(&actions);
-            return;
-        }
-        // The reader gets its end of the socket and nothing else of this process: the other
-        // descriptors are closed, blocked signals unblocked and ignored ones back to their defaults.
-        sigset_t none;
-        sigset_t all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        ready = posix_spawn_file_actions_adddup2(&actions, childSocket, readerSocket) == 0
-                && posix_spawn_file_actions_addclosefrom_np(&actions, readerSocket + 1) == 0
-                && posix_spawnattr_setsigmask(&attributes, &none) == 0
-                && posix_spawnattr_setsigdefault(&attributes, &all) == 0
-                && posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-    ~SpawnSetup()
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-};
-
-// Why a reader ended by itself: the CPU time it allows itself per movie is a time limit too.
-MovieReaderProcess::Failure failureOfEnd(int status)
-{
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU ? MovieReaderProcess::Failure::tookTooLong
-                                                              : MovieReaderProcess::Failure::stopped;
+    pollfd watched{descriptor, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&watched, 1, static_cast<int>(time.count()));
+    } while (ready < 0 && errno == EINTR);
+    return ready;
 }
 
 } // namespace
 
-std::unique_ptr<MovieReaderProcess> MovieReaderProcess::start(
-    const std::filesystem::path& program, const Limits& limits, std::string& why)
-{
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-        why = "no socket for it: " + errorText(errno);
-        return nullptr;
-    }
-    FileDescriptor socket(pair[0]);
-    const FileDescriptor childSocket(pair[1]);
-    SpawnSetup setup(childSocket.get());
-    if (!setup.ready) {
-        why = "its start could not be prepared";
-        return nullptr;
-    }
-    const std::string programText = program.string();
-    const std::string memoryText = std::to_string(limits.memory);
-    const std::string parentText = std::to_string(::getpid());
-    std::array<char*, 4> arguments{const_cast<char*>(programText.c_str()), const_cast<char*>(memoryText.c_str()),
-        const_cast<char*>(parentText.c_str()), nullptr};
-    pid_t pid = 0;
-    const int spawned
-        = ::posix_spawn(&pid, programText.c_str(), &setup.actions, &setup.attributes, arguments.data(), environ);
-    if (spawned != 0) {
-        why = programText + ": " + errorText(spawned);
-        return nullptr;
-    }
-    const std::string statusPath = "/proc/" + std::to_string(pid) + "/statm";
-    FileDescriptor status(::open(statusPath.c_str(), O_RDONLY | O_CLOEXEC));
-    std::unique_ptr<MovieReaderProcess> reader(
-        new MovieReaderProcess(pid, std::move(socket), std::move(status), limits));
-    if (!reader->awaitReady(why)) {
-        return nullptr;
-    }
-    return reader;
-}
-
-MovieReaderProcess::MovieReaderProcess(pid_t pid, FileDescriptor socket, FileDescriptor status, Limits limits)
-    : m_pid(pid)
-    , m_socket(std::move(socket))
-    , m_status(std::move(status))
+MovieReaderProcess::MovieReaderProcess(Launched launched, Limits limits)
+    : m_process(std::move(launched))
     , m_limits(limits)
-{ }
-
-// The reader says it is ready once it has limited itself, so that its start does not count against
-// the time limit of its first movie.
-bool MovieReaderProcess::awaitReady(std::string& why)
 {
-    pollfd watched{m_socket.get(), POLLIN, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&watched, 1, static_cast<int>(std::chrono::milliseconds(startTimeLimit).count()));
-    } while (ready < 0 && errno == EINTR);
-    std::uint8_t said = 0;
-    if (ready > 0 && ::recv(m_socket.get(), &said, 1, MSG_DONTWAIT) == 1 && said == readyMark) {
-        return true;
-    }
-    why = ready == 0 ? "it was not ready within " + std::to_string(startTimeLimit.count()) + " s"
-                     : "it ended as it started";
-    killAndReap();
-    return false;
 }
 
 MovieReaderProcess::~MovieReaderProcess()
 {
-    killAndReap();
+    kill();
+}
+
+// The reader says it is ready once it has limited itself, so that its set-up does not count
+// against the time limit of its first movie.
+bool MovieReaderProcess::awaitReady(std::string& why)
+{
+    const int ready = awaitReadable(m_process.socket.get(), readyTimeLimit);
+    std::uint8_t said = 0;
+    if (ready > 0 && ::recv(m_process.socket.get(), &said, 1, MSG_DONTWAIT) == 1 && said == readyMark) {
+        return true;
+    }
+    why = ready == 0 ? "a reader was not ready within " + std::to_string(readyTimeLimit.count()) + " s"
+                     : "a reader ended as it started";
+    kill();
+    return false;
 }
 
 MovieReaderProcess::Read MovieReaderProcess::read(int descriptor, std::int64_t size)
@@ -159,24 +78,7 @@ MovieReaderProcess::Read MovieReaderProcess::read(int descriptor, std::int64_t s
     request.timeLimitMilliseconds = static_cast<std::uint32_t>(std::clamp<std::chrono::milliseconds::rep>(
         m_limits.time.count(), 0, std::numeric_limits<std::uint32_t>::max()));
     request.fileSize = size;
-    std::array<std::uint8_t, MovieRequest::size> message = request.encode();
-    iovec part{message.data(), message.size()};
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
-    msghdr header{};
-    header.msg_iov = &part;
-    header.msg_iovlen = 1;
-    header.msg_control = control.data();
-    header.msg_controllen = control.size();
-    cmsghdr* rights = CMSG_FIRSTHDR(&header);
-    rights->cmsg_level = SOL_SOCKET;
-    rights->cmsg_type = SCM_RIGHTS;
-    rights->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(rights), &descriptor, sizeof(int));
-    ssize_t sent = 0;
-    do {
-        sent = ::sendmsg(m_socket.get(), &header, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    if (sent != static_cast<ssize_t>(message.size())) {
+    if (!SocketMessage::send(m_process.socket.get(), request.encode(), descriptor)) {
         return stop(Failure::stopped);
     }
     return awaitAnswer(deadline);
@@ -193,31 +95,22 @@ MovieReaderProcess::Read MovieReaderProcess::awaitAnswer(std::chrono::steady_clo
             return stop(Failure::neededTooMuchMemory);
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-        pollfd watched{m_socket.get(), POLLIN, 0};
-        const int ready = ::poll(&watched, 1, static_cast<int>(std::min(left, watchInterval).count()));
-        if (ready < 0 && errno != EINTR) {
+        const int ready = awaitReadable(m_process.socket.get(), std::min(left, watchInterval));
+        if (ready < 0) {
             return stop(Failure::stopped);
         }
-        if (ready <= 0) {
+        if (ready == 0) {
             continue;
         }
-        // One byte more than an answer tells a longer message from one.
-        std::array<std::uint8_t, MovieAnswer::size + 1> buffer{};
-        const ssize_t got = ::recv(m_socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-        if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
-            continue;
-        }
-        if (got <= 0) {
-            return failureOfEnd(killAndReap());
-        }
-        const std::optional<MovieAnswer> answer
-            = MovieAnswer::decode(std::span(buffer).first(static_cast<std::size_t>(got)));
+        // One byte more than an answer tells a longer message, which is no answer, from one.
+        const std::optional<SocketMessage> message = SocketMessage::receive(m_process.socket.get(), MovieAnswer::size + 1);
+        const std::optional<MovieAnswer> answer = message ? MovieAnswer::decode(message->bytes) : std::nullopt;
         if (!answer) {
             return stop(Failure::stopped);
         }
         // A reader whose peak went past the bound would say so of every movie after.
         if (answer->outcome == MovieAnswer::Outcome::neededTooMuchMemory) {
-            killAndReap();
+            kill();
         }
         return *answer;
     }
@@ -226,7 +119,7 @@ MovieReaderProcess::Read MovieReaderProcess::awaitAnswer(std::chrono::steady_clo
 std::uint64_t MovieReaderProcess::residentBytes() const
 {
     std::array<char, 128> text{};
-    const ssize_t got = ::pread(m_status.get(), text.data(), text.size() - 1, 0);
+    const ssize_t got = ::pread(m_process.status.get(), text.data(), text.size() - 1, 0);
     if (got <= 0) {
         return 0;
     }
@@ -242,8 +135,8 @@ std::uint64_t MovieReaderProcess::residentBytes() const
 
 bool MovieReaderProcess::isRunning()
 {
-    int status = 0;
-    if (m_running && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+    // The process descriptor becomes readable when the process ends.
+    if (m_running && awaitReadable(m_process.process.get(), std::chrono::milliseconds(0)) != 0) {
         m_running = false;
     }
     return m_running;
@@ -251,22 +144,20 @@ bool MovieReaderProcess::isRunning()
 
 MovieReaderProcess::Failure MovieReaderProcess::stop(Failure failure)
 {
-    killAndReap();
+    kill();
     return failure;
 }
 
-// The process is never reaped but here, so the id still names it when it is killed. Its status
-// tells how it ended when it had ended before.
-int MovieReaderProcess::killAndReap() noexcept
+// The process descriptor names this reader and no other, whenever the launcher reaps it; the kill
+// is over once the descriptor says the process ended.
+void MovieReaderProcess::kill() noexcept
 {
-    int status = 0;
     if (!m_running) {
-        return status;
+        return;
     }
     m_running = false;
-    ::kill(m_pid, SIGKILL);
-    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
-    return status;
+    ::pidfd_send_signal(m_process.process.get(), SIGKILL, nullptr, 0);
+    awaitReadable(m_process.process.get(), std::chrono::milliseconds(-1));
 }
 
 } // namespace corvel

@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <variant>
 
@@ -14,12 +12,12 @@
 
 namespace corvel {
 
-/// One running `corvel-movie-reader`, spoken to over a Unix socket: it gets the open descriptor of
-/// one movie at a time, never a path, and answers with a `MovieAnswer`. The reader limits itself
-/// before it reads anything (address space and CPU time, and a system call filter that leaves it
-/// no way to open files, connect or start programs); this side holds the time limit on the wall
-/// clock and the memory bound on the reader's resident size, and kills the reader past either.
-/// Used by one thread at a time. Dropping the value kills the reader and reaps it.
+/// One running movie reader, spoken to over a Unix socket: it gets the open descriptor of one movie
+/// at a time, never a path, and answers with a `MovieAnswer`. The reader limited itself before it
+/// said it was ready (address space and CPU time, and a system call filter that leaves it no way to
+/// open files, connect or start programs); this side holds the time limit on the wall clock and the
+/// memory bound on the reader's resident size, and kills the reader past either. Used by one
+/// thread at a time. Dropping the value kills the reader and waits for its end.
 class MovieReaderProcess {
 public:
     struct Limits {
@@ -39,33 +37,39 @@ public:
 
     using Read = std::variant<MovieAnswer, Failure>;
 
-    /// Starts the program at `program`; null, with the reason in `why`, when it cannot be started.
-    static std::unique_ptr<MovieReaderProcess> start(
-        const std::filesystem::path& program, const Limits& limits, std::string& why);
+    /// A reader as the launcher made it: its process id, a descriptor of the process (which names
+    /// it even after it ended), the socket to it and its memory figures under /proc, opened while
+    /// the process was known to run.
+    struct Launched {
+        pid_t pid = 0;
+        FileDescriptor process;
+        FileDescriptor socket;
+        FileDescriptor status;
+    };
 
+    MovieReaderProcess(Launched launched, Limits limits);
     MovieReaderProcess(const MovieReaderProcess&) = delete;
     MovieReaderProcess& operator=(const MovieReaderProcess&) = delete;
     ~MovieReaderProcess();
+
+    /// Waits until the reader says it is ready; false, with the reason in `why`, when it ended or
+    /// did not say so in time.
+    bool awaitReady(std::string& why);
 
     /// Reads the movie open at `descriptor`. After any failure, and after an answer that the
     /// reader needed too much memory, the reader is gone: `isRunning` is false.
     Read read(int descriptor, std::int64_t size);
 
-    /// Whether the reader still runs; one that ended while it was waiting is reaped here.
+    /// Whether the reader still runs.
     bool isRunning();
 
 private:
-    MovieReaderProcess(pid_t pid, FileDescriptor socket, FileDescriptor status, Limits limits);
-
-    bool awaitReady(std::string& why);
     Read awaitAnswer(std::chrono::steady_clock::time_point deadline);
     std::uint64_t residentBytes() const;
     Failure stop(Failure failure);
-    int killAndReap() noexcept;
+    void kill() noexcept;
 
-    pid_t m_pid;
-    FileDescriptor m_socket;
-    FileDescriptor m_status;
+    Launched m_process;
     Limits m_limits;
     bool m_running = true;
 };

@@ -1,21 +1,17 @@
 #include "readers/MovieReaders.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/SystemLog.h"
 
 namespace corvel {
 
-std::filesystem::path MovieReaders::besideThisProgram()
+MovieReaders::MovieReaders(Limits limits, MovieReaderLauncher& launcher)
+    : m_limits(limits)
+    , m_launcher(launcher)
 {
-    // The kernel's link names the program itself, with every symbolic link on the way resolved.
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "corvel-movie-reader";
 }
-
-MovieReaders::MovieReaders(std::filesystem::path program, Limits limits)
-    : m_program(std::move(program))
-    , m_limits(limits)
-{ }
 
 MovieReaders::~MovieReaders() = default;
 
@@ -24,16 +20,15 @@ MovieReaders::Read MovieReaders::read(int descriptor, std::int64_t size)
     MovieReaderProcess* reader = readerOfThisThread();
     if (reader == nullptr) {
         std::string why;
-        std::unique_ptr<MovieReaderProcess> started = MovieReaderProcess::start(m_program, m_limits, why);
-        if (!started) {
+        std::unique_ptr<MovieReaderProcess> launched = m_launcher.launch(m_limits, why);
+        if (!launched) {
             const std::lock_guard lock(m_mutex);
-            if (!std::exchange(m_startFailureLogged, true)) {
-                SystemLog::errorLine("scan", "the movie reader could not be started: " + why);
+            if (!std::exchange(m_launchFailureLogged, true)) {
+                SystemLog::errorLine("scan", "no movie reader could be started: " + why);
             }
             return Failure::unavailable;
         }
-        reader = started.get();
-        replaceReaderOfThisThread(std::move(started));
+        reader = replaceReaderOfThisThread(std::move(launched));
     }
     return reader->read(descriptor, size);
 }
@@ -46,10 +41,12 @@ MovieReaderProcess* MovieReaders::readerOfThisThread()
     return found != m_readers.end() && found->second->isRunning() ? found->second.get() : nullptr;
 }
 
-void MovieReaders::replaceReaderOfThisThread(std::unique_ptr<MovieReaderProcess> reader)
+MovieReaderProcess* MovieReaders::replaceReaderOfThisThread(std::unique_ptr<MovieReaderProcess> reader)
 {
     const std::lock_guard lock(m_mutex);
-    m_readers[std::this_thread::get_id()] = std::move(reader);
+    std::unique_ptr<MovieReaderProcess>& slot = m_readers[std::this_thread::get_id()];
+    slot = std::move(reader);
+    return slot.get();
 }
 
 } // namespace corvel

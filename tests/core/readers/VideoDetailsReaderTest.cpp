@@ -184,7 +184,7 @@ TEST(VideoDetailsReaderTest, stopsReadingWhenTheTimeLimitHasPassed)
     TemporaryFolder folder;
     test::writeVideo(folder / "clip.mov", 25, {{"creation_time", "2024-05-01T18:03:09.000000Z"}});
 
-    MovieReaders hurried(MovieReaders::besideThisProgram(), {.time = std::chrono::milliseconds(0)});
+    MovieReaders hurried({.time = std::chrono::milliseconds(0)});
 
     const VideoDetails details = VideoDetailsReader::load(folder / "clip.mov", hurried);
 
