@@ -71,7 +71,7 @@ void serve(int socket, std::uint64_t memoryBound)
         if (!received) {
             return;
         }
-        const std::array<std::uint8_t, MovieAnswer::size> answer = readWithin(*received, memoryBound).encode();
+        const MovieAnswer::Message answer = readWithin(*received, memoryBound).encode();
         received->movie = FileDescriptor();
         if (!SocketMessage::send(socket, answer)) {
             return;

@@ -34,9 +34,9 @@ std::string textOf(std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-std::array<std::uint8_t, MovieAnswer::size> MovieAnswer::encode() const
+MovieAnswer::Message MovieAnswer::encode() const
 {
-    std::array<std::uint8_t, size> message{};
+    Message message{};
     message[outcomeAt] = static_cast<std::uint8_t>(outcome);
     if (duration) {
         message[presentAt] |= hasDuration;

@@ -35,7 +35,9 @@ struct MovieAnswer {
     /// The container's creation time as written: a clock time, with its zone when it has one.
     std::optional<std::string> creationTime;
 
-    std::array<std::uint8_t, size> encode() const;
+    using Message = std::array<std::uint8_t, size>;
+
+    Message encode() const;
     /// Absent for a message that is not one `encode` could have written.
     static std::optional<MovieAnswer> decode(std::span<const std::uint8_t> message);
 

@@ -92,10 +92,8 @@ std::filesystem::path MovieReaderLauncher::besideThisProgram()
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "corvel-movie-reader";
 }
 
-MovieReaderLauncher::MovieReaderLauncher(std::filesystem::path program)
-    : m_program(std::move(program))
-{
-}
+MovieReaderLauncher::MovieReaderLauncher(std::filesystem::path program) : m_program(std::move(program))
+{ }
 
 MovieReaderLauncher::~MovieReaderLauncher()
 {
@@ -202,8 +200,7 @@ void MovieReaderLauncher::stop() noexcept
     m_socket = FileDescriptor();
     ::kill(m_pid, SIGKILL);
     int status = 0;
-    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
     m_pid = 0;
 }
 

@@ -45,8 +45,7 @@ int awaitReadable(int descriptor, std::chrono::milliseconds time)
 MovieReaderProcess::MovieReaderProcess(Launched launched, Limits limits)
     : m_process(std::move(launched))
     , m_limits(limits)
-{
-}
+{ }
 
 MovieReaderProcess::~MovieReaderProcess()
 {
@@ -103,7 +102,8 @@ MovieReaderProcess::Read MovieReaderProcess::awaitAnswer(std::chrono::steady_clo
             continue;
         }
         // One byte more than an answer tells a longer message, which is no answer, from one.
-        const std::optional<SocketMessage> message = SocketMessage::receive(m_process.socket.get(), MovieAnswer::size + 1);
+        const std::optional<SocketMessage> message
+            = SocketMessage::receive(m_process.socket.get(), MovieAnswer::size + 1);
         const std::optional<MovieAnswer> answer = message ? MovieAnswer::decode(message->bytes) : std::nullopt;
         if (!answer) {
             return stop(Failure::stopped);

@@ -7,11 +7,8 @@
 
 namespace corvel {
 
-MovieReaders::MovieReaders(Limits limits, MovieReaderLauncher& launcher)
-    : m_limits(limits)
-    , m_launcher(launcher)
-{
-}
+MovieReaders::MovieReaders(Limits limits, MovieReaderLauncher& launcher) : m_limits(limits), m_launcher(launcher)
+{ }
 
 MovieReaders::~MovieReaders() = default;
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -146,12 +147,13 @@ TEST(VideoDetailsReaderTest, readsTheDurationAndDateOfMoviesOfThousandsOfFragmen
     }
 }
 
-// Real movies down the same paths: an old QuickTime movie with a compressed header, a movie cut one
-// byte short of its movie box, and movies indexed by segment as DASH packagers write them, with a
-// segment index before each fragment or one for the whole movie.
+// Real movies down the walk's paths: an old QuickTime movie with a compressed header, a movie cut
+// one byte short of its movie box, movies indexed by segment as DASH packagers write them, with a
+// segment index before each fragment or one for the whole movie, and a phone movie with Apple's
+// local date. Read by the reader, each gives what it gave when movies were read in Corvel's own
+// process, in any zone.
 TEST(VideoDetailsReaderTest, realMoviesDownThosePathsAreStillRead)
 {
-    TimeZone utc("UTC");
     TemporaryFolder folder;
     const std::map<std::string, std::string> created{{"creation_time", "2024-05-01T18:03:09.000000Z"}};
     test::writeVideo(folder / "plain.mov", 50, created);
@@ -160,22 +162,31 @@ TEST(VideoDetailsReaderTest, realMoviesDownThosePathsAreStillRead)
     test::writeFile(folder / "cut.mov", test::withBoxGrown(plain, plain.rfind("moov") - 4, 1));
     test::writeVideo(folder / "dash.mp4", 3000, created, "dash+use_metadata_tags", 100000);
     test::writeVideo(folder / "indexed.mp4", 6000, created, "frag_keyframe+empty_moov+global_sidx+use_metadata_tags");
-    const std::pair<const char*, double> movies[] = {
-        {"compressed.mov", 2.0},
-        {"cut.mov", 2.0},
-        {"dash.mp4", 120.0},
-        {"indexed.mp4", 240.0},
-    };
+    test::writeVideo(folder / "IMG_0042.MOV", 75,
+        {{"com.apple.quicktime.creationdate", "2019-01-20T13:55:05-0800"},
+            {"creation_time", "2019-01-20T21:55:05.000000Z"}});
     // Its movie header is there only once inflated.
     ASSERT_EQ(test::readFile(folder / "compressed.mov").find("mvhd"), std::string::npos);
-    for (const auto& [name, seconds] : movies) {
-        SCOPED_TRACE(name);
+    const std::pair<const char*, const char*> zones[]
+        = {{"UTC", "2024-05-01T18:03:09"}, {"Asia/Tokyo", "2024-05-02T03:03:09"}};
+    for (const auto& [zone, created] : zones) {
+        TimeZone machine(zone);
+        const std::tuple<const char*, double, std::string> movies[] = {
+            {"compressed.mov", 2.0, created},
+            {"cut.mov", 2.0, created},
+            {"dash.mp4", 120.0, created},
+            {"indexed.mp4", 240.0, created},
+            {"IMG_0042.MOV", 3.0, "2019-01-20T13:55:05"},
+        };
+        for (const auto& [name, seconds, date] : movies) {
+            SCOPED_TRACE(std::string(name) + " in " + zone);
 
-        const VideoDetails details = load(folder / name);
+            const VideoDetails details = load(folder / name);
 
-        EXPECT_TRUE(details.readable);
-        EXPECT_NEAR(details.duration.value_or(0), seconds, 0.05);
-        EXPECT_EQ(details.creationDate, "2024-05-01T18:03:09");
+            EXPECT_TRUE(details.readable);
+            EXPECT_NEAR(details.duration.value_or(0), seconds, 0.05);
+            EXPECT_EQ(details.creationDate, date);
+        }
     }
 }
 
@@ -270,6 +281,33 @@ TEST(VideoDetailsReaderTest, clockDateTextDropsTheZoneItWasWrittenIn)
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(VideoDetailsReader::clockDateText(text), expected);
+    }
+}
+
+// The reader answers with the short form, and this side turns it into the machine's time: the
+// same moment either way, in any zone.
+TEST(VideoDetailsReaderTest, momentTextKeepsTheMomentInAShortForm)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"2024-05-01T12:03:09.000000Z", "2024-05-01T12:03:09Z"},
+        {"2019-01-20T13:55:05-08:00", "2019-01-20T13:55:05-0800"},
+        {"2019-01-20T13:55:05+0530", "2019-01-20T13:55:05+0530"},
+        {"2019-01-20T13:55:05.5-00:30", "2019-01-20T13:55:05-0030"},
+        {"2019-01-20T13:55:05+00", "2019-01-20T13:55:05Z"},
+        {"2024-05-01 14:03:09", "2024-05-01T14:03:09"},
+        {"2024-05-01T14:03:09.123456789123456789123456789", "2024-05-01T14:03:09"},
+        {"2024-05-01T14:03:09 PST", std::nullopt},
+        {"yesterday", std::nullopt},
+    };
+    for (const char* zone : {"UTC", "Asia/Kolkata", "America/Los_Angeles"}) {
+        TimeZone machine(zone);
+        for (const auto& [text, expected] : cases) {
+            SCOPED_TRACE(std::string(text) + " in " + zone);
+            const std::optional<std::string> moment = VideoDetailsReader::momentText(text);
+            EXPECT_EQ(moment, expected);
+            EXPECT_EQ(moment ? VideoDetailsReader::localDateText(*moment) : std::nullopt,
+                VideoDetailsReader::localDateText(text));
+        }
     }
 }
 
