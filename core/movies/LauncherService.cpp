@@ -57,6 +57,7 @@ void serve(int socket)
     // Readers that end are reaped by the kernel; the scanning side knows them by their process
     // descriptors.
     std::signal(SIGCHLD, SIG_IGN);
+    ReaderSandbox::prepare();
     if (::send(socket, &readyMark, 1, MSG_NOSIGNAL) != 1) {
         return;
     }

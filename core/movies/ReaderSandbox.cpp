@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include <seccomp.h>
 #include <sys/prctl.h>
@@ -54,14 +55,22 @@ bool addRules(void* filter)
             }
         }
     }
-    const auto self = static_cast<scmp_datum_t>(::getpid());
-    // The CPU bound of each movie, read and set on this process alone; a signal only to itself,
-    // as abort() sends one.
+    // The CPU bound of each movie, read and set on this process alone. No signal can be sent, not
+    // even to itself: abort() then ends the process by a fault.
     return seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 2, SCMP_A0(SCMP_CMP_EQ, 0),
                SCMP_A1(SCMP_CMP_EQ, RLIMIT_CPU))
-               == 0
-           && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0
-           && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0;
+           == 0;
+}
+
+// The filter holds no process's own numbers, so that it is made once, in the launcher, and each
+// reader forked from it only loads it.
+void* readerFilter()
+{
+    static const Filter filter = [] {
+        Filter made(seccomp_init(SCMP_ACT_ERRNO(EPERM)));
+        return made && addRules(made.get()) ? std::move(made) : Filter();
+    }();
+    return filter.get();
 }
 
 bool setLimit(int resource, rlim_t soft, rlim_t hard)
@@ -71,6 +80,13 @@ bool setLimit(int resource, rlim_t soft, rlim_t hard)
 }
 
 } // namespace
+
+void prepare()
+{
+    readerFilter();
+    // What the kernel offers is asked once, here, rather than by every reader.
+    seccomp_api_get();
+}
 
 bool enter(std::uint64_t memoryBound, std::string& why)
 {
@@ -86,8 +102,8 @@ bool enter(std::uint64_t memoryBound, std::string& why)
         }
     }
     allowCpuTime(std::chrono::seconds(1));
-    const Filter filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)));
-    if (!filter || !addRules(filter.get()) || seccomp_load(filter.get()) != 0) {
+    void* const filter = readerFilter();
+    if (filter == nullptr || seccomp_load(filter) != 0) {
         why = "the system call filter could not be loaded";
         return false;
     }

@@ -83,37 +83,40 @@ MovieReaderProcess::Read MovieReaderProcess::read(int descriptor, std::int64_t s
     return awaitAnswer(deadline);
 }
 
+// The answer is waited for in short steps; between them, the reader's resident size is looked at.
 MovieReaderProcess::Read MovieReaderProcess::awaitAnswer(std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int ready = left.count() > 0 ? awaitReadable(m_process.socket.get(), std::min(left, watchInterval)) : 0;
+        if (ready < 0) {
+            return stop(Failure::stopped);
+        }
+        if (ready > 0) {
+            return receiveAnswer();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
             return stop(Failure::tookTooLong);
         }
         if (residentBytes() > m_limits.memory) {
             return stop(Failure::neededTooMuchMemory);
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-        const int ready = awaitReadable(m_process.socket.get(), std::min(left, watchInterval));
-        if (ready < 0) {
-            return stop(Failure::stopped);
-        }
-        if (ready == 0) {
-            continue;
-        }
-        // One byte more than an answer tells a longer message, which is no answer, from one.
-        const std::optional<SocketMessage> message
-            = SocketMessage::receive(m_process.socket.get(), MovieAnswer::size + 1);
-        const std::optional<MovieAnswer> answer = message ? MovieAnswer::decode(message->bytes) : std::nullopt;
-        if (!answer) {
-            return stop(Failure::stopped);
-        }
-        // A reader whose peak went past the bound would say so of every movie after.
-        if (answer->outcome == MovieAnswer::Outcome::neededTooMuchMemory) {
-            kill();
-        }
-        return *answer;
     }
+}
+
+MovieReaderProcess::Read MovieReaderProcess::receiveAnswer()
+{
+    // One byte more than an answer tells a longer message, which is no answer, from one.
+    const std::optional<SocketMessage> message = SocketMessage::receive(m_process.socket.get(), MovieAnswer::size + 1);
+    const std::optional<MovieAnswer> answer = message ? MovieAnswer::decode(message->bytes) : std::nullopt;
+    if (!answer) {
+        return stop(Failure::stopped);
+    }
+    // A reader whose peak went past the bound would say so of every movie after.
+    if (answer->outcome == MovieAnswer::Outcome::neededTooMuchMemory) {
+        kill();
+    }
+    return *answer;
 }
 
 std::uint64_t MovieReaderProcess::residentBytes() const

@@ -65,6 +65,7 @@ public:
 
 private:
     Read awaitAnswer(std::chrono::steady_clock::time_point deadline);
+    Read receiveAnswer();
     std::uint64_t residentBytes() const;
     Failure stop(Failure failure);
     void kill() noexcept;

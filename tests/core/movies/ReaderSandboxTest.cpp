@@ -43,7 +43,7 @@ std::string runSandboxChild()
 }
 
 // A reader that a forged movie got the better of still reads what it was given, and is refused,
-// with an error rather than its end, every file, socket, process and program.
+// with an error rather than its end, every file, socket, process, signal and program.
 TEST(ReaderSandboxTest, aLimitedReaderReadsWhatItHoldsAndOpensNothing)
 {
     EXPECT_EQ(runSandboxChild(), "read ok\n"
@@ -52,6 +52,7 @@ TEST(ReaderSandboxTest, aLimitedReaderReadsWhatItHoldsAndOpensNothing)
                                  "socket EPERM\n"
                                  "socketpair EPERM\n"
                                  "fork EPERM\n"
+                                 "kill EPERM\n"
                                  "execve EPERM\n");
 }
 

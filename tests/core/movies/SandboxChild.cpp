@@ -1,6 +1,7 @@
 // Limits itself as a movie reader does, then tries what a reader must not do and one thing it
 // must, and prints each call's name and its outcome ("ok", or the error's name), one a line.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,6 +42,7 @@ int main()
     }
     report("fork", child > 0);
     char* const arguments[] = {const_cast<char*>("/bin/true"), nullptr};
+    report("kill", ::kill(::getppid(), 0) == 0);
     report("execve", ::execve("/bin/true", arguments, nullptr) == 0);
     std::fflush(stdout);
     ::_exit(0);

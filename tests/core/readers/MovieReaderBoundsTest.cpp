@@ -56,14 +56,16 @@ bool waitFor(const std::function<bool()>& done, std::chrono::seconds patience)
     return true;
 }
 
-// The first reader below `root` that holds more than `bytes`, once one does; 0 when none did in time.
-pid_t readerHolding(std::uint64_t bytes, pid_t root = ::getpid())
+// The first reader below `root` but those in `others` that holds more than `bytes`, once one does;
+// 0 when none did in time.
+pid_t readerHolding(std::uint64_t bytes, pid_t root = ::getpid(), const std::vector<pid_t>& others = {})
 {
     pid_t found = 0;
     waitFor(
         [&] {
             for (const pid_t reader : test::movieReaders::readersBelow(root)) {
-                if (test::movieReaders::residentBytes(reader) > bytes) {
+                if (std::find(others.begin(), others.end(), reader) == others.end()
+                    && test::movieReaders::residentBytes(reader) > bytes) {
                     found = reader;
                     return true;
                 }
@@ -118,8 +120,9 @@ TEST_P(MovieReaderBounds, aForgedMovieKeepsItsItemAndTheNextMovieIsRead)
     writePhoneMovie(folder / "3-after.mov");
     std::thread killer;
     if (bound.killedMidRead) {
-        killer = std::thread([] {
-            if (const pid_t reader = readerHolding(64 * megabyte)) {
+        // Readers of earlier scans in this process may hold as much.
+        killer = std::thread([others = test::movieReaders::readersBelow()] {
+            if (const pid_t reader = readerHolding(64 * megabyte, ::getpid(), others)) {
                 ::kill(reader, SIGKILL);
             }
         });
