@@ -14,8 +14,8 @@ namespace corvel {
 /// container it knows, however many there are: a file of millions of empty boxes, at the top level
 /// or deep in a track, would hold it until the time limit. The walk reads the file as libavformat
 /// does, so that every box it will parse is counted first: a box that claims more than its parent
-/// or the file holds is cut to what is left, a box with a 64-bit size is read as one with a 32-bit
-/// size, a `hoov` box (and, on the second reading libavformat gives a file without a movie box, a
+/// or the file holds is cut to what is left, a 64-bit box size is read wherever a 32-bit one is,
+/// a `hoov` box (and, on the second reading libavformat gives a file without a movie box, a
 /// `free` box) that starts with a movie header is a movie box, and a compressed movie header is
 /// inflated under bounds of its own (`CompressedMovieHeader`, whose budget of inflated bytes all
 /// the headers of a file share) and walked as the movie box it holds; one inside another is
@@ -46,11 +46,11 @@ namespace corvel {
 /// grows faster than their number: a real movie names a few DRM systems, once or once a fragment,
 /// and `largestProtectionHeaderCount` of them already cost it over a tenth of a second. What its
 /// index of fragments costs, over the movie's tracks and segment indexes, is bounded by
-/// `MovieFragmentIndex`, the places that segment indexes and random access tables name read signed
-/// where libavformat reads them so; a metadata key table may count no more keys than its bytes can
-/// hold. libavformat searches a metadata box for its handler each time it meets the box, and a
-/// real movie's handler stands at its start: the searches of a file read no more than
-/// `largestHandlerSearchBytes` in all.
+/// `MovieFragmentIndex`: the places that segment indexes and random access tables name are read
+/// signed where libavformat reads them so, and one before the start of the file sorts first. A
+/// metadata key table may count no more keys than its bytes can hold. libavformat searches a metadata box for its
+/// handler each time it meets the box, and a real movie's handler stands at its start: the searches of a file read no
+/// more than `largestHandlerSearchBytes` in all.
 namespace MovieBoxes {
 
 inline constexpr int largestBoxCount = 10000;
