@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -17,7 +18,9 @@ namespace {
 // Size and type of the dcom box, its method, size and type of the cmvd box, the inflated size:
 // libavformat checks the three names and skips the two sizes.
 constexpr std::uint64_t fieldsLength = 24;
-constexpr std::size_t readLength = 64 * 1024;
+// The stream is read from the file, and inflated, so many bytes at a time.
+constexpr std::size_t pieceLength = 64 * 1024;
+constexpr std::size_t outputLength = 16 * 1024;
 
 struct StreamEnd {
     void operator()(z_stream* stream) const { inflateEnd(stream); }
@@ -28,27 +31,24 @@ Inflated withOutcome(Outcome outcome)
     return Inflated{outcome, {}};
 }
 
-// Inflates the zlib stream in [begin, end) into exactly `claimed` bytes at most, as zlib's
-// uncompress does: the stream must end within them, and what follows its end is left unread.
-Inflated inflateStream(const BmffReader& reader, std::uint64_t begin, std::uint64_t end, std::uint64_t claimed)
+// Inflates the zlib stream in [begin, end) into `claimed` bytes at most, as zlib's uncompress
+// does: the stream must end within them, and what follows its end is left unread. The bytes are
+// kept as they come, so that a claim costs nothing that the stream does not produce.
+Inflated inflateStream(
+    const BmffReader& reader, std::uint64_t begin, std::uint64_t end, std::uint64_t claimed, std::uint64_t& budget)
 {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
         return withOutcome(Outcome::unreadable);
     }
     const std::unique_ptr<z_stream, StreamEnd> closer(&stream);
-    Inflated inflated{Outcome::unreadable, std::vector<std::uint8_t>(claimed)};
-    // One byte more than claimed tells a stream that holds more from one that ends right there.
-    std::array<std::uint8_t, 1> beyond{};
-    stream.next_out = inflated.bytes.data();
-    stream.avail_out = static_cast<uInt>(claimed);
+    Inflated inflated;
     std::vector<std::uint8_t> input;
+    // Left uninitialized: a header of an empty stream costs no more than its stream.
+    std::array<std::uint8_t, outputLength> output;
     for (std::uint64_t at = begin;;) {
-        if (stream.avail_in == 0) {
-            if (at >= end) {
-                return withOutcome(Outcome::unreadable);
-            }
-            input.resize(static_cast<std::size_t>(std::min<std::uint64_t>(readLength, end - at)));
+        if (stream.avail_in == 0 && at < end) {
+            input.resize(static_cast<std::size_t>(std::min<std::uint64_t>(pieceLength, end - at)));
             if (!reader.read(at, input)) {
                 return withOutcome(Outcome::unreadable);
             }
@@ -56,17 +56,29 @@ Inflated inflateStream(const BmffReader& reader, std::uint64_t begin, std::uint6
             stream.next_in = input.data();
             stream.avail_in = static_cast<uInt>(input.size());
         }
-        if (stream.avail_out == 0) {
-            stream.next_out = beyond.data();
-            stream.avail_out = beyond.size();
-        }
+        // Room for one byte more than claimed tells a stream that holds more from one that ends
+        // right there.
+        const std::uint64_t room = std::min<std::uint64_t>(output.size(), claimed + 1 - inflated.bytes.size());
+        stream.next_out = output.data();
+        stream.avail_out = static_cast<uInt>(room);
         const int result = ::inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_STREAM_END && stream.total_out <= claimed) {
-            inflated.bytes.resize(static_cast<std::size_t>(stream.total_out));
+        const std::uint64_t produced = room - stream.avail_out;
+        if (produced > budget) {
+            budget = 0;
+            return withOutcome(Outcome::overLimits);
+        }
+        budget -= produced;
+        if (inflated.bytes.size() + produced > claimed) {
+            return withOutcome(Outcome::unreadable);
+        }
+        inflated.bytes.insert(inflated.bytes.end(), output.data(), output.data() + produced);
+        if (result == Z_STREAM_END) {
             inflated.outcome = Outcome::inflated;
             return inflated;
         }
-        if ((result != Z_OK && result != Z_BUF_ERROR) || stream.total_out > claimed) {
+        // No progress without more input, and none is left: the stream is cut short.
+        const bool starved = result == Z_BUF_ERROR && stream.avail_in == 0 && at >= end;
+        if ((result != Z_OK && result != Z_BUF_ERROR) || starved) {
             return withOutcome(Outcome::unreadable);
         }
     }
@@ -74,7 +86,7 @@ Inflated inflateStream(const BmffReader& reader, std::uint64_t begin, std::uint6
 
 } // namespace
 
-Inflated inflate(const BmffReader& reader, std::uint64_t content, std::uint64_t end)
+Inflated inflate(const BmffReader& reader, std::uint64_t content, std::uint64_t end, std::uint64_t& budget)
 {
     std::array<std::uint8_t, fieldsLength> fields{};
     if (end < content + fieldsLength || !reader.read(content, fields) || std::memcmp(&fields[4], "dcom", 4) != 0
@@ -86,7 +98,7 @@ Inflated inflate(const BmffReader& reader, std::uint64_t content, std::uint64_t 
     if (claimed > largestInflatedBytes || end - begin > largestCompressedBytes) {
         return withOutcome(Outcome::overLimits);
     }
-    return inflateStream(reader, begin, end, claimed);
+    return inflateStream(reader, begin, end, claimed, budget);
 }
 
 } // namespace corvel::CompressedMovieHeader

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "movies/CompressedMovieHeader.h"
@@ -11,6 +13,7 @@
 #include "readers/ConfinedFile.h"
 #include "support/CameraFileFixture.h"
 #include "support/CompressedMovieFixture.h"
+#include "support/ForgedMovieFixture.h"
 #include "support/MovieFixture.h"
 #include "support/TemporaryFolder.h"
 #include "support/VideoFixture.h"
@@ -195,6 +198,123 @@ TEST(MovieContainerTest, filesThatLibavformatReadsMoreOfThanTheirBoxesShowAreRef
 
         EXPECT_EQ(read(folder / "forged.mp4").outcome, MovieAnswer::Outcome::overLimits);
     }
+}
+
+// The forms that each cost libavformat seconds or hundreds of megabytes while the walk let them
+// through: each is refused, well within the read's time limit of 5 seconds.
+TEST(MovieContainerTest, forgedFormsThatOnceReachedLibavformatAreRefusedQuickly)
+{
+    TemporaryFolder folder;
+    const std::pair<const char*, std::string> forms[] = {
+        {"a compressed header with a 64-bit size in a sample description, 8 deep",
+            test::forged::wideCompressedHeaderInSampleDescription(8, 1000)},
+        {"segment indexes in the sample descriptions of 1,000 tracks",
+            test::forged::segmentIndexesInSampleDescriptions(1000, 54)},
+        {"sample entries of 40 tracks that each lead to a metadata box of 1 MB without a handler",
+            test::forged::handlerSearchesFromSampleEntries(40, 1 << 20)},
+        {"600 compressed headers, each just within the bound",
+            test::forged::compressedHeaders(600, CompressedMovieHeader::largestInflatedBytes - 64)},
+        {"compressed headers of empty streams that claim the bound",
+            test::forged::emptyCompressedHeaders(10150, CompressedMovieHeader::largestInflatedBytes)},
+        {"segment indexes whose first reference lies before the file", test::forged::negativeSegmentOffsets(10, 2000)},
+        {"a random access table of places before the file", test::forged::negativeRandomAccessOffsets(5000)},
+        {"segment indexes that name one place again and again", test::forged::repeatedSegmentReferences(60)},
+        {"a track run of 85 million samples without fields", test::forged::longTrackRun(85'000'000)},
+    };
+    for (const auto& [name, bytes] : forms) {
+        SCOPED_TRACE(name);
+        test::writeFile(folder / "forged.mp4", bytes);
+        const auto start = std::chrono::steady_clock::now();
+
+        const MovieAnswer answer = read(folder / "forged.mp4");
+
+        EXPECT_EQ(answer.outcome, MovieAnswer::Outcome::overLimits);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+}
+
+// A sound entry of QuickTime's `version` (0, as MP4 files have it, or 1), 16-bit stereo at 44.1
+// kHz, whose fields are followed by `boxes`.
+std::string soundEntry(int version, const std::string& boxes)
+{
+    // Samples a packet, bytes a packet, a frame and a sample.
+    const std::string more
+        = version == 1 ? test::bigEndian(1, 4) + test::bigEndian(2, 4) + test::bigEndian(4, 4) + test::bigEndian(2, 4)
+                       : "";
+    return test::box("twos", std::string(6, '\0') + test::bigEndian(1, 2)
+                                 + test::bigEndian(static_cast<std::uint64_t>(version), 2) + std::string(6, '\0')
+                                 + test::bigEndian(2, 2) + test::bigEndian(16, 2) + std::string(4, '\0')
+                                 + test::bigEndian(44100u << 16, 4) + more + boxes);
+}
+
+std::string movieWith(const std::string& tracks)
+{
+    return test::movie::fileType() + test::box("moov", test::movie::header(0, 2500) + tracks);
+}
+
+// libavformat reads the boxes after each sample entry's fixed fields, as many fields as the kind of
+// its track has, and the next entry from wherever the fields or those boxes left the file; a track
+// that is neither video nor sound has the kind of its entries' formats. The boxes there count as
+// any others. A timecode entry's data is not boxes, whatever it holds.
+TEST(MovieContainerTest, theBoxesAfterEachSampleEntrysFieldsCountWhereLibavformatReadsThem)
+{
+    TemporaryFolder folder;
+    const std::string flood = test::emptyBoxes(MovieBoxes::largestBoxCount);
+    const std::string videoFields = test::movie::sampleEntry().substr(8);
+
+    // A first entry that claims no more than its header, then, where its fields end, another.
+    const std::string shortEntry = test::bigEndian(16, 4) + "mp4v" + videoFields;
+    const std::string afterShortEntry
+        = test::box("trak", test::movie::trackHeader(1, 0))
+          + test::flaggedBox("stsd", 0, 0, test::bigEndian(2, 4) + shortEntry + test::box("mp4v", videoFields + flood));
+
+    // An entry that claims a megabyte, past the end of the file: its boxes stop at a header
+    // too short for a box, which ends the file's boxes too, and the next entry is read after it.
+    const std::string longEntry = test::bigEndian(1 << 20, 4) + "mp4v" + videoFields;
+    const std::string handler = test::flaggedBox("hdlr", 0, 0, std::string(4, '\0') + "vide" + std::string(13, '\0'));
+    const std::string stopped = movieWith(test::box("trak", test::movie::trackHeader(1, 0) + handler)
+                                          + test::flaggedBox("stsd", 0, 0, test::bigEndian(2, 4) + longEntry))
+                                + test::bigEndian(4, 4) + "free" + test::box("mp4v", videoFields + flood);
+
+    const std::pair<const char*, std::string> flooded[] = {
+        {"a video entry", movieWith(test::forged::trackWithEntryBoxes(1, flood))},
+        {"an MP4 sound entry", movieWith(test::forged::trackWithEntry(1, "soun", soundEntry(0, flood)))},
+        {"a QuickTime sound entry", movieWith(test::forged::trackWithEntry(1, "soun", soundEntry(1, flood)))},
+        {"a video entry in a metadata track",
+            movieWith(test::forged::trackWithEntry(1, "meta", test::box("avc1", videoFields + flood)))},
+        {"the entry after one shorter than its fields", movieWith(afterShortEntry)},
+        {"the entry where the boxes of a long one stop", stopped},
+    };
+    for (const auto& [name, bytes] : flooded) {
+        SCOPED_TRACE(name);
+        test::writeFile(folder / "flood.mp4", bytes);
+
+        EXPECT_EQ(read(folder / "flood.mp4").outcome, MovieAnswer::Outcome::overLimits);
+    }
+
+    const std::string timecode = test::box("tmcd", std::string(6, '\0') + test::bigEndian(1, 2) + flood);
+    test::writeFile(folder / "timecode.mov", movieWith(test::forged::trackWithEntry(1, "tmcd", timecode)));
+    const MovieAnswer answer = read(folder / "timecode.mov");
+    EXPECT_EQ(answer.outcome, MovieAnswer::Outcome::read);
+    EXPECT_NEAR(answer.duration.value_or(0), 2.5, 1e-6);
+}
+
+// libavformat makes room for every sample a track run counts before it reads one; a real movie's
+// samples hold a byte each at least, so a file's runs may count as many as it has bytes, and a
+// million more.
+TEST(MovieContainerTest, trackRunsMayCountAsManySamplesAsTheFileHasBytesAndAMillionMore)
+{
+    TemporaryFolder folder;
+    const std::string media = test::box("free", std::string(500'000, '\0'));
+    const std::size_t fileSize = test::forged::longTrackRun(0).size() + media.size();
+    const auto allowed = static_cast<std::uint32_t>(MovieBoxes::leastRunSampleCount + fileSize);
+    test::writeFile(folder / "allowed.mp4", test::forged::longTrackRun(allowed) + media);
+    test::writeFile(folder / "beyond.mp4", test::forged::longTrackRun(allowed + 1) + media);
+
+    const MovieAnswer answer = read(folder / "allowed.mp4");
+    EXPECT_EQ(answer.outcome, MovieAnswer::Outcome::read);
+    EXPECT_NEAR(answer.duration.value_or(0), allowed / 10.0, 1e-6);
+    EXPECT_EQ(read(folder / "beyond.mp4").outcome, MovieAnswer::Outcome::overLimits);
 }
 
 } // namespace
