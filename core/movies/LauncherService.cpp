@@ -15,6 +15,7 @@ extern "C" {
 
 #include "movies/MovieReaderService.h"
 #include "movies/ReaderSandbox.h"
+#include "movies/ResidentPeak.h"
 #include "platform/SocketMessage.h"
 #include "readers/MovieReaderMessages.h"
 
@@ -30,12 +31,17 @@ namespace {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != launcher) {
         ::_exit(1);
     }
+    // Opened now: the filter forbids opening files.
+    ResidentPeak peak;
     std::string why;
-    if (!ReaderSandbox::enter(memoryBound, why)) {
+    if (!peak.isOpen()) {
+        why = "its memory figures cannot be read";
+    }
+    if (!why.empty() || !ReaderSandbox::enter(memoryBound, why)) {
         std::fputs(("Corvel: a movie reader could not limit itself: " + why + "\n").c_str(), stderr);
         ::_exit(1);
     }
-    MovieReaderService::serve(readerSocket, memoryBound);
+    MovieReaderService::serve(readerSocket, memoryBound, peak);
     ::_exit(0);
 }
 

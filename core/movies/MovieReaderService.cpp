@@ -4,11 +4,11 @@
 #include <new>
 #include <optional>
 
-#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include "movies/MovieContainer.h"
 #include "movies/ReaderSandbox.h"
+#include "movies/ResidentPeak.h"
 #include "platform/FileDescriptor.h"
 #include "platform/SocketMessage.h"
 #include "readers/MovieReaderMessages.h"
@@ -34,25 +34,20 @@ std::optional<Received> receive(int socket)
     return Received{*request, std::move(message->descriptor)};
 }
 
-std::uint64_t peakResidentBytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
-}
-
-MovieAnswer readWithin(const Received& received, std::uint64_t memoryBound)
+MovieAnswer readWithin(const Received& received, std::uint64_t memoryBound, ResidentPeak& peak)
 {
     const std::chrono::milliseconds limit(received.request.timeLimitMilliseconds);
     ReaderSandbox::allowCpuTime(limit);
     MovieAnswer answer;
+    peak.reset();
     try {
         answer = MovieContainer::read(
             received.movie.get(), received.request.fileSize, std::chrono::steady_clock::now() + limit);
     } catch (const std::bad_alloc&) {
         answer.outcome = MovieAnswer::Outcome::neededTooMuchMemory;
     }
-    if (peakResidentBytes() > memoryBound) {
+    // A peak that cannot be read is a peak past the bound: nothing is believed of the read then.
+    if (peak.bytes().value_or(memoryBound + 1) > memoryBound) {
         answer = MovieAnswer{};
         answer.outcome = MovieAnswer::Outcome::neededTooMuchMemory;
     }
@@ -61,7 +56,7 @@ MovieAnswer readWithin(const Received& received, std::uint64_t memoryBound)
 
 } // namespace
 
-void serve(int socket, std::uint64_t memoryBound)
+void serve(int socket, std::uint64_t memoryBound, ResidentPeak& peak)
 {
     if (::send(socket, &readyMark, 1, MSG_NOSIGNAL) != 1) {
         return;
@@ -71,7 +66,7 @@ void serve(int socket, std::uint64_t memoryBound)
         if (!received) {
             return;
         }
-        const MovieAnswer::Message answer = readWithin(*received, memoryBound).encode();
+        const MovieAnswer::Message answer = readWithin(*received, memoryBound, peak).encode();
         received->movie = FileDescriptor();
         if (!SocketMessage::send(socket, answer)) {
             return;

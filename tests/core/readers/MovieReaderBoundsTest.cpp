@@ -187,6 +187,27 @@ TEST(MovieReaderLife, aScanHasAReaderPerReadingThreadThatEndsWithIt)
     }
 }
 
+// The kernel keeps a process's peak resident size for the programs it starts: a scanning process
+// that once held more than a reader may, with its own launcher started after, still has its
+// movies read.
+TEST(MovieReaderLife, aScanningProcessThatOnceHeldMoreThanAReaderMayStillHasItsMoviesRead)
+{
+    {
+        std::vector<char> held(300 * megabyte, 1);
+        volatile char last = held.back();
+        static_cast<void>(last);
+    }
+    TemporaryFolder folder;
+    writePhoneMovie(folder / "clip.mov");
+    MovieReaderLauncher launcher(MovieReaderLauncher::besideThisProgram());
+    MovieReaders readers({}, launcher);
+
+    const VideoDetails details = VideoDetailsReader::load(folder / "clip.mov", readers);
+
+    EXPECT_TRUE(details.readable);
+    EXPECT_NEAR(details.duration.value_or(0), 2.0, 1e-6);
+}
+
 // The scanning process, killed, leaves no reader behind: not the launcher, whose socket closes,
 // nor a reader deep in a movie, which ends with the launcher. A scan of photos starts none.
 TEST(MovieReaderLife, noReaderOutlivesAKilledScanningProcessAndAPhotoScanStartsNone)
