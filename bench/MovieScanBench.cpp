@@ -5,12 +5,22 @@
 // with Apple's creation date, MP4 files with the container's creation time, fragmented
 // recordings), scanned whole by the folder source with its standard readers, as a first scan does:
 // the time per scan and per movie.
+//
+// Then forged movies, each alone in a folder, scanned as a first scan does in a process of its own:
+// the seconds the scan took and the peak resident sizes of the scanning process and of the reader
+// program's processes (counters scan_s, scanning_MB, reader_MB). And a folder of 8 movies with
+// segment indexes in their sample descriptions beside 21 real ones: how many real ones were read.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 
+#include "MovieScanFigures.h"
 #include "readers/FolderSource.h"
 #include "readers/MovieReaderLauncher.h"
+#include "support/CompressedMovieFixture.h"
+#include "support/ForgedMovieFixture.h"
+#include "support/MovieFixture.h"
 #include "support/TemporaryFolder.h"
 #include "support/VideoFixture.h"
 
@@ -91,5 +101,77 @@ void scanFolderOfMovies(benchmark::State& state)
         static_cast<double>(state.iterations()) * kMovies, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(scanFolderOfMovies)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+void report(benchmark::State& state, const corvel::bench::MovieScanFigures& figures)
+{
+    state.counters["scan_s"] = figures.seconds;
+    state.counters["scanning_MB"] = figures.scanningPeakMegabytes;
+    state.counters["reader_MB"] = figures.readerPeakMegabytes;
+    state.counters["items"] = static_cast<double>(figures.items);
+    state.counters["with_duration"] = static_cast<double>(figures.withDuration);
+}
+
+void scanForgedMovie(benchmark::State& state, const std::function<std::string()>& forged)
+{
+    corvel::test::TemporaryFolder folder;
+    corvel::test::writeFile(folder / "forged.mp4", forged());
+    corvel::bench::MovieScanFigures figures;
+    for (auto _ : state) {
+        figures = corvel::bench::scanInChild(folder.path());
+    }
+    report(state, figures);
+}
+
+namespace forged = corvel::test::forged;
+constexpr std::uint64_t compressedHeaderBytes = std::uint64_t{16} << 20;
+
+BENCHMARK_CAPTURE(scanForgedMovie, wideCompressedHeaderEightDeep,
+    [] { return forged::wideCompressedHeaderInSampleDescription(8, 4'500'000); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(scanForgedMovie, segmentIndexesInSampleDescriptions,
+    [] { return forged::segmentIndexesInSampleDescriptions(1000, 54); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(scanForgedMovie, sixHundredCompressedHeaders,
+    [] { return forged::compressedHeaders(600, compressedHeaderBytes - 64); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(scanForgedMovie, emptyCompressedHeaders,
+    [] { return forged::emptyCompressedHeaders(10150, compressedHeaderBytes); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(scanForgedMovie, negativeSegmentOffsets, [] { return forged::negativeSegmentOffsets(12, 10000); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(
+    scanForgedMovie, negativeRandomAccessOffsets, [] { return forged::negativeRandomAccessOffsets(49000); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(scanForgedMovie, longTrackRun, [] { return forged::longTrackRun(85'000'000); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(scanForgedMovie, manySamples, [] { return corvel::test::movieOfManySamples(40'000'000); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void scanSegmentIndexesBesideRealMovies(benchmark::State& state)
+{
+    corvel::test::TemporaryFolder folder;
+    const std::string forgedMovie = forged::segmentIndexesInSampleDescriptions(1000, 54);
+    for (int n = 0; n < 8; ++n) {
+        corvel::test::writeFile(folder / ("forged" + std::to_string(n) + ".mp4"), forgedMovie);
+    }
+    for (int n = 0; n < 21; ++n) {
+        corvel::test::writeVideo(folder / ("clip" + std::to_string(n) + ".mov"), 250 + n * 50,
+            {{"com.apple.quicktime.creationdate", "2024-05-01T14:03:09+0200"}});
+    }
+    corvel::bench::MovieScanFigures figures;
+    for (auto _ : state) {
+        figures = corvel::bench::scanInChild(folder.path());
+    }
+    report(state, figures);
+}
+BENCHMARK(scanSegmentIndexesBesideRealMovies)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

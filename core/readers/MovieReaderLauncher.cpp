@@ -82,8 +82,10 @@ bool awaitReady(int socket)
 
 MovieReaderLauncher& MovieReaderLauncher::shared()
 {
-    static MovieReaderLauncher launcher(besideThisProgram());
-    return launcher;
+    // Never destroyed: a scan still running when the process exits may be asking it for a reader.
+    // The launcher ends with the process all the same, when the socket closes.
+    static MovieReaderLauncher* const launcher = new MovieReaderLauncher(besideThisProgram());
+    return *launcher;
 }
 
 std::filesystem::path MovieReaderLauncher::besideThisProgram()

@@ -24,8 +24,9 @@ namespace corvel {
 
 namespace {
 
-// How often the reader's resident size is looked at while it reads.
-constexpr std::chrono::milliseconds watchInterval{10};
+// How often the reader's resident size is looked at while it reads: a forged movie can make it
+// grow by gigabytes a second.
+constexpr std::chrono::milliseconds watchInterval{2};
 // How long a reader may take to limit itself, on a busy machine.
 constexpr std::chrono::seconds readyTimeLimit{20};
 
