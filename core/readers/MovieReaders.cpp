@@ -14,36 +14,66 @@ MovieReaders::~MovieReaders() = default;
 
 MovieReaders::Read MovieReaders::read(int descriptor, std::int64_t size)
 {
-    MovieReaderProcess* reader = readerOfThisThread();
-    if (reader == nullptr) {
-        std::string why;
-        std::unique_ptr<MovieReaderProcess> launched = m_launcher.launch(m_limits, why);
-        if (!launched) {
-            const std::lock_guard lock(m_mutex);
-            if (!std::exchange(m_launchFailureLogged, true)) {
-                SystemLog::errorLine("scan", "no movie reader could be started: " + why);
-            }
-            return Failure::unavailable;
-        }
-        reader = replaceReaderOfThisThread(std::move(launched));
+    std::unique_ptr<MovieReaderProcess> reader = take();
+    if (!reader) {
+        return Failure::unavailable;
     }
-    return reader->read(descriptor, size);
+    Read result = reader->read(descriptor, size);
+    giveBack(std::move(reader));
+    return result;
 }
 
-// Only the thread a reader belongs to uses it; the map itself is shared.
-MovieReaderProcess* MovieReaders::readerOfThisThread()
+// An idle reader; else a new one when no other is being started and there are fewer readers than
+// threads that read; else whichever comes free first.
+std::unique_ptr<MovieReaderProcess> MovieReaders::take()
 {
-    const std::lock_guard lock(m_mutex);
-    const auto found = m_readers.find(std::this_thread::get_id());
-    return found != m_readers.end() && found->second->isRunning() ? found->second.get() : nullptr;
+    std::unique_lock lock(m_mutex);
+    m_threads.insert(std::this_thread::get_id());
+    for (;;) {
+        while (!m_idle.empty()) {
+            std::unique_ptr<MovieReaderProcess> reader = std::move(m_idle.back());
+            m_idle.pop_back();
+            if (reader->isRunning()) {
+                return reader;
+            }
+            --m_readers;
+        }
+        if (!m_launching && m_readers < m_threads.size()) {
+            return launch(lock);
+        }
+        m_changed.wait(lock);
+    }
 }
 
-MovieReaderProcess* MovieReaders::replaceReaderOfThisThread(std::unique_ptr<MovieReaderProcess> reader)
+// Starts a reader with the lock released, so that the others go on reading meanwhile.
+std::unique_ptr<MovieReaderProcess> MovieReaders::launch(std::unique_lock<std::mutex>& lock)
+{
+    m_launching = true;
+    ++m_readers;
+    lock.unlock();
+    std::string why;
+    std::unique_ptr<MovieReaderProcess> reader = m_launcher.launch(m_limits, why);
+    lock.lock();
+    m_launching = false;
+    if (!reader) {
+        --m_readers;
+        if (!std::exchange(m_launchFailureLogged, true)) {
+            SystemLog::errorLine("scan", "no movie reader could be started: " + why);
+        }
+    }
+    m_changed.notify_all();
+    return reader;
+}
+
+void MovieReaders::giveBack(std::unique_ptr<MovieReaderProcess> reader)
 {
     const std::lock_guard lock(m_mutex);
-    std::unique_ptr<MovieReaderProcess>& slot = m_readers[std::this_thread::get_id()];
-    slot = std::move(reader);
-    return slot.get();
+    if (reader->isRunning()) {
+        m_idle.push_back(std::move(reader));
+    } else {
+        --m_readers;
+    }
+    m_changed.notify_one();
 }
 
 } // namespace corvel

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
-#include <unordered_map>
+#include <vector>
 
 #include "readers/MovieReaderLauncher.h"
 #include "readers/MovieReaderProcess.h"
@@ -12,9 +14,12 @@
 namespace corvel {
 
 /// The movie readers of one scan, which read movies' containers for it, each held to its bounds by
-/// the operating system and by this side. A scan that reads no movie starts none; each thread that
-/// reads movies gets one reader, started at its first movie and used by it alone, and a new one
-/// after its reader was stopped. Dropping the value stops every reader. Safe from several threads.
+/// the operating system and by this side. A scan that reads no movie starts none. There are never
+/// more readers than threads that read movies; each movie is read by an idle reader, or by a new
+/// one when none is idle. New readers are started one at a time, so that a thread waiting for
+/// one takes whichever reader is free first, a new one or one that has just read its movie. A
+/// reader that fails is stopped, and a new one takes its place. Dropping the value stops every
+/// reader. Safe from several threads.
 class MovieReaders {
 public:
     using Limits = MovieReaderProcess::Limits;
@@ -26,22 +31,26 @@ public:
     MovieReaders& operator=(const MovieReaders&) = delete;
     ~MovieReaders();
 
-    /// What the calling thread's reader tells of the movie open at `descriptor`, whose size was
-    /// `size` when it was opened. A reader that fails is stopped; the next movie gets a new one.
-    /// When no reader can be started, every read fails as unavailable, and the first says why in
-    /// the log.
+    /// What a reader tells of the movie open at `descriptor`, whose size was `size` when it was
+    /// opened. When no reader can be started, the read fails as unavailable, and the first such
+    /// failure says why in the log.
     Read read(int descriptor, std::int64_t size);
 
     const Limits& limits() const noexcept { return m_limits; }
 
 private:
-    MovieReaderProcess* readerOfThisThread();
-    MovieReaderProcess* replaceReaderOfThisThread(std::unique_ptr<MovieReaderProcess> reader);
+    std::unique_ptr<MovieReaderProcess> take();
+    std::unique_ptr<MovieReaderProcess> launch(std::unique_lock<std::mutex>& lock);
+    void giveBack(std::unique_ptr<MovieReaderProcess> reader);
 
     const Limits m_limits;
     MovieReaderLauncher& m_launcher;
     std::mutex m_mutex;
-    std::unordered_map<std::thread::id, std::unique_ptr<MovieReaderProcess>> m_readers;
+    std::condition_variable m_changed;
+    std::vector<std::unique_ptr<MovieReaderProcess>> m_idle;
+    std::set<std::thread::id> m_threads;
+    std::size_t m_readers = 0;
+    bool m_launching = false;
     bool m_launchFailureLogged = false;
 };
 
