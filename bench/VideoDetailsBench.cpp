@@ -2,16 +2,16 @@
 // inside the movie box, and floods of 40 MB (200 MB in the user data) inside the boxes of a small
 // movie where its tracks and fragments keep theirs; then fragmented movies of 5,100 to 100,000
 // fragments, and the most boxes a forged one can hold within the limits. Each file is read once
-// per iteration through the video reader with its usual time limit: the time per file, whether
-// the reader took it for a readable container, and the duration it read.
+// per iteration by one movie reader with its usual limits: the time per file, whether the reader
+// took it for a readable container, and the duration it read.
 //
 // Then the forms that libavformat reads more of than their well-formed boxes show: compressed
 // movie headers that inflate to floods of 16 MB (as much as one may hold) to 2 GB, or hold one
 // another eight deep; a user data flood of 40 or 200 MB in a movie box that runs a byte past the
 // end of the file, in user data that claims a byte more than its movie box, in a movie box typed
 // hoov, or in one typed free; 41 MB of segment index references that rise then fall, or fall; a
-// movie of 1,000 tracks followed by 10,000 or 100,000 thin fragments. Each is also read once in a
-// child process, whose added peak memory is the counter peak_MB.
+// movie of 1,000 tracks followed by 10,000 or 100,000 thin fragments. The peaks of the reader and
+// of the scanning process are MovieScanBench's.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -19,7 +19,6 @@
 
 #include <zlib.h>
 
-#include "PeakMemory.h"
 #include "readers/VideoDetailsReader.h"
 #include "support/CameraFileFixture.h"
 #include "support/CompressedMovieFixture.h"
@@ -27,6 +26,13 @@
 #include "support/TemporaryFolder.h"
 
 namespace {
+
+// One reader reads every file of the run, as one of a scan's does.
+corvel::MovieReaders& readers()
+{
+    static corvel::MovieReaders shared;
+    return shared;
+}
 
 constexpr std::size_t boxesPerMegabyte = (1 << 20) / 8;
 
@@ -46,7 +52,7 @@ void readMovie(benchmark::State& state, const std::string& bytes)
     corvel::test::writeFile(file, bytes);
     corvel::VideoDetails details;
     for (auto _ : state) {
-        details = corvel::VideoDetailsReader::load(file);
+        details = corvel::VideoDetailsReader::load(file, readers());
     }
     state.counters["readable"] = details.readable ? 1 : 0;
     state.counters["duration"] = details.duration.value_or(0);
@@ -124,13 +130,10 @@ void readForged(benchmark::State& state, const std::string& bytes)
     writeFile(file, bytes);
     corvel::VideoDetails details;
     for (auto _ : state) {
-        details = corvel::VideoDetailsReader::load(file);
+        details = corvel::VideoDetailsReader::load(file, readers());
     }
     state.counters["readable"] = details.readable ? 1 : 0;
     state.counters["refused"] = details.error == corvel::VideoReadError::boxesOverLimits ? 1 : 0;
-    const std::int64_t peak
-        = corvel::bench::peakAddedMemory([&] { benchmark::DoNotOptimize(corvel::VideoDetailsReader::load(file)); });
-    state.counters["peak_MB"] = static_cast<double>(peak) / megabyte;
 }
 
 // The zlib stream of `bytes` bytes of empty boxes, made a megabyte at a time.

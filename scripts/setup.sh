@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsqlite3-dev libsqlitecpp-dev libicu-dev libexiv2-dev libexpat1-dev
-  libavformat-dev libavcodec-dev libavutil-dev zlib1g-dev
+  libavformat-dev libavcodec-dev libavutil-dev zlib1g-dev libseccomp-dev
   nlohmann-json3-dev libplist-dev libheif-dev libxxhash-dev
   qt6-base-dev qt6-image-formats-plugins libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libimage-exiftool-perl

@@ -26,6 +26,9 @@ COPYRIGHT_FILES = {
     "libplist-LICENSE": "libplist3",
     "xxHash-LICENSE": "libxxhash0",
     "nlohmann-json-LICENSE": "nlohmann-json3-dev",
+    "libseccomp-LICENSE": "libseccomp2",
+    "expat-LICENSE": "libexpat1",
+    "zlib-LICENSE": "zlib1g",
 }
 GNU_LICENCES = ["GPL-2", "GPL-3", "LGPL-2.1", "LGPL-3"]
 

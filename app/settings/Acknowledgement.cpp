@@ -47,6 +47,10 @@ const std::vector<Credit>& linkedWorks()
             {QStringLiteral("libplist-LICENSE"), QStringLiteral("LGPL-2.1")}},
         {"xxHash", "File fingerprints", "BSD 2-Clause License", {QStringLiteral("xxHash-LICENSE")}},
         {"nlohmann-json", "JSON", "MIT License", {QStringLiteral("nlohmann-json-LICENSE")}},
+        {"Expat", "XMP packets", "MIT License", {QStringLiteral("expat-LICENSE")}},
+        {"zlib", "Compressed movie headers", "zlib License", {QStringLiteral("zlib-LICENSE")}},
+        {"libseccomp", "Video reader sandbox", "LGPL 2.1",
+            {QStringLiteral("libseccomp-LICENSE"), QStringLiteral("LGPL-2.1")}},
     };
     return credits;
 }

@@ -1,7 +1,10 @@
 #include "readers/FolderFileReaders.h"
 
+#include <memory>
+
 #include "readers/CountryLookup.h"
 #include "readers/FileHeaderReader.h"
+#include "readers/MovieReaders.h"
 #include "readers/OrderedReads.h"
 #include "readers/VideoDetailsReader.h"
 
@@ -16,8 +19,10 @@ FolderFileReaders FolderFileReaders::standard()
     readers.readImage = [](int folder, const std::string& relative, const std::string& id) {
         return FileHeaderReader::readFileHeader(folder, relative, id);
     };
-    readers.readVideo = [](int folder, const std::string& relative, const std::string& id) {
-        return VideoDetailsReader::readVideo(folder, relative, id);
+    // The readers of movies go with the scan that holds these readers, and start at its first movie.
+    auto movies = std::make_shared<MovieReaders>();
+    readers.readVideo = [movies](int folder, const std::string& relative, const std::string& id) {
+        return VideoDetailsReader::readVideo(folder, relative, id, *movies);
     };
     readers.fillCountry = [](MediaItem& item) { CountryLookup::shared().fillCountry(item); };
     readers.readThreads = machineReadThreads();

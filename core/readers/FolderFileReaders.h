@@ -38,7 +38,8 @@ struct FolderFileReaders {
     std::size_t readThreads = 1;
 
     /// The image-header reader, the video reader and the shared country lookup, on as many threads
-    /// as the machine has processors (at least 2, at most 8).
+    /// as the machine has processors (at least 2, at most 8). The video reader's movie readers
+    /// (`MovieReaders`) live as long as the last copy of these readers.
     static FolderFileReaders standard();
 };
 

@@ -1,70 +1,17 @@
 #include "readers/VideoDetailsReader.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <ctime>
-#include <memory>
-#include <mutex>
 #include <system_error>
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-#include <libavutil/log.h>
-}
-
-#include "readers/DescriptorAvio.h"
-#include "readers/DescriptorIo.h"
+#include "platform/SystemLog.h"
 #include "readers/ImageTypes.h"
-#include "readers/MovieBoxes.h"
 #include "readers/ValueRanges.h"
 #include "store/DateTimeText.h"
 
 namespace corvel::VideoDetailsReader {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int deadlinePassed(void* opaque)
-{
-    return Clock::now() >= *static_cast<const Clock::time_point*>(opaque) ? 1 : 0;
-}
-
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-
-// The container's duration, else the longest stream's.
-std::optional<double> durationOf(const AVFormatContext& context)
-{
-    double seconds = 0;
-    if (context.duration != AV_NOPTS_VALUE && context.duration > 0) {
-        seconds = static_cast<double>(context.duration) / AV_TIME_BASE;
-    } else {
-        for (unsigned i = 0; i < context.nb_streams; ++i) {
-            const AVStream& stream = *context.streams[i];
-            if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
-                seconds = std::max(seconds, static_cast<double>(stream.duration) * av_q2d(stream.time_base));
-            }
-        }
-    }
-    return seconds > 0 && std::isfinite(seconds) ? std::optional(seconds) : std::nullopt;
-}
-
-// Apple's key holds the local time of the place the video was taken, with that place's offset:
-// its wall-clock time is the capture time wherever the video is read. The container's own creation
-// time is a moment in UTC, which only the machine's zone can turn into a local time.
-std::optional<std::string> creationDateOf(const AVFormatContext& context)
-{
-    const AVDictionaryEntry* apple = av_dict_get(context.metadata, "com.apple.quicktime.creationdate", nullptr, 0);
-    if (auto date = apple != nullptr ? clockDateText(apple->value) : std::nullopt) {
-        return date;
-    }
-    const AVDictionaryEntry* creation = av_dict_get(context.metadata, "creation_time", nullptr, 0);
-    return creation != nullptr ? localDateText(creation->value) : std::nullopt;
-}
 
 // Reads a run of exactly `digits` decimal digits at `offset`.
 std::optional<int> fixedNumber(std::string_view text, std::size_t offset, std::size_t digits)
@@ -165,19 +112,19 @@ std::optional<WrittenDate> writtenDate(std::string_view text)
         daysFromCivil(*year, *month, *day) * 86400L + *hour * 3600L + *minute * 60L + *second, *zone};
 }
 
-// The one file a video is read from is the descriptor it was opened as; references to other files
-// (a QuickTime reference movie, a playlist) are never followed.
-int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+// A zone as "Z" or "+0200".
+std::string zoneText(long seconds)
 {
-    return AVERROR(EPERM);
-}
-
-// A file of millions of empty boxes would hold libavformat until the time limit; the walk over
-// its box headers tells it in milliseconds.
-bool boxesOverLimits(const ConfinedFile& file)
-{
-    DescriptorIo io(file.descriptor(), file.size(), "video");
-    return io.open() == 0 && !MovieBoxes::withinLimits(io);
+    if (seconds == 0) {
+        return "Z";
+    }
+    const long minutes = (seconds < 0 ? -seconds : seconds) / 60;
+    std::string text(1, seconds < 0 ? '-' : '+');
+    for (const long part : {minutes / 60, minutes % 60}) {
+        text += static_cast<char>('0' + part / 10);
+        text += static_cast<char>('0' + part % 10);
+    }
+    return text;
 }
 
 VideoDetails unread(VideoReadError error)
@@ -187,10 +134,81 @@ VideoDetails unread(VideoReadError error)
     return details;
 }
 
+VideoReadError errorOf(MovieReaders::Failure failure)
+{
+    switch (failure) {
+    case MovieReaders::Failure::tookTooLong:
+        return VideoReadError::tookTooLong;
+    case MovieReaders::Failure::neededTooMuchMemory:
+        return VideoReadError::neededTooMuchMemory;
+    case MovieReaders::Failure::stopped:
+        return VideoReadError::readerStopped;
+    case MovieReaders::Failure::unavailable:
+        break;
+    }
+    return VideoReadError::readerUnavailable;
+}
+
+// What the reader found, checked again here: it parsed an untrusted file.
+VideoDetails detailsOf(const MovieAnswer& answer)
+{
+    switch (answer.outcome) {
+    case MovieAnswer::Outcome::read:
+        break;
+    case MovieAnswer::Outcome::unreadable:
+        return unread(VideoReadError::unreadableContainer);
+    case MovieAnswer::Outcome::overLimits:
+        return unread(VideoReadError::boxesOverLimits);
+    case MovieAnswer::Outcome::tookTooLong:
+        return unread(VideoReadError::tookTooLong);
+    case MovieAnswer::Outcome::neededTooMuchMemory:
+        return unread(VideoReadError::neededTooMuchMemory);
+    }
+    VideoDetails details;
+    details.readable = true;
+    details.duration = answer.duration;
+    if (answer.appleDate) {
+        details.creationDate = clockDateText(*answer.appleDate);
+    }
+    if (!details.creationDate && answer.creationTime) {
+        details.creationDate = localDateText(*answer.creationTime);
+    }
+    return details;
+}
+
+// A time limit as "5 s" or "0.5 s".
+std::string secondsText(std::chrono::milliseconds limit)
+{
+    char buffer[32];
+    const double seconds = std::chrono::duration<double>(limit).count();
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr;
+    return std::string(buffer, end) + " s";
+}
+
+// Why a video that was not read is worth a line in the log; absent for the plain failures a
+// damaged or foreign file gives, which the scan counts.
+std::optional<std::string> reasonToLog(VideoReadError error, std::chrono::milliseconds timeLimit)
+{
+    switch (error) {
+    case VideoReadError::tookTooLong:
+        return "took longer than " + secondsText(timeLimit) + " to read";
+    case VideoReadError::neededTooMuchMemory:
+        return "needed more memory than a movie's details take";
+    case VideoReadError::readerStopped:
+        return "the movie reader stopped";
+    case VideoReadError::notOpen:
+    case VideoReadError::unreadableContainer:
+    case VideoReadError::boxesOverLimits:
+    case VideoReadError::readerUnavailable:
+        break;
+    }
+    return std::nullopt;
+}
+
 // The file name, format and size come from the listing and the open descriptor, even when the
 // container cannot be read.
-VideoRead readOpened(const ConfinedFile& file, const std::filesystem::path& name, std::string sourceItemId,
-    std::chrono::milliseconds timeLimit)
+VideoRead readOpened(
+    const ConfinedFile& file, const std::filesystem::path& name, std::string sourceItemId, MovieReaders& readers)
 {
     VideoRead read{MediaItem(std::move(sourceItemId), MediaKind::video), false};
     read.item.fileName = name.filename().string();
@@ -198,7 +216,10 @@ VideoRead readOpened(const ConfinedFile& file, const std::filesystem::path& name
     if (file.isOpen()) {
         read.item.fileSize = file.size();
     }
-    VideoDetails details = load(file, timeLimit);
+    VideoDetails details = load(file, readers);
+    if (const auto reason = details.error ? reasonToLog(*details.error, readers.limits().time) : std::nullopt) {
+        SystemLog::errorLine("scan", "video not read: " + name.string() + ": " + *reason);
+    }
     read.item.captureDate = std::move(details.creationDate);
     read.item.duration = details.duration;
     read.readable = details.readable;
@@ -235,55 +256,40 @@ std::optional<std::string> clockDateText(std::string_view text)
     return date ? std::optional(std::move(date->clock)) : std::nullopt;
 }
 
-VideoDetails load(const std::filesystem::path& file, std::chrono::milliseconds timeLimit)
+std::optional<std::string> momentText(std::string_view text)
 {
-    return load(ConfinedFile::openPath(file), timeLimit);
+    const std::optional<WrittenDate> date = writtenDate(text);
+    if (!date) {
+        return std::nullopt;
+    }
+    return date->zone.present ? date->clock + zoneText(date->zone.seconds) : date->clock;
 }
 
-VideoDetails load(const ConfinedFile& file, std::chrono::milliseconds timeLimit)
+VideoDetails load(const std::filesystem::path& file, MovieReaders& readers)
 {
-    // Damaged files are common in photo folders; libavformat's complaints about them are not news.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    return load(ConfinedFile::openPath(file), readers);
+}
+
+VideoDetails load(const ConfinedFile& file, MovieReaders& readers)
+{
     if (!file.isOpen()) {
         return unread(VideoReadError::notOpen);
     }
-    if (boxesOverLimits(file)) {
-        return unread(VideoReadError::boxesOverLimits);
+    const MovieReaders::Read read = readers.read(file.descriptor(), file.size());
+    if (const auto* failure = std::get_if<MovieReaders::Failure>(&read)) {
+        return unread(errorOf(*failure));
     }
-    Clock::time_point deadline = Clock::now() + timeLimit;
-    const DescriptorAvio input(file.descriptor(), file.size(), deadline);
-    AVFormatContext* raw = input.context() != nullptr ? avformat_alloc_context() : nullptr;
-    if (raw == nullptr) {
-        return unread(VideoReadError::unreadableContainer);
-    }
-    raw->pb = input.context();
-    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
-    raw->interrupt_callback = AVIOInterruptCB{deadlinePassed, &deadline};
-    raw->io_open = refuseNestedOpen;
-    raw->probesize = 1 << 20;
-    raw->max_analyze_duration = AV_TIME_BASE;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpeg,mpegts,asf,flv,mxf", 0);
-    // On failure avformat_open_input frees the context itself; it leaves unused options behind.
-    const int opened = avformat_open_input(&raw, "", nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
-        return unread(VideoReadError::unreadableContainer);
-    }
-    const std::unique_ptr<AVFormatContext, InputCloser> context(raw);
-    return VideoDetails{durationOf(*context), creationDateOf(*context), true};
+    return detailsOf(std::get<MovieAnswer>(read));
 }
 
-MediaItem videoItem(const std::filesystem::path& file, std::string sourceItemId, std::chrono::milliseconds timeLimit)
+MediaItem videoItem(const std::filesystem::path& file, std::string sourceItemId, MovieReaders& readers)
 {
-    return readOpened(ConfinedFile::openPath(file), file.filename(), std::move(sourceItemId), timeLimit).item;
+    return readOpened(ConfinedFile::openPath(file), file.filename(), std::move(sourceItemId), readers).item;
 }
 
-VideoRead readVideo(
-    int folder, const std::filesystem::path& relative, std::string sourceItemId, std::chrono::milliseconds timeLimit)
+VideoRead readVideo(int folder, const std::filesystem::path& relative, std::string sourceItemId, MovieReaders& readers)
 {
-    return readOpened(ConfinedFile::open(folder, relative), relative.filename(), std::move(sourceItemId), timeLimit);
+    return readOpened(ConfinedFile::open(folder, relative), relative, std::move(sourceItemId), readers);
 }
 
 } // namespace corvel::VideoDetailsReader

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "readers/ConfinedFile.h"
+#include "readers/MovieReaders.h"
 #include "store/MediaItem.h"
 
 namespace corvel {
@@ -14,9 +14,13 @@ namespace corvel {
 /// Why the container of a video was not read.
 enum class VideoReadError {
     notOpen, ///< the file could not be opened
-    unreadableContainer, ///< none of the usual containers could be read from it within the time limit
+    unreadableContainer, ///< none of the usual containers could be read from it
     boxesOverLimits, ///< more boxes, boxes nested deeper, a larger compressed header or a costlier index
                      ///< of fragments than a real movie holds: refused unread
+    tookTooLong, ///< its read went past the time limit, and the reader was stopped
+    neededTooMuchMemory, ///< its read went past the reader's memory bound, and the reader was stopped
+    readerStopped, ///< the reader ended while reading it
+    readerUnavailable, ///< no movie reader could be started
 };
 
 /// What the container of one video tells: its duration and its creation date (Apple's local
@@ -35,30 +39,25 @@ struct VideoRead {
     bool readable = false;
 };
 
-/// Reads a video's duration and creation date through libavformat, synchronously. A file whose
-/// boxes go past the limits of `MovieBoxes` is refused before libavformat sees it. A video is never
-/// unreadable: whatever cannot be read within the time limit stays absent. Only regular local files
-/// are opened, through the file protocol and the usual video containers.
+/// A video's duration and creation date, read by a movie reader of `MovieReaders`: libavformat and
+/// the walk over the movie's boxes run there, in a process of their own, never in this one. A video
+/// is never unreadable: whatever cannot be read within the reader's bounds stays absent.
 namespace VideoDetailsReader {
 
-inline constexpr std::chrono::milliseconds kDefaultTimeLimit{5000};
-
-/// The details of the file, which must be a regular file and not a link; reading stops when the
-/// time limit has passed.
-VideoDetails load(const std::filesystem::path& file, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+/// The details of the file, which must be a regular file and not a link.
+VideoDetails load(const std::filesystem::path& file, MovieReaders& readers);
 
 /// The details of a file already opened, read through its descriptor alone.
-VideoDetails load(const ConfinedFile& file, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+VideoDetails load(const ConfinedFile& file, MovieReaders& readers);
 
 /// The video item of the file: file name, upper-case extension as format, file size, and the
 /// duration and creation date as capture date.
-MediaItem videoItem(const std::filesystem::path& file, std::string sourceItemId,
-    std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+MediaItem videoItem(const std::filesystem::path& file, std::string sourceItemId, MovieReaders& readers);
 
 /// The same for the file `relative` below the folder descriptor `folder`, opened with
-/// `ConfinedFile::open`: nothing outside the folder is ever read. Safe from several threads.
-VideoRead readVideo(int folder, const std::filesystem::path& relative, std::string sourceItemId,
-    std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+/// `ConfinedFile::open`: nothing outside the folder is ever read. A video that took too long, needed
+/// too much memory or stopped its reader is logged with the reason. Safe from several threads.
+VideoRead readVideo(int folder, const std::filesystem::path& relative, std::string sourceItemId, MovieReaders& readers);
 
 /// An ISO 8601 date and time ("2024-05-01T12:03:09.000000Z", "2024-05-01T14:03:09+0200") written
 /// in the machine's time zone as "2024-05-01T14:03:09"; a text without a zone is taken as local
@@ -71,6 +70,13 @@ std::optional<std::string> localDateText(std::string_view text);
 /// gives "2019-01-20T13:55:05" on every machine. Absent when the text is not such a date. For a
 /// local time written with its own offset, such as Apple's creation date.
 std::optional<std::string> clockDateText(std::string_view text);
+
+/// An ISO 8601 date and time in the short form that means the same moment to `localDateText`:
+/// its wall-clock time and its zone as "Z" or "+0200", without fractions of a second; no zone when
+/// it was written without one. "2024-05-01T12:03:09.000000Z" gives "2024-05-01T12:03:09Z". Absent
+/// when the text is not such a date. The movie reader answers with it, so that a date of any length
+/// fits its answer and only this process turns it into the machine's time.
+std::optional<std::string> momentText(std::string_view text);
 
 } // namespace VideoDetailsReader
 

@@ -166,7 +166,8 @@ std::vector<DateReader> dateReaders()
             [](const std::string& date, TemporaryFolder& folder) {
                 test::writeVideo(
                     folder / "clip.mov", 1, {{"com.apple.quicktime.creationdate", date + "T10:20:30-0800"}});
-                return VideoDetailsReader::load(folder / "clip.mov").creationDate;
+                MovieReaders readers;
+                return VideoDetailsReader::load(folder / "clip.mov", readers).creationDate;
             }},
         {"video creation time",
             [](const std::string& date, TemporaryFolder&) {

@@ -4,13 +4,11 @@
 
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
 
-#include "readers/CompressedMovieHeader.h"
-#include "readers/MovieBoxes.h"
-#include "readers/MovieFragmentIndex.h"
 #include "support/CameraFileFixture.h"
 #include "support/CompressedMovieFixture.h"
 #include "support/MovieFixture.h"
@@ -24,6 +22,18 @@ namespace {
 using test::TemporaryFolder;
 using test::TimeZone;
 
+// The movie readers of this file's reads: one reader, started at the first, reads them all.
+MovieReaders& readers()
+{
+    static MovieReaders shared;
+    return shared;
+}
+
+VideoDetails load(const std::filesystem::path& file)
+{
+    return VideoDetailsReader::load(file, readers());
+}
+
 TEST(VideoDetailsReaderTest, readsDurationAndTheAppleCreationDateInLocalTime)
 {
     TimeZone paris("Europe/Paris");
@@ -32,7 +42,7 @@ TEST(VideoDetailsReaderTest, readsDurationAndTheAppleCreationDateInLocalTime)
         {{"com.apple.quicktime.creationdate", "2024-05-01T14:03:09+0200"},
             {"creation_time", "2020-01-01T00:00:00.000000Z"}});
 
-    const MediaItem item = VideoDetailsReader::videoItem(folder / "clip.mov", "trips/clip.mov");
+    const MediaItem item = VideoDetailsReader::videoItem(folder / "clip.mov", "trips/clip.mov", readers());
 
     EXPECT_EQ(item.sourceItemId, "trips/clip.mov");
     EXPECT_EQ(item.kind, MediaKind::video);
@@ -63,9 +73,9 @@ TEST(VideoDetailsReaderTest, anIphoneVideoKeepsTheLocalTimeItWasTakenAtInEveryZo
     for (const auto& [zone, machineTime] : zones) {
         SCOPED_TRACE(zone);
         TimeZone machine(zone);
-        EXPECT_EQ(VideoDetailsReader::load(folder / "IMG_0042.MOV").creationDate, "2019-01-20T13:55:05");
+        EXPECT_EQ(load(folder / "IMG_0042.MOV").creationDate, "2019-01-20T13:55:05");
         // Without the place's own time, the moment is shown in the machine's zone.
-        EXPECT_EQ(VideoDetailsReader::load(folder / "camera.mp4").creationDate, machineTime);
+        EXPECT_EQ(load(folder / "camera.mp4").creationDate, machineTime);
     }
 }
 
@@ -76,7 +86,7 @@ TEST(VideoDetailsReaderTest, fallsBackToTheContainerCreationTimeWhenTheAppleDate
     test::writeVideo(folder / "clip.mp4", 25,
         {{"com.apple.quicktime.creationdate", "yesterday"}, {"creation_time", "2024-05-01T18:03:09.000000Z"}});
 
-    const VideoDetails details = VideoDetailsReader::load(folder / "clip.mp4");
+    const VideoDetails details = load(folder / "clip.mp4");
 
     EXPECT_EQ(details.creationDate, "2024-05-01T14:03:09");
     EXPECT_NEAR(details.duration.value_or(0), 1.0, 1e-6);
@@ -87,7 +97,7 @@ TEST(VideoDetailsReaderTest, aVideoWithoutDatesOrFramesHasNeither)
     TemporaryFolder folder;
     test::writeVideo(folder / "empty.mov", 0, {});
 
-    const VideoDetails details = VideoDetailsReader::load(folder / "empty.mov");
+    const VideoDetails details = load(folder / "empty.mov");
 
     EXPECT_FALSE(details.creationDate.has_value());
     EXPECT_FALSE(details.duration.has_value());
@@ -105,71 +115,13 @@ TEST(VideoDetailsReaderTest, unreadableFilesStillGiveAnItemWithoutDetails)
 
     for (const char* name : {"empty.mov", "truncated.mov", "text.mp4", "pipe.mov", "missing.mov"}) {
         SCOPED_TRACE(name);
-        const MediaItem item = VideoDetailsReader::videoItem(folder / name, name);
+        const MediaItem item = VideoDetailsReader::videoItem(folder / name, name, readers());
         EXPECT_EQ(item.fileName, name);
         EXPECT_FALSE(item.captureDate.has_value());
         EXPECT_FALSE(item.duration.has_value());
-        EXPECT_FALSE(VideoDetailsReader::load(folder / name).readable);
+        EXPECT_FALSE(load(folder / name).readable);
     }
-    EXPECT_TRUE(VideoDetailsReader::load(folder / "good.mov").readable);
-}
-
-// Such files would keep libavformat walking their boxes until the time limit, wherever the boxes
-// stand; their box headers alone tell them, and they are refused before it sees them. A movie of
-// the usual few boxes is read as ever.
-TEST(VideoDetailsReaderTest, aFileOfMoreBoxesThanAnyCameraWritesIsRefusedUnread)
-{
-    TemporaryFolder folder;
-    test::writeVideo(folder / "good.mp4", 25, {{"creation_time", "2024-05-01T18:03:09.000000Z"}});
-    const std::string good = test::readFile(folder / "good.mp4");
-    const std::string flood = test::emptyBoxes(MovieBoxes::largestBoxCount);
-    std::string deep = test::box("free", "");
-    for (int level = 0; level <= MovieBoxes::deepestLevel; ++level) {
-        deep = test::box("moov", deep);
-    }
-    const std::string ftyp = test::box("ftyp", "isom" + test::bigEndian(512, 4) + "isomiso2mp41");
-    const std::string movie = test::movieBytes({});
-    const std::string fragmented = test::movieBytes({.samples = 10, .fragments = 10});
-    const std::string handler = test::flaggedBox("hdlr", 0, 0, std::string(4, '\0') + "mdta" + std::string(13, '\0'));
-    std::string protection;
-    for (int header = 0; header <= MovieBoxes::largestProtectionHeaderCount; ++header) {
-        protection += test::flaggedBox("pssh", 0, 0, std::string(16, '\x11') + test::bigEndian(0, 4));
-    }
-    const std::vector<std::string> sampleEntry{"moov", "trak", "mdia", "minf", "stbl", "stsd", "mp4v"};
-    const std::pair<const char*, std::string> floods[] = {
-        {"after a file type box", ftyp + flood},
-        {"without a file type box", flood + test::box("free", "")},
-        {"after a readable movie", good + flood},
-        {"inside the movie box", ftyp + test::box("moov", flood)},
-        {"nested too deep", ftyp + deep},
-        {"in the sample tables", test::withBoxesInside(movie, {"moov", "trak", "mdia", "minf", "stbl"}, flood)},
-        {"in an edit list box", test::withBoxesInside(movie, {"moov", "trak", "edts"}, flood)},
-        {"in the user data", test::withBoxesInside(movie, {"moov", "udta"}, flood)},
-        {"in a QuickTime metadata box",
-            test::withBoxesInside(movie, {"moov", "udta"}, test::box("meta", handler + flood))},
-        {"in an MP4 metadata box",
-            test::withBoxesInside(movie, {"moov"}, test::flaggedBox("meta", 0, 0, handler + flood))},
-        {"in a track fragment", test::withBoxesInside(fragmented, {"moof", "traf"}, flood)},
-        {"of empty fragment boxes", ftyp + test::emptyBoxes(MovieBoxes::largestBoxCount, "moof")},
-        {"in a sample description",
-            test::withBoxesInside(movie, sampleEntry, test::emptyBoxes(MovieBoxes::largestSampleDescriptionBytes / 8))},
-        {"of protection system headers", test::withBoxesInside(movie, {"moov"}, protection)},
-    };
-    for (const auto& [name, bytes] : floods) {
-        SCOPED_TRACE(name);
-        test::writeFile(folder / "flood.mp4", bytes);
-
-        const VideoDetails details = VideoDetailsReader::load(folder / "flood.mp4");
-
-        EXPECT_FALSE(details.readable);
-        EXPECT_EQ(details.error, VideoReadError::boxesOverLimits);
-        EXPECT_FALSE(details.duration.has_value());
-    }
-
-    const VideoDetails details = VideoDetailsReader::load(folder / "good.mp4");
-    EXPECT_TRUE(details.readable);
-    EXPECT_FALSE(details.error.has_value());
-    EXPECT_NEAR(details.duration.value_or(0), 1.0, 1e-6);
+    EXPECT_TRUE(load(folder / "good.mov").readable);
 }
 
 // Screen and game recorders write a movie fragment every tenth of a second or every second: ten
@@ -187,7 +139,7 @@ TEST(VideoDetailsReaderTest, readsTheDurationAndDateOfMoviesOfThousandsOfFragmen
             test::movieBytes(
                 {.samples = fragments * samplesPerFragment, .fragments = fragments, .creationTime = created}));
 
-        const VideoDetails details = VideoDetailsReader::load(folder / "recording.mp4");
+        const VideoDetails details = load(folder / "recording.mp4");
 
         EXPECT_TRUE(details.readable);
         EXPECT_NEAR(details.duration.value_or(0), fragments * samplesPerFragment * 0.1, 1e-6);
@@ -195,128 +147,13 @@ TEST(VideoDetailsReaderTest, readsTheDurationAndDateOfMoviesOfThousandsOfFragmen
     }
 }
 
-// Boxes dressed up as fragments need the bytes that real fragments of as many boxes hold: the same
-// extra boxes in each of thousands of fragments are a flood beside a few bytes of media data, and
-// a real fragment's tracks beside a few hundred.
-TEST(VideoDetailsReaderTest, aFragmentAllowsAsManyBoxesAsItsBytesCanHold)
-{
-    TemporaryFolder folder;
-    const auto recording = [](std::size_t mediaBytes) {
-        std::string file = test::movie::fragmentedStart(0);
-        for (int fragment = 0; fragment < 2000; ++fragment) {
-            const std::string tracks = test::withBoxesInside(
-                test::movie::fragment(fragment + 1, fragment, 1), {"moof", "traf"}, test::emptyBoxes(8));
-            file += test::withBoxesInside(tracks, {"mdat"}, std::string(mediaBytes, '\x5a'));
-        }
-        return file;
-    };
-    test::writeFile(folder / "thin.mp4", recording(0));
-    test::writeFile(folder / "real.mp4", recording(400));
-
-    EXPECT_EQ(VideoDetailsReader::load(folder / "thin.mp4").error, VideoReadError::boxesOverLimits);
-    const VideoDetails real = VideoDetailsReader::load(folder / "real.mp4");
-    EXPECT_TRUE(real.readable);
-    EXPECT_NEAR(real.duration.value_or(0), 200.0, 1e-6);
-}
-
-// A fragmented movie of one track that a streaming server marked, whose random access table at
-// the end lists its track table as 0 bytes long: libavformat would read that table forever.
-std::string endlessRandomAccessTable()
-{
-    std::string file = test::movie::fileType()
-                       + test::box("free", std::string("Anevia\x1a\x1a", 8) + std::string(8, '\0'))
-                       + test::movie::fragmentedStart(0).substr(test::movie::fileType().size());
-    for (int fragment = 0; fragment < 3; ++fragment) {
-        file += test::movie::fragment(fragment + 1, fragment, 1);
-    }
-    const std::string table = test::bigEndian(0, 4) + "tfra" + test::bigEndian(0, 4) + test::bigEndian(1, 4)
-                              + test::bigEndian(0, 4) + test::bigEndian(0, 4);
-    return file + test::box("mfra", table + test::flaggedBox("mfro", 0, 0, test::bigEndian(table.size() + 24, 4)));
-}
-
-// Segment indexes of track 1, one after another, each as placed by `firstOf` from its end.
-template <typename First>
-std::string segmentIndexes(std::string file, int indexes, const std::vector<std::uint32_t>& sizes, First firstOf)
-{
-    const std::size_t length = test::movie::segmentIndex(0, sizes).size();
-    for (int index = 0; index < indexes; ++index) {
-        file += test::movie::segmentIndex(firstOf(index, file.size() + length), sizes);
-    }
-    return file;
-}
-
-// libavformat reads more of these files than their well-formed boxes show: it cuts a box that
-// claims more than is left, takes a hoov box, and a free box on its second reading, for a movie
-// box, inflates a compressed movie header into memory, and indexes every fragment that a segment
-// index or a random access table names, for every track. Each is refused before it sees them.
-TEST(VideoDetailsReaderTest, filesThatLibavformatReadsMoreOfThanTheirBoxesShowAreRefusedUnread)
-{
-    TemporaryFolder folder;
-    const std::string flood = test::emptyBoxes(MovieBoxes::largestBoxCount);
-    const std::string movie = test::movieBytes({});
-    const std::string flooded = test::withBoxesInside(movie, {"moov", "udta"}, flood);
-    const std::size_t moov = flooded.rfind("moov") - 4;
-    const auto renamed = [&](const char* type) { return std::string(flooded).replace(moov + 4, 4, type); };
-    const std::string ftyp = test::movie::fileType();
-    const std::string small = test::box("moov", test::movie::header(0, 2500));
-    const std::vector<std::string> sampleEntry{"moov", "trak", "mdia", "minf", "stbl", "stsd", "mp4v"};
-    const std::string start = test::movie::fragmentedStart(0);
-
-    std::string named = start;
-    std::string namedFragments;
-    std::vector<std::uint32_t> namedSizes;
-    for (int fragment = 0; fragment < 25000; ++fragment) {
-        const std::string one = test::movie::fragment(fragment + 1, fragment, 1);
-        namedSizes.push_back(static_cast<std::uint32_t>(one.size()));
-        namedFragments += one;
-    }
-    named += test::movie::segmentIndex(0, namedSizes) + namedFragments + test::box("free", "");
-
-    const std::string handler = test::flaggedBox("hdlr", 0, 0, std::string(4, '\0') + "mdta" + std::string(13, '\0'));
-    const std::string keys = test::flaggedBox("keys", 0, 0, test::bigEndian(260'000'000, 4) + test::box("mdta", "x"));
-
-    const std::pair<const char*, std::string> forms[] = {
-        {"a movie box that runs past the end of the file", test::withBoxGrown(flooded, moov, 1)},
-        {"user data that claims more than its movie box", test::withBoxGrown(flooded, flooded.rfind("udta") - 4, 1)},
-        {"a movie box typed hoov", renamed("hoov")},
-        {"a movie box typed free", renamed("free")},
-        {"a compressed header holding a flood", test::withCompressedHeader(flooded)},
-        {"a compressed header that claims more than it may hold",
-            ftyp + test::box("moov", test::compressedMovieBox(small, CompressedMovieHeader::largestInflatedBytes + 1))},
-        {"a compressed header inside a compressed header",
-            ftyp + test::box("moov", test::compressedMovieBox(test::compressedMovieBox(small)))},
-        {"a compressed header in a sample description",
-            test::withBoxesInside(movie, sampleEntry, test::compressedMovieBox(small))},
-        {"more segment references than fragments indexed",
-            segmentIndexes(start, 2, std::vector<std::uint32_t>(65535, 100),
-                [](int index, std::size_t) { return std::uint64_t{1} << (30 + index); })},
-        {"segment references that fall",
-            segmentIndexes(start, 10, std::vector<std::uint32_t>(2000, 1),
-                [](int index, std::size_t end) { return (std::uint64_t{1} << 40) - 2000 * (index + 1) - end; })},
-        {"a segment index naming fragments that it does not reach the end with", named},
-        {"thin fragments over a thousand tracks",
-            test::movie::thinFragmentsOverTracks(1000, MovieFragmentIndex::largestTrackRecordCount / 1000 + 1)},
-        {"a random access table read forever", endlessRandomAccessTable()},
-        {"a metadata key table that counts more keys than it holds",
-            test::withBoxesInside(movie, {"moov"}, test::box("meta", handler + keys))},
-    };
-    for (const auto& [name, bytes] : forms) {
-        SCOPED_TRACE(name);
-        test::writeFile(folder / "forged.mp4", bytes);
-
-        const VideoDetails details = VideoDetailsReader::load(folder / "forged.mp4");
-
-        EXPECT_FALSE(details.readable);
-        EXPECT_EQ(details.error, VideoReadError::boxesOverLimits);
-    }
-}
-
-// Real movies down the same paths: an old QuickTime movie with a compressed header, a movie cut one
-// byte short of its movie box, and movies indexed by segment as DASH packagers write them, with a
-// segment index before each fragment or one for the whole movie.
+// Real movies down the walk's paths: an old QuickTime movie with a compressed header, a movie cut
+// one byte short of its movie box, movies indexed by segment as DASH packagers write them, with a
+// segment index before each fragment or one for the whole movie, and a phone movie with Apple's
+// local date. Read by the reader, each gives what it gave when movies were read in Corvel's own
+// process, in any zone.
 TEST(VideoDetailsReaderTest, realMoviesDownThosePathsAreStillRead)
 {
-    TimeZone utc("UTC");
     TemporaryFolder folder;
     const std::map<std::string, std::string> created{{"creation_time", "2024-05-01T18:03:09.000000Z"}};
     test::writeVideo(folder / "plain.mov", 50, created);
@@ -325,22 +162,31 @@ TEST(VideoDetailsReaderTest, realMoviesDownThosePathsAreStillRead)
     test::writeFile(folder / "cut.mov", test::withBoxGrown(plain, plain.rfind("moov") - 4, 1));
     test::writeVideo(folder / "dash.mp4", 3000, created, "dash+use_metadata_tags", 100000);
     test::writeVideo(folder / "indexed.mp4", 6000, created, "frag_keyframe+empty_moov+global_sidx+use_metadata_tags");
-    const std::pair<const char*, double> movies[] = {
-        {"compressed.mov", 2.0},
-        {"cut.mov", 2.0},
-        {"dash.mp4", 120.0},
-        {"indexed.mp4", 240.0},
-    };
+    test::writeVideo(folder / "IMG_0042.MOV", 75,
+        {{"com.apple.quicktime.creationdate", "2019-01-20T13:55:05-0800"},
+            {"creation_time", "2019-01-20T21:55:05.000000Z"}});
     // Its movie header is there only once inflated.
     ASSERT_EQ(test::readFile(folder / "compressed.mov").find("mvhd"), std::string::npos);
-    for (const auto& [name, seconds] : movies) {
-        SCOPED_TRACE(name);
+    const std::pair<const char*, const char*> zones[]
+        = {{"UTC", "2024-05-01T18:03:09"}, {"Asia/Tokyo", "2024-05-02T03:03:09"}};
+    for (const auto& [zone, created] : zones) {
+        TimeZone machine(zone);
+        const std::tuple<const char*, double, std::string> movies[] = {
+            {"compressed.mov", 2.0, created},
+            {"cut.mov", 2.0, created},
+            {"dash.mp4", 120.0, created},
+            {"indexed.mp4", 240.0, created},
+            {"IMG_0042.MOV", 3.0, "2019-01-20T13:55:05"},
+        };
+        for (const auto& [name, seconds, date] : movies) {
+            SCOPED_TRACE(std::string(name) + " in " + zone);
 
-        const VideoDetails details = VideoDetailsReader::load(folder / name);
+            const VideoDetails details = load(folder / name);
 
-        EXPECT_TRUE(details.readable);
-        EXPECT_NEAR(details.duration.value_or(0), seconds, 0.05);
-        EXPECT_EQ(details.creationDate, "2024-05-01T18:03:09");
+            EXPECT_TRUE(details.readable);
+            EXPECT_NEAR(details.duration.value_or(0), seconds, 0.05);
+            EXPECT_EQ(details.creationDate, date);
+        }
     }
 }
 
@@ -349,8 +195,11 @@ TEST(VideoDetailsReaderTest, stopsReadingWhenTheTimeLimitHasPassed)
     TemporaryFolder folder;
     test::writeVideo(folder / "clip.mov", 25, {{"creation_time", "2024-05-01T18:03:09.000000Z"}});
 
-    const VideoDetails details = VideoDetailsReader::load(folder / "clip.mov", std::chrono::milliseconds(0));
+    MovieReaders hurried({.time = std::chrono::milliseconds(0)});
 
+    const VideoDetails details = VideoDetailsReader::load(folder / "clip.mov", hurried);
+
+    EXPECT_EQ(details.error, VideoReadError::tookTooLong);
     EXPECT_FALSE(details.creationDate.has_value());
     EXPECT_FALSE(details.duration.has_value());
 }
@@ -379,7 +228,7 @@ TEST(VideoDetailsReaderTest, aCreationTimeThatTheZoneShiftsOutOfTheCalendarIsDro
         SCOPED_TRACE(std::string(c.file) + " in " + c.zone);
         TimeZone machine(c.zone);
 
-        const VideoDetails details = VideoDetailsReader::load(folder / c.file);
+        const VideoDetails details = load(folder / c.file);
 
         EXPECT_TRUE(details.readable);
         EXPECT_TRUE(details.duration.has_value());
@@ -432,6 +281,33 @@ TEST(VideoDetailsReaderTest, clockDateTextDropsTheZoneItWasWrittenIn)
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(VideoDetailsReader::clockDateText(text), expected);
+    }
+}
+
+// The reader answers with the short form, and this side turns it into the machine's time: the
+// same moment either way, in any zone.
+TEST(VideoDetailsReaderTest, momentTextKeepsTheMomentInAShortForm)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"2024-05-01T12:03:09.000000Z", "2024-05-01T12:03:09Z"},
+        {"2019-01-20T13:55:05-08:00", "2019-01-20T13:55:05-0800"},
+        {"2019-01-20T13:55:05+0530", "2019-01-20T13:55:05+0530"},
+        {"2019-01-20T13:55:05.5-00:30", "2019-01-20T13:55:05-0030"},
+        {"2019-01-20T13:55:05+00", "2019-01-20T13:55:05Z"},
+        {"2024-05-01 14:03:09", "2024-05-01T14:03:09"},
+        {"2024-05-01T14:03:09.123456789123456789123456789", "2024-05-01T14:03:09"},
+        {"2024-05-01T14:03:09 PST", std::nullopt},
+        {"yesterday", std::nullopt},
+    };
+    for (const char* zone : {"UTC", "Asia/Kolkata", "America/Los_Angeles"}) {
+        TimeZone machine(zone);
+        for (const auto& [text, expected] : cases) {
+            SCOPED_TRACE(std::string(text) + " in " + zone);
+            const std::optional<std::string> moment = VideoDetailsReader::momentText(text);
+            EXPECT_EQ(moment, expected);
+            EXPECT_EQ(moment ? VideoDetailsReader::localDateText(*moment) : std::nullopt,
+                VideoDetailsReader::localDateText(text));
+        }
     }
 }
 

@@ -196,6 +196,17 @@ inline std::string movieBytes(const MovieShape& shape)
     return file;
 }
 
+/// A movie whose sample tables list `samples` samples in one chunk, with the bytes of one: a
+/// kilobyte that libavformat indexes sample by sample, 24 bytes a sample, before it says anything.
+inline std::string movieOfManySamples(std::uint32_t samples)
+{
+    const std::string ftyp = movie::fileType();
+    const std::uint64_t duration = std::uint64_t{movie::sampleDuration} * samples;
+    return ftyp + box("mdat", std::string(movie::sampleSize, '\x5a'))
+           + box(
+               "moov", movie::header(0, duration) + movie::track(static_cast<int>(samples), ftyp.size() + 8, duration));
+}
+
 /// The 32-bit size of the box at `offset` of `file`.
 inline std::uint64_t boxSize(const std::string& file, std::size_t offset)
 {

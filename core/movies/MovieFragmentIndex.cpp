@@ -1,12 +1,13 @@
-#include "readers/MovieFragmentIndex.h"
+#include "movies/MovieFragmentIndex.h"
 
 #include <algorithm>
 
 namespace corvel {
 
-bool MovieFragmentIndex::add(std::uint64_t place)
+bool MovieFragmentIndex::add(std::int64_t place)
 {
-    if (m_overLimits) {
+    if (m_overLimits || ++m_named > largestPlacesNamed) {
+        m_overLimits = true;
         return false;
     }
     const auto at = std::lower_bound(m_places.begin(), m_places.end(), place);
@@ -23,7 +24,7 @@ bool MovieFragmentIndex::add(std::uint64_t place)
     return check();
 }
 
-bool MovieFragmentIndex::readRun(std::uint64_t place)
+bool MovieFragmentIndex::readRun(std::int64_t place)
 {
     if (m_overLimits) {
         return false;

@@ -1,4 +1,4 @@
-#include "readers/MovieBoxes.h"
+#include "movies/MovieBoxes.h"
 
 #include <algorithm>
 #include <array>
@@ -15,9 +15,10 @@
 #include <exiv2/basicio.hpp>
 #pragma GCC diagnostic pop
 
+#include "movies/CompressedMovieHeader.h"
+#include "movies/MovieFragmentIndex.h"
+#include "movies/SampleEntry.h"
 #include "readers/BmffBox.h"
-#include "readers/CompressedMovieHeader.h"
-#include "readers/MovieFragmentIndex.h"
 
 namespace corvel::MovieBoxes {
 
@@ -33,17 +34,29 @@ constexpr std::array<std::string_view, 12> containers{
 // and flags in an MP4 file; libavformat finds it by reading four bytes at a time.
 constexpr std::uint64_t handlerSearchBlock = 64 * 1024;
 
+// Boxes of codec data that libavformat reads as boxes when they hold one field order box.
+constexpr std::array<std::string_view, 4> codecData{"avcC", "hvcC", "glbl", "av1C"};
+
+// libavformat refuses a sample description that counts more entries than this.
+constexpr std::uint64_t largestEntryCount = 1024;
+
+// After the boxes of a run shorter than this, libavformat skips to the run's end wherever they
+// stopped; in a longer one it stays where they stopped.
+constexpr std::uint64_t largestSkippedRun = 0x7ffff;
+
 // A free box that starts so was written by one streaming server, whose fragment random access
 // table libavformat then reads from the end of the file at the first fragment.
 constexpr std::string_view randomAccessMark{"Anevia\x1a\x1a", 8};
 
 // A box as libavformat takes it: its type once renamed, where it starts, where its content starts
-// and where it ends.
+// and where it ends. A header that `ends` its parent's walk (a track or media data box out of
+// place, or a size too small for a box) leaves libavformat at `content`.
 struct Box {
     std::string type;
     std::uint64_t start = 0;
     std::uint64_t content = 0;
     std::uint64_t end = 0;
+    bool ends = false;
 };
 
 // What a top-level movie fragment box has shown so far.
@@ -78,21 +91,27 @@ public:
 private:
     // The boxes in [begin, end) of a box of type `parent`, read as libavformat reads them: a box
     // that claims more than is left is cut to what is left, one of size 0 runs to the end, and
-    // the first header that cannot be read ends the walk of its parent.
-    void children(const Source& source, std::uint64_t begin, std::uint64_t end, int level, std::string_view parent)
+    // the first header that cannot be read ends the walk of its parent. Where libavformat stops.
+    std::uint64_t children(
+        const Source& source, std::uint64_t begin, std::uint64_t end, int level, std::string_view parent)
     {
-        for (std::uint64_t offset = begin; !m_overLimits && offset + 8 <= end;) {
+        std::uint64_t offset = begin;
+        while (!m_overLimits && offset + 8 <= end) {
             const std::optional<Box> box = boxAt(source.reader, offset, end, parent);
             if (!box) {
-                return;
+                return offset;
+            }
+            if (box->ends) {
+                return box->content;
             }
             if (!admit(*box)) {
                 m_overLimits = true;
-                return;
+                return offset;
             }
             visit(source, *box, end, level, parent);
             offset = box->end;
         }
+        return offset;
     }
 
     std::optional<Box> boxAt(
@@ -113,9 +132,12 @@ private:
                 box.type = "moov";
             }
         }
-        // A track or media data box anywhere but at the top or in a movie box ends its parent.
+        // A track or media data box anywhere but at the top or in a movie box ends its parent;
+        // libavformat steps back to its header.
         if (parent != "root" && parent != "moov" && (box.type == "trak" || box.type == "mdat")) {
-            return std::nullopt;
+            box.content = offset;
+            box.ends = true;
+            return box;
         }
         auto size = static_cast<std::int64_t>(size32);
         if (size32 == 1 && offset + 16 <= end) {
@@ -129,7 +151,8 @@ private:
             size = static_cast<std::int64_t>(end - box.content) + 8;
         }
         if (size < 8) {
-            return std::nullopt;
+            box.ends = true;
+            return box;
         }
         box.end = box.content + std::min(static_cast<std::uint64_t>(size - 8), end - box.content);
         return box;
@@ -160,16 +183,17 @@ private:
         } else if (box.type == "moof") {
             fragment(source, box, end, level);
         } else if (box.type == "trak") {
-            m_overLimits = !m_index.addTrack();
-            enter(source, box, box.content, level);
+            track(source, box, level);
+        } else if (box.type == "hdlr") {
+            handler(source.reader, box);
         } else if (box.type == "trun") {
-            m_overLimits = !m_index.readRun(m_fragmentPlace);
+            trackRun(source.reader, box);
         } else if (box.type == "sidx") {
             segmentIndex(source.reader, box);
         } else if (box.type == "cmov") {
             compressedHeader(source, box, level);
         } else if (box.type == "stsd") {
-            sampleDescriptions(source.reader, box);
+            sampleDescriptions(source, box, level);
         } else if (box.type == "keys" && parent == "meta") {
             metadataKeys(source.reader, box);
         } else if (box.type == "meta") {
@@ -180,7 +204,8 @@ private:
             if (box.end - box.content > 8) {
                 enter(source, box, box.content, level);
             }
-        } else if (std::find(containers.begin(), containers.end(), box.type) != containers.end()) {
+        } else if (std::find(containers.begin(), containers.end(), box.type) != containers.end()
+                   || wrapsFieldOrder(source.reader, box)) {
             enter(source, box, box.content, level);
         } else {
             noteLeaf(source.reader, box);
@@ -226,7 +251,7 @@ private:
             m_randomAccessRead = true;
             randomAccessTable(source.reader);
         }
-        m_fragmentPlace = box.content - 8;
+        m_fragmentPlace = static_cast<std::int64_t>(box.content - 8);
         if (!m_index.add(m_fragmentPlace)) {
             m_overLimits = true;
             return;
@@ -238,12 +263,13 @@ private:
         }
         ++m_fragments;
         const std::optional<Box> data = box.end + 8 <= end ? boxAt(source.reader, box.end, end, "root") : std::nullopt;
-        const std::uint64_t bytes = (data && data->type == "mdat" ? data->end : box.end) - box.start;
+        const std::uint64_t bytes = (data && !data->ends && data->type == "mdat" ? data->end : box.end) - box.start;
         m_fragmentBoxes += static_cast<std::int64_t>(
             std::clamp<std::uint64_t>(bytes / bytesPerFragmentBox, leastBoxesPerFragment, mostBoxesPerFragment));
     }
 
-    // Each reference of a segment index names the place of a fragment, from the end of the box on.
+    // Each reference of a segment index names the place of a fragment, from the end of the box on;
+    // in an index of version 1 the first is a signed distance, and may fall before the file's start.
     // libavformat reads as many as the index counts, past the box's end if need be; past the end
     // of the file they name the same place again.
     void segmentIndex(const BmffReader& reader, const Box& box)
@@ -260,19 +286,21 @@ private:
             return;
         }
         // libavformat stops at a place past the largest file offset it can hold.
-        constexpr std::uint64_t farthest = std::numeric_limits<std::int64_t>::max();
-        if (*first > farthest - box.end) {
+        constexpr std::int64_t farthest = std::numeric_limits<std::int64_t>::max();
+        const auto distance = static_cast<std::int64_t>(*first);
+        const auto end = static_cast<std::int64_t>(box.end);
+        if (distance > farthest - end) {
             return;
         }
-        std::uint64_t place = box.end + *first;
+        std::int64_t place = end + distance;
         std::uint64_t at = fields + 2 * static_cast<std::uint64_t>(wide) + 4;
         for (std::uint64_t entry = 0; entry < *count && !m_overLimits; ++entry, at += 12) {
-            const std::uint64_t size = reader.integer(at, 4).value_or(0);
+            const auto size = static_cast<std::int64_t>(reader.integer(at, 4).value_or(0));
             if ((size & 0x80000000) != 0) {
                 return;
             }
             m_overLimits = !m_index.add(place);
-            if (size > farthest - place) {
+            if (place > farthest - size) {
                 return;
             }
             place += size;
@@ -319,20 +347,22 @@ private:
             if (!place) {
                 return false;
             }
-            m_overLimits = !m_index.add(*place);
+            // A place of version 1 is signed.
+            m_overLimits = !m_index.add(static_cast<std::int64_t>(*place));
         }
         return true;
     }
 
-    // A compressed movie header is walked as the movie box it holds; one inside another is no
-    // real movie's.
+    // A compressed movie header is walked as the movie box it holds, inflated from the file's
+    // budget; one inside another, or among the boxes of a sample entry, is no real movie's.
     void compressedHeader(const Source& source, const Box& box, int level)
     {
-        if (source.inflated || level + 1 > deepestLevel) {
+        if (source.inflated || m_sampleEntryLevels > 0 || level + 1 > deepestLevel) {
             m_overLimits = true;
             return;
         }
-        CompressedMovieHeader::Inflated header = CompressedMovieHeader::inflate(source.reader, box.content, box.end);
+        CompressedMovieHeader::Inflated header
+            = CompressedMovieHeader::inflate(source.reader, box.content, box.end, m_inflateBudget);
         if (header.outcome == CompressedMovieHeader::Outcome::overLimits) {
             m_overLimits = true;
             return;
@@ -345,20 +375,110 @@ private:
         children(Source{reader, true}, 0, reader.size(), level + 1, "moov");
     }
 
-    // libavformat reads the boxes at the end of each sample description as boxes too, compressed
-    // movie headers among them. The descriptions' bytes are bounded; a compressed header inside
-    // them, found by the fields libavformat checks, is no real movie's.
-    void sampleDescriptions(const BmffReader& reader, const Box& box)
+    // libavformat gives a track the kind its handlers name, as it reads the track's boxes, and reads
+    // every sample description for the track made last.
+    void track(const Source& source, const Box& box, int level)
     {
-        const std::vector<std::uint8_t> bytes = reader.bytes(box.content, box.end - box.content);
-        for (std::size_t at = 0; at + 24 <= bytes.size(); ++at) {
-            const std::uint8_t* type = bytes.data() + at;
-            if (std::memcmp(type, "cmov", 4) == 0 && std::memcmp(type + 8, "dcom", 4) == 0
-                && std::memcmp(type + 12, "zlib", 4) == 0 && std::memcmp(type + 20, "cmvd", 4) == 0) {
+        m_overLimits = !m_index.addTrack();
+        m_trackKind = SampleEntry::TrackKind::neither;
+        m_inTrack = true;
+        enter(source, box, box.content, level);
+        m_inTrack = false;
+    }
+
+    void handler(const BmffReader& reader, const Box& box)
+    {
+        if (!m_inTrack) {
+            return;
+        }
+        const std::string subtype = reader.text(box.content + 8, 4);
+        if (subtype == "vide") {
+            m_trackKind = SampleEntry::TrackKind::video;
+        } else if (subtype == "soun") {
+            m_trackKind = SampleEntry::TrackKind::sound;
+        } else if (subtype == "subp" || subtype == "clcp") {
+            m_trackKind = SampleEntry::TrackKind::neither;
+        }
+    }
+
+    // libavformat makes room for every sample that a track run counts before it reads one, whether
+    // the run holds their fields or not.
+    void trackRun(const BmffReader& reader, const Box& box)
+    {
+        m_runSamples += reader.integer(box.content + 4, 4).value_or(0);
+        m_overLimits = m_runSamples > leastRunSampleCount + m_file.size() || !m_index.readRun(m_fragmentPlace);
+    }
+
+    // libavformat reads the entries of a sample description one after another, each from where
+    // the one before left the file, as `SampleEntry` tells, with the boxes after each one's fields.
+    // Where an entry leaves the file may depend on its kind: every place is followed, a few at most.
+    void sampleDescriptions(const Source& source, const Box& box, int level)
+    {
+        const auto version = source.reader.integer(box.content, 1);
+        const auto count = source.reader.integer(box.content + 4, 4);
+        if (!version || !count || *count == 0 || *count > largestEntryCount || *count > (box.end - box.content) / 8) {
+            return;
+        }
+        std::vector<std::uint64_t> places{box.content + 8};
+        for (std::uint64_t entry = 0; entry < *count && !places.empty() && !m_overLimits; ++entry) {
+            std::vector<std::uint64_t> next;
+            for (const std::uint64_t place : places) {
+                sampleEntry(source, place, *version, level, next);
+            }
+            std::sort(next.begin(), next.end());
+            next.erase(std::unique(next.begin(), next.end()), next.end());
+            if (next.size() > mostEntryPlaces) {
                 m_overLimits = true;
                 return;
             }
+            places = std::move(next);
         }
+    }
+
+    // The entry at `start`, and the places where libavformat may read the next one: its end, where
+    // it skips an entry of another format than the first, and wherever each reading leaves it.
+    void sampleEntry(const Source& source, std::uint64_t start, std::uint64_t descriptionVersion, int level,
+        std::vector<std::uint64_t>& next)
+    {
+        const std::optional<SampleEntry> entry = SampleEntry::at(source.reader, start);
+        if (!entry) {
+            return;
+        }
+        next.push_back(entry->end());
+        for (const SampleEntry::Reading& reading : entry->readings(source.reader, m_trackKind, descriptionVersion)) {
+            next.push_back(entryBoxes(source, *entry, reading, level));
+        }
+    }
+
+    // The boxes that libavformat reads after an entry's fields up to its end, and where it stops.
+    std::uint64_t entryBoxes(const Source& source, const SampleEntry& entry, SampleEntry::Reading reading, int level)
+    {
+        std::uint64_t at = reading.fieldsEnd;
+        if (reading.boxesInFields) {
+            at = boxRun(source, at, entry.end(), level);
+        }
+        if (at < entry.end() && entry.end() - at > 8) {
+            return boxRun(source, at, entry.end(), level);
+        }
+        return std::max(at, entry.end());
+    }
+
+    std::uint64_t boxRun(const Source& source, std::uint64_t begin, std::uint64_t end, int level)
+    {
+        if (level + 1 > deepestLevel) {
+            m_overLimits = true;
+            return end;
+        }
+        ++m_sampleEntryLevels;
+        const std::uint64_t stop = children(source, begin, std::min(end, source.reader.size()), level + 1, "stsd");
+        --m_sampleEntryLevels;
+        return end - begin < largestSkippedRun ? end : stop;
+    }
+
+    static bool wrapsFieldOrder(const BmffReader& reader, const Box& box)
+    {
+        return std::find(codecData.begin(), codecData.end(), box.type) != codecData.end()
+               && SampleEntry::isWrappedFieldOrder(reader, box.content, box.end - box.content);
     }
 
     // libavformat makes room for as many metadata keys as the table counts before it reads one;
@@ -372,16 +492,27 @@ private:
     }
 
     // Where the boxes of a meta box begin: at the handler box, whose type is the first four-byte
-    // word "hdlr" with more than eight bytes after it; absent without one.
-    static std::optional<std::uint64_t> handlerStart(const BmffReader& reader, const Box& meta)
+    // word "hdlr" with more than eight bytes after it; absent without one. libavformat searches as
+    // long for it each time it meets the box; so does the walk, within its budget.
+    std::optional<std::uint64_t> handlerStart(const BmffReader& reader, const Box& meta)
     {
         for (std::uint64_t block = meta.content; block < meta.end && meta.end - block > 8;
              block += handlerSearchBlock) {
             const std::vector<std::uint8_t> bytes = reader.bytes(block, std::min(handlerSearchBlock, meta.end - block));
-            for (std::size_t at = 0; at + 4 <= bytes.size() && meta.end - (block + at) > 8; at += 4) {
+            std::optional<std::size_t> found;
+            std::size_t at = 0;
+            for (; !found && at + 4 <= bytes.size() && meta.end - (block + at) > 8; at += 4) {
                 if (std::memcmp(bytes.data() + at, "hdlr", 4) == 0) {
-                    return block + at - 4;
+                    found = at;
                 }
+            }
+            m_handlerSearchBytes += at;
+            if (m_handlerSearchBytes > largestHandlerSearchBytes) {
+                m_overLimits = true;
+                return std::nullopt;
+            }
+            if (found) {
+                return block + *found - 4;
             }
             if (bytes.empty()) {
                 return std::nullopt;
@@ -400,9 +531,15 @@ private:
     std::int64_t m_visited = 0;
     int m_fragments = 0;
     std::int64_t m_fragmentBoxes = 0;
-    std::uint64_t m_fragmentPlace = 0;
+    std::int64_t m_fragmentPlace = 0;
     std::uint64_t m_sampleDescriptionBytes = 0;
     int m_protectionHeaders = 0;
+    std::uint64_t m_runSamples = 0;
+    std::uint64_t m_handlerSearchBytes = 0;
+    std::uint64_t m_inflateBudget = CompressedMovieHeader::largestInflatedBytes;
+    SampleEntry::TrackKind m_trackKind = SampleEntry::TrackKind::neither;
+    bool m_inTrack = false;
+    int m_sampleEntryLevels = 0;
     FragmentParts m_fragment;
     MovieFragmentIndex m_index;
 };

@@ -1,4 +1,4 @@
-#include "readers/DescriptorAvio.h"
+#include "movies/DescriptorAvio.h"
 
 #include <cerrno>
 
