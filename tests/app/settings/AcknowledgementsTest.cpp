@@ -61,7 +61,8 @@ private slots:
                        QStringLiteral("Playfair Display"), QStringLiteral("Natural Earth"), QStringLiteral("Inter"),
                        QStringLiteral("Qt"), QStringLiteral("SQLite"), QStringLiteral("ICU"), QStringLiteral("exiv2"),
                        QStringLiteral("FFmpeg"), QStringLiteral("libheif"), QStringLiteral("libplist"),
-                       QStringLiteral("xxHash"), QStringLiteral("nlohmann-json")}));
+                       QStringLiteral("xxHash"), QStringLiteral("nlohmann-json"), QStringLiteral("Expat"),
+                       QStringLiteral("zlib"), QStringLiteral("libseccomp")}));
         QCOMPARE(all[0].role, QStringLiteral("Database library"));
         QCOMPARE(all[0].licence, QStringLiteral("MIT License"));
         QVERIFY(all[0].text.startsWith(QStringLiteral("The MIT License (MIT)")));
