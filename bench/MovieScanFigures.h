@@ -6,14 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "PeakMemory.h"
 #include "readers/FolderSource.h"
 #include "readers/MovieReaderLauncher.h"
 #include "readers/MovieReaders.h"
@@ -35,32 +32,23 @@ struct MovieScanFigures {
 
 namespace detail {
 
-inline std::uint64_t peakBytes(const std::string& statusFile)
-{
-    std::ifstream status(statusFile);
-    std::string name;
-    while (status >> name) {
-        if (name == "VmHWM:") {
-            std::uint64_t kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
-// Looks at the peaks of the reader program's processes every two milliseconds while a scan runs.
+// Looks at the peaks of the reader program's processes every fifth of a millisecond while a scan
+// runs, so that a reader killed for its size shows nearly all of it; which processes there are is
+// looked up every five milliseconds.
 class ReaderPeaks {
 public:
     ReaderPeaks()
         : m_watch([this] {
-            while (!m_done) {
-                for (const pid_t pid : test::movieReaders::below()) {
-                    const std::uint64_t peak = peakBytes("/proc/" + std::to_string(pid) + "/status");
-                    m_peak = std::max<std::uint64_t>(m_peak, peak);
+            std::vector<pid_t> processes;
+            for (int round = 0; !m_done; ++round) {
+                if (round % 25 == 0) {
+                    processes = test::movieReaders::below();
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                for (const pid_t pid : processes) {
+                    const auto peak = statusBytes("VmHWM", "/proc/" + std::to_string(pid) + "/status");
+                    m_peak = std::max<std::uint64_t>(m_peak, static_cast<std::uint64_t>(peak));
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         })
     { }
@@ -97,7 +85,7 @@ inline MovieScanFigures scanHere(const std::filesystem::path& folder)
         });
     }
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.scanningPeakMegabytes = static_cast<double>(peakBytes("/proc/self/status")) / (1 << 20);
+    figures.scanningPeakMegabytes = static_cast<double>(statusBytes("VmHWM")) / (1 << 20);
     figures.readerPeakMegabytes = static_cast<double>(readerPeaks.peak()) / (1 << 20);
     return figures;
 }
@@ -108,29 +96,7 @@ inline MovieScanFigures scanHere(const std::filesystem::path& folder)
 /// neither this process's memory nor an earlier scan's readers count.
 inline MovieScanFigures scanInChild(const std::filesystem::path& folder)
 {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        throw std::runtime_error("cannot make a pipe");
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        throw std::runtime_error("cannot fork");
-    }
-    if (child == 0) {
-        ::close(channel[0]);
-        const MovieScanFigures figures = detail::scanHere(folder);
-        const bool written = ::write(channel[1], &figures, sizeof figures) == sizeof figures;
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(channel[1]);
-    MovieScanFigures figures;
-    const bool read = ::read(channel[0], &figures, sizeof figures) == sizeof figures;
-    ::close(channel[0]);
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read) {
-        throw std::runtime_error("the scan failed");
-    }
-    return figures;
+    return inChildProcess<MovieScanFigures>([&] { return detail::scanHere(folder); });
 }
 
 } // namespace corvel::bench

@@ -4,16 +4,17 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace corvel::bench {
 
-/// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-inline std::int64_t statusBytes(const std::string& field)
+/// A field of a process's status in bytes ("VmRSS", "VmHWM"), this process's by default.
+inline std::int64_t statusBytes(const std::string& field, const std::string& statusFile = "/proc/self/status")
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status(statusFile);
     std::string name;
     while (status >> name) {
         if (name == field + ":") {
@@ -26,10 +27,11 @@ inline std::int64_t statusBytes(const std::string& field)
     return 0;
 }
 
-/// The most memory `work` adds to this process, in bytes: it runs once in a child process, whose
-/// peak resident size is reset before the work and read after it.
-template <typename Work> std::int64_t peakAddedMemory(Work&& work)
+/// What `work` returns, worked out in a child process of this one, so that what it costs or leaves
+/// behind stays there. `Result` is plain data, sent back whole over a pipe.
+template <typename Result, typename Work> Result inChildProcess(Work&& work)
 {
+    static_assert(std::is_trivially_copyable_v<Result>);
     int channel[2];
     if (::pipe(channel) != 0) {
         throw std::runtime_error("cannot make a pipe");
@@ -39,22 +41,32 @@ template <typename Work> std::int64_t peakAddedMemory(Work&& work)
         throw std::runtime_error("cannot fork");
     }
     if (child == 0) {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const std::int64_t before = statusBytes("VmRSS");
-        work();
-        const std::int64_t added = statusBytes("VmHWM") - before;
-        const bool written = ::write(channel[1], &added, sizeof added) == sizeof added;
+        ::close(channel[0]);
+        const Result result = work();
+        const bool written = ::write(channel[1], &result, sizeof result) == sizeof result;
         ::_exit(written ? 0 : 1);
     }
     ::close(channel[1]);
-    std::int64_t added = 0;
-    const bool read = ::read(channel[0], &added, sizeof added) == sizeof added;
+    Result result{};
+    const bool read = ::read(channel[0], &result, sizeof result) == sizeof result;
     ::close(channel[0]);
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read) {
         throw std::runtime_error("the measured work failed");
     }
-    return added;
+    return result;
+}
+
+/// The most memory `work` adds to this process, in bytes: it runs once in a child process, whose
+/// peak resident size is reset before the work and read after it.
+template <typename Work> std::int64_t peakAddedMemory(Work&& work)
+{
+    return inChildProcess<std::int64_t>([&] {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const std::int64_t before = statusBytes("VmRSS");
+        work();
+        return statusBytes("VmHWM") - before;
+    });
 }
 
 } // namespace corvel::bench
