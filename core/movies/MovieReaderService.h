@@ -6,8 +6,8 @@ namespace corvel {
 
 class ResidentPeak;
 
-/// The movie reader's side of its socket: it takes one request with one movie's descriptor at a
-/// time, reads the movie within the time the request allows, closes the descriptor and answers.
+/// The movie reader's side of its socket: it says it is ready, then takes one request with one
+/// movie's descriptor at a time, reads the movie within the time the request allows, closes the descriptor and answers.
 /// It ends when the socket closes, when an answer cannot be sent, or on a request it cannot take.
 namespace MovieReaderService {
 
