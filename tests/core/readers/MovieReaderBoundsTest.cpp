@@ -149,9 +149,9 @@ TEST_P(MovieReaderBounds, aForgedMovieKeepsItsItemAndTheNextMovieIsRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, MovieReaderBounds,
-    testing::Values(
-        BoundCase{"memory", samplesPastTheMemoryBound, {}, false, "needed more memory than a movie's details take"},
-        BoundCase{"time", samplesForSeconds, {500ms, 16 * gigabyte}, false, "took longer than 0.5 s to read"},
+    testing::Values(BoundCase{"memory", samplesPastTheMemoryBound, {1min, MovieReaders::Limits{}.memory}, false,
+                        "needed more memory than a movie's details take"},
+        BoundCase{"time", samplesForSeconds, {2s, 16 * gigabyte}, false, "took longer than 2 s to read"},
         BoundCase{"killed", samplesForSeconds, {1min, 16 * gigabyte}, true, "the movie reader stopped"}),
     [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
 
