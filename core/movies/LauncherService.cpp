@@ -1,7 +1,7 @@
 #include "movies/LauncherService.h"
 
 #include <csignal>
-#include <cstdio>
+#include <span>
 #include <string>
 
 #include <sys/prctl.h>
@@ -23,6 +23,16 @@ namespace corvel::LauncherService {
 
 namespace {
 
+// Why a reader could not limit itself goes to the scanning side, which logs it: the reader has no
+// output of its own.
+void refuse(int readerSocket, const std::string& why)
+{
+    std::string message(1, static_cast<char>(refusalMark));
+    message += why.substr(0, longestRefusal);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(message.data());
+    SocketMessage::send(readerSocket, std::span(bytes, message.size()));
+}
+
 // The new reader's life, in the forked process: it ends with the launcher, limits itself, and
 // serves its own socket. It never returns.
 [[noreturn]] void runReader(pid_t launcher, int launcherSocket, int readerSocket, std::uint64_t memoryBound)
@@ -38,7 +48,7 @@ namespace {
         why = "its memory figures cannot be read";
     }
     if (!why.empty() || !ReaderSandbox::enter(memoryBound, why)) {
-        std::fputs(("Corvel: a movie reader could not limit itself: " + why + "\n").c_str(), stderr);
+        refuse(readerSocket, why);
         ::_exit(1);
     }
     MovieReaderService::serve(readerSocket, memoryBound, peak);
@@ -68,7 +78,7 @@ void serve(int socket)
         return;
     }
     for (;;) {
-        std::optional<SocketMessage> message = SocketMessage::receive(socket, LaunchRequest::size + 1);
+        std::optional<SocketMessage> message = SocketMessage::receive(socket, LaunchRequest::size);
         if (!message) {
             return;
         }

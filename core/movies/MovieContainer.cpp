@@ -99,8 +99,10 @@ MovieAnswer failedOpen(int error, Clock::time_point deadline)
     if (Clock::now() >= deadline) {
         return withOutcome(MovieAnswer::Outcome::tookTooLong);
     }
-    return withOutcome(
-        error == AVERROR(ENOMEM) ? MovieAnswer::Outcome::neededTooMuchMemory : MovieAnswer::Outcome::unreadable);
+    // libavformat says it is out of memory when a file asks more than its own limits allow (more
+    // streams than it takes, an allocation past its largest): the reader's bound is told apart by
+    // the reader's peak, whatever libavformat says.
+    return withOutcome(error == AVERROR(ENOMEM) ? MovieAnswer::Outcome::declined : MovieAnswer::Outcome::unreadable);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 
 #include "movies/MovieContainer.h"
-#include "movies/ReaderSandbox.h"
 #include "movies/ResidentPeak.h"
 #include "platform/FileDescriptor.h"
 #include "platform/SocketMessage.h"
@@ -26,7 +25,7 @@ struct Received {
 // the message is not a request.
 std::optional<Received> receive(int socket)
 {
-    std::optional<SocketMessage> message = SocketMessage::receive(socket, MovieRequest::size + 1);
+    std::optional<SocketMessage> message = SocketMessage::receive(socket, MovieRequest::size);
     const std::optional<MovieRequest> request = message ? MovieRequest::decode(message->bytes) : std::nullopt;
     if (!request || !message->descriptor.isOpen()) {
         return std::nullopt;
@@ -37,7 +36,6 @@ std::optional<Received> receive(int socket)
 MovieAnswer readWithin(const Received& received, std::uint64_t memoryBound, ResidentPeak& peak)
 {
     const std::chrono::milliseconds limit(received.request.timeLimitMilliseconds);
-    ReaderSandbox::allowCpuTime(limit);
     MovieAnswer answer;
     peak.reset();
     try {
@@ -51,6 +49,7 @@ MovieAnswer readWithin(const Received& received, std::uint64_t memoryBound, Resi
         answer = MovieAnswer{};
         answer.outcome = MovieAnswer::Outcome::neededTooMuchMemory;
     }
+    answer.request = received.request.number;
     return answer;
 }
 

@@ -7,7 +7,8 @@ namespace corvel {
 class ResidentPeak;
 
 /// The movie reader's side of its socket: it says it is ready, then takes one request with one
-/// movie's descriptor at a time, reads the movie within the time the request allows, closes the descriptor and answers.
+/// movie's descriptor at a time, reads the movie within the time the request allows, closes the
+/// descriptor and answers with the request's number.
 /// It ends when the socket closes, when an answer cannot be sent, or on a request it cannot take.
 namespace MovieReaderService {
 

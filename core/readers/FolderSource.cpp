@@ -340,10 +340,12 @@ FolderSource::GroupRead FolderSource::readGroup(int folder, const Group& group, 
 {
     const std::string& id = group.primary.relativePath;
     GroupRead read;
+    bool stamped = true;
     if (group.isVideo) {
         VideoRead video = m_readers.readVideo(folder, id, id);
         read.header = FileHeaderReader::FileHeader{std::move(video.item)};
         read.unreadable = !video.readable;
+        stamped = !video.readAgain;
     } else {
         read.header = m_readers.readImage(folder, id, id);
         if (!read.header && group.twin) {
@@ -358,7 +360,11 @@ FolderSource::GroupRead FolderSource::readGroup(int folder, const Group& group, 
     if (group.twin) {
         item.attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
     }
-    item.attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
+    // Without a stamp the item is kept, and its file read again at the next scan, as an unreadable
+    // photo's is.
+    if (stamped) {
+        item.attributes.insert_or_assign(stampKey, AttributeValue::text(groupStamp));
+    }
     m_readers.fillCountry(item);
     return read;
 }

@@ -20,7 +20,8 @@ class MediaStore;
 /// Reads a folder of photo and video files, read-only, into items. A RAW file and the JPEG of the
 /// same name form one item; a file whose relative path, size and modification time are unchanged
 /// since the last scan (its "folder.stamp") is not opened again, its stored item being handed on as
-/// it was. Made for one scan.
+/// it was. A video whose details were not read for a passing reason (`VideoDetailsReader::isPassing`)
+/// is stored without a stamp, so that the next scan reads it again. Made for one scan.
 class FolderSource {
 public:
     using ScanSummary = FolderScanSummary;

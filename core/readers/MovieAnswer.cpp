@@ -9,9 +9,11 @@ namespace corvel {
 
 namespace {
 
-// outcome, present fields, duration, Apple's date, the creation time's length and its text.
+// outcome, present fields, request number, duration, Apple's date, the creation time's length and
+// its text.
 constexpr std::size_t outcomeAt = 0;
 constexpr std::size_t presentAt = 1;
+constexpr std::size_t requestAt = 4;
 constexpr std::size_t durationAt = 8;
 constexpr std::size_t appleAt = 16;
 constexpr std::size_t creationLengthAt = appleAt + MovieAnswer::clockLength;
@@ -38,6 +40,7 @@ MovieAnswer::Message MovieAnswer::encode() const
 {
     Message message{};
     message[outcomeAt] = static_cast<std::uint8_t>(outcome);
+    std::memcpy(&message[requestAt], &request, sizeof request);
     if (duration) {
         message[presentAt] |= hasDuration;
         const auto bits = std::bit_cast<std::uint64_t>(*duration);
@@ -58,11 +61,12 @@ MovieAnswer::Message MovieAnswer::encode() const
 std::optional<MovieAnswer> MovieAnswer::decode(std::span<const std::uint8_t> message)
 {
     if (message.size() != size || message[outcomeAt] < static_cast<std::uint8_t>(Outcome::read)
-        || message[outcomeAt] > static_cast<std::uint8_t>(Outcome::neededTooMuchMemory)) {
+        || message[outcomeAt] > static_cast<std::uint8_t>(Outcome::declined)) {
         return std::nullopt;
     }
     MovieAnswer answer;
     answer.outcome = static_cast<Outcome>(message[outcomeAt]);
+    std::memcpy(&answer.request, &message[requestAt], sizeof answer.request);
     const std::uint8_t present = message[presentAt];
     if ((present & hasDuration) != 0) {
         std::uint64_t bits = 0;

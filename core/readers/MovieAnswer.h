@@ -19,6 +19,8 @@ struct MovieAnswer {
         overLimits, ///< its boxes go past what a real movie holds: refused unread
         tookTooLong, ///< the read's time limit passed before it ended
         neededTooMuchMemory, ///< the read needed more memory than the reader's bound
+        declined, ///< libavformat declined it on limits of its own: more streams than it takes, an
+                  ///< allocation it refuses
     };
 
     static constexpr std::size_t size = 64;
@@ -28,6 +30,8 @@ struct MovieAnswer {
     static constexpr std::size_t longestMoment = clockLength + 5;
 
     Outcome outcome = Outcome::unreadable;
+    /// The number of the request this answers (`MovieRequest::number`).
+    std::uint32_t request = 0;
     /// Seconds, present only when greater than 0.
     std::optional<double> duration;
     /// Apple's creation date, the wall-clock time the movie was taken at, zone dropped.

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/ReadableWait.h"
 #include "platform/SocketMessage.h"
 #include "readers/MovieReaderMessages.h"
 
@@ -23,8 +23,20 @@ namespace {
 
 // The descriptor the launcher finds its socket at.
 constexpr int launcherSocket = 3;
-// How long the launcher may take to load its libraries, on a busy machine.
-constexpr int startTimeLimitMilliseconds = 30000;
+// How long the launcher may take to load its libraries, a tenth of a second on a quiet machine and
+// seconds from a cold disk.
+constexpr std::chrono::seconds startTimeLimit{10};
+// How long the launcher may take to fork a reader and answer, on a busy machine.
+constexpr std::chrono::seconds answerTimeLimit{10};
+
+// The launcher and its readers write nothing of their own into this process's output: what a
+// forged movie made of a reader could write there would stand in Corvel's log as Corvel's. A
+// sanitizer build keeps standard error, for the sanitizers' reports.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::array silencedOutputs{STDIN_FILENO, STDOUT_FILENO};
+#else
+constexpr std::array silencedOutputs{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+#endif
 
 std::string errorText(int error)
 {
@@ -47,7 +59,8 @@ struct SpawnSetup {
             return;
         }
         // The launcher gets its end of the socket and nothing else of this process: the other
-        // descriptors are closed, blocked signals unblocked and ignored ones back to their defaults.
+        // descriptors are closed or lead nowhere, blocked signals are unblocked and ignored ones
+        // back to their defaults.
         sigset_t none;
         sigset_t all;
         sigemptyset(&none);
@@ -57,6 +70,12 @@ struct SpawnSetup {
                 && posix_spawnattr_setsigmask(&attributes, &none) == 0
                 && posix_spawnattr_setsigdefault(&attributes, &all) == 0
                 && posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+        for (const int output : silencedOutputs) {
+            ready = ready
+                    && posix_spawn_file_actions_addopen(
+                           &actions, output, "/dev/null", output == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0)
+                           == 0;
+        }
     }
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
@@ -69,13 +88,11 @@ struct SpawnSetup {
 
 bool awaitReady(int socket)
 {
-    pollfd watched{socket, POLLIN, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&watched, 1, startTimeLimitMilliseconds);
-    } while (ready < 0 && errno == EINTR);
-    std::uint8_t said = 0;
-    return ready > 0 && ::recv(socket, &said, 1, MSG_DONTWAIT) == 1 && said == readyMark;
+    if (awaitReadable(socket, startTimeLimit) != Readiness::readable) {
+        return false;
+    }
+    const std::optional<SocketMessage> said = SocketMessage::receive(socket, 1);
+    return said && said->bytes[0] == readyMark && !said->descriptor.isOpen();
 }
 
 } // namespace
@@ -152,7 +169,7 @@ bool MovieReaderLauncher::ensureStarted(std::string& why)
     m_socket = std::move(socket);
     if (!awaitReady(m_socket.get())) {
         stop();
-        why = program + " did not start";
+        why = program + " did not start within " + std::to_string(startTimeLimit.count()) + " s";
         return false;
     }
     return true;
@@ -171,12 +188,15 @@ std::unique_ptr<MovieReaderProcess> MovieReaderLauncher::askForReader(
     LaunchRequest request;
     request.memoryBound = limits.memory;
     std::optional<SocketMessage> answer;
-    if (SocketMessage::send(m_socket.get(), request.encode(), readerSocket.get())) {
-        answer = SocketMessage::receive(m_socket.get(), LaunchAnswer::size + 1);
+    if (SocketMessage::send(m_socket.get(), request.encode(), readerSocket.get())
+        && awaitReadable(m_socket.get(), answerTimeLimit) == Readiness::readable) {
+        answer = SocketMessage::receive(m_socket.get(), LaunchAnswer::size);
     }
+    // A launcher that did not answer in time is stopped too: an answer it gave later would be taken
+    // for that of the next request.
     if (!answer) {
         stop();
-        why = "the launcher ended";
+        why = "the launcher ended or did not answer within " + std::to_string(answerTimeLimit.count()) + " s";
         return nullptr;
     }
     const std::optional<LaunchAnswer> launched = LaunchAnswer::decode(answer->bytes);

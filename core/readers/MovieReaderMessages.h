@@ -11,6 +11,10 @@ namespace corvel {
 /// What the movie reader program's launcher and its readers send alone, once they have limited
 /// themselves and wait for their first request.
 inline constexpr std::uint8_t readyMark = 'R';
+/// What a reader sends instead when it could not limit itself, followed by why, in plain text of
+/// at most `longestRefusal` bytes. It has no other way to say so: its output goes nowhere.
+inline constexpr std::uint8_t refusalMark = 'N';
+inline constexpr std::size_t longestRefusal = 200;
 
 /// A fixed-length message of plain numbers, the same on both sides of a socket on one machine.
 template <std::size_t Length> using MessageBytes = std::array<std::uint8_t, Length>;
@@ -66,17 +70,20 @@ struct LaunchAnswer {
 };
 
 /// What the scanning side asks of a reader with each movie's descriptor: how long the read may take
-/// and the file's size when it was opened.
+/// and the file's size when it was opened. Its number, which the answer repeats, tells the answer to
+/// this request from any other the reader may send.
 struct MovieRequest {
     static constexpr std::size_t size = 16;
 
     std::uint32_t timeLimitMilliseconds = 0;
+    std::uint32_t number = 0;
     std::int64_t fileSize = 0;
 
     MessageBytes<size> encode() const
     {
         MessageBytes<size> message{};
         std::memcpy(&message[0], &timeLimitMilliseconds, sizeof timeLimitMilliseconds);
+        std::memcpy(&message[4], &number, sizeof number);
         std::memcpy(&message[8], &fileSize, sizeof fileSize);
         return message;
     }
@@ -89,6 +96,7 @@ struct MovieRequest {
         }
         MovieRequest request;
         std::memcpy(&request.timeLimitMilliseconds, &message[0], sizeof request.timeLimitMilliseconds);
+        std::memcpy(&request.number, &message[4], sizeof request.number);
         std::memcpy(&request.fileSize, &message[8], sizeof request.fileSize);
         return request.fileSize >= 0 ? std::optional(request) : std::nullopt;
     }

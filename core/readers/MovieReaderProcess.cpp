@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <limits>
 #include <string_view>
 
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 // glibc 2.36 declares the process descriptor calls without C linkage for C++.
@@ -17,6 +14,7 @@ extern "C" {
 #include <sys/pidfd.h>
 }
 
+#include "platform/ReadableWait.h"
 #include "platform/SocketMessage.h"
 #include "readers/MovieReaderMessages.h"
 
@@ -27,18 +25,19 @@ namespace {
 // How often the reader's resident size is looked at while it reads: a forged movie can make it
 // grow by gigabytes a second.
 constexpr std::chrono::milliseconds watchInterval{2};
-// How long a reader may take to limit itself, on a busy machine.
-constexpr std::chrono::seconds readyTimeLimit{20};
+// How long a killed reader may take to end. SIGKILL ends any process but one deep in the kernel
+// (a read from a hung network disk); such a one is left to end in its own time.
+constexpr std::chrono::seconds endTimeLimit{5};
 
-// Waits for `descriptor` to be readable: 1 when it is, 0 when the time ran out, -1 on failure.
-int awaitReadable(int descriptor, std::chrono::milliseconds time)
+// Why a reader could not limit itself, as it said so: printable text only, which the log escapes
+// all the same.
+std::string refusalText(std::span<const std::uint8_t> said)
 {
-    pollfd watched{descriptor, POLLIN, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&watched, 1, static_cast<int>(time.count()));
-    } while (ready < 0 && errno == EINTR);
-    return ready;
+    std::string text;
+    for (const std::uint8_t byte : said) {
+        text += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
+    }
+    return text;
 }
 
 } // namespace
@@ -57,13 +56,22 @@ MovieReaderProcess::~MovieReaderProcess()
 // against the time limit of its first movie.
 bool MovieReaderProcess::awaitReady(std::string& why)
 {
-    const int ready = awaitReadable(m_process.socket.get(), readyTimeLimit);
-    std::uint8_t said = 0;
-    if (ready > 0 && ::recv(m_process.socket.get(), &said, 1, MSG_DONTWAIT) == 1 && said == readyMark) {
+    const Readiness readiness = awaitReadable(m_process.socket.get(), readyTimeLimit);
+    const std::optional<SocketMessage> said = readiness == Readiness::readable
+                                                  ? SocketMessage::receive(m_process.socket.get(), 1 + longestRefusal)
+                                                  : std::nullopt;
+    if (said && said->bytes.size() == 1 && said->bytes[0] == readyMark && !said->descriptor.isOpen()) {
         return true;
     }
-    why = ready == 0 ? "a reader was not ready within " + std::to_string(readyTimeLimit.count()) + " s"
-                     : "a reader ended as it started";
+    if (readiness == Readiness::timedOut) {
+        why = "a reader was not ready within " + std::to_string(readyTimeLimit.count()) + " s";
+    } else if (said && said->bytes[0] == refusalMark) {
+        why = "a reader could not limit itself: " + refusalText(std::span(said->bytes).subspan(1));
+    } else if (said) {
+        why = "a reader said what no reader says";
+    } else {
+        why = "a reader ended as it started";
+    }
     kill();
     return false;
 }
@@ -77,6 +85,7 @@ MovieReaderProcess::Read MovieReaderProcess::read(int descriptor, std::int64_t s
     MovieRequest request;
     request.timeLimitMilliseconds = static_cast<std::uint32_t>(std::clamp<std::chrono::milliseconds::rep>(
         m_limits.time.count(), 0, std::numeric_limits<std::uint32_t>::max()));
+    request.number = ++m_lastRequest;
     request.fileSize = size;
     if (!SocketMessage::send(m_process.socket.get(), request.encode(), descriptor)) {
         return stop(Failure::stopped);
@@ -89,12 +98,14 @@ MovieReaderProcess::Read MovieReaderProcess::awaitAnswer(std::chrono::steady_clo
 {
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        const int ready = left.count() > 0 ? awaitReadable(m_process.socket.get(), std::min(left, watchInterval)) : 0;
-        if (ready < 0) {
+        const Readiness readiness = left.count() > 0
+                                        ? awaitReadable(m_process.socket.get(), std::min(left, watchInterval))
+                                        : Readiness::timedOut;
+        if (readiness == Readiness::failed) {
             return stop(Failure::stopped);
         }
-        if (ready > 0) {
-            return receiveAnswer();
+        if (readiness == Readiness::readable) {
+            return receiveAnswer(m_lastRequest);
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             return stop(Failure::tookTooLong);
@@ -105,12 +116,14 @@ MovieReaderProcess::Read MovieReaderProcess::awaitAnswer(std::chrono::steady_clo
     }
 }
 
-MovieReaderProcess::Read MovieReaderProcess::receiveAnswer()
+MovieReaderProcess::Read MovieReaderProcess::receiveAnswer(std::uint32_t request)
 {
-    // One byte more than an answer tells a longer message, which is no answer, from one.
-    const std::optional<SocketMessage> message = SocketMessage::receive(m_process.socket.get(), MovieAnswer::size + 1);
-    const std::optional<MovieAnswer> answer = message ? MovieAnswer::decode(message->bytes) : std::nullopt;
-    if (!answer) {
+    const std::optional<SocketMessage> message = SocketMessage::receive(m_process.socket.get(), MovieAnswer::size);
+    const std::optional<MovieAnswer> answer
+        = message && !message->descriptor.isOpen() ? MovieAnswer::decode(message->bytes) : std::nullopt;
+    // An answer to an earlier request is one too many: whatever the reader says after it is not
+    // believed of this movie.
+    if (!answer || answer->request != request) {
         return stop(Failure::stopped);
     }
     // A reader whose peak went past the bound would say so of every movie after.
@@ -140,7 +153,7 @@ std::uint64_t MovieReaderProcess::residentBytes() const
 bool MovieReaderProcess::isRunning()
 {
     // The process descriptor becomes readable when the process ends.
-    if (m_running && awaitReadable(m_process.process.get(), std::chrono::milliseconds(0)) != 0) {
+    if (m_running && awaitReadable(m_process.process.get(), std::chrono::milliseconds(0)) != Readiness::timedOut) {
         m_running = false;
     }
     return m_running;
@@ -161,7 +174,7 @@ void MovieReaderProcess::kill() noexcept
     }
     m_running = false;
     ::pidfd_send_signal(m_process.process.get(), SIGKILL, nullptr, 0);
-    awaitReadable(m_process.process.get(), std::chrono::milliseconds(-1));
+    awaitReadable(m_process.process.get(), endTimeLimit);
 }
 
 } // namespace corvel

@@ -16,8 +16,8 @@ namespace corvel {
 /// at a time, never a path, and answers with a `MovieAnswer`. The reader limited itself before it
 /// said it was ready (address space and CPU time, and a system call filter that leaves it no way to
 /// open files, connect or start programs); this side holds the time limit on the wall clock and the
-/// memory bound on the reader's resident size, and kills the reader past either. Used by one
-/// thread at a time. Dropping the value kills the reader and waits for its end.
+/// memory bound on the reader's resident size, and kills the reader past either. Every wait on the
+/// reader has an end. Used by one thread at a time. Dropping the value kills the reader.
 class MovieReaderProcess {
 public:
     struct Limits {
@@ -31,7 +31,8 @@ public:
     enum class Failure {
         tookTooLong, ///< no answer within the time limit: the reader was killed
         neededTooMuchMemory, ///< the reader went past the memory bound: it was killed
-        stopped, ///< the reader ended, or answered what no reader answers: it was killed
+        stopped, ///< the reader ended, or answered what no reader answers or another request than
+                 ///< the one just sent: it was killed
         unavailable, ///< no reader could be started
     };
 
@@ -52,8 +53,11 @@ public:
     MovieReaderProcess& operator=(const MovieReaderProcess&) = delete;
     ~MovieReaderProcess();
 
-    /// Waits until the reader says it is ready; false, with the reason in `why`, when it ended or
-    /// did not say so in time.
+    /// How long a reader may take to limit itself and say it is ready, on a busy machine.
+    static constexpr std::chrono::seconds readyTimeLimit{10};
+
+    /// Waits until the reader says it is ready; false, with the reason in `why`, when it ended, did
+    /// not say so in time or said why it could not limit itself.
     bool awaitReady(std::string& why);
 
     /// Reads the movie open at `descriptor`. After any failure, and after an answer that the
@@ -65,13 +69,14 @@ public:
 
 private:
     Read awaitAnswer(std::chrono::steady_clock::time_point deadline);
-    Read receiveAnswer();
+    Read receiveAnswer(std::uint32_t request);
     std::uint64_t residentBytes() const;
     Failure stop(Failure failure);
     void kill() noexcept;
 
     Launched m_process;
     Limits m_limits;
+    std::uint32_t m_lastRequest = 0;
     bool m_running = true;
 };
 

@@ -12,7 +12,17 @@ MovieReaders::MovieReaders(Limits limits, MovieReaderLauncher& launcher) : m_lim
 
 MovieReaders::~MovieReaders() = default;
 
+// A reader can stop between two movies (killed from outside, its CPU time spent) just as it is
+// handed the next: that movie is not to blame, and another reader reads it. A movie that stops a
+// second reader too is left for the next scan.
 MovieReaders::Read MovieReaders::read(int descriptor, std::int64_t size)
+{
+    const Read first = readOnce(descriptor, size);
+    const auto* failure = std::get_if<Failure>(&first);
+    return failure != nullptr && *failure == Failure::stopped ? readOnce(descriptor, size) : first;
+}
+
+MovieReaders::Read MovieReaders::readOnce(int descriptor, std::int64_t size)
 {
     std::unique_ptr<MovieReaderProcess> reader = take();
     if (!reader) {
@@ -24,7 +34,8 @@ MovieReaders::Read MovieReaders::read(int descriptor, std::int64_t size)
 }
 
 // An idle reader; else a new one when no other is being started and there are fewer readers than
-// threads that read; else whichever comes free first.
+// threads that read; else whichever comes free first; none once no reader can be started and none
+// is left.
 std::unique_ptr<MovieReaderProcess> MovieReaders::take()
 {
     std::unique_lock lock(m_mutex);
@@ -38,7 +49,10 @@ std::unique_ptr<MovieReaderProcess> MovieReaders::take()
             }
             --m_readers;
         }
-        if (!m_launching && m_readers < m_threads.size()) {
+        if (m_launchFailed && m_readers == 0) {
+            return nullptr;
+        }
+        if (!m_launchFailed && !m_launching && m_readers < m_threads.size()) {
             return launch(lock);
         }
         m_changed.wait(lock);
@@ -57,7 +71,9 @@ std::unique_ptr<MovieReaderProcess> MovieReaders::launch(std::unique_lock<std::m
     m_launching = false;
     if (!reader) {
         --m_readers;
-        if (!std::exchange(m_launchFailureLogged, true)) {
+        // Each further try would cost its own wait: the scan's other movies are kept without
+        // their details, and read again at its next scan.
+        if (!std::exchange(m_launchFailed, true)) {
             SystemLog::errorLine("scan", "no movie reader could be started: " + why);
         }
     }
@@ -73,7 +89,9 @@ void MovieReaders::giveBack(std::unique_ptr<MovieReaderProcess> reader)
     } else {
         --m_readers;
     }
-    m_changed.notify_one();
+    // Every waiting thread looks again: once no reader can be started, the last one gone leaves
+    // them all without.
+    m_changed.notify_all();
 }
 
 } // namespace corvel

@@ -73,6 +73,11 @@ std::optional<double> exposureTime(std::optional<double> seconds)
     return within(seconds, shortestExposure, longestExposure);
 }
 
+std::optional<double> duration(std::optional<double> seconds)
+{
+    return seconds && *seconds > 0 ? within(seconds, 0.0, longestRecording) : std::nullopt;
+}
+
 std::optional<std::int64_t> iso(std::optional<std::int64_t> speed)
 {
     return within<std::int64_t>(speed, 1, largestIso);

@@ -26,6 +26,10 @@ inline constexpr double shortestExposure = 1e-6; // seconds
 /// A whole day and night, longer than any long exposure taken.
 inline constexpr double longestExposure = 24 * 60 * 60; // seconds
 inline constexpr std::int64_t largestIso = 10'000'000;
+/// A month of recording without a break: far beyond what one file of a camera, a phone, or a screen
+/// or security recorder holds (they begin a new file after hours at most), and far below the 136
+/// years that a forged movie header's largest 32-bit duration claims.
+inline constexpr double longestRecording = 31 * 24 * 60 * 60; // seconds
 /// Far beyond the largest sensor or stitched panorama written as one file.
 inline constexpr std::int64_t largestPixelCount = 1'000'000; // along one side
 
@@ -51,6 +55,8 @@ std::optional<double> focalLength(std::optional<double> millimetres);
 std::optional<double> aperture(std::optional<double> fNumber);
 /// Seconds in [shortestExposure, longestExposure].
 std::optional<double> exposureTime(std::optional<double> seconds);
+/// A video's length in seconds, greater than 0 and at most `longestRecording`.
+std::optional<double> duration(std::optional<double> seconds);
 /// In [1, largestIso].
 std::optional<std::int64_t> iso(std::optional<std::int64_t> speed);
 /// A width or a height in [1, largestPixelCount].

@@ -149,33 +149,6 @@ VideoReadError errorOf(MovieReaders::Failure failure)
     return VideoReadError::readerUnavailable;
 }
 
-// What the reader found, checked again here: it parsed an untrusted file.
-VideoDetails detailsOf(const MovieAnswer& answer)
-{
-    switch (answer.outcome) {
-    case MovieAnswer::Outcome::read:
-        break;
-    case MovieAnswer::Outcome::unreadable:
-        return unread(VideoReadError::unreadableContainer);
-    case MovieAnswer::Outcome::overLimits:
-        return unread(VideoReadError::boxesOverLimits);
-    case MovieAnswer::Outcome::tookTooLong:
-        return unread(VideoReadError::tookTooLong);
-    case MovieAnswer::Outcome::neededTooMuchMemory:
-        return unread(VideoReadError::neededTooMuchMemory);
-    }
-    VideoDetails details;
-    details.readable = true;
-    details.duration = answer.duration;
-    if (answer.appleDate) {
-        details.creationDate = clockDateText(*answer.appleDate);
-    }
-    if (!details.creationDate && answer.creationTime) {
-        details.creationDate = localDateText(*answer.creationTime);
-    }
-    return details;
-}
-
 // A time limit as "5 s" or "0.5 s".
 std::string secondsText(std::chrono::milliseconds limit)
 {
@@ -196,6 +169,8 @@ std::optional<std::string> reasonToLog(VideoReadError error, std::chrono::millis
         return "needed more memory than a movie's details take";
     case VideoReadError::readerStopped:
         return "the movie reader stopped";
+    case VideoReadError::declined:
+        return "could not be read";
     case VideoReadError::notOpen:
     case VideoReadError::unreadableContainer:
     case VideoReadError::boxesOverLimits:
@@ -223,10 +198,56 @@ VideoRead readOpened(
     read.item.captureDate = std::move(details.creationDate);
     read.item.duration = details.duration;
     read.readable = details.readable;
+    read.readAgain = details.error && isPassing(*details.error);
     return read;
 }
 
 } // namespace
+
+bool isPassing(VideoReadError error)
+{
+    switch (error) {
+    case VideoReadError::notOpen:
+    case VideoReadError::tookTooLong:
+    case VideoReadError::readerStopped:
+    case VideoReadError::readerUnavailable:
+        return true;
+    case VideoReadError::unreadableContainer:
+    case VideoReadError::boxesOverLimits:
+    case VideoReadError::declined:
+    case VideoReadError::neededTooMuchMemory:
+        break;
+    }
+    return false;
+}
+
+VideoDetails detailsOf(const MovieAnswer& answer)
+{
+    switch (answer.outcome) {
+    case MovieAnswer::Outcome::read:
+        break;
+    case MovieAnswer::Outcome::unreadable:
+        return unread(VideoReadError::unreadableContainer);
+    case MovieAnswer::Outcome::overLimits:
+        return unread(VideoReadError::boxesOverLimits);
+    case MovieAnswer::Outcome::tookTooLong:
+        return unread(VideoReadError::tookTooLong);
+    case MovieAnswer::Outcome::neededTooMuchMemory:
+        return unread(VideoReadError::neededTooMuchMemory);
+    case MovieAnswer::Outcome::declined:
+        return unread(VideoReadError::declined);
+    }
+    VideoDetails details;
+    details.readable = true;
+    details.duration = ValueRanges::duration(answer.duration);
+    if (answer.appleDate) {
+        details.creationDate = clockDateText(*answer.appleDate);
+    }
+    if (!details.creationDate && answer.creationTime) {
+        details.creationDate = localDateText(*answer.creationTime);
+    }
+    return details;
+}
 
 std::optional<std::string> localDateText(std::string_view text)
 {

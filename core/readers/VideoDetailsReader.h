@@ -17,26 +17,30 @@ enum class VideoReadError {
     unreadableContainer, ///< none of the usual containers could be read from it
     boxesOverLimits, ///< more boxes, boxes nested deeper, a larger compressed header or a costlier index
                      ///< of fragments than a real movie holds: refused unread
+    declined, ///< libavformat declined it on limits of its own (more streams than it takes, an
+              ///< allocation it refuses)
     tookTooLong, ///< its read went past the time limit, and the reader was stopped
     neededTooMuchMemory, ///< its read went past the reader's memory bound, and the reader was stopped
-    readerStopped, ///< the reader ended while reading it
-    readerUnavailable, ///< no movie reader could be started
+    readerStopped, ///< the reader ended while reading it, and so did another after it
+    readerUnavailable, ///< no movie reader could be had
 };
 
 /// What the container of one video tells: its duration and its creation date (Apple's local
 /// creation date as written, else the container's creation time in the machine's zone).
 struct VideoDetails {
-    std::optional<double> duration; ///< seconds, present only when greater than 0
+    std::optional<double> duration; ///< seconds, present only when within `ValueRanges::duration`
     std::optional<std::string> creationDate; ///< local time, "2024-05-01T14:03:09"
     bool readable = false; ///< whether the container could be opened at all
     std::optional<VideoReadError> error = std::nullopt; ///< why not, when it could not
 };
 
-/// A video's item, and whether its container could be opened at all. An unreadable video still
-/// gives an item, so that nothing is lost; the caller counts it.
+/// A video's item, whether its container could be opened at all, and whether it is to be read again
+/// at the next scan (see `VideoDetailsReader::isPassing`). An unreadable video still gives an item, so that nothing is
+/// lost; the caller counts it.
 struct VideoRead {
     MediaItem item;
     bool readable = false;
+    bool readAgain = false;
 };
 
 /// A video's duration and creation date, read by a movie reader of `MovieReaders`: libavformat and
@@ -44,11 +48,21 @@ struct VideoRead {
 /// is never unreadable: whatever cannot be read within the reader's bounds stays absent.
 namespace VideoDetailsReader {
 
+/// Whether a video that `error` kept from being read is to be read again at the next scan: it was
+/// not read for a reason of the reader or of the moment (a reader that could not be had or stopped,
+/// a time limit that a busy machine or a slow disk may have reached, a file that could not be
+/// opened), not of its own bytes.
+bool isPassing(VideoReadError error);
+
 /// The details of the file, which must be a regular file and not a link.
 VideoDetails load(const std::filesystem::path& file, MovieReaders& readers);
 
 /// The details of a file already opened, read through its descriptor alone.
 VideoDetails load(const ConfinedFile& file, MovieReaders& readers);
+
+/// The details a reader's answer tells, checked again in this process: the reader parsed an
+/// untrusted file. A duration past `ValueRanges::duration` is left out.
+VideoDetails detailsOf(const MovieAnswer& answer);
 
 /// The video item of the file: file name, upper-case extension as format, file size, and the
 /// duration and creation date as capture date.
@@ -56,7 +70,8 @@ MediaItem videoItem(const std::filesystem::path& file, std::string sourceItemId,
 
 /// The same for the file `relative` below the folder descriptor `folder`, opened with
 /// `ConfinedFile::open`: nothing outside the folder is ever read. A video that took too long, needed
-/// too much memory or stopped its reader is logged with the reason. Safe from several threads.
+/// too much memory, was declined by libavformat or stopped its reader is logged with the reason.
+/// Safe from several threads.
 VideoRead readVideo(int folder, const std::filesystem::path& relative, std::string sourceItemId, MovieReaders& readers);
 
 /// An ISO 8601 date and time ("2024-05-01T12:03:09.000000Z", "2024-05-01T14:03:09+0200") written

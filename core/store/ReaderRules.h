@@ -16,7 +16,7 @@ namespace ReaderRules {
 
 /// Raise it with every change to a reader that changes what it stores for the same input. Stores
 /// made before the version was kept hold 0 for every source.
-inline constexpr std::int64_t currentVersion = 3;
+inline constexpr std::int64_t currentVersion = 4;
 
 /// Whether the source's items were written under the current rules; false for a missing source.
 /// Runs inside an access the caller holds.

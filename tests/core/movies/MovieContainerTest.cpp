@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// exiv2 0.27 spells its owning pointers as std::auto_ptr.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/basicio.hpp>
+#pragma GCC diagnostic pop
 
 #include "movies/CompressedMovieHeader.h"
 #include "movies/MovieBoxes.h"
@@ -200,9 +207,32 @@ TEST(MovieContainerTest, filesThatLibavformatReadsMoreOfThanTheirBoxesShowAreRef
     }
 }
 
+// The file in memory, counting the bytes the walk reads of it.
+class CountingIo : public Exiv2::MemIo {
+public:
+    explicit CountingIo(const std::string& bytes)
+        : Exiv2::MemIo(reinterpret_cast<const Exiv2::byte*>(bytes.data()), static_cast<long>(bytes.size()))
+    { }
+
+    long read(Exiv2::byte* buffer, long count) override
+    {
+        const long got = Exiv2::MemIo::read(buffer, count);
+        m_read += static_cast<std::uint64_t>(std::max(got, 0L));
+        return got;
+    }
+
+    std::uint64_t bytesRead() const { return m_read; }
+
+private:
+    std::uint64_t m_read = 0;
+};
+
 // The forms that each cost libavformat seconds or hundreds of megabytes while the walk let them
-// through: each is refused, well within the read's time limit of 5 seconds.
-TEST(MovieContainerTest, forgedFormsThatOnceReachedLibavformatAreRefusedQuickly)
+// through: each is refused by the walk over its box headers, which is the only refusal of this
+// kind and comes before libavformat opens the file. The walk reads no more of the file than its two
+// passes over it and its bounded searches for metadata handlers take, and inflates no more than the
+// one budget that all of a file's compressed headers share.
+TEST(MovieContainerTest, forgedFormsThatOnceReachedLibavformatAreRefusedByTheWalk)
 {
     TemporaryFolder folder;
     const std::pair<const char*, std::string> forms[] = {
@@ -224,12 +254,11 @@ TEST(MovieContainerTest, forgedFormsThatOnceReachedLibavformatAreRefusedQuickly)
     for (const auto& [name, bytes] : forms) {
         SCOPED_TRACE(name);
         test::writeFile(folder / "forged.mp4", bytes);
-        const auto start = std::chrono::steady_clock::now();
+        CountingIo io(bytes);
 
-        const MovieAnswer answer = read(folder / "forged.mp4");
-
-        EXPECT_EQ(answer.outcome, MovieAnswer::Outcome::overLimits);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(read(folder / "forged.mp4").outcome, MovieAnswer::Outcome::overLimits);
+        EXPECT_FALSE(MovieBoxes::withinLimits(io));
+        EXPECT_LE(io.bytesRead(), 2 * bytes.size() + MovieBoxes::largestHandlerSearchBytes);
     }
 }
 

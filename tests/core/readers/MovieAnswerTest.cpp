@@ -22,8 +22,12 @@ MovieAnswer phoneMovie()
 
 TEST(MovieAnswerTest, whatTheReaderSaysArrivesAsItWasSaid)
 {
-    for (const MovieAnswer& answer : {phoneMovie(), MovieAnswer{MovieAnswer::Outcome::overLimits, {}, {}, {}},
-             MovieAnswer{MovieAnswer::Outcome::read, {}, {}, std::string("2024-05-01T12:03:09")}}) {
+    MovieAnswer numbered = phoneMovie();
+    numbered.request = 0xFEDCBA98;
+    for (const MovieAnswer& answer :
+        {phoneMovie(), numbered, MovieAnswer{MovieAnswer::Outcome::overLimits, 7, {}, {}, {}},
+            MovieAnswer{MovieAnswer::Outcome::declined, 8, {}, {}, {}},
+            MovieAnswer{MovieAnswer::Outcome::read, 9, {}, {}, std::string("2024-05-01T12:03:09")}}) {
         EXPECT_EQ(MovieAnswer::decode(answer.encode()), answer);
     }
 }
@@ -46,7 +50,7 @@ TEST(MovieAnswerTest, aMessageNoReaderWritesIsRefused)
     };
     const std::pair<const char*, MovieAnswer::Message> forged[] = {
         {"no outcome", changed([](std::uint8_t* bytes) { bytes[0] = 0; })},
-        {"an outcome past the last", changed([](std::uint8_t* bytes) { bytes[0] = 6; })},
+        {"an outcome past the last", changed([](std::uint8_t* bytes) { bytes[0] = 7; })},
         {"a duration that is no number", withDuration(std::numeric_limits<double>::quiet_NaN())},
         {"an endless duration", withDuration(std::numeric_limits<double>::infinity())},
         {"a negative duration", withDuration(-1)},

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -105,12 +106,47 @@ struct BoundCase {
     MovieReaders::Limits limits;
     bool killedMidRead;
     const char* reason;
+    bool readAgain; ///< whether the next scan reads the forged movie again
 };
 
 class MovieReaderBounds : public testing::TestWithParam<BoundCase> { };
 
+// Kills each reader below this process but `others` that comes to hold more than 64 MB, until told
+// to stop.
+class ReaderKiller {
+public:
+    ReaderKiller()
+        : m_thread([this, others = test::movieReaders::readersBelow()]() mutable {
+            while (!m_stop) {
+                for (const pid_t reader : test::movieReaders::readersBelow()) {
+                    if (std::find(others.begin(), others.end(), reader) == others.end()
+                        && test::movieReaders::residentBytes(reader) > 64 * megabyte) {
+                        ::kill(reader, SIGKILL);
+                        others.push_back(reader);
+                    }
+                }
+                std::this_thread::sleep_for(5ms);
+            }
+        })
+    { }
+    ReaderKiller(const ReaderKiller&) = delete;
+    ReaderKiller& operator=(const ReaderKiller&) = delete;
+    ~ReaderKiller()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
 // A forged movie between two phone movies: whatever becomes of its reader, the scan keeps its item
-// without details, says why once, and reads the next movie with a new reader.
+// without details, says why once, and reads the next movie with a new reader. A movie whose reader
+// was stopped from outside, or reached the time limit, which a busy machine may reach too, is left
+// without its stamp, to be read again at the next scan; one over the memory bound is the file's own
+// doing.
 TEST_P(MovieReaderBounds, aForgedMovieKeepsItsItemAndTheNextMovieIsRead)
 {
     const BoundCase& bound = GetParam();
@@ -118,20 +154,13 @@ TEST_P(MovieReaderBounds, aForgedMovieKeepsItsItemAndTheNextMovieIsRead)
     writePhoneMovie(folder / "1-before.mov");
     test::writeFile(folder / "2-forged.mp4", test::movieOfManySamples(bound.samples));
     writePhoneMovie(folder / "3-after.mov");
-    std::thread killer;
+    std::optional<ReaderKiller> killer;
     if (bound.killedMidRead) {
-        // Readers of earlier scans in this process may hold as much.
-        killer = std::thread([others = test::movieReaders::readersBelow()] {
-            if (const pid_t reader = readerHolding(64 * megabyte, ::getpid(), others)) {
-                ::kill(reader, SIGKILL);
-            }
-        });
+        killer.emplace();
     }
 
     const Scan result = scan(folder.path(), bound.limits);
-    if (killer.joinable()) {
-        killer.join();
-    }
+    killer.reset();
 
     ASSERT_EQ(result.items.size(), 3U);
     const MediaItem& forged = result.items[1];
@@ -146,13 +175,15 @@ TEST_P(MovieReaderBounds, aForgedMovieKeepsItsItemAndTheNextMovieIsRead)
     }
     EXPECT_EQ(result.summary.unreadable, 1);
     EXPECT_EQ(result.log, std::string("Corvel: video not read: 2-forged.mp4: ") + bound.reason + "\n");
+    EXPECT_EQ(!forged.attributes.contains(FolderSource::stampKey), bound.readAgain);
+    EXPECT_TRUE(result.items[2].attributes.contains(FolderSource::stampKey));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, MovieReaderBounds,
     testing::Values(BoundCase{"memory", samplesPastTheMemoryBound, {1min, MovieReaders::Limits{}.memory}, false,
-                        "needed more memory than a movie's details take"},
-        BoundCase{"time", samplesForSeconds, {2s, 16 * gigabyte}, false, "took longer than 2 s to read"},
-        BoundCase{"killed", samplesForSeconds, {1min, 16 * gigabyte}, true, "the movie reader stopped"}),
+                        "needed more memory than a movie's details take", false},
+        BoundCase{"time", samplesForSeconds, {2s, 16 * gigabyte}, false, "took longer than 2 s to read", true},
+        BoundCase{"killed", samplesForSeconds, {1min, 16 * gigabyte}, true, "the movie reader stopped", true}),
     [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
 
 // Each reading thread of a scan has one reader, and none outlives the scan.

@@ -7,8 +7,11 @@
 #include <tuple>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/FileDescriptor.h"
+#include "readers/ValueRanges.h"
 #include "support/CameraFileFixture.h"
 #include "support/CompressedMovieFixture.h"
 #include "support/MovieFixture.h"
@@ -202,6 +205,71 @@ TEST(VideoDetailsReaderTest, stopsReadingWhenTheTimeLimitHasPassed)
     EXPECT_EQ(details.error, VideoReadError::tookTooLong);
     EXPECT_FALSE(details.creationDate.has_value());
     EXPECT_FALSE(details.duration.has_value());
+}
+
+// A movie whose header claims the longest duration its 32-bit fields can hold: 4,294,967,295 s,
+// 136 years.
+std::string movieOfTheLongestHeaderDuration()
+{
+    const std::string ftyp = test::movie::fileType();
+    const std::string header = test::flaggedBox("mvhd", 0, 0,
+        std::string(8, '\0') + test::bigEndian(1, 4) + test::bigEndian(0xFFFFFFFF, 4) + test::bigEndian(0x10000, 4)
+            + test::bigEndian(0x100, 2) + std::string(10, '\0') + test::movie::matrix() + std::string(24, '\0')
+            + test::bigEndian(2, 4));
+    return ftyp + test::box("mdat", std::string(test::movie::sampleSize * 25, '\x5a'))
+           + test::box("moov", header + test::movie::track(25, ftyp.size() + 8, 2500));
+}
+
+// No recording lasts longer than a month; a duration past it, whether a forged header claims it or
+// a reader in a forger's hands answers it, is left out, and what else the movie tells is kept.
+TEST(VideoDetailsReaderTest, aDurationNoRecordingHasIsLeftOut)
+{
+    const double month = ValueRanges::longestRecording;
+    const std::pair<double, std::optional<double>> durations[] = {
+        {2.5, 2.5},
+        {month, month},
+        {month + 1, std::nullopt},
+        {4294967295.0, std::nullopt},
+        {1e300, std::nullopt},
+    };
+    for (const auto& [seconds, expected] : durations) {
+        SCOPED_TRACE(seconds);
+        const MovieAnswer answer{MovieAnswer::Outcome::read, 1, seconds, "2024-05-01T14:03:09", {}};
+
+        const VideoDetails details = VideoDetailsReader::detailsOf(answer);
+
+        EXPECT_TRUE(details.readable);
+        EXPECT_EQ(details.duration, expected);
+        EXPECT_EQ(details.creationDate, "2024-05-01T14:03:09");
+    }
+
+    TemporaryFolder folder;
+    test::writeFile(folder / "forged.mov", movieOfTheLongestHeaderDuration());
+    const VideoDetails forged = load(folder / "forged.mov");
+    EXPECT_TRUE(forged.readable);
+    EXPECT_FALSE(forged.duration.has_value());
+}
+
+// libavformat declines a movie of more tracks than it takes as out of memory, though the reader
+// held a few megabytes: the log says it could not be read, and keeps "more memory" for the bound.
+TEST(VideoDetailsReaderTest, aMovieThatLibavformatDeclinesCouldNotBeRead)
+{
+    TemporaryFolder folder;
+    std::string tracks;
+    for (int track = 0; track <= 1000; ++track) {
+        tracks += test::box("trak", "");
+    }
+    test::writeFile(
+        folder / "tracks.mov", test::movie::fileType() + test::box("moov", test::movie::header(0, 2500) + tracks));
+    const FileDescriptor root(::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+    testing::internal::CaptureStderr();
+    const VideoRead read = VideoDetailsReader::readVideo(root.get(), "tracks.mov", "tracks.mov", readers());
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(read.readable);
+    EXPECT_FALSE(read.readAgain);
+    EXPECT_EQ(log, "Corvel: video not read: tracks.mov: could not be read\n");
 }
 
 // A creation time near either end of the calendar can leave it once shifted into the machine's
