@@ -86,13 +86,19 @@ struct SpawnSetup {
     }
 };
 
-bool awaitReady(int socket)
+// Whether the launcher said it was ready; why not, in `why`, when it did not.
+bool awaitReady(int socket, std::string& why)
 {
-    if (awaitReadable(socket, startTimeLimit) != Readiness::readable) {
-        return false;
+    const Readiness readiness = awaitReadable(socket, startTimeLimit);
+    const std::optional<SocketMessage> said
+        = readiness == Readiness::readable ? SocketMessage::receive(socket, 1) : std::nullopt;
+    if (said && said->bytes[0] == readyMark && !said->descriptor.isOpen()) {
+        return true;
     }
-    const std::optional<SocketMessage> said = SocketMessage::receive(socket, 1);
-    return said && said->bytes[0] == readyMark && !said->descriptor.isOpen();
+    why = readiness == Readiness::timedOut
+              ? "did not say it was ready within " + std::to_string(startTimeLimit.count()) + " s"
+              : "ended as it started";
+    return false;
 }
 
 } // namespace
@@ -167,9 +173,10 @@ bool MovieReaderLauncher::ensureStarted(std::string& why)
     childSocket = FileDescriptor();
     m_pid = pid;
     m_socket = std::move(socket);
-    if (!awaitReady(m_socket.get())) {
+    std::string notReady;
+    if (!awaitReady(m_socket.get(), notReady)) {
         stop();
-        why = program + " did not start within " + std::to_string(startTimeLimit.count()) + " s";
+        why = program + " " + notReady;
         return false;
     }
     return true;
