@@ -29,6 +29,7 @@
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 #include "support/PictureChecks.h"
+#include "widgets/WrappedText.h"
 
 namespace corvel {
 
