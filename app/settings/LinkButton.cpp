@@ -12,13 +12,6 @@
 
 namespace corvel {
 
-namespace {
-
-/// Room around the title for the focus ring, so that the ring never crosses the letters.
-constexpr double ringRoom = KeyboardFocus::ringWidth + 1;
-
-} // namespace
-
 LinkButton::LinkButton(const QString& title, const QColor& color, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent)
     , m_color(color)
@@ -43,8 +36,8 @@ void LinkButton::setColor(const QColor& color)
 QSize LinkButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()) + 2 * ringRoom)),
-        static_cast<int>(std::ceil(metrics.height() + 2 * ringRoom))};
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()) + 2 * titleInset)),
+        static_cast<int>(std::ceil(metrics.height() + 2 * titleInset))};
 }
 
 void LinkButton::paintEvent(QPaintEvent*)
@@ -58,7 +51,7 @@ void LinkButton::paintEvent(QPaintEvent*)
     }
     painter.setFont(font());
     painter.setPen(m_color);
-    painter.drawText(QPointF(ringRoom, ringRoom + QFontMetricsF(font()).ascent()), text());
+    painter.drawText(QPointF(titleInset, titleInset + QFontMetricsF(font()).ascent()), text());
     KeyboardFocus::paintRing(painter, *this, rect());
 }
 

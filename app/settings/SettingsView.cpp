@@ -230,10 +230,13 @@ SettingsSection* SettingsView::makeAboutSection(QWidget* parent)
     lines->setSpacing(2);
     auto* first = new QHBoxLayout;
     first->setSpacing(14);
-    QLabel* version = plainLabel(
-        QStringLiteral("Corvel · ") + VersionLine::text(), Fonts::interfaceFont(13), Palette::text, section);
+    // At the smallest window the version and the link share less room than they need on one line:
+    // the version wraps, and its first line keeps the link's baseline.
+    auto* version = new WrappedText(
+        QStringLiteral("Corvel · ") + VersionLine::text(), Fonts::interfaceFont(13), Palette::text, 3, section);
     version->setObjectName(QStringLiteral("about.version"));
-    first->addWidget(version);
+    version->setContentsMargins(0, LinkButton::titleInset, 0, 0);
+    first->addWidget(version, 0, Qt::AlignTop);
     m_updateLink = new LinkButton(
         QStringLiteral("Check for updates"), m_appearance.accentColors().color(),
         [present = m_actions.present] { UpdateCommand::run(present); }, section);
@@ -243,7 +246,7 @@ SettingsSection* SettingsView::makeAboutSection(QWidget* parent)
         m_updateLink->setToolTip(TextFit::plainToolTip(
             QStringLiteral("Opens ") + updatePageUrl().host() + QStringLiteral(", which states the current version")));
     }
-    first->addWidget(m_updateLink);
+    first->addWidget(m_updateLink, 0, Qt::AlignTop);
     first->addStretch(1);
     lines->addLayout(first);
     // Corvel runs on whatever computer holds the photos, so the line names no kind of machine.

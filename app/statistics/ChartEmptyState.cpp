@@ -1,18 +1,18 @@
 #include "statistics/ChartEmptyState.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "appearance/Fonts.h"
 #include "appearance/GlyphView.h"
 #include "appearance/Palette.h"
 #include "widgets/OutlinedButton.h"
+#include "widgets/WrappedText.h"
 
 namespace corvel {
 
 ChartEmptyState::ChartEmptyState(std::function<void()> resetRange, QWidget* parent)
     : QWidget(parent)
-    , m_message(new QLabel(this))
+    , m_message(new WrappedText(QString(), Fonts::interfaceFont(16), Palette::darkText, 0, this))
     , m_reset(new OutlinedButton(
           QStringLiteral("statistics.emptyReset"), QStringLiteral("Reset date range"), 16, std::move(resetRange), this))
 {
@@ -23,14 +23,8 @@ ChartEmptyState::ChartEmptyState(std::function<void()> resetRange, QWidget* pare
     auto* glyph = new GlyphView(Glyph::crosshair, 44, 1.5, Palette::dimText, this);
     column->addWidget(glyph, 0, Qt::AlignHCenter);
     m_message->setObjectName(QStringLiteral("statistics.empty"));
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
-    m_message->setAlignment(Qt::AlignHCenter);
+    m_message->setCentred(true);
     m_message->setMaximumWidth(messageWidth);
-    m_message->setFont(Fonts::interfaceFont(16));
-    QPalette ink = m_message->palette();
-    ink.setColor(QPalette::WindowText, Palette::darkText);
-    m_message->setPalette(ink);
     column->addWidget(m_message, 0, Qt::AlignHCenter);
     m_reset->setInk(Palette::darkText);
     column->addWidget(m_reset, 0, Qt::AlignHCenter);

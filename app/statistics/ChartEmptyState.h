@@ -4,11 +4,10 @@
 
 #include <functional>
 
-class QLabel;
-
 namespace corvel {
 
 class OutlinedButton;
+class WrappedText;
 
 /// What the chart panel shows when nothing was counted: a crosshair, why the chart is empty, and
 /// while a date range narrows the photos, the way back to all of them.
@@ -23,11 +22,11 @@ public:
     /// The message, and whether a date range is set.
     void setMessage(const QString& message, bool rangeSet);
 
-    QLabel* message() const { return m_message; }
+    WrappedText* message() const { return m_message; }
     OutlinedButton* resetButton() const { return m_reset; }
 
 private:
-    QLabel* m_message;
+    WrappedText* m_message;
     OutlinedButton* m_reset;
 };
 

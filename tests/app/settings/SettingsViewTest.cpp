@@ -16,6 +16,7 @@
 #include "settings/AccentOption.h"
 #include "settings/AcknowledgementsSheet.h"
 #include "settings/AppearancePreview.h"
+#include "settings/LinkButton.h"
 #include "settings/OptionSwitch.h"
 #include "settings/SettingsSection.h"
 #include "settings/SettingsView.h"
@@ -25,8 +26,10 @@
 #include "statsmodel/StatisticsModels.h"
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
+#include "support/TextRoom.h"
 #include "widgets/CrossFade.h"
 #include "widgets/TileButton.h"
+#include "widgets/WrappedText.h"
 
 namespace corvel {
 
@@ -167,9 +170,9 @@ private slots:
         QCOMPARE(settings.find<QAbstractButton>(QStringLiteral("back"))->accessibleName(), QStringLiteral("Sources"));
         QCOMPARE(settings.find<QLabel>(QStringLiteral("about.privacy"))->text(),
             QStringLiteral("Nothing leaves this computer"));
-        QVERIFY(settings.find<QLabel>(QStringLiteral("about.version"))
-                    ->text()
-                    .startsWith(QStringLiteral("Corvel · Version " CORVEL_VERSION " (")));
+        const auto* version = settings.find<WrappedText>(QStringLiteral("about.version"));
+        QVERIFY(version->text().startsWith(QStringLiteral("Corvel · Version " CORVEL_VERSION " (")));
+        QVERIFY(version->text().endsWith(QStringLiteral(") · Direct download")));
         QCOMPARE(view.resetButton().title(), QStringLiteral("Reset Corvel"));
         QVERIFY(view.resetButton().isEnabled());
         for (const char* name :
@@ -188,6 +191,14 @@ private slots:
         QCOMPARE(view.preview().namesText(), QStringLiteral("Dark · Cyan"));
         // Nothing of the left column is cut off at either size.
         QVERIFY(!view.leftColumn().verticalScrollBar()->isVisible());
+        // The version line shows whole, wrapped where the column is narrow, with the update link after
+        // it and the acknowledgements after that.
+        QVERIFY2(roomForWrapped(*version, version->text()),
+            qPrintable(QStringLiteral("%1 x %2").arg(version->width()).arg(version->height())));
+        const QRect link = settings.find<QWidget>(QStringLiteral("about.checkForUpdates"))->geometry();
+        QCOMPARE(link.top() + LinkButton::titleInset, version->y() + version->contentsMargins().top());
+        QVERIFY(version->geometry().right() < link.left());
+        QVERIFY(link.right() < settings.find<QWidget>(QStringLiteral("acknowledgements.open"))->x());
 
         const QString name
             = size == MainWindow::defaultWindowSize ? QStringLiteral("settings") : QStringLiteral("settings-smallest");

@@ -29,6 +29,7 @@
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 #include "support/PictureChecks.h"
+#include "widgets/WrappedText.h"
 
 namespace corvel {
 
@@ -447,12 +448,14 @@ private slots:
         QVERIFY(panel.chart()->painter()->input().rows != drawn.rows);
 
         // New counts move the chart over 0.35 s, slow at both ends: the standard ease in and out,
-        // a cubic curve through (0.42, 0) and (0.58, 1), read a fifth, half and four fifths of the way.
+        // a cubic curve with control points (0.42, 0) and (0.58, 1). It is read two fifths, half and
+        // three fifths of the way, where it stands furthest from the toolkit's own curves: the nearest
+        // there, the quadratic and the sine ease in and out, are 0.012 and 0.014 away.
         QCOMPARE(animation.duration(), 350);
         const struct {
             int milliseconds;
             double progress;
-        } onTheWay[] = {{70, 0.0817}, {175, 0.5}, {280, 0.9183}};
+        } onTheWay[] = {{140, 0.3319}, {175, 0.5}, {210, 0.6681}};
         for (const auto& point : onTheWay) {
             animation.setCurrentTime(point.milliseconds);
             const double progress = panel.chart()->motion().progress();

@@ -2,6 +2,9 @@
 
 #include "charts/ListRowPainter.h"
 #include "common/LocaleNumbers.h"
+#include "platform/DatabaseConnection.h"
+#include "shell/MainWindow.h"
+#include "statistics/ChartEmptyState.h"
 #include "statistics/LensList.h"
 #include "statistics/LensPicker.h"
 #include "statistics/ListHeadline.h"
@@ -12,12 +15,15 @@
 #include "statistics/StatisticsView.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
+#include "support/TextRoom.h"
 #include "widgets/TextLine.h"
+#include "widgets/WrappedText.h"
 
 namespace corvel {
 
 /// The sample library's statistics screen as the window shows it, for three statistics at the
-/// default and at the smallest window size, saved for review.
+/// default and at the smallest window size, and the sentences of empty charts at the smallest size,
+/// saved for review.
 class StatisticsScreenTest : public test::AppTest {
     Q_OBJECT
 
@@ -91,6 +97,66 @@ private slots:
         QCOMPARE(view.mainRow()->list().headline().headline(), QStringLiteral("Year"));
         settle(view);
         QVERIFY(test::saveScreen(view, QStringLiteral("statistics"), QStringLiteral("years") + suffix));
+    }
+
+    void anEmptyChartShowsItsWholeSentence_data()
+    {
+        QTest::addColumn<QString>("statistic");
+        QTest::addColumn<bool>("sourcesUnread");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("countries") << QStringLiteral("countries") << false
+                                   << QStringLiteral("None of these photos records a location.");
+        QTest::newRow("phone-cameras") << QStringLiteral("phoneCameras") << false
+                                       << QStringLiteral("No photos here were taken with a phone.");
+        // The longest sentence an empty chart says.
+        QTest::newRow("sources-unread")
+            << QStringLiteral("phoneCameras") << true
+            << QStringLiteral("Corvel could not read its list of sources, so nothing is counted. Nothing was changed; "
+                              "go back to the sources and open the statistics again.");
+    }
+
+    void anEmptyChartShowsItsWholeSentence()
+    {
+        QFETCH(QString, statistic);
+        QFETCH(bool, sourcesUnread);
+        QFETCH(QString, message);
+        // A folder of camera photos with no position among them.
+        std::vector<MediaItem> items;
+        for (int i = 0; i < 12; ++i) {
+            MediaItem item("photo-" + std::to_string(i), MediaKind::photo);
+            item.captureDate = "2021-03-04T10:00:00";
+            item.makeRaw = "Canon";
+            item.modelRaw = "Canon EOS R5";
+            items.push_back(std::move(item));
+        }
+        StatisticsFixture fixture;
+        const std::int64_t folder = fixture.addItems("folder", "Folder", items);
+        if (sourcesUnread) {
+            fixture.store->writer().write(
+                [](DatabaseConnection& db) { db.execute("ALTER TABLE source RENAME TO source_elsewhere"); });
+        }
+        StatisticsModel model(*fixture.store, SourceSelection(SourceRecordId{folder}), QStringLiteral("Folder"), false,
+            static_cast<std::int64_t>(items.size()), fixture.defaults, fixture.environment());
+        StatisticsView view(model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing());
+        model.load();
+        view.resize(MainWindow::minimumWindowSize);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        model.setSelected(corvel::statistic(statistic.toStdString()));
+        QVERIFY(showsSelected(view, model, fixture));
+        settle(view);
+
+        const auto* text = view.findChild<WrappedText*>(QStringLiteral("statistics.empty"));
+        QVERIFY(text != nullptr && text->isVisible());
+        QCOMPARE(text->text(), message);
+        // The whole sentence, in lines no wider than the message's room, inside the card.
+        QVERIFY2(test::roomForWrapped(*text, message),
+            qPrintable(QStringLiteral("%1 x %2").arg(text->width()).arg(text->height())));
+        QVERIFY(text->width() <= ChartEmptyState::messageWidth);
+        const QWidget& panel = view.mainRow()->chartPanel();
+        QVERIFY(panel.rect().contains(QRect(text->mapTo(&panel, QPoint(0, 0)), text->size())));
+        QVERIFY(test::saveScreen(view, QStringLiteral("statistics"),
+            QStringLiteral("empty-") + QString::fromLatin1(QTest::currentDataTag())));
     }
 
 private:
