@@ -34,6 +34,12 @@ int DarkStyle::styleHint(
     if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText) {
         return 0;
     }
+    // Indicators lie over their content, as the platform's do: a scroll view shows its bar only when
+    // there is something to scroll and gives it no room of its own (see the overlap below), so that
+    // what scrolls is laid out at the view's whole width.
+    if (hint == SH_ScrollBar_Transient) {
+        return 1;
+    }
     return QProxyStyle::styleHint(hint, option, widget, returned);
 }
 
@@ -44,6 +50,8 @@ int DarkStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const
         return ScrollIndicator::thickness;
     case PM_ScrollBarSliderMin:
         return ScrollIndicator::minimumThumbLength;
+    case PM_ScrollView_ScrollBarOverlap:
+        return ScrollIndicator::thickness;
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }

@@ -5,7 +5,7 @@
 namespace corvel {
 
 /// Fusion as Corvel's dark window wants it: disabled texts drawn flat, and every scroll bar a thin
-/// indicator (`ScrollIndicator`) in place of the toolkit's bar with its arrow buttons.
+/// indicator (`ScrollIndicator`) lying over its content in place of the toolkit's bar beside it.
 class DarkStyle : public QProxyStyle {
     Q_OBJECT
 

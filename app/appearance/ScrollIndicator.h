@@ -13,14 +13,15 @@ class QVariantAnimation;
 namespace corvel {
 
 /// What Corvel shows for a scroll bar: one thin rounded thumb in the palette's colours, with no arrow
-/// buttons and no groove, as the platform's automatic scroll indicators. It shows while its content
-/// scrolls or the pointer is over it, and fades away a moment after. The application's style gives
-/// every scroll bar one and draws it, so that no view does anything of its own.
+/// buttons and no groove, lying over the content's trailing edge as the platform's automatic scroll
+/// indicators do. It shows while its content scrolls or the pointer is over it, and fades away a
+/// moment after. The application's style gives every scroll bar one and draws it, so that no view
+/// does anything of its own.
 class ScrollIndicator : public QObject {
     Q_OBJECT
 
 public:
-    /// How thick a bar is: the room it takes beside its content.
+    /// How thick a bar is: the strip of its content's edge it lies over.
     static constexpr int thickness = 10;
     /// How thick its thumb is drawn, at rest and with the pointer over it.
     static constexpr int thumbThickness = 6;

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,11 +37,8 @@ AcknowledgementsSheet::AcknowledgementsSheet(
     m_list->setWidgetResizable(true);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The credits are always taller than the sheet; a bar that is always there keeps the width of
-    // the texts known before the first layout.
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    const int textWidth = columnWidth(sheetWidth) - listTrailingPadding
-                          - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    // The list's indicator lies over its trailing padding and takes no width from the texts.
+    const int textWidth = columnWidth(sheetWidth) - listTrailingPadding;
     m_list->setWidget(makeList(credits, textWidth));
     column.addWidget(m_list, 1);
     fillTextsInSight();

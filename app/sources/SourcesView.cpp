@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -54,21 +53,14 @@ std::optional<TileNavigation::Key> navigationKey(const QKeyEvent& event)
     }
 }
 
-/// A vertical scroll view whose bar lies in a trailing margin of its own: the bar's room is kept
-/// whether it shows or not, so the content's width, and with it the grid's columns, never changes
-/// when the bar comes and goes.
-class TrailingBarScrollArea : public QScrollArea {
+/// A vertical scroll view whose content stops a margin short of its trailing edge: its indicator
+/// lies in that margin, over no tile, and the grid is as wide as the header above it.
+class TrailingMarginScrollArea : public QScrollArea {
 public:
-    TrailingBarScrollArea(int margin, QWidget* parent) : QScrollArea(parent)
+    TrailingMarginScrollArea(int margin, QWidget* parent) : QScrollArea(parent)
     {
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        QScrollBar* bar = verticalScrollBar();
-        const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
-        setViewportMargins(0, 0, std::max(margin - barWidth, 0), 0);
-        bar->setVisible(false);
-        connect(bar, &QScrollBar::rangeChanged, bar,
-            [bar](int minimum, int maximum) { bar->setVisible(maximum > minimum); });
+        setViewportMargins(0, 0, margin, 0);
     }
 };
 
@@ -97,8 +89,8 @@ SourcesView::SourcesView(Library& library, ApplePhotosCoordinator& applePhotos, 
     colours.setColor(QPalette::WindowText, Palette::text);
     setPalette(colours);
 
-    // The trailing margin is the top part's own: the scroll view reaches the edge, so that its bar
-    // lies in the margin and the grid is as wide as the header.
+    // The trailing margin is the top part's own: the scroll view reaches the edge, so that its
+    // indicator lies in the margin and the grid is as wide as the header.
     m_layout->setContentsMargins(leadingMargin, 28, 0, 24);
     m_layout->setSpacing(24);
     m_top->setContentsMargins(0, 0, trailingMargin, 0);
@@ -129,7 +121,7 @@ void SourcesView::placeGrid(bool scrolls)
     m_gridHost->setObjectName(QStringLiteral("sources.grid"));
     m_gridHost->installEventFilter(this);
     if (scrolls) {
-        m_scroll = new TrailingBarScrollArea(trailingMargin, this);
+        m_scroll = new TrailingMarginScrollArea(trailingMargin, this);
         m_scroll->setObjectName(QStringLiteral("sources.scroll"));
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setFocusPolicy(Qt::NoFocus);

@@ -13,7 +13,7 @@ namespace corvel {
 
 namespace {
 
-/// Widths kept measured at once: the column's and its viewport's beside a scroll bar.
+/// Widths kept measured at once: a column resized back and forth finds its last few measured.
 constexpr std::size_t measuredWidths = 4;
 
 std::optional<SplitSummary::Segment> hoveredSegment(

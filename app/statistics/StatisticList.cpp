@@ -1,8 +1,8 @@
 #include "statistics/StatisticList.h"
 
 #include <QScrollArea>
-#include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -129,7 +129,7 @@ void StatisticList::refresh()
     layOut();
 }
 
-ListColumnLayout::Sections StatisticList::sections(double rowsWidth) const
+ListColumnLayout::Sections StatisticList::sections() const
 {
     const int width = this->width();
     ListColumnLayout::Sections sections;
@@ -138,47 +138,36 @@ ListColumnLayout::Sections StatisticList::sections(double rowsWidth) const
         return m_notes->isEmpty() ? 0.0 : static_cast<double>(m_notes->heightFor(width, height));
     };
     sections.readout = m_readout->heightFor(width);
-    sections.rows = m_rows->measuredHeights(rowsWidth);
+    // Rows that scroll have their indicator over their trailing edge, not beside them: they are
+    // measured, and drawn, at the column's whole width whether they scroll or not.
+    sections.rows = m_rows->measuredHeights(width);
     return sections;
-}
-
-int StatisticList::scrollBarWidth() const
-{
-    return m_scroll != nullptr ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
 }
 
 void StatisticList::layOut()
 {
-    const double width = this->width();
-    ListColumnLayout::Sections measured = sections(width);
-    const ListColumnLayout::Heights all = m_layout.measure(height(), measured);
-    const double total = std::accumulate(measured.rows.begin(), measured.rows.end(), 0.0);
-    // Rows that do not all fit scroll beside a bar that takes width: they are measured, and drawn,
-    // at the width that is left, so that the bar never covers their counts.
-    const bool scrolling = m_scroll != nullptr && total > all.rows + 0.5;
-    const double rowsWidth = scrolling ? width - scrollBarWidth() : width;
-    if (scrolling) {
-        measured = sections(rowsWidth);
-    }
+    const int width = this->width();
+    const ListColumnLayout::Sections measured = sections();
     const ListColumnLayout::Places places = m_layout.place(rect(), measured);
     m_heights = m_layout.measure(height(), measured);
     m_headline->setGeometry(places.headline.toRect());
     m_notes->setGeometry(places.notes.toRect());
-    m_notes->fit(static_cast<int>(width), static_cast<int>(places.notes.height()));
+    m_notes->fit(width, static_cast<int>(places.notes.height()));
     m_rowsArea->setGeometry(places.rows.toRect());
-    m_rule->setGeometry(QRect(places.rows.toRect().left(), places.rows.toRect().bottom(), static_cast<int>(width), 1));
+    m_rule->setGeometry(QRect(places.rows.toRect().left(), places.rows.toRect().bottom(), width, 1));
     m_rule->raise();
     m_readout->setGeometry(places.readout.toRect());
-    const int rowsHeight
-        = static_cast<int>(std::ceil(std::accumulate(measured.rows.begin(), measured.rows.end(), 0.0)));
+    const double total = std::accumulate(measured.rows.begin(), measured.rows.end(), 0.0);
+    const int rowsHeight = static_cast<int>(std::ceil(total));
     if (m_scroll != nullptr) {
-        m_scroll->setVerticalScrollBarPolicy(scrolling ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         m_scroll->setGeometry(m_rowsArea->rect());
-        m_rows->resize(static_cast<int>(rowsWidth), rowsHeight);
+        // Rows that fit but for rounding would scroll by that pixel, and show the indicator for it.
+        const bool scrolling = total > m_heights.rows + 0.5;
+        m_rows->resize(width, scrolling ? rowsHeight : std::min(rowsHeight, m_rowsArea->height()));
         return;
     }
     const int top = m_layout.atEnd ? m_rowsArea->height() - rowsHeight : 0;
-    m_rows->setGeometry(0, top, static_cast<int>(width), rowsHeight);
+    m_rows->setGeometry(0, top, width, rowsHeight);
 }
 
 void StatisticList::resizeEvent(QResizeEvent* event)

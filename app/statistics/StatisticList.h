@@ -20,7 +20,7 @@ class StatisticsModel;
 /// The ranked list column of the statistics screen: "Photos by" and the headline, the notes and
 /// controls that apply, the ranked rows and the readout. Its height is shared out by
 /// `ListColumnLayout`: rows that do not fit scroll (or are cut to whole rows), and every row is
-/// measured at the width it is drawn at, beside the scroll bar when there is one.
+/// measured at the column's width, which the rows' scroll indicator, lying over them, leaves whole.
 class StatisticList : public QWidget {
     Q_OBJECT
 
@@ -49,8 +49,7 @@ protected:
 private:
     void refresh();
     void layOut();
-    ListColumnLayout::Sections sections(double rowsWidth) const;
-    int scrollBarWidth() const;
+    ListColumnLayout::Sections sections() const;
 
     StatisticsModel& m_model;
     const ShownStatisticCache& m_shown;

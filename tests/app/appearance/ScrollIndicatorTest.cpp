@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -34,10 +35,13 @@ double opacity(const QScrollBar& bar)
     return ScrollIndicator::of(&bar)->opacity();
 }
 
-/// Pixels of `colour` in what `bar` draws.
+/// Pixels of `colour` where `bar` lies, as its window shows them: the bar with the content beneath.
 int pixelsOf(QScrollBar& bar, const QColor& colour)
 {
-    const QImage image = bar.grab().toImage();
+    QWidget& window = *bar.window();
+    const QRect shown(bar.mapTo(&window, QPoint(0, 0)), bar.size());
+    const QImage image
+        = window.screen()->grabWindow(window.winId(), shown.x(), shown.y(), shown.width(), shown.height()).toImage();
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -100,8 +104,10 @@ private slots:
         QCOMPARE(ScrollIndicator::part(option, QStyle::SC_ScrollBarGroove), option.rect);
     }
 
-    // Every scroll bar of the application is one, through its style: thin, beside its content.
-    void everyScrollViewHasOneBesideItsContent()
+    // Every scroll bar of the application is one, through its style: thin, over its content's
+    // trailing edge, which keeps the view's whole width; shown only where there is something to
+    // scroll.
+    void everyScrollViewHasOneOverItsContent()
     {
         auto scroll = scrollView();
         QVERIFY(test::showWindow(*scroll, scroll->size()));
@@ -109,7 +115,14 @@ private slots:
         QVERIFY(ScrollIndicator::of(&bar) != nullptr);
         QVERIFY(bar.isVisible());
         QCOMPARE(bar.width(), ScrollIndicator::thickness);
-        QCOMPARE(scroll->viewport()->width(), 300 - ScrollIndicator::thickness);
+        QCOMPARE(bar.mapTo(scroll.get(), QPoint(bar.width(), 0)).x(), 300);
+        QCOMPARE(scroll->viewport()->width(), 300);
+        QCOMPARE(scroll->widget()->width(), 300);
+        scroll->resize(300, 700);
+        QTRY_VERIFY(!bar.isVisible());
+        QCOMPARE(scroll->widget()->width(), 300);
+        scroll->resize(300, 200);
+        QTRY_VERIFY(bar.isVisible());
         // Where the toolkit's bar had its arrow buttons lies the track: a press there pages.
         QStyleOptionSlider option;
         option.initFrom(&bar);
@@ -125,8 +138,8 @@ private slots:
         QCOMPARE(at(bar.height() / 2), QStyle::SC_ScrollBarSlider);
     }
 
-    // At rest nothing shows. Scrolling shows the indicator, which fades a moment after, unless the
-    // pointer is over it or its thumb is held.
+    // At rest nothing shows over the content. Scrolling shows the indicator, which fades a moment
+    // after, unless the pointer is over it or its thumb is held.
     void itShowsWhileTheContentScrollsOrThePointerIsOverIt()
     {
         QWidget window;
@@ -152,13 +165,14 @@ private slots:
             bar->setValue(bar->value() + 40);
             QCOMPARE(opacity(*bar), 1.0);
         }
-        QVERIFY(pixelsOf(scrolled, Palette::secondaryText) > 0);
+        QTRY_VERIFY(pixelsOf(scrolled, Palette::secondaryText) > 0);
         // Under the pointer the thumb lights up over its track.
-        QVERIFY(pixelsOf(pointedAt, Palette::text) > pixelsOf(scrolled, Palette::secondaryText));
+        QTRY_VERIFY(pixelsOf(pointedAt, Palette::text) > pixelsOf(scrolled, Palette::secondaryText));
         QVERIFY(pixelsOf(pointedAt, Palette::rule) > 0);
 
+        // Faded, it leaves the content beneath as it was.
         QTRY_COMPARE(opacity(scrolled), 0.0);
-        QCOMPARE(pixelsOf(scrolled, Palette::background), scrolled.width() * scrolled.height());
+        QTRY_COMPARE(pixelsOf(scrolled, Palette::background), scrolled.width() * scrolled.height());
         QCOMPARE(opacity(pointedAt), 1.0);
         QCOMPARE(opacity(held), 1.0);
 

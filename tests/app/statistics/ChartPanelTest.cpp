@@ -230,7 +230,7 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
-        // Scrolled to its end, the list shows its last row whole, beside the bar.
+        // Scrolled to its end, the list shows its last row whole, at the viewport's width.
         const int last = rows.rowCount() - 1;
         const QRect lastRow = rows.rowRect(last).toRect();
         QCOMPARE(rows.width(), list->scrollArea()->viewport()->width());

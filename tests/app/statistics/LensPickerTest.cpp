@@ -192,6 +192,10 @@ private slots:
         QCOMPARE(LensList::side / PopoverRows::rowMinimumHeight, 13);
         auto* scroll = picker->list()->findChild<QScrollArea*>();
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        // Scrolling, the rows, the chosen one's ground among them, still reach the popover's outline.
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(rows.width(), LensList::side - 2);
+        QCOMPARE(rows.rowRect(0).right(), LensList::side - 2.0);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         QCOMPARE(rows.rowAt(QPoint(10, rows.height() - 1)), 5000);
         QVERIFY(!rows.grab(QRect(0, rows.height() - 420, 400, 420)).isNull());

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <numeric>
+#include <utility>
 
 #include "appearance/ScrollIndicator.h"
 #include "common/LocaleNumbers.h"
@@ -79,28 +80,23 @@ private slots:
         QCOMPARE(unknown->isVisible(), summary.unknown > 0);
         QVERIFY(list->notes().isEmpty());
         QCOMPARE(list->heights().notes, 0.0);
-        // Every row fits at this height: no scroll bar.
-        QCOMPARE(list->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        // Every row fits at this height: nothing to scroll.
+        QCOMPARE(list->scrollArea()->verticalScrollBar()->maximum(), 0);
         QCOMPARE(list->rows().width(), 430);
     }
 
-    void rowsThatDoNotFitScrollBesideTheBarAtTheViewportsWidth()
+    void rowsThatDoNotFitScrollAtTheColumnsWidth()
     {
         Column column("cameras");
         auto list = column.list({430, 250});
         QScrollArea& scroll = *list->scrollArea();
-        QCOMPARE(scroll.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        const int viewport = scroll.viewport()->width();
-        QVERIFY(viewport < 430);
-        // The rows are laid out at the viewport's width: the bar covers none of their counts.
+        QVERIFY(scroll.verticalScrollBar()->maximum() > 0);
+        // The indicator takes no width: the rows are laid out at the viewport's width, the column's.
         ListRows& rows = list->rows();
-        QCOMPARE(rows.width(), viewport);
-        for (int i = 0; i < rows.rowCount(); ++i) {
-            const auto geometry = rows.painter().geometry(rows.content().statistic, rows.row(i), rows.width());
-            QVERIFY(geometry.share.right() <= viewport);
-        }
+        QCOMPARE(scroll.viewport()->width(), 430);
+        QCOMPARE(rows.width(), 430);
         // The rows area holds whole rows as measured at that width.
-        const std::vector<double>& heights = rows.measuredHeights(viewport);
+        const std::vector<double>& heights = rows.measuredHeights(430);
         double whole = 0;
         for (const double height : heights) {
             if (whole + height > list->heights().rows + 0.5) {
@@ -114,8 +110,8 @@ private slots:
         QVERIFY(list->headline().shownVariant().headline < ListHeadline::variants.front().headline);
     }
 
-    // The rows' scroll bar is the thin indicator beside them: none at rest, shown while the rows
-    // scroll and while the pointer is over it.
+    // The rows' scroll bar is the thin indicator over their trailing edge: none at rest, shown
+    // while the rows scroll and while the pointer is over it.
     void theRankedListShowsItsIndicatorWhileItScrolls()
     {
         Column column("cameras");
@@ -124,8 +120,10 @@ private slots:
         QScrollBar& bar = *scroll.verticalScrollBar();
         const ScrollIndicator& indicator = *ScrollIndicator::of(&bar);
         QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QTRY_VERIFY(bar.isVisible());
         QCOMPARE(bar.width(), ScrollIndicator::thickness);
-        QCOMPARE(list->rows().width(), 430 - ScrollIndicator::thickness);
+        QCOMPARE(bar.mapTo(list.get(), QPoint(bar.width(), 0)).x(), 430);
+        QCOMPARE(list->rows().width(), 430);
         QTRY_COMPARE(indicator.opacity(), 0.0);
         QVERIFY(test::saveScreen(*list, QStringLiteral("statistics"), QStringLiteral("list-scroll-at-rest")));
 
@@ -141,6 +139,37 @@ private slots:
         QTRY_COMPARE(indicator.opacity(), 0.0);
         QCOMPARE(bar.value(), bar.maximum() / 2);
         QVERIFY(test::saveScreen(*list, QStringLiteral("statistics"), QStringLiteral("list-scrolled-at-rest")));
+    }
+
+    // A list that scrolls is laid out as one that does not: its rows, the one under the pointer
+    // among them, span the column, and their counts and shares stand where the short list has them,
+    // with the indicator lying over the trailing edge.
+    void aScrollingListReachesTheTrailingEdgeOfAShortOne()
+    {
+        Column column("cameras");
+        auto scrolling = column.list({430, 250});
+        auto whole = column.list({430, 2000});
+        QVERIFY(QTest::qWaitForWindowExposed(scrolling.get()) && QTest::qWaitForWindowExposed(whole.get()));
+        QTRY_VERIFY(scrolling->scrollArea()->verticalScrollBar()->isVisible());
+        QCOMPARE(whole->scrollArea()->verticalScrollBar()->maximum(), 0);
+        column.model->setHover({whole->rows().content().rows.front().key, {}, {}, {}});
+        const auto across = [](const StatisticList& list, const QRectF& inRows) {
+            const QPoint origin = list.rows().mapTo(&list, QPoint(0, 0));
+            return std::pair(origin.x() + inRows.left(), origin.x() + inRows.right());
+        };
+        for (const StatisticList* list : {scrolling.get(), whole.get()}) {
+            QVERIFY(list->rows().row(0).hovered);
+            QCOMPARE(across(*list, list->rows().rowRect(0)), std::pair(0.0, 430.0));
+        }
+        const ListRows& rows = scrolling->rows();
+        const ListRows& shortRows = whole->rows();
+        const Statistic& statistic = rows.content().statistic;
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            const auto shown = rows.painter().geometry(statistic, rows.row(i), rows.width());
+            const auto inShort = shortRows.painter().geometry(statistic, shortRows.row(i), shortRows.width());
+            QCOMPARE(across(*scrolling, shown.count), across(*whole, inShort.count));
+            QCOMPARE(across(*scrolling, shown.share), across(*whole, inShort.share));
+        }
     }
 
     void aListThatDoesNotScrollKeepsItsLastRowsInViewAtTheEnd()
