@@ -70,9 +70,6 @@ Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> de
                     scheduleTilePick(state);
                 }
                 publish();
-                if (m_applePhotosCoordinator) {
-                    m_applePhotosCoordinator->sourcesRead();
-                }
             }
         });
     // Nobody listens yet: what the restore marked goes unsignalled.

@@ -224,6 +224,8 @@ private:
     std::vector<Defaults::Data> folderBookmarks() const;
     void checkInterruptedScans();
     void applySnapshot(const StoreSnapshot& snapshot);
+    /// Tells the Apple Photos work, once, that the store's sources are known.
+    void noteSourcesRead();
     void applyRecord(SourceState& state, const std::optional<SourceRecord>& record, const StoreSnapshot& snapshot);
 
     // State changes (Library.cpp)
@@ -303,6 +305,8 @@ private:
     std::set<std::string> m_removing;
     ResetStep m_resetStep = ResetStep::none;
     std::uint64_t m_reloadSerial = 0;
+    /// A snapshot of the store's sources has been applied.
+    bool m_sourcesRead = false;
     bool m_wasScanning = false;
     /// Reads the Apple Photos source above; changes it only through `LibraryWork`.
     QPointer<ApplePhotosCoordinator> m_applePhotosCoordinator;
