@@ -76,7 +76,8 @@ public:
     /// store's rows and counts in the background. Work runs on `pools`, which must outlive it.
     Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths, ThreadPools& pools,
         SourceImporters importers = SourceImporters::standard(), QObject* parent = nullptr);
-    /// Stops the running work and waits for it: only at the end of the process or of a test.
+    /// Stops the running work and waits for it: only at the end of a test. Corvel's process ends
+    /// without taking its library down, whatever a scan is doing.
     ~Library() override;
 
     /// The coordinator of this user: opens "library.sqlite" in the data folder and the defaults
