@@ -225,7 +225,11 @@ private:
     std::vector<Defaults::Data> folderBookmarks() const;
     void checkInterruptedScans();
     void applySnapshot(const StoreSnapshot& snapshot);
-    /// Tells the Apple Photos work, once, that the store's sources are known.
+    /// Tells the Apple Photos work, once a change that applied a read of the store's sources has
+    /// been published, that they are known. Whichever read comes first counts: the start-up read,
+    /// or one that made it stale, as the reload of a folder opened at launch does, or the read at
+    /// the end of a scan. The passes of the Apple Photos work read the store too, but run only on a
+    /// source that one of these has given its record.
     void noteSourcesRead();
     void applyRecord(SourceState& state, const std::optional<SourceRecord>& record, const StoreSnapshot& snapshot);
 
@@ -306,7 +310,7 @@ private:
     std::set<std::string> m_removing;
     ResetStep m_resetStep = ResetStep::none;
     std::uint64_t m_reloadSerial = 0;
-    /// A snapshot of the store's sources has been applied.
+    /// The Apple Photos work has been told that the store's sources are known.
     bool m_sourcesRead = false;
     bool m_wasScanning = false;
     /// Reads the Apple Photos source above; changes it only through `LibraryWork`.

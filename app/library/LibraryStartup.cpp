@@ -106,25 +106,14 @@ void Library::applySnapshot(const StoreSnapshot& snapshot)
     for (SourceState& folder : m_folders) {
         applyRecord(folder, snapshot.find(SourceKind::folder, folder.id), snapshot);
     }
-    noteSourcesRead();
 }
 
 void Library::noteSourcesRead()
 {
-    if (std::exchange(m_sourcesRead, true)) {
+    if (std::exchange(m_sourcesRead, true) || !m_applePhotosCoordinator) {
         return;
     }
-    // Any snapshot tells what the store holds, the start-up read's or one that made it stale (a
-    // folder opened at launch reloads). It is applied in the middle of a change, which the Apple
-    // Photos work must not see half made: it hears of it on the next turn of the event loop.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_applePhotosCoordinator) {
-                m_applePhotosCoordinator->sourcesRead();
-            }
-        },
-        Qt::QueuedConnection);
+    m_applePhotosCoordinator->sourcesRead();
 }
 
 void Library::applyRecord(SourceState& state, const std::optional<SourceRecord>& record, const StoreSnapshot& snapshot)
