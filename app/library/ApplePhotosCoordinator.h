@@ -80,8 +80,9 @@ public:
     /// has stored it. While Apple Photos scans, a scan of that same package goes on; a scan of
     /// another stops, and the package follows it.
     void adoptPackage(const std::filesystem::path& package, std::function<void()> completion);
-    /// The store's sources are known, once after start-up: a package handed over before then is
-    /// adopted now, and the header pass resumes when photos wait for it.
+    /// The store's sources are known, once after start-up, whichever read brought them first: a
+    /// package handed over before then is adopted now, and the header pass resumes when photos wait
+    /// for it.
     void sourcesRead();
     /// The header pass's coverage as a snapshot of the store read it.
     void applyCoverage(const HeaderPass::Coverage& coverage);

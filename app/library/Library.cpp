@@ -70,9 +70,7 @@ Library::Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> de
                     scheduleTilePick(state);
                 }
                 publish();
-                if (m_applePhotosCoordinator) {
-                    m_applePhotosCoordinator->sourcesRead();
-                }
+                noteSourcesRead();
             }
         });
     // Nobody listens yet: what the restore marked goes unsignalled.
@@ -335,6 +333,7 @@ void Library::reload()
             if (serial == m_reloadSerial) {
                 applySnapshot(snapshot);
                 publish();
+                noteSourcesRead();
             }
         });
 }

@@ -76,7 +76,8 @@ public:
     /// store's rows and counts in the background. Work runs on `pools`, which must outlive it.
     Library(std::shared_ptr<MediaStore> store, std::shared_ptr<Defaults> defaults, Paths paths, ThreadPools& pools,
         SourceImporters importers = SourceImporters::standard(), QObject* parent = nullptr);
-    /// Stops the running work and waits for it: only at the end of the process or of a test.
+    /// Stops the running work and waits for it: only at the end of a test. Corvel's process ends
+    /// without taking its library down, whatever a scan is doing.
     ~Library() override;
 
     /// The coordinator of this user: opens "library.sqlite" in the data folder and the defaults
@@ -224,6 +225,12 @@ private:
     std::vector<Defaults::Data> folderBookmarks() const;
     void checkInterruptedScans();
     void applySnapshot(const StoreSnapshot& snapshot);
+    /// Tells the Apple Photos work, once a change that applied a read of the store's sources has
+    /// been published, that they are known. Whichever read comes first counts: the start-up read,
+    /// or one that made it stale, as the reload of a folder opened at launch does, or the read at
+    /// the end of a scan. The passes of the Apple Photos work read the store too, but run only on a
+    /// source that one of these has given its record.
+    void noteSourcesRead();
     void applyRecord(SourceState& state, const std::optional<SourceRecord>& record, const StoreSnapshot& snapshot);
 
     // State changes (Library.cpp)
@@ -303,6 +310,8 @@ private:
     std::set<std::string> m_removing;
     ResetStep m_resetStep = ResetStep::none;
     std::uint64_t m_reloadSerial = 0;
+    /// The Apple Photos work has been told that the store's sources are known.
+    bool m_sourcesRead = false;
     bool m_wasScanning = false;
     /// Reads the Apple Photos source above; changes it only through `LibraryWork`.
     QPointer<ApplePhotosCoordinator> m_applePhotosCoordinator;

@@ -215,6 +215,7 @@ void Library::finishScan(
     }
     reportScanEnd(id, outcome, phase);
     publish();
+    noteSourcesRead();
     continueResetWhenIdle();
 }
 

@@ -1,5 +1,7 @@
 #include "library/Library.h"
 
+#include <utility>
+
 #include "library/ApplePhotosCoordinator.h"
 #include "library/Bookmark.h"
 #include "platform/SystemLog.h"
@@ -104,6 +106,14 @@ void Library::applySnapshot(const StoreSnapshot& snapshot)
     for (SourceState& folder : m_folders) {
         applyRecord(folder, snapshot.find(SourceKind::folder, folder.id), snapshot);
     }
+}
+
+void Library::noteSourcesRead()
+{
+    if (std::exchange(m_sourcesRead, true) || !m_applePhotosCoordinator) {
+        return;
+    }
+    m_applePhotosCoordinator->sourcesRead();
 }
 
 void Library::applyRecord(SourceState& state, const std::optional<SourceRecord>& record, const StoreSnapshot& snapshot)

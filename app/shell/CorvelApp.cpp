@@ -7,6 +7,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainWindow.h"
+#include "shell/ProcessEnd.h"
 #include "shell/StartupFailure.h"
 #include "shell/StartupGuard.h"
 
@@ -113,7 +114,9 @@ int CorvelApp::run(int argc, char* argv[])
     DarkTheme::apply(application);
     Fonts::registerFonts();
     AppDelegate delegate(folders);
-    return showWindow(delegate, folders, items);
+    // The window and the channel have gone; the library, its threads and its store are left to the
+    // process's end, whatever a scan is doing.
+    ProcessEnd::now(showWindow(delegate, folders, items));
 }
 
 } // namespace corvel

@@ -151,12 +151,16 @@ private slots:
     void aPackageHandedOverAtLaunchWaitsForTheStoredSources_data()
     {
         QTest::addColumn<bool>("readable");
-        QTest::newRow("readable") << true;
-        QTest::newRow("cannot be read") << false;
+        QTest::addColumn<bool>("folderFirst");
+        QTest::newRow("readable") << true << false;
+        QTest::newRow("cannot be read") << false << false;
+        // The folder's reload makes the start-up read of the store stale before it arrives.
+        QTest::newRow("after a folder opened at launch") << true << true;
     }
     void aPackageHandedOverAtLaunchWaitsForTheStoredSources()
     {
         QFETCH(bool, readable);
+        QFETCH(bool, folderFirst);
         LibraryHarness harness;
         auto first = photosPackage(harness.root() / "pictures", PhotosNaming::newer, 2, 1);
         auto other = photosPackage(harness.root() / "elsewhere", PhotosNaming::newer, 3, 0, 100);
@@ -165,6 +169,7 @@ private slots:
         std::ofstream(damaged / "database" / "Photos.sqlite", std::ios::binary)
             .write("SQLite format 3\0\x10\0\x01\x01\0\x40\x20\x20", 24);
         const std::filesystem::path handed = readable ? other->package() : damaged;
+        const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
         auto library = harness.make();
         library->pickPhotosLibrary(first->package());
         QVERIFY(completedFirst(library));
@@ -174,8 +179,12 @@ private slots:
         library.reset();
         harness.relaunch();
 
-        // As another copy of Corvel hands it over at launch, before the store was read.
+        // As another copy of Corvel hands it over at launch, before the store was read; or after the
+        // folder Corvel was started with.
         library = harness.make();
+        if (folderFirst) {
+            library->openItem(folder);
+        }
         library->openItem(handed);
         QVERIFY(!library->applePhotos().record);
         QVERIFY(QTest::qWaitFor(
@@ -186,6 +195,10 @@ private slots:
             patience));
         QVERIFY(allStopped(library));
 
+        QCOMPARE(library->folders().size(), folderFirst ? 1U : 0U);
+        if (folderFirst) {
+            QCOMPARE(library->folders().front().photoCount, 2);
+        }
         QCOMPARE(library->applePhotos().record->id, recordId);
         QCOMPARE(chosenPackages(harness), std::pair(std::optional(readable ? handed : first->package()),
                                               std::optional(readable ? handed : first->package())));

@@ -12,14 +12,20 @@ namespace {
 
 constexpr int fileCount = 3000;
 
+/// Starts a scan of `folder` in a child process over the harness's store.
+bool startScanInChild(QProcess& child, LibraryHarness& harness, const std::filesystem::path& folder)
+{
+    child.start(QStringLiteral(CORVEL_LIBRARY_CHILD),
+        {QString::fromStdString(harness.root().string()), QString::fromStdString(folder.string())});
+    return child.waitForStarted();
+}
+
 /// Runs a scan of `folder` in a child process over the harness's store and kills it with SIGKILL
 /// once the scan has stored its first batch.
 bool killDuringScan(LibraryHarness& harness, const std::filesystem::path& folder)
 {
     QProcess child;
-    child.start(QStringLiteral(CORVEL_LIBRARY_CHILD),
-        {QString::fromStdString(harness.root().string()), QString::fromStdString(folder.string())});
-    if (!child.waitForStarted()) {
+    if (!startScanInChild(child, harness, folder)) {
         return false;
     }
     QByteArray output;
@@ -32,6 +38,22 @@ bool killDuringScan(LibraryHarness& harness, const std::filesystem::path& folder
     child.kill();
     child.waitForFinished();
     return inTheMiddle && !output.contains("ended");
+}
+
+/// The items a first import has committed so far, read from outside its process; absent when the
+/// store holds no such import.
+std::optional<std::int64_t> unfinishedItems(const LibraryHarness& harness)
+{
+    try {
+        const auto store = MediaStore::openReadOnly(harness.storeFile().string());
+        const std::vector<SourceRecord> sources = store->sources();
+        if (sources.size() != 1 || sources.front().importedAt) {
+            return std::nullopt;
+        }
+        return store->itemCount(sources.front().id, MediaKind::photo);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 /// A folder of `fileCount` photos, enough for a scan to be caught in its middle.
@@ -85,24 +107,25 @@ private slots:
         QCOMPARE(library->folders()[0].photoCount, fileCount);
     }
 
-    void aQuitDuringAFirstScanStopsItAndTheNextStartReportsIt()
+    void aQuitDuringAFirstScanEndsTheProcessAndTheNextStartReportsIt()
     {
         LibraryHarness harness;
         const auto folder = manyPhotos(harness);
         const std::string id = FolderSource::locationOf(folder);
-        {
-            auto library = harness.make();
-            library->addFolderSource(folder);
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    const auto state = library->source(id);
-                    return state && state->phase.progress() && state->phase.progress()->itemsRead > 0;
-                },
-                LibraryHarness::patience));
-            QVERIFY(library->isScanning());
-            // Quitting ends the coordinator, with the scan still running.
-        }
-        harness.relaunch();
+        QProcess child;
+        QVERIFY(startScanInChild(child, harness, folder));
+        // Quitting once the first import has committed some items, while it reads the others.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return unfinishedItems(harness).value_or(0) > 0 || child.state() == QProcess::NotRunning; },
+            LibraryHarness::patience));
+        child.closeWriteChannel();
+
+        QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, LibraryHarness::patience));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        // The scan was neither finished nor cancelled: what it had committed is kept as it was.
+        QVERIFY(unfinishedItems(harness).value_or(0) > 0);
+
         auto library = harness.make();
         QCOMPARE(library->notices().size(), 1U);
         QCOMPARE(library->notices()[0].id, QStringLiteral("interrupted-") + QString::fromStdString(id));

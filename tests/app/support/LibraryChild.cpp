@@ -1,16 +1,20 @@
 // A coordinator in a process of its own: scans one folder over the store and defaults in a given
 // folder, writes "progress" on standard output at its first progress report and then runs until
-// it is killed.
+// it is killed, or until its standard input closes: it then quits as Corvel does when its window
+// closes.
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 #include "common/ThreadPools.h"
 #include "library/Library.h"
 #include "platform/FileDefaults.h"
 #include "readers/FolderSource.h"
+#include "shell/ProcessEnd.h"
 
 int main(int argc, char* argv[])
 {
@@ -39,6 +43,14 @@ int main(int argc, char* argv[])
             std::fflush(stdout);
         }
     });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&input] {
+        char byte = 0;
+        if (::read(STDIN_FILENO, &byte, 1) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
     library->addFolderSource(folder);
-    return QCoreApplication::exec();
+    corvel::ProcessEnd::now(QCoreApplication::exec());
 }

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Quits the real Corvel program in the middle of a large first scan, on a private X display with
+private folders, and starts it again: Ctrl+Q ends the process without finishing or cancelling the
+scan, so the store keeps what the scan had committed and the scan's running mark stays; the next
+copy opens its window and reports the interrupted scan, clearing the mark and the unfinished rows.
+
+Usage: quit_during_scan.py CORVEL SCREENS_FOLDER
+Needs Xvfb and xdotool; the screenshot (for review) needs ImageMagick's `import` and `convert`.
+"""
+import base64
+import os
+import pathlib
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+from walk import PATIENCE, FolderWatch, close_window, defaults, settled_screenshot, start_display, xdotool
+
+# A 1 x 1 grey JPEG. Under many names it makes a folder whose first scan is still reading when it
+# has committed its first items.
+PHOTO = base64.b64decode(
+    "/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////////////////////////////////////////////////"
+    "////////////////////wgALCAABAAEBAREA/8QAFBABAAAAAAAAAAAAAAAAAAAAAP/aAAgBAQABPxA=")
+PHOTOS = 30000
+
+
+def many_photos(folder):
+    folder.mkdir(parents=True)
+    first = folder / "IMG_00000.jpg"
+    first.write_bytes(PHOTO)
+    for i in range(1, PHOTOS):
+        os.link(first, folder / f"IMG_{i:05}.jpg")
+
+
+def unfinished_import(store):
+    """The items of a first import that has committed some and not finished; None without one."""
+    try:
+        with sqlite3.connect(f"file:{store}?mode=ro", uri=True) as db:
+            row = db.execute("SELECT id FROM source WHERE imported_at IS NULL").fetchone()
+            if row is None:
+                return None
+            return db.execute("SELECT count(*) FROM media_item WHERE source_id = ?", row).fetchone()[0]
+    except sqlite3.Error:
+        return None
+
+
+def wait_for_store(what, condition, watch):
+    """Waits for `condition` on what the store shows. A commit becomes visible to readers through
+    SQLite's shared memory, which no file event announces: the condition is also checked again every
+    tenth of a second."""
+    deadline = time.monotonic() + PATIENCE
+    while not condition():
+        if time.monotonic() > deadline:
+            raise SystemExit(f"quit: gave up waiting for {what}")
+        watch.wait(0.1)
+
+
+def window_of(program, log):
+    """The program's window once it shows; fails with the program's log when it does not."""
+    try:
+        return int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Corvel$").split("\n")[0])
+    except subprocess.TimeoutExpired:
+        program.kill()
+        raise SystemExit(f"quit: no window opened; the program's log: {log.read_text()}")
+
+
+def quit_during_scan(corvel, screens, root):
+    photos = root / "photos" / "Card"
+    many_photos(photos)
+    running_mark = "scanRunning." + str(photos.resolve())
+    store = root / "data" / "Corvel" / "library.sqlite"
+    server, display = start_display(root)
+    env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=str(root / "data"), XDG_CACHE_HOME=str(root / "cache"),
+               XDG_CONFIG_HOME=str(root / "config"), XDG_RUNTIME_DIR=str(root / "run"))
+    env.pop("QT_QPA_PLATFORM", None)
+    os.environ["DISPLAY"] = display
+    (root / "run").mkdir(mode=0o700)
+    watch = FolderWatch(root)
+    programs = []
+
+    def start(name, *items):
+        log = root / (name + ".log")
+        program = subprocess.Popen([corvel, *items], env=env, stdout=subprocess.DEVNULL, stderr=open(log, "w"))
+        programs.append(program)
+        return program, log
+
+    try:
+        first, first_log = start("first", str(photos))
+        window = window_of(first, first_log)
+        wait_for_store("the first scan's first commit", lambda: (unfinished_import(store) or 0) > 0, watch)
+        xdotool("windowfocus", "--sync", str(window))
+        xdotool("key", "ctrl+q")
+        status = first.wait(timeout=PATIENCE)
+        if status != 0:
+            raise SystemExit(f"quit: corvel exited with {status}; its log: {first_log.read_text()}")
+        kept = unfinished_import(store)
+        if not kept:
+            raise SystemExit("quit: the scan had finished or was undone at quit: the store keeps no unfinished import")
+        if defaults(root).get(running_mark) is not True:
+            raise SystemExit("quit: the scan's running mark did not outlive the quit")
+
+        second, second_log = start("second")
+        window = window_of(second, second_log)
+        wait_for_store("the interrupted scan's report",
+                       lambda: defaults(root).get(running_mark) is False and unfinished_import(store) is None, watch)
+        settled_screenshot(screens, window, "quit-interrupted-scan")
+        close_window(display, window)
+        status = second.wait(timeout=PATIENCE)
+        if status != 0:
+            raise SystemExit(f"quit: the second corvel exited with {status}; its log: {second_log.read_text()}")
+    finally:
+        for program in programs:
+            if program.poll() is None:
+                program.kill()
+        watch.close()
+        server.terminate()
+        server.wait()
+
+
+def main():
+    if len(sys.argv) != 3:
+        raise SystemExit(__doc__)
+    screens = pathlib.Path(sys.argv[2])
+    screens.mkdir(parents=True, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="corvel-quit-") as folder:
+        quit_during_scan(sys.argv[1], screens, pathlib.Path(folder))
+    print("quit: done")
+
+
+if __name__ == "__main__":
+    main()
