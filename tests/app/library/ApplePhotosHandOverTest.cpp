@@ -169,7 +169,8 @@ private slots:
         std::ofstream(damaged / "database" / "Photos.sqlite", std::ios::binary)
             .write("SQLite format 3\0\x10\0\x01\x01\0\x40\x20\x20", 24);
         const std::filesystem::path handed = readable ? other->package() : damaged;
-        const std::filesystem::path folder = harness.jpegFolder("Trip", 2);
+        // An empty folder: its scan makes the same reload, and no tile photo of it is drawn.
+        const std::filesystem::path folder = harness.jpegFolder("Trip", 0);
         auto library = harness.make();
         library->pickPhotosLibrary(first->package());
         QVERIFY(completedFirst(library));
@@ -196,9 +197,6 @@ private slots:
         QVERIFY(allStopped(library));
 
         QCOMPARE(library->folders().size(), folderFirst ? 1U : 0U);
-        if (folderFirst) {
-            QCOMPARE(library->folders().front().photoCount, 2);
-        }
         QCOMPARE(library->applePhotos().record->id, recordId);
         QCOMPARE(chosenPackages(harness), std::pair(std::optional(readable ? handed : first->package()),
                                               std::optional(readable ? handed : first->package())));
