@@ -19,19 +19,26 @@ import time
 from walk import PATIENCE, FolderWatch, close_window, defaults, settled_screenshot, start_display, xdotool
 
 # A 1 x 1 grey JPEG. Under many names it makes a folder whose first scan is still reading when it
-# has committed its first items.
+# has committed its first items, a second after it began, in an optimised build too.
 PHOTO = base64.b64decode(
     "/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////////////////////////////////////////////////"
     "////////////////////wgALCAABAAEBAREA/8QAFBABAAAAAAAAAAAAAAAAAAAAAP/aAAgBAQABPxA=")
-PHOTOS = 30000
+PHOTOS = 100000
+
+
+# A file system allows a file so many names: ext4 65,000.
+NAMES_PER_FILE = 50000
 
 
 def many_photos(folder):
     folder.mkdir(parents=True)
-    first = folder / "IMG_00000.jpg"
-    first.write_bytes(PHOTO)
-    for i in range(1, PHOTOS):
-        os.link(first, folder / f"IMG_{i:05}.jpg")
+    for i in range(PHOTOS):
+        path = folder / f"IMG_{i:06}.jpg"
+        if i % NAMES_PER_FILE == 0:
+            first = path
+            first.write_bytes(PHOTO)
+        else:
+            os.link(first, path)
 
 
 def unfinished_import(store):
