@@ -10,13 +10,12 @@ Needs Xvfb and xdotool; the screenshot (for review) needs ImageMagick's `import`
 import base64
 import os
 import pathlib
-import sqlite3
 import subprocess
 import sys
 import tempfile
 import time
 
-from walk import PATIENCE, FolderWatch, close_window, defaults, settled_screenshot, start_display, xdotool
+from walk import PATIENCE, FolderWatch, close_window, defaults, items_of_source, private_session, settled_screenshot, xdotool
 
 # A 1 x 1 grey JPEG. Under many names it makes a folder whose first scan is still reading when it
 # has committed its first items, a second after it began, in an optimised build too.
@@ -43,14 +42,7 @@ def many_photos(folder):
 
 def unfinished_import(store):
     """The items of a first import that has committed some and not finished; None without one."""
-    try:
-        with sqlite3.connect(f"file:{store}?mode=ro", uri=True) as db:
-            row = db.execute("SELECT id FROM source WHERE imported_at IS NULL").fetchone()
-            if row is None:
-                return None
-            return db.execute("SELECT count(*) FROM media_item WHERE source_id = ?", row).fetchone()[0]
-    except sqlite3.Error:
-        return None
+    return items_of_source(store, "imported_at IS NULL")
 
 
 def wait_for_store(what, condition, watch):
@@ -78,12 +70,8 @@ def quit_during_scan(corvel, screens, root):
     many_photos(photos)
     running_mark = "scanRunning." + str(photos.resolve())
     store = root / "data" / "Corvel" / "library.sqlite"
-    server, display = start_display(root)
-    env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=str(root / "data"), XDG_CACHE_HOME=str(root / "cache"),
-               XDG_CONFIG_HOME=str(root / "config"), XDG_RUNTIME_DIR=str(root / "run"))
-    env.pop("QT_QPA_PLATFORM", None)
-    os.environ["DISPLAY"] = display
-    (root / "run").mkdir(mode=0o700)
+    server, env = private_session(root)
+    display = env["DISPLAY"]
     watch = FolderWatch(root)
     programs = []
 

@@ -160,11 +160,12 @@ def defaults(root):
         return {}
 
 
-def sample_in_store(store):
-    """The sample library's row once its import has finished, with its item count."""
+def items_of_source(store, condition):
+    """The item count of the first source whose row meets `condition` (SQL over the source table's
+    columns, the test's own text); None while there is none or the store cannot be read."""
     try:
         with sqlite3.connect(f"file:{store}?mode=ro", uri=True) as db:
-            row = db.execute("SELECT id FROM source WHERE kind = 'sample' AND imported_at IS NOT NULL").fetchone()
+            row = db.execute(f"SELECT id FROM source WHERE {condition}").fetchone()
             if row is None:
                 return None
             return db.execute("SELECT count(*) FROM media_item WHERE source_id = ?", row).fetchone()[0]
@@ -172,13 +173,26 @@ def sample_in_store(store):
         return None
 
 
-def walk(corvel, screens, root):
+def sample_in_store(store):
+    """The sample library's row once its import has finished, with its item count."""
+    return items_of_source(store, "kind = 'sample' AND imported_at IS NOT NULL")
+
+
+def private_session(root):
+    """A private X display and the environment of a Corvel that keeps its folders under `root`:
+    the display server, and that environment."""
     server, display = start_display(root)
     env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=str(root / "data"), XDG_CACHE_HOME=str(root / "cache"),
                XDG_CONFIG_HOME=str(root / "config"), XDG_RUNTIME_DIR=str(root / "run"))
     env.pop("QT_QPA_PLATFORM", None)
     os.environ["DISPLAY"] = display
     (root / "run").mkdir(mode=0o700)
+    return server, env
+
+
+def walk(corvel, screens, root):
+    server, env = private_session(root)
+    display = env["DISPLAY"]
     watch = FolderWatch(root)
     program = subprocess.Popen([corvel], env=env, stdout=subprocess.DEVNULL, stderr=open(root / "corvel.log", "w"))
     try:
