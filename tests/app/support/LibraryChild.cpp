@@ -1,16 +1,19 @@
 // A coordinator in a process of its own: scans one folder over the store and defaults in a given
 // folder, writes "progress" on standard output at its first progress report and then runs until
 // it is killed, or until its standard input closes: it then quits as Corvel does when its window
-// closes. Its folder scans read each photo slowly, as from a slow card, so that however quick the
-// build, a scan of a few thousand photos is still reading seconds after its first commit.
+// closes. Its folder scans commit every photo they read and read only the first 1,200 photos: the
+// others are held until the process ends, so that however quick the build, a first scan is caught
+// in its middle with photos committed.
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
+#include <future>
+#include <memory>
 #include <unistd.h>
 
 #include "common/ThreadPools.h"
@@ -23,21 +26,34 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds readTime{5};
+// More than one batch of the import, which a rescan reports progress by.
+constexpr int photosRead = 1200;
 
-std::string importSlowly(
+// Ready when the process ends, which it does without waiting for what waits on it.
+const std::shared_future<void>& processEnd()
+{
+    static std::promise<void> end;
+    static const std::shared_future<void> ended = end.get_future().share();
+    return ended;
+}
+
+std::string importPartly(
     corvel::MediaStore& store, const corvel::ScanInput& input, const corvel::MediaStore::ProgressCallback& progress)
 {
     const std::filesystem::path folder = input.url.value_or(std::filesystem::path());
     corvel::FolderFileReaders readers = corvel::FolderFileReaders::standard();
-    readers.readThreads = 2;
-    readers.readImage = [read = readers.readImage](int descriptor, const std::string& relative, const std::string& id) {
-        std::this_thread::sleep_for(readTime);
-        return read(descriptor, relative, id);
-    };
+    readers.readThreads = 1;
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    readers.readImage
+        = [read = readers.readImage, reads](int descriptor, const std::string& relative, const std::string& id) {
+              if (++*reads > photosRead) {
+                  processEnd().wait();
+              }
+              return read(descriptor, relative, id);
+          };
     corvel::FolderSource source = corvel::FolderSource::withStamps(
         folder, corvel::FolderSource::previousStamps(store, folder), std::move(readers));
-    store.importSource(source, std::chrono::seconds(1), progress);
+    store.importSource(source, std::chrono::seconds(0), progress);
     return {};
 }
 
@@ -54,7 +70,7 @@ int main(int argc, char* argv[])
     const std::filesystem::path folder = argv[2];
     corvel::ThreadPools pools;
     corvel::SourceImporters importers = corvel::SourceImporters::standard();
-    importers.folder = importSlowly;
+    importers.folder = importPartly;
     auto library = std::make_unique<corvel::Library>(corvel::MediaStore::open((root / "library.sqlite").string()),
         std::make_shared<corvel::FileDefaults>(root / "defaults.json"),
         corvel::Library::Paths{root / "Tile Photos", root / "work"}, pools, importers);

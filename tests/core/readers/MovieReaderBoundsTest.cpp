@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <thread>
 
@@ -111,36 +110,21 @@ struct BoundCase {
 
 class MovieReaderBounds : public testing::TestWithParam<BoundCase> { };
 
-// Kills each reader below this process but `others` that comes to hold more than 64 MB, until told
-// to stop.
-class ReaderKiller {
-public:
-    ReaderKiller()
-        : m_thread([this, others = test::movieReaders::readersBelow()]() mutable {
-            while (!m_stop) {
-                for (const pid_t reader : test::movieReaders::readersBelow()) {
-                    if (std::find(others.begin(), others.end(), reader) == others.end()
-                        && test::movieReaders::residentBytes(reader) > 64 * megabyte) {
-                        ::kill(reader, SIGKILL);
-                        others.push_back(reader);
-                    }
-                }
-                std::this_thread::sleep_for(5ms);
+// Kills the reader that reads the forged movie and the one it then goes to, each once it holds more
+// than 64 MB. Readers of earlier scans in this process may hold as much.
+std::thread killTwoReaders()
+{
+    return std::thread([others = test::movieReaders::readersBelow()]() mutable {
+        for (int killed = 0; killed < 2; ++killed) {
+            const pid_t reader = readerHolding(64 * megabyte, ::getpid(), others);
+            if (reader == 0) {
+                return;
             }
-        })
-    { }
-    ReaderKiller(const ReaderKiller&) = delete;
-    ReaderKiller& operator=(const ReaderKiller&) = delete;
-    ~ReaderKiller()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    std::atomic<bool> m_stop = false;
-    std::thread m_thread;
-};
+            ::kill(reader, SIGKILL);
+            others.push_back(reader);
+        }
+    });
+}
 
 // A forged movie between two phone movies: whatever becomes of its reader, the scan keeps its item
 // without details, says why once, and reads the next movie with a new reader. A movie whose reader
@@ -154,13 +138,12 @@ TEST_P(MovieReaderBounds, aForgedMovieKeepsItsItemAndTheNextMovieIsRead)
     writePhoneMovie(folder / "1-before.mov");
     test::writeFile(folder / "2-forged.mp4", test::movieOfManySamples(bound.samples));
     writePhoneMovie(folder / "3-after.mov");
-    std::optional<ReaderKiller> killer;
-    if (bound.killedMidRead) {
-        killer.emplace();
-    }
+    std::thread killer = bound.killedMidRead ? killTwoReaders() : std::thread();
 
     const Scan result = scan(folder.path(), bound.limits);
-    killer.reset();
+    if (killer.joinable()) {
+        killer.join();
+    }
 
     ASSERT_EQ(result.items.size(), 3U);
     const MediaItem& forged = result.items[1];
