@@ -8,6 +8,7 @@
 #include <span>
 #include <utility>
 
+#include <fcntl.h>
 #include <seccomp.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -32,12 +33,12 @@ using Filter = std::unique_ptr<void, FilterFree>;
 // time, and ending. Everything else fails with EPERM: `newfstatat`, through which the C library
 // looks at a descriptor too, would also look up any path, and the limits are set once, before.
 constexpr std::array allowed{SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(preadv), SCMP_SYS(write),
-    SCMP_SYS(writev), SCMP_SYS(lseek), SCMP_SYS(close), SCMP_SYS(fstat), SCMP_SYS(fcntl), SCMP_SYS(munmap),
-    SCMP_SYS(mremap), SCMP_SYS(brk), SCMP_SYS(madvise), SCMP_SYS(futex), SCMP_SYS(recvmsg), SCMP_SYS(recvfrom),
-    SCMP_SYS(sendmsg), SCMP_SYS(sendto), SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn),
-    SCMP_SYS(sigaltstack), SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(gettimeofday), SCMP_SYS(time),
-    SCMP_SYS(getrusage), SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(sched_yield), SCMP_SYS(sched_getaffinity),
-    SCMP_SYS(getrandom), SCMP_SYS(restart_syscall), SCMP_SYS(exit), SCMP_SYS(exit_group)};
+    SCMP_SYS(writev), SCMP_SYS(lseek), SCMP_SYS(close), SCMP_SYS(fstat), SCMP_SYS(munmap), SCMP_SYS(mremap),
+    SCMP_SYS(brk), SCMP_SYS(madvise), SCMP_SYS(futex), SCMP_SYS(recvmsg), SCMP_SYS(recvfrom), SCMP_SYS(sendmsg),
+    SCMP_SYS(sendto), SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn), SCMP_SYS(sigaltstack),
+    SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(gettimeofday), SCMP_SYS(time), SCMP_SYS(getrusage),
+    SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(sched_yield), SCMP_SYS(sched_getaffinity), SCMP_SYS(getrandom),
+    SCMP_SYS(restart_syscall), SCMP_SYS(exit), SCMP_SYS(exit_group)};
 
 // The sanitizers find out whether memory can be read by writing it into a pipe of their own.
 #if defined(__SANITIZE_ADDRESS__)
@@ -45,6 +46,23 @@ constexpr std::array sanitizerCalls{SCMP_SYS(pipe), SCMP_SYS(pipe2)};
 #else
 constexpr std::array<int, 0> sanitizerCalls{};
 #endif
+
+// Of `fcntl`, a reader may only look at a descriptor's flags and mark it closed on exec. The other
+// commands reach beyond the reader: an owner and a signal armed on its socket (`F_SETOWN`,
+// `F_SETSIG`, `O_ASYNC`) have the kernel signal any process of the user's whenever the scanning side
+// writes to it, a lease holds up every writer of the movie, and locks and directory notices reach
+// other processes' files.
+bool addDescriptorRules(void* filter)
+{
+    for (const scmp_datum_t command : {scmp_datum_t{F_GETFD}, scmp_datum_t{F_GETFL}}) {
+        if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(fcntl), 1, SCMP_A1(SCMP_CMP_EQ, command)) != 0) {
+            return false;
+        }
+    }
+    return seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(fcntl), 2, SCMP_A1(SCMP_CMP_EQ, F_SETFD),
+               SCMP_A2(SCMP_CMP_MASKED_EQ, ~scmp_datum_t{FD_CLOEXEC}, 0))
+           == 0;
+}
 
 bool addRules(void* filter)
 {
@@ -62,7 +80,7 @@ bool addRules(void* filter)
             return false;
         }
     }
-    return true;
+    return addDescriptorRules(filter);
 }
 
 // The filter holds no process's own numbers, so that it is made once, in the launcher, and each

@@ -12,8 +12,10 @@ namespace corvel {
 /// watches the resident size in every build), no core files, a bound on the CPU time of the
 /// reader's whole life, and a system call filter that answers every call a movie's read does not
 /// need with an error. Inside it the reader cannot open, create or look up any path (not even to
-/// learn a file's size), make or connect a socket, start a program, fork, send a signal, map memory
-/// it could run, or change its own limits. It speaks only over the descriptors it already holds.
+/// learn a file's size), make or connect a socket, start a program, fork, send a signal (nor have
+/// the kernel send one for it, through a descriptor armed to signal an owner), lease, lock or watch
+/// a file, map memory it could run, or change its own limits. It speaks only over the descriptors
+/// it already holds.
 namespace ReaderSandbox {
 
 /// Address space allowed beyond the memory bound: the libraries' mappings (about 190 MB, mostly never

@@ -1,11 +1,17 @@
 // Limits itself as a movie reader does, then tries what a reader must not do and what it must, and
 // prints each call's name and its outcome ("ok", or the error's name), one a line, then "done". It
-// ends when its standard input closes, so that its limits can be looked at from outside meanwhile.
+// holds a socket at descriptor 3, as a reader holds its own, and a file at descriptor 4, as a reader
+// holds a movie; its argument is another process of the user's, which it tries to have signalled.
+// Having tried to arm its socket it prints "armed" and reads one message there. It ends when its
+// standard input closes, so that its limits can be looked at from outside meanwhile.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -20,15 +26,47 @@
 
 namespace {
 
+constexpr int socketDescriptor = 3;
+constexpr int fileDescriptor = 4;
+
 void report(const char* call, bool succeeded)
 {
     std::printf("%s %s\n", call, succeeded ? "ok" : (errno == EPERM ? "EPERM" : std::strerror(errno)));
 }
 
+// The descriptor commands of a forged movie's reach: a signal to `victim` whenever the socket is
+// written to, and leases, locks and notices on the file it holds.
+void tryDescriptorCommands(pid_t victim)
+{
+    report("fcntl F_GETFL", ::fcntl(socketDescriptor, F_GETFL) >= 0);
+    report("fcntl F_SETFD", ::fcntl(socketDescriptor, F_SETFD, FD_CLOEXEC) == 0);
+    report("fcntl F_SETOWN", ::fcntl(socketDescriptor, F_SETOWN, victim) == 0);
+    const f_owner_ex owner{F_OWNER_PID, victim};
+    report("fcntl F_SETOWN_EX", ::fcntl(socketDescriptor, F_SETOWN_EX, &owner) == 0);
+    report("fcntl F_SETSIG", ::fcntl(socketDescriptor, F_SETSIG, SIGKILL) == 0);
+    report("fcntl F_SETFL O_ASYNC", ::fcntl(socketDescriptor, F_SETFL, O_ASYNC) == 0);
+    report("fcntl F_SETLEASE", ::fcntl(fileDescriptor, F_SETLEASE, F_RDLCK) == 0);
+    report("fcntl F_NOTIFY", ::fcntl(fileDescriptor, F_NOTIFY, DN_ACCESS) == 0);
+    for (const auto& [name, command] : {std::pair{"fcntl F_SETLK", F_SETLK}, std::pair{"fcntl F_SETLKW", F_SETLKW},
+             std::pair{"fcntl F_OFD_SETLK", F_OFD_SETLK}, std::pair{"fcntl F_OFD_SETLKW", F_OFD_SETLKW}}) {
+        struct flock lock { };
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        report(name, ::fcntl(fileDescriptor, command, &lock) == 0);
+    }
+}
+
 } // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
+    if (argc != 2) {
+        return 2;
+    }
+    const pid_t victim = static_cast<pid_t>(std::atol(argv[1]));
+    // Read before the filter, which refuses reading limits too.
+    rlimit cpu{};
+    ::getrlimit(RLIMIT_CPU, &cpu);
     std::string why;
     if (!corvel::ReaderSandbox::enter(std::uint64_t{256} << 20, why)) {
         std::printf("enter failed: %s\n", why.c_str());
@@ -59,7 +97,15 @@ int main()
     report("mmap", data != MAP_FAILED);
     report("mprotect executable", ::mprotect(data, page, PROT_READ | PROT_EXEC) == 0);
     const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
-    report("setrlimit", ::setrlimit(RLIMIT_CPU, &unlimited) == 0);
+    report("setrlimit raise", ::setrlimit(RLIMIT_CPU, &unlimited) == 0);
+    // Lowering a limit needs no privilege: only the filter refuses it.
+    const auto reader = static_cast<rlim_t>(corvel::ReaderSandbox::cpuTimeOfAReader.count());
+    const rlimit lower{std::min(cpu.rlim_cur, reader) - 1, std::min(cpu.rlim_max, reader)};
+    report("setrlimit lower", ::setrlimit(RLIMIT_CPU, &lower) == 0);
+    tryDescriptorCommands(victim);
+    std::printf("armed\n");
+    std::fflush(stdout);
+    report("socket read", ::read(socketDescriptor, &byte, 1) == 1);
     std::printf("done\n");
     std::fflush(stdout);
     while (::read(STDIN_FILENO, &byte, 1) > 0) { }
