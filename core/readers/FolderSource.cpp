@@ -251,7 +251,7 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
     if (total != nullptr) {
         (*total)(static_cast<std::int64_t>(groups.size()));
     }
-    OrderedReads<GroupRead> reads(toRead.size(), m_readers.readThreads,
+    OrderedReads<std::optional<FileHeaderReader::FileHeader>> reads(toRead.size(), m_readers.readThreads,
         [&](std::size_t n) { return readGroup(folder, groups[toRead[n]], stamps[toRead[n]]); });
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const Group& group = groups[i];
@@ -262,13 +262,16 @@ FolderSource::ScanSummary FolderSource::run(const TotalCallback* total, const It
             continue;
         }
         summary.filesRead += group.fileCount();
-        GroupRead read = reuse[i] != nullptr ? readGroup(folder, group, stamps[i]) : reads.next();
-        summary.unreadable += read.unreadable ? 1 : 0;
-        if (!read.header) {
+        std::optional<FileHeaderReader::FileHeader> read
+            = reuse[i] != nullptr ? readGroup(folder, group, stamps[i]) : reads.next();
+        // Only an image group can give no item: a video always gives one, with whatever of its
+        // details could be read.
+        if (!read) {
+            ++summary.unreadable;
             continue;
         }
-        summary.droppedTexts += read.header->droppedTexts;
-        MediaItem& item = read.header->item;
+        summary.droppedTexts += read->droppedTexts;
+        MediaItem& item = read->item;
         summary.videos += group.isVideo ? 1 : 0;
         summary.rawJPEGPairs += group.twin ? 1 : 0;
         sink(std::move(item));
@@ -336,27 +339,26 @@ bool FolderSource::handOn(Stored& stored, const ItemSink& sink, const KeepCallba
 // Reads a group's file, or its twin's when the file gives nothing, below the listed folder's
 // descriptor, and finishes the item with the group's attributes and its country. Runs on the read
 // threads.
-FolderSource::GroupRead FolderSource::readGroup(int folder, const Group& group, const std::string& groupStamp) const
+std::optional<FileHeaderReader::FileHeader> FolderSource::readGroup(
+    int folder, const Group& group, const std::string& groupStamp) const
 {
     const std::string& id = group.primary.relativePath;
-    GroupRead read;
+    std::optional<FileHeaderReader::FileHeader> read;
     bool stamped = true;
     if (group.isVideo) {
         VideoRead video = m_readers.readVideo(folder, id, id);
-        read.header = FileHeaderReader::FileHeader{std::move(video.item)};
-        read.unreadable = !video.readable;
+        read = FileHeaderReader::FileHeader{std::move(video.item)};
         stamped = !video.readAgain;
     } else {
-        read.header = m_readers.readImage(folder, id, id);
-        if (!read.header && group.twin) {
-            read.header = m_readers.readImage(folder, group.twin->relativePath, id);
+        read = m_readers.readImage(folder, id, id);
+        if (!read && group.twin) {
+            read = m_readers.readImage(folder, group.twin->relativePath, id);
         }
-        read.unreadable = !read.header;
     }
-    if (!read.header) {
+    if (!read) {
         return read;
     }
-    MediaItem& item = read.header->item;
+    MediaItem& item = read->item;
     if (group.twin) {
         item.attributes.insert_or_assign(twinKey, AttributeValue::text(group.twin->relativePath));
     }

@@ -93,14 +93,10 @@ private:
     FolderWalker::Classifier classifier() const;
     Stored* reusable(const Group& group, const std::string& groupStamp);
     static bool handOn(Stored& stored, const ItemSink& sink, const KeepCallback* keep);
-    // What reading one group gave: its item, absent when neither file gave a header; and whether a
-    // file was unreadable (a video whose container cannot be read still gives an item).
-    struct GroupRead {
-        std::optional<FileHeaderReader::FileHeader> header;
-        bool unreadable = false;
-    };
-    // Safe on several threads at once: it reads only below `folder` and changes nothing here.
-    GroupRead readGroup(int folder, const Group& group, const std::string& groupStamp) const;
+    // What reading one group gave: its item, absent when neither file of an image group gave a
+    // header. Safe on several threads at once: it reads only below `folder` and changes nothing here.
+    std::optional<FileHeaderReader::FileHeader> readGroup(
+        int folder, const Group& group, const std::string& groupStamp) const;
 
     std::filesystem::path m_folder;
     FolderPrevious m_previous;

@@ -159,7 +159,7 @@ std::string secondsText(std::chrono::milliseconds limit)
 }
 
 // Why a video that was not read is worth a line in the log; absent for the plain failures a
-// damaged or foreign file gives, which the scan counts.
+// damaged or foreign file gives, which leave its item without details as a video without them has.
 std::optional<std::string> reasonToLog(VideoReadError error, std::chrono::milliseconds timeLimit)
 {
     switch (error) {
@@ -185,7 +185,7 @@ std::optional<std::string> reasonToLog(VideoReadError error, std::chrono::millis
 VideoRead readOpened(
     const ConfinedFile& file, const std::filesystem::path& name, std::string sourceItemId, MovieReaders& readers)
 {
-    VideoRead read{MediaItem(std::move(sourceItemId), MediaKind::video), false};
+    VideoRead read{MediaItem(std::move(sourceItemId), MediaKind::video)};
     read.item.fileName = name.filename().string();
     read.item.fileFormat = ImageTypes::fileFormat(name);
     if (file.isOpen()) {
@@ -197,7 +197,6 @@ VideoRead readOpened(
     }
     read.item.captureDate = std::move(details.creationDate);
     read.item.duration = details.duration;
-    read.readable = details.readable;
     read.readAgain = details.error && isPassing(*details.error);
     return read;
 }

@@ -34,12 +34,11 @@ struct VideoDetails {
     std::optional<VideoReadError> error = std::nullopt; ///< why not, when it could not
 };
 
-/// A video's item, whether its container could be opened at all, and whether it is to be read again
-/// at the next scan (see `VideoDetailsReader::isPassing`). An unreadable video still gives an item, so that nothing is
-/// lost; the caller counts it.
+/// A video's item and whether it is to be read again at the next scan (see
+/// `VideoDetailsReader::isPassing`). A video whose container cannot be read still gives an item,
+/// without the details, so that nothing is lost.
 struct VideoRead {
     MediaItem item;
-    bool readable = false;
     bool readAgain = false;
 };
 

@@ -4,6 +4,7 @@
 #include "store/MediaStore.h"
 #include "store/StoredText.h"
 #include "support/ImageFixture.h"
+#include "support/MovieFixture.h"
 #include "support/TemporaryFolder.h"
 #include "support/VideoFixture.h"
 
@@ -120,6 +121,40 @@ TEST_F(FolderImport, ARescanByStampsOpensOnlyNewAndChangedFilesAndLeavesWhatAFir
     FolderSource first(root(), {});
     const auto freshResult = fresh->importSource(first, std::chrono::seconds(1));
     EXPECT_EQ(m_store->items(m_sourceId), fresh->items(freshResult.sourceId));
+}
+
+// A video always gives an item, read or not: one whose container cannot be read counts as a video,
+// never as unreadable, at its first scan and at every rescan alike. Only an image that gives no
+// item is unreadable.
+TEST(FolderImportCounts, AVideoThatCannotBeReadCountsAsAVideoAtEveryScan)
+{
+    TemporaryFolder folder;
+    std::string tracks;
+    for (int track = 0; track <= 1000; ++track) {
+        tracks += test::box("trak", "");
+    }
+    test::writeFile(
+        folder / "tracks.mov", test::movie::fileType() + test::box("moov", test::movie::header(0, 2500) + tracks));
+    test::writeFile(folder / "noise.mp4", std::string(4096, '\x5a'));
+    test::writeFile(folder / "tape.dv", std::string(144000, '\x1f'));
+    test::writeFile(folder / "broken.jpg", "not a photo");
+    test::writeVideo(folder / "clip.mov", 25, {});
+    auto store = MediaStore::openInMemory();
+
+    for (const char* scan : {"first scan", "rescan"}) {
+        SCOPED_TRACE(scan);
+        FolderSource source(folder.path(), FolderSource::previousItems(*store, folder.path()));
+        testing::internal::CaptureStderr();
+        const auto result = store->importSource(source, std::chrono::seconds(1));
+        const std::string log = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(result.itemCount, 4);
+        EXPECT_EQ(result.summary.videos, 4);
+        EXPECT_EQ(result.summary.unreadable, 1);
+        EXPECT_EQ(log.find("Corvel: video not read: tracks.mov: could not be read\n") != std::string::npos,
+            std::string(scan) == "first scan")
+            << log;
+    }
 }
 
 // Items as an earlier version of the readers wrote them: a thumbnail's size, no ISO, a date of

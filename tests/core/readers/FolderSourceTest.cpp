@@ -84,7 +84,7 @@ struct FakeReaders {
             MediaItem item(id, MediaKind::video);
             item.fileName = fs::path(relative).filename().string();
             item.duration = 12.5;
-            return VideoRead{std::move(item), true};
+            return VideoRead{std::move(item)};
         };
         readers.fillCountry = [](MediaItem& item) {
             if (item.latitude && !item.countryName) {
@@ -662,9 +662,10 @@ TEST(FolderSource, NothingSwappedInAfterTheListingIsFollowed)
     };
     const ScanRun run = scanFolder(folder, readers);
 
-    // Videos give an item even when unreadable; images that cannot be read give none.
+    // Videos give an item, and count as videos, even when they cannot be read; images that cannot be
+    // read give none and count as unreadable.
     EXPECT_EQ(run.ids(), (std::vector<std::string>{"broken.mov", "clip.mov", "keep.jpg", "linked.mov"}));
-    EXPECT_EQ(run.summary, summary(7, 7, 0, 0, 3, 6));
+    EXPECT_EQ(run.summary, summary(7, 7, 0, 0, 3, 3));
     EXPECT_EQ(run.item("keep.jpg").modelRaw, "X-T3");
     for (const MediaItem& item : run.items) {
         EXPECT_NE(item.modelRaw, "SENTINEL") << item.sourceItemId;

@@ -32,7 +32,7 @@ using test::TemporaryFolder;
 constexpr std::uint64_t gigabyte = std::uint64_t{1} << 30;
 constexpr std::uint64_t megabyte = std::uint64_t{1} << 20;
 
-// Indexed whole, these take 288 MB and 960 MB, and seconds.
+// Indexed whole, these take 288 MB and 960 MB, and a second or more.
 constexpr std::uint32_t samplesPastTheMemoryBound = 12'000'000;
 constexpr std::uint32_t samplesForSeconds = 40'000'000;
 
@@ -103,34 +103,38 @@ struct BoundCase {
     const char* name;
     std::uint32_t samples;
     MovieReaders::Limits limits;
-    bool killedMidRead;
+    int signal; ///< sent mid-read to the forged movie's reader, 0 for none
+    int signalledReaders; ///< how many readers the forged movie goes to get it
     const char* reason;
     bool readAgain; ///< whether the next scan reads the forged movie again
 };
 
 class MovieReaderBounds : public testing::TestWithParam<BoundCase> { };
 
-// Kills the reader that reads the forged movie and the one it then goes to, each once it holds more
-// than 64 MB. Readers of earlier scans in this process may hold as much.
-std::thread killTwoReaders()
+// Sends `signal` to the reader that reads the forged movie, and to each of the `count` - 1 it then
+// goes to, once it holds more than 64 MB, which only the forged movie's read reaches. Readers of
+// earlier scans in this process may hold as much.
+std::thread signalReaders(int signal, int count)
 {
-    return std::thread([others = test::movieReaders::readersBelow()]() mutable {
-        for (int killed = 0; killed < 2; ++killed) {
+    return std::thread([signal, count, others = test::movieReaders::readersBelow()]() mutable {
+        for (int signalled = 0; signalled < count; ++signalled) {
             const pid_t reader = readerHolding(64 * megabyte, ::getpid(), others);
             if (reader == 0) {
                 return;
             }
-            ::kill(reader, SIGKILL);
+            ::kill(reader, signal);
             others.push_back(reader);
         }
     });
 }
 
 // A forged movie between two phone movies: whatever becomes of its reader, the scan keeps its item
-// without details, says why once, and reads the next movie with a new reader. A movie whose reader
-// was stopped from outside, or reached the time limit, which a busy machine may reach too, is left
-// without its stamp, to be read again at the next scan; one over the memory bound is the file's own
-// doing.
+// without details, counted as a video and never as unreadable, says why once, and reads the next
+// movie with a new reader. A movie whose reader was stopped from outside, or reached the time
+// limit, which a busy machine may reach too, is left without its stamp, to be read again at the
+// next scan; one over the memory bound is the file's own doing. The reader that reaches the time
+// limit is held still mid-read, as a reader that a slow disk or a forged movie holds up: a fast
+// machine reads the forged movie through well within any limit that real movies fit in.
 TEST_P(MovieReaderBounds, aForgedMovieKeepsItsItemAndTheNextMovieIsRead)
 {
     const BoundCase& bound = GetParam();
@@ -138,11 +142,11 @@ TEST_P(MovieReaderBounds, aForgedMovieKeepsItsItemAndTheNextMovieIsRead)
     writePhoneMovie(folder / "1-before.mov");
     test::writeFile(folder / "2-forged.mp4", test::movieOfManySamples(bound.samples));
     writePhoneMovie(folder / "3-after.mov");
-    std::thread killer = bound.killedMidRead ? killTwoReaders() : std::thread();
+    std::thread signaller = bound.signal != 0 ? signalReaders(bound.signal, bound.signalledReaders) : std::thread();
 
     const Scan result = scan(folder.path(), bound.limits);
-    if (killer.joinable()) {
-        killer.join();
+    if (signaller.joinable()) {
+        signaller.join();
     }
 
     ASSERT_EQ(result.items.size(), 3U);
@@ -156,17 +160,18 @@ TEST_P(MovieReaderBounds, aForgedMovieKeepsItsItemAndTheNextMovieIsRead)
         EXPECT_NEAR(phone->duration.value_or(0), 2.0, 1e-6);
         EXPECT_EQ(phone->captureDate, "2024-05-01T14:03:09");
     }
-    EXPECT_EQ(result.summary.unreadable, 1);
+    EXPECT_EQ(result.summary.videos, 3);
+    EXPECT_EQ(result.summary.unreadable, 0);
     EXPECT_EQ(result.log, std::string("Corvel: video not read: 2-forged.mp4: ") + bound.reason + "\n");
     EXPECT_EQ(!forged.attributes.contains(FolderSource::stampKey), bound.readAgain);
     EXPECT_TRUE(result.items[2].attributes.contains(FolderSource::stampKey));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, MovieReaderBounds,
-    testing::Values(BoundCase{"memory", samplesPastTheMemoryBound, {1min, MovieReaders::Limits{}.memory}, false,
+    testing::Values(BoundCase{"memory", samplesPastTheMemoryBound, {1min, MovieReaders::Limits{}.memory}, 0, 0,
                         "needed more memory than a movie's details take", false},
-        BoundCase{"time", samplesForSeconds, {2s, 16 * gigabyte}, false, "took longer than 2 s to read", true},
-        BoundCase{"killed", samplesForSeconds, {1min, 16 * gigabyte}, true, "the movie reader stopped", true}),
+        BoundCase{"time", samplesForSeconds, {2s, 16 * gigabyte}, SIGSTOP, 1, "took longer than 2 s to read", true},
+        BoundCase{"killed", samplesForSeconds, {1min, 16 * gigabyte}, SIGKILL, 2, "the movie reader stopped", true}),
     [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
 
 // Each reading thread of a scan has one reader, and none outlives the scan.

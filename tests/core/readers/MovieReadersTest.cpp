@@ -98,7 +98,8 @@ TEST(MovieReadersTest, moviesLeftUnreadForWantOfAReaderAreReadAtTheNextScan)
         const Scan without = scanInto(*store, folder.path(), *unavailable);
         EXPECT_EQ(without.items.size(), 4U);
         EXPECT_EQ(withDetails(without.items), 0);
-        EXPECT_EQ(without.summary.unreadable, 4);
+        EXPECT_EQ(without.summary.videos, 4);
+        EXPECT_EQ(without.summary.unreadable, 0);
         EXPECT_EQ(without.summary.filesRead, 4);
         EXPECT_EQ(without.log.rfind("Corvel: no movie reader could be started: ", 0), 0U) << without.log;
         EXPECT_EQ(std::count(without.log.begin(), without.log.end(), '\n'), 1) << without.log;

@@ -267,7 +267,7 @@ TEST(VideoDetailsReaderTest, aMovieThatLibavformatDeclinesCouldNotBeRead)
     const VideoRead read = VideoDetailsReader::readVideo(root.get(), "tracks.mov", "tracks.mov", readers());
     const std::string log = testing::internal::GetCapturedStderr();
 
-    EXPECT_FALSE(read.readable);
+    EXPECT_FALSE(read.item.duration.has_value());
     EXPECT_FALSE(read.readAgain);
     EXPECT_EQ(log, "Corvel: video not read: tracks.mov: could not be read\n");
 }
