@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -93,6 +94,45 @@ TEST(SocketMessageTest, everyDescriptorOfARefusedMessageIsClosed)
         EXPECT_FALSE(SocketMessage::receive(pair.far.get(), 8).has_value());
     }
     EXPECT_EQ(openDescriptorCount(), before);
+}
+
+// Holds this process's descriptor table full for its life: no descriptor can be made, received
+// ones included, until it ends.
+class FullDescriptorTable {
+public:
+    FullDescriptorTable()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_before);
+        // Every descriptor below the lowest free one is open; a limit there leaves no room.
+        const int lowestFree = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        ::close(lowestFree);
+        const rlimit full{static_cast<rlim_t>(lowestFree), m_before.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &full);
+    }
+    FullDescriptorTable(const FullDescriptorTable&) = delete;
+    FullDescriptorTable& operator=(const FullDescriptorTable&) = delete;
+    ~FullDescriptorTable() { ::setrlimit(RLIMIT_NOFILE, &m_before); }
+
+private:
+    rlimit m_before{};
+};
+
+// A descriptor sent beside a message that finds no room here is dropped by the kernel, which marks
+// the control data as cut short: the message is refused, not taken as one sent without it.
+TEST(SocketMessageTest, aMessageWhoseDescriptorFoundNoRoomIsRefused)
+{
+    SocketPair pair;
+    const FileDescriptor file(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const std::array<std::uint8_t, 3> bytes{1, 2, 3};
+    ASSERT_TRUE(SocketMessage::send(pair.near.get(), bytes, file.get()));
+
+    std::optional<SocketMessage> message;
+    {
+        const FullDescriptorTable full;
+        message = SocketMessage::receive(pair.far.get(), bytes.size());
+    }
+
+    EXPECT_FALSE(message.has_value());
 }
 
 // A message to a peer whose queue is full is not sent: no send waits on a peer that reads nothing.

@@ -2,7 +2,6 @@
 #include "readers/FolderSource.h"
 #include "readers/FolderSourceError.h"
 #include "store/MediaStore.h"
-#include "store/StoredText.h"
 #include "support/ImageFixture.h"
 #include "support/MovieFixture.h"
 #include "support/TemporaryFolder.h"
@@ -157,13 +156,14 @@ TEST(FolderImportCounts, AVideoThatCannotBeReadCountsAsAVideoAtEveryScan)
     }
 }
 
-// Items as an earlier version of the readers wrote them: a thumbnail's size, no ISO, a date of
-// zeros, a serial number of binary bytes, an impossible focal length, a lens name longer than any
-// text kept now. A rescan trusts unchanged files, so only the rules version tells it to read them
-// again.
+// Items as earlier versions of the readers wrote them: a thumbnail's size, no ISO, a date of zeros,
+// a serial number of binary bytes, an impossible focal length, a lens name longer than any text kept
+// now, a forged movie header's 136 years as a duration. A rescan trusts unchanged files, so only the
+// rules version tells it to read them again.
 TEST_F(FolderImport, AStoreWrittenUnderOlderRulesIsCorrectedAtItsNextRescanThenGoesBackToStamps)
 {
-    std::vector<MediaItem> older = m_store->items(m_sourceId);
+    const std::vector<MediaItem> current = m_store->items(m_sourceId);
+    std::vector<MediaItem> older = current;
     for (MediaItem& item : older) {
         item.width = 8;
         item.height = 8;
@@ -172,30 +172,33 @@ TEST_F(FolderImport, AStoreWrittenUnderOlderRulesIsCorrectedAtItsNextRescanThenG
         item.lens = std::string(2000, 'L');
         item.captureDate = "0000-00-00T00:00:00";
         item.attributes.insert_or_assign("serialNumber", AttributeValue::text(std::string("\x01\x02", 2)));
+        if (item.kind == MediaKind::video) {
+            item.duration = 4'294'967'295.0;
+        }
     }
-    m_store->replaceItems(older, m_sourceId);
     const auto rescan = [&] {
         OpenedFiles opened;
         FolderSource source(root(), FolderSource::previousItems(*m_store, root()), opened.readers());
         m_store->importSource(source, std::chrono::seconds(1));
         return opened.names->size();
     };
+    m_store->replaceItems(older, m_sourceId);
 
     EXPECT_EQ(rescan(), 0U) << "under the current rules, unchanged files are not read";
     EXPECT_EQ(m_store->items(m_sourceId), older);
 
-    // Stores written before every stored text was bounded carry version 2.
-    m_store->writer().write(
-        [&](DatabaseConnection& db) { db.run("UPDATE source SET rules_version = 2 WHERE id = ?", m_sourceId); });
-    EXPECT_EQ(rescan(), 3U);
-    auto fresh = MediaStore::openInMemory();
-    FolderSource first(root(), {});
-    EXPECT_EQ(m_store->items(m_sourceId), fresh->items(fresh->importSource(first).sourceId));
-    for (const MediaItem& item : m_store->items(m_sourceId)) {
-        EXPECT_LE(item.lens.value_or("").size(), StoredText::longest);
-    }
+    // Version 2 stored texts of any length, version 3 any duration a movie header gave.
+    for (const std::int64_t version : {2, 3}) {
+        SCOPED_TRACE(version);
+        m_store->replaceItems(older, m_sourceId);
+        m_store->writer().write([&](DatabaseConnection& db) {
+            db.run("UPDATE source SET rules_version = ? WHERE id = ?", version, m_sourceId);
+        });
 
-    EXPECT_EQ(rescan(), 0U) << "the rescan recorded the current rules";
+        EXPECT_EQ(rescan(), 3U);
+        EXPECT_EQ(m_store->items(m_sourceId), current);
+        EXPECT_EQ(rescan(), 0U) << "the rescan recorded the current rules";
+    }
 }
 
 TEST_F(FolderImport, WithoutAnImportAStampOnlySourceReadsEveryFileAgain)
