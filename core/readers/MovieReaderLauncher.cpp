@@ -11,6 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// glibc 2.36 declares the process descriptor calls without C linkage for C++.
+extern "C" {
+#include <sys/pidfd.h>
+}
+
 #include "platform/ReadableWait.h"
 #include "platform/SocketMessage.h"
 #include "readers/MovieReaderMessages.h"
@@ -171,7 +176,16 @@ bool MovieReaderLauncher::ensureStarted(std::string& why)
     }
     // Only the launcher holds its end now, so that its end closes the socket.
     childSocket = FileDescriptor();
+    FileDescriptor process(::pidfd_open(pid, 0));
+    if (!process.isOpen()) {
+        // Without its process descriptor its end cannot be awaited within a bound: it is left to end
+        // with its socket.
+        why = program + " cannot be watched: " + errorText(errno);
+        ::kill(pid, SIGKILL);
+        return false;
+    }
     m_pid = pid;
+    m_process = std::move(process);
     m_socket = std::move(socket);
     std::string notReady;
     if (!awaitReady(m_socket.get(), notReady)) {
@@ -220,16 +234,19 @@ std::unique_ptr<MovieReaderProcess> MovieReaderLauncher::askForReader(
     return std::make_unique<MovieReaderProcess>(std::move(reader), limits);
 }
 
-// Closing the socket ends the launcher, and with it every reader it made.
+// Closing the socket ends the launcher, and with it every reader it made. It is reaped once it has
+// ended; one that has not ended within the bound is left to end in its own time.
 void MovieReaderLauncher::stop() noexcept
 {
     if (m_pid == 0) {
         return;
     }
     m_socket = FileDescriptor();
-    ::kill(m_pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
+    ::pidfd_send_signal(m_process.get(), SIGKILL, nullptr, 0);
+    if (awaitReadable(m_process.get(), MovieReaderProcess::endTimeLimit) == Readiness::readable) {
+        while (::waitpid(m_pid, nullptr, WNOHANG) < 0 && errno == EINTR) { }
+    }
+    m_process = FileDescriptor();
     m_pid = 0;
 }
 

@@ -44,6 +44,7 @@ private:
     const std::filesystem::path m_program;
     std::mutex m_mutex;
     pid_t m_pid = 0;
+    FileDescriptor m_process;
     FileDescriptor m_socket;
 };
 

@@ -25,9 +25,6 @@ namespace {
 // How often the reader's resident size is looked at while it reads: a forged movie can make it
 // grow by gigabytes a second.
 constexpr std::chrono::milliseconds watchInterval{2};
-// How long a killed reader may take to end. SIGKILL ends any process but one deep in the kernel
-// (a read from a hung network disk); such a one is left to end in its own time.
-constexpr std::chrono::seconds endTimeLimit{5};
 
 // Why a reader could not limit itself, as it said so: printable text only, which the log escapes
 // all the same.

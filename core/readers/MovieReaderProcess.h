@@ -55,6 +55,10 @@ public:
 
     /// How long a reader may take to limit itself and say it is ready, on a busy machine.
     static constexpr std::chrono::seconds readyTimeLimit{10};
+    /// How long a killed process of the movie reader's may take to end. SIGKILL ends any process but
+    /// one deep in the kernel (a read from a hung network disk); such a one is left to end in its
+    /// own time.
+    static constexpr std::chrono::seconds endTimeLimit{5};
 
     /// Waits until the reader says it is ready; false, with the reason in `why`, when it ended, did
     /// not say so in time or said why it could not limit itself.

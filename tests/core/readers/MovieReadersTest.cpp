@@ -142,5 +142,30 @@ TEST(MovieReadersTest, aMovieHandedToAReaderThatStoppedGoesToAnotherAtOnce)
     }
 }
 
+// A launcher that is let go is reaped once it has ended: it leaves no process behind, not even one
+// waiting to be reaped.
+TEST(MovieReadersTest, aLauncherLetGoLeavesNoProcessBehind)
+{
+    TemporaryFolder folder;
+    writeMovies(folder.path(), 1);
+    const std::vector<pid_t> earlier = test::movieReaders::below();
+    pid_t launched = 0;
+    {
+        MovieReaderLauncher launcher(MovieReaderLauncher::besideThisProgram());
+        MovieReaders readers({}, launcher);
+        ASSERT_TRUE(VideoDetailsReader::load(folder / "clip0.mov", readers).duration.has_value());
+        for (const pid_t process : test::movieReaders::below()) {
+            const auto found = test::movieReaders::processOf(process);
+            if (std::find(earlier.begin(), earlier.end(), process) == earlier.end() && found
+                && found->parent == ::getpid()) {
+                launched = process;
+            }
+        }
+        ASSERT_NE(launched, 0);
+    }
+
+    EXPECT_FALSE(test::movieReaders::processOf(launched).has_value());
+}
+
 } // namespace
 } // namespace corvel
