@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev libicu-dev libexiv2-dev libexpat1-dev
   libavformat-dev libavcodec-dev libavutil-dev zlib1g-dev libseccomp-dev
   nlohmann-json3-dev libplist-dev libheif-dev libxxhash-dev
-  qt6-base-dev qt6-image-formats-plugins libgl1-mesa-dev
+  qt6-base-dev qt6-image-formats-plugins libgl1-mesa-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libimage-exiftool-perl
   iso-codes xvfb xdotool python3
 )

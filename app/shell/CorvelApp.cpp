@@ -5,6 +5,7 @@
 #include "library/Library.h"
 #include "platform/SystemLog.h"
 #include "shell/AppDelegate.h"
+#include "shell/ClipboardHandOver.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainWindow.h"
 #include "shell/ProcessEnd.h"
@@ -83,6 +84,17 @@ int showWindow(AppDelegate& delegate, const AppFolders& folders, const std::vect
         delegate.openItems(item ? std::vector{*item} : std::vector<std::filesystem::path>{});
     });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, [&] { delegate.willTerminate(); });
+    // The process ends soon after the window has closed (ProcessEnd): what the clipboard holds of
+    // Corvel's goes to the clipboard manager first, while the event loop still runs to serve it.
+    ClipboardHandOver handOver;
+    QObject::connect(&handOver, &ClipboardHandOver::finished, qApp, [] { QApplication::exit(0); });
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &window, [&] {
+        channel.close();
+        if (!handOver.start()) {
+            QApplication::exit(0);
+        }
+    });
     window.show();
     delegate.didFinishLaunching();
     delegate.openItems(items);

@@ -62,6 +62,14 @@ bool InstanceChannel::listen(const std::filesystem::path& socket)
     return m_server->listen(socketName(socket));
 }
 
+void InstanceChannel::close()
+{
+    m_server->close();
+    for (QLocalSocket* socket : m_server->findChildren<QLocalSocket*>()) {
+        socket->abort();
+    }
+}
+
 void InstanceChannel::receive(QLocalSocket* socket)
 {
     if (socket->bytesAvailable() > maximumMessage) {

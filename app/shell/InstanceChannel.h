@@ -34,6 +34,10 @@ public:
     /// holds the store lock calls this. False when it cannot listen.
     bool listen(const std::filesystem::path& socket);
 
+    /// Stops listening and drops the connections open now: a copy started from now on hears that
+    /// no copy answered, rather than bring forward a window that has closed.
+    void close();
+
     /// The connections open now.
     int openConnections() const noexcept { return m_open; }
 

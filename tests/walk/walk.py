@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Walks the real Corvel program as a new user would, on a private X display with private folders:
-start it, try the sample library, see its statistics open, switch their chart kind and wait for
-their counts, close the window. Then checks what the program left: it exited cleanly, the store
-holds the sample library's items, and the chart kind chosen was kept.
+"""Walks the real Corvel program as a new user would, on a private X display with private folders
+and a clipboard manager running: start it, try the sample library, see its statistics open, switch
+their chart kind and wait for their counts, copy their share image, close the window. Then checks
+what the program left: it exited cleanly, the store holds the sample library's items, the chart
+kind chosen was kept, and the clipboard manager holds the share image copied.
 
-Usage: walk.py CORVEL SCREENS_FOLDER
+Usage: walk.py CORVEL SCREENS_FOLDER CLIPBOARD_MANAGER
+(CLIPBOARD_MANAGER: the stand-in clipboard manager program, which saves what it is handed.)
 Needs Xvfb and xdotool; screenshots (for review) need ImageMagick's `import` and `convert` and are
 skipped without them.
 """
@@ -190,10 +192,21 @@ def private_session(root):
     return server, env
 
 
-def walk(corvel, screens, root):
+def start_clipboard_manager(stand_in, env, saved):
+    """The stand-in clipboard manager, once it owns the display's CLIPBOARD_MANAGER selection; it
+    saves the PNG picture it is handed into `saved`."""
+    manager = subprocess.Popen([stand_in, "image/png", str(saved)], env=env, stdout=subprocess.PIPE, text=True)
+    if manager.stdout.readline().strip() != "ready":
+        raise SystemExit("walk: the stand-in clipboard manager did not start")
+    return manager
+
+
+def walk(corvel, stand_in, screens, root):
     server, env = private_session(root)
     display = env["DISPLAY"]
     watch = FolderWatch(root)
+    saved = root / "clipboard-manager.png"
+    manager = start_clipboard_manager(stand_in, env, saved)
     program = subprocess.Popen([corvel], env=env, stdout=subprocess.DEVNULL, stderr=open(root / "corvel.log", "w"))
     try:
         window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Corvel$").split("\n")[0])
@@ -229,13 +242,15 @@ def walk(corvel, screens, root):
         while not card_written():
             if time.monotonic() > deadline:
                 raise SystemExit("walk: gave up waiting for the statistics' counts")
+        copied = next(share_folder.glob("*.png")).read_bytes()
         settled_screenshot(screens, window, "3-statistics")
 
         close_window(display, window)
         status = program.wait(timeout=PATIENCE)
     finally:
-        if program.poll() is None:
-            program.kill()
+        for process in (program, manager):
+            if process.poll() is None:
+                process.kill()
         watch.close()
         server.terminate()
         server.wait()
@@ -247,15 +262,20 @@ def walk(corvel, screens, root):
         raise SystemExit(f"walk: the store holds {items} sample items, not 2000")
     if "chartStyle.brands" not in defaults(root):
         raise SystemExit("walk: the chart kind chosen was not kept")
+    # Corvel ends once the manager has taken the picture, so it is there by now.
+    if not saved.exists():
+        raise SystemExit("walk: the clipboard manager was not handed the share image before Corvel ended")
+    if saved.read_bytes() != copied:
+        raise SystemExit("walk: the clipboard manager was handed something other than the share image copied")
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         raise SystemExit(__doc__)
     screens = pathlib.Path(sys.argv[2])
     screens.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="corvel-walk-") as folder:
-        walk(sys.argv[1], screens, pathlib.Path(folder))
+        walk(sys.argv[1], sys.argv[3], screens, pathlib.Path(folder))
     print("walk: done")
 
 

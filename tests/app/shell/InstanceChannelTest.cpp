@@ -101,6 +101,25 @@ private slots:
         QCOMPARE(items.back(), std::nullopt);
     }
 
+    // Once Corvel's window has closed, another copy finds no copy to hand over to, also through a
+    // connection made before.
+    void aClosedChannelTakesNoActivation()
+    {
+        InstanceChannel channel(std::chrono::hours(1));
+        int activations = 0;
+        connect(&channel, &InstanceChannel::activated, this, [&] { ++activations; });
+        QVERIFY(channel.listen(m_socket));
+        const auto early = connectTo(m_socket);
+        QVERIFY(early);
+        QTRY_COMPARE_WITH_TIMEOUT(channel.openConnections(), 1, patience);
+
+        channel.close();
+
+        QVERIFY(closedByTheOtherEnd(*early));
+        QVERIFY(!InstanceChannel::activate(m_socket, std::nullopt, std::chrono::milliseconds(patience)));
+        QCOMPARE(activations, 0);
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::filesystem::path m_socket;
