@@ -128,12 +128,7 @@ TEST_F(FolderImport, ARescanByStampsOpensOnlyNewAndChangedFilesAndLeavesWhatAFir
 TEST(FolderImportCounts, AVideoThatCannotBeReadCountsAsAVideoAtEveryScan)
 {
     TemporaryFolder folder;
-    std::string tracks;
-    for (int track = 0; track <= 1000; ++track) {
-        tracks += test::box("trak", "");
-    }
-    test::writeFile(
-        folder / "tracks.mov", test::movie::fileType() + test::box("moov", test::movie::header(0, 2500) + tracks));
+    test::writeFile(folder / "tracks.mov", test::movieOfTooManyTracks());
     test::writeFile(folder / "noise.mp4", std::string(4096, '\x5a'));
     test::writeFile(folder / "tape.dv", std::string(144000, '\x1f'));
     test::writeFile(folder / "broken.jpg", "not a photo");

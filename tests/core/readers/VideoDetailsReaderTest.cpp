@@ -255,12 +255,7 @@ TEST(VideoDetailsReaderTest, aDurationNoRecordingHasIsLeftOut)
 TEST(VideoDetailsReaderTest, aMovieThatLibavformatDeclinesCouldNotBeRead)
 {
     TemporaryFolder folder;
-    std::string tracks;
-    for (int track = 0; track <= 1000; ++track) {
-        tracks += test::box("trak", "");
-    }
-    test::writeFile(
-        folder / "tracks.mov", test::movie::fileType() + test::box("moov", test::movie::header(0, 2500) + tracks));
+    test::writeFile(folder / "tracks.mov", test::movieOfTooManyTracks());
     const FileDescriptor root(::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 
     testing::internal::CaptureStderr();

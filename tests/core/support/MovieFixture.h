@@ -207,6 +207,17 @@ inline std::string movieOfManySamples(std::uint32_t samples)
                "moov", movie::header(0, duration) + movie::track(static_cast<int>(samples), ftyp.size() + 8, duration));
 }
 
+/// A movie of 1,001 empty tracks: more streams than libavformat takes, which it declines as out of
+/// memory.
+inline std::string movieOfTooManyTracks()
+{
+    std::string tracks;
+    for (int track = 0; track <= 1000; ++track) {
+        tracks += box("trak", "");
+    }
+    return movie::fileType() + box("moov", movie::header(0, 2500) + tracks);
+}
+
 /// The 32-bit size of the box at `offset` of `file`.
 inline std::uint64_t boxSize(const std::string& file, std::size_t offset)
 {
