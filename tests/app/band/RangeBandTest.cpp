@@ -18,6 +18,7 @@
 #include "stats/Statistics.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -189,7 +190,7 @@ private slots:
         QTest::mouseRelease(b.band, Qt::LeftButton, {}, b.at(end - 36 * track.monthWidth()));
         QVERIFY(!b.model->counting().dragging());
         COMPARE_RANGE(b.model->chosenRange(), std::optional<DateRange>(expected));
-        QTRY_VERIFY_WITH_TIMEOUT(b.model->countedRange() == expected, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(b.model->countedRange() == expected, test::patience);
         b.fixture.drain();
 
         FilterSet filters = b.model->filters();

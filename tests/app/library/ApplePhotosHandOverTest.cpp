@@ -9,6 +9,7 @@
 #include "support/ApplePhotosChecks.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 #include "support/StandardErrorCapture.h"
 #include "widgets/TileButton.h"
 
@@ -19,7 +20,6 @@ using namespace test;
 namespace {
 
 const std::string applePhotos = SourceState::applePhotosId;
-constexpr int patience = LibraryHarness::patience;
 
 } // namespace
 

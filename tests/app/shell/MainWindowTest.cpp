@@ -40,6 +40,7 @@
 #include "support/FadeFrames.h"
 #include "support/ImageFixture.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 #include "widgets/CrossFade.h"
 #include "widgets/TileButton.h"
 
@@ -474,7 +475,7 @@ private slots:
         QCOMPARE(window.savedViews().views(), stored);
         QSignalSpy finished(library.get(), &Library::resetFinished);
         library->reset();
-        QVERIFY(finished.wait(30000));
+        QVERIFY(finished.wait(patience));
         QVERIFY(window.savedViews().views().views.empty());
     }
 };

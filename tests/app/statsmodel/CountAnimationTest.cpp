@@ -5,6 +5,7 @@
 
 #include "statsmodel/StatisticsFixture.h"
 #include "support/Gate.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -60,7 +61,7 @@ void aheadLandsFirst(StatisticsFixture& fixture, StatisticsModel& model, CountCh
     changes.watch();
     act();
     ahead.open();
-    QTRY_VERIFY_WITH_TIMEOUT(landed(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(landed(), test::patience);
     counting.open();
     fixture.drain();
 }
