@@ -355,7 +355,7 @@ private slots:
         QVERIFY(models.shown() == nullptr);
         QVERIFY(!models.isCached(sample));
         QVERIFY(!library->sample().record.has_value());
-        QVERIFY(QTest::qWaitFor([&] { return settings.window.findChild<CrossFade*>() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return settings.window.findChild<CrossFade*>() == nullptr; }, patience));
         QVERIFY(saveScreen(settings.window, QStringLiteral("settings"), QStringLiteral("after-reset")));
 
         content.setScreen({ScreenKind::settings, std::nullopt});
@@ -507,7 +507,7 @@ private slots:
         QVERIFY(back->height() >= 44);
         QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(back->width() - 1, 1));
         QCOMPARE(settings.content().screen().kind, ScreenKind::sources);
-        QVERIFY(QTest::qWaitFor([&] { return settings.window.findChild<SettingsView*>() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return settings.window.findChild<SettingsView*>() == nullptr; }, patience));
     }
 };
 

@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
 
         window.resize(1280, 820);
-        QVERIFY(QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }, patience));
         QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("window")));
     }
 

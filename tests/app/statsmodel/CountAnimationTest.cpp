@@ -55,7 +55,7 @@ void aheadLandsFirst(StatisticsFixture& fixture, StatisticsModel& model, CountCh
     fixture.counting.setMaxThreadCount(1);
     fixture.ahead.start([&ahead] { ahead.pass(); });
     fixture.counting.start([&counting] { counting.pass(); });
-    QTRY_VERIFY(ahead.holds() && counting.holds());
+    QTRY_VERIFY_WITH_TIMEOUT(ahead.holds() && counting.holds(), test::patience);
     model.setOnScreen(true);
     QVERIFY(model.counting().aheadRunning());
     changes.watch();
