@@ -12,6 +12,7 @@
 #include "appearance/Palette.h"
 #include "appearance/ScrollIndicator.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -171,16 +172,17 @@ private slots:
         QVERIFY(pixelsOf(pointedAt, Palette::rule) > 0);
 
         // Faded, it leaves the content beneath as it was.
-        QTRY_COMPARE(opacity(scrolled), 0.0);
-        QTRY_COMPARE(pixelsOf(scrolled, Palette::background), scrolled.width() * scrolled.height());
+        QTRY_COMPARE_WITH_TIMEOUT(opacity(scrolled), 0.0, test::patience);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            pixelsOf(scrolled, Palette::background), scrolled.width() * scrolled.height(), test::patience);
         QCOMPARE(opacity(pointedAt), 1.0);
         QCOMPARE(opacity(held), 1.0);
 
         QTest::mouseMove(&window, QPoint(1, 1));
         QTRY_VERIFY(!ScrollIndicator::of(&pointedAt)->hovered());
         held.setSliderDown(false);
-        QTRY_COMPARE(opacity(pointedAt), 0.0);
-        QTRY_COMPARE(opacity(held), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(opacity(pointedAt), 0.0, test::patience);
+        QTRY_COMPARE_WITH_TIMEOUT(opacity(held), 0.0, test::patience);
     }
 };
 

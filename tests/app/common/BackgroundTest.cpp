@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Background.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -61,7 +62,7 @@ private slots:
                     failure = caught.what();
                 }
             });
-        QTRY_COMPARE(failure, std::string("the store is locked"));
+        QTRY_COMPARE_WITH_TIMEOUT(failure, std::string("the store is locked"), test::patience);
         QVERIFY(!delivered);
     }
 
@@ -78,7 +79,7 @@ private slots:
                 }
             },
             [&] { seen.push_back(0); });
-        QTRY_COMPARE(seen.size(), std::size_t{4});
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), std::size_t{4}, test::patience);
         QCOMPARE(seen, (std::vector<int>{1, 2, 3, 0}));
     }
 

@@ -9,6 +9,7 @@
 #include "support/ApplePhotosChecks.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 #include "support/StandardErrorCapture.h"
 #include "widgets/TileButton.h"
 
@@ -19,7 +20,6 @@ using namespace test;
 namespace {
 
 const std::string applePhotos = SourceState::applePhotosId;
-constexpr int patience = LibraryHarness::patience;
 
 } // namespace
 
@@ -154,7 +154,8 @@ private slots:
         QTest::addColumn<bool>("folderFirst");
         QTest::newRow("readable") << true << false;
         QTest::newRow("cannot be read") << false << false;
-        // The folder's reload makes the start-up read of the store stale before it arrives.
+        // The folder's reload makes the start-up read of the store stale before it arrives; the
+        // folder's scan is held until the package was read, so that only that reload lets it through.
         QTest::newRow("after a folder opened at launch") << true << true;
     }
     void aPackageHandedOverAtLaunchWaitsForTheStoredSources()
@@ -169,7 +170,7 @@ private slots:
         std::ofstream(damaged / "database" / "Photos.sqlite", std::ios::binary)
             .write("SQLite format 3\0\x10\0\x01\x01\0\x40\x20\x20", 24);
         const std::filesystem::path handed = readable ? other->package() : damaged;
-        // An empty folder: its scan makes the same reload, and no tile photo of it is drawn.
+        // An empty folder, of which no tile photo is drawn.
         const std::filesystem::path folder = harness.jpegFolder("Trip", 0);
         auto library = harness.make();
         library->pickPhotosLibrary(first->package());
@@ -179,10 +180,14 @@ private slots:
         const std::int64_t recordId = library->applePhotos().record->id;
         library.reset();
         harness.relaunch();
+        auto folderScans = std::make_shared<Gate>();
+        folderScans->close();
+        const OpenOnExit opener{*folderScans};
 
         // As another copy of Corvel hands it over at launch, before the store was read; or after the
         // folder Corvel was started with.
-        library = harness.make();
+        library = harness.make(
+            gatedImporters(std::make_shared<Gate>(), std::make_shared<Gate>(), std::make_shared<Gate>(), folderScans));
         if (folderFirst) {
             library->openItem(folder);
         }
@@ -194,9 +199,13 @@ private slots:
                                 : library->applePhotos().phase == Phase::failed(QStringLiteral("Scan failed"));
             },
             patience));
+        QCOMPARE(library->folders().size(), folderFirst ? 1U : 0U);
+        if (folderFirst) {
+            QVERIFY(library->folders().front().phase.isScanning());
+            folderScans->open();
+        }
         QVERIFY(allStopped(library));
 
-        QCOMPARE(library->folders().size(), folderFirst ? 1U : 0U);
         QCOMPARE(library->applePhotos().record->id, recordId);
         QCOMPARE(chosenPackages(harness), std::pair(std::optional(readable ? handed : first->package()),
                                               std::optional(readable ? handed : first->package())));

@@ -8,6 +8,7 @@
 #include "support/ApplePhotosChecks.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 #include "support/QueuedEvents.h"
 #include "support/StandardErrorCapture.h"
 
@@ -20,7 +21,6 @@ using namespace test;
 namespace {
 
 const std::string applePhotos = SourceState::applePhotosId;
-constexpr int patience = LibraryHarness::patience;
 
 std::size_t occurrences(const std::string& text, const std::string& part)
 {

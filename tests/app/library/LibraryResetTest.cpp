@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(harness.store()->sources().size(), 1U);
         // Nothing was removed, so the list still shows the folder with its record.
         QCOMPARE(library.folders().size(), 1U);
-        QVERIFY(QTest::qWaitFor([&] { return library.folders()[0].record.has_value(); }));
+        QVERIFY(QTest::qWaitFor([&] { return library.folders()[0].record.has_value(); }, LibraryHarness::patience));
         QCOMPARE(harness.defaults()->text("accent"), std::optional<std::string>("orange"));
         QVERIFY(!library.isResetting());
     }

@@ -26,6 +26,7 @@
 #include "statsmodel/StatisticsModels.h"
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 #include "support/TextRoom.h"
 #include "widgets/CrossFade.h"
 #include "widgets/TileButton.h"
@@ -297,7 +298,7 @@ private slots:
         LibraryHarness harness;
         auto library = harness.make();
         library->addSample();
-        QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, patience));
         SettingsWindow settings(library, harness);
         settings.view().resetButton().click();
         auto* alert = settings.find<QMessageBox>(QStringLiteral("reset.alert"));
@@ -327,7 +328,7 @@ private slots:
         LibraryHarness harness;
         auto library = harness.make();
         library->addSample();
-        QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, patience));
         SettingsWindow settings(library, harness);
         ContentView& content = settings.content();
         content.appearance().setAccentChoice(AccentChoice::custom(RGB(0.2, 0.4, 0.6)));
@@ -347,14 +348,14 @@ private slots:
         QCOMPARE(settings.view().resetButton().title(), QStringLiteral("Resetting…"));
         QVERIFY(!settings.view().resetButton().isEnabled());
 
-        QVERIFY(finished.wait(120000));
+        QVERIFY(finished.wait(patience));
         QCOMPARE(content.screen().kind, ScreenKind::sources);
         QVERIFY(content.appearance().accentChoice() == AccentChoice::preset(AccentPreset::cyan));
         QVERIFY(!harness.defaults()->value("accent"));
         QVERIFY(models.shown() == nullptr);
         QVERIFY(!models.isCached(sample));
         QVERIFY(!library->sample().record.has_value());
-        QVERIFY(QTest::qWaitFor([&] { return settings.window.findChild<CrossFade*>() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return settings.window.findChild<CrossFade*>() == nullptr; }, patience));
         QVERIFY(saveScreen(settings.window, QStringLiteral("settings"), QStringLiteral("after-reset")));
 
         content.setScreen({ScreenKind::settings, std::nullopt});
@@ -376,7 +377,7 @@ private slots:
         QSignalSpy finished(library.get(), &Library::resetFinished);
         settings.view().resetButton().click();
         settings.find<QPushButton>(QStringLiteral("reset.confirm"))->click();
-        QVERIFY(finished.wait(120000));
+        QVERIFY(finished.wait(patience));
 
         auto* failed = settings.find<QMessageBox>(QStringLiteral("reset.failed"));
         QVERIFY(failed != nullptr && failed->isVisible());
@@ -506,7 +507,7 @@ private slots:
         QVERIFY(back->height() >= 44);
         QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(back->width() - 1, 1));
         QCOMPARE(settings.content().screen().kind, ScreenKind::sources);
-        QVERIFY(QTest::qWaitFor([&] { return settings.window.findChild<SettingsView*>() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return settings.window.findChild<SettingsView*>() == nullptr; }, patience));
     }
 };
 

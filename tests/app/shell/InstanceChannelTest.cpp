@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "shell/InstanceChannel.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
 namespace {
-
-constexpr int patience = 20000;
 
 QByteArray message(const QByteArray& word, const QByteArray& item)
 {
@@ -28,7 +27,7 @@ std::unique_ptr<QLocalSocket> connectTo(const std::filesystem::path& socket)
 {
     auto connection = std::make_unique<QLocalSocket>();
     connection->connectToServer(QString::fromStdString(socket.string()));
-    if (!connection->waitForConnected(patience)) {
+    if (!connection->waitForConnected(test::patience)) {
         return nullptr;
     }
     return connection;
@@ -36,7 +35,7 @@ std::unique_ptr<QLocalSocket> connectTo(const std::filesystem::path& socket)
 
 bool closedByTheOtherEnd(QLocalSocket& connection)
 {
-    return QTest::qWaitFor([&] { return connection.state() == QLocalSocket::UnconnectedState; }, patience);
+    return QTest::qWaitFor([&] { return connection.state() == QLocalSocket::UnconnectedState; }, test::patience);
 }
 
 } // namespace
@@ -61,7 +60,7 @@ private slots:
         QVERIFY(halfway);
         const QByteArray whole = message("activate", "/photos/Trip");
         halfway->write(whole.left(whole.size() / 2));
-        QVERIFY(halfway->waitForBytesWritten(patience));
+        QVERIFY(halfway->waitForBytesWritten(test::patience));
 
         QVERIFY(closedByTheOtherEnd(*silent));
         QVERIFY(closedByTheOtherEnd(*halfway));
@@ -85,18 +84,18 @@ private slots:
         // A whole message, even in two parts, is still answered on a connection within the cap.
         const QByteArray whole = message("activate", "/photos/Trip");
         open.front()->write(whole.left(3));
-        QVERIFY(open.front()->waitForBytesWritten(patience));
+        QVERIFY(open.front()->waitForBytesWritten(test::patience));
         open.front()->write(whole.mid(3));
-        QVERIFY(QTest::qWaitFor([&] { return open.front()->bytesAvailable() >= 2; }, patience));
+        QVERIFY(QTest::qWaitFor([&] { return open.front()->bytesAvailable() >= 2; }, test::patience));
         QCOMPARE(open.front()->readAll(), QByteArray("ok"));
         QCOMPARE(items, (std::vector<std::optional<std::filesystem::path>>{std::filesystem::path("/photos/Trip")}));
         QVERIFY(closedByTheOtherEnd(*open.front()));
 
-        QTRY_COMPARE_WITH_TIMEOUT(channel.openConnections(), InstanceChannel::maximumConnections - 1, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(channel.openConnections(), InstanceChannel::maximumConnections - 1, test::patience);
         const auto next = connectTo(m_socket);
         QVERIFY(next);
         next->write(message("activate", {}));
-        QVERIFY(QTest::qWaitFor([&] { return next->bytesAvailable() >= 2; }, patience));
+        QVERIFY(QTest::qWaitFor([&] { return next->bytesAvailable() >= 2; }, test::patience));
         QCOMPARE(items.size(), std::size_t{2});
         QCOMPARE(items.back(), std::nullopt);
     }

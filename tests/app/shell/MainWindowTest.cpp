@@ -40,6 +40,7 @@
 #include "support/FadeFrames.h"
 #include "support/ImageFixture.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 #include "widgets/CrossFade.h"
 #include "widgets/TileButton.h"
 
@@ -156,7 +157,7 @@ private slots:
         QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
 
         window.resize(1280, 820);
-        QVERIFY(QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }, patience));
         QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("window")));
     }
 
@@ -474,7 +475,7 @@ private slots:
         QCOMPARE(window.savedViews().views(), stored);
         QSignalSpy finished(library.get(), &Library::resetFinished);
         library->reset();
-        QVERIFY(finished.wait(30000));
+        QVERIFY(finished.wait(patience));
         QVERIFY(window.savedViews().views().views.empty());
     }
 };

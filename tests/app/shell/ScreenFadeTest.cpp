@@ -14,6 +14,7 @@
 #include "support/AppTest.h"
 #include "support/FadeFrames.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 #include "support/QueuedEvents.h"
 #include "widgets/CrossFade.h"
 #include "widgets/TileButton.h"
@@ -66,7 +67,7 @@ struct Window {
     bool show(const ContentView::Screen& screen)
     {
         content().setScreen(screen);
-        return QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }) && deliverQueued();
+        return QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }, patience) && deliverQueued();
     }
 
     /// The fade running over the screens.

@@ -17,6 +17,7 @@
 #include "statsmodel/StatisticsModels.h"
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 #include "support/QueuedEvents.h"
 #include "widgets/CrossFade.h"
 #include "widgets/TextLine.h"
@@ -77,7 +78,7 @@ private slots:
         QVERIFY(enabled(window, "statistics.menu.back"));
         QVERIFY(enabled(window, "statistics.menu.rescan"));
 
-        QVERIFY(QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }, patience));
         QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("statistics-screen")));
 
         // A chooser the coordinator opens is one of the window's modal windows.
@@ -169,7 +170,8 @@ private slots:
         window.show();
         library->addFolderSource(trip);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return window.content().screen().kind == ScreenKind::statistics; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return window.content().screen().kind == ScreenKind::statistics; }, LibraryHarness::patience));
         QVERIFY(enabled(window, "statistics.menu.rescan"));
 
         // A scan of another source withdraws it until that scan has ended.
@@ -177,7 +179,7 @@ private slots:
         QVERIFY(library->isScanning());
         QVERIFY(!enabled(window, "statistics.menu.rescan"));
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.rescan"); }));
+        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.rescan"); }, LibraryHarness::patience));
         QCOMPARE(window.content().screen().selection,
             SourceSelection(SourceRecordId{library->source(FolderSource::locationOf(trip))->record->id}));
 
@@ -186,7 +188,7 @@ private slots:
         QVERIFY(library->source(FolderSource::locationOf(trip))->phase.isScanning());
         QVERIFY(!enabled(window, "statistics.menu.rescan"));
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.rescan"); }));
+        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.rescan"); }, LibraryHarness::patience));
     }
 
     void aFirstScanEndingUnderAChooserLeavesTheSourcesOnShow()

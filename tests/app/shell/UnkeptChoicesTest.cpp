@@ -11,6 +11,7 @@
 #include "statsmodel/StatisticsModels.h"
 #include "support/FailingDefaults.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 #include "support/StandardErrorCapture.h"
 
 namespace corvel {
@@ -61,7 +62,7 @@ private slots:
         content.setScreen({ScreenKind::statistics, SourceRecordId{library->sample().record->id}});
         StatisticsModel* model = content.statistics().shown();
         QVERIFY(model != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->groups().empty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->groups().empty(), patience);
 
         trigger(window, "statistics.menu.statistic.cameras");
         QCOMPARE(model->selected().id, std::string("cameras"));

@@ -41,6 +41,7 @@
 #include "statsmodel/StatisticsModels.h"
 #include "support/AppTest.h"
 #include "support/ImageFixture.h"
+#include "support/Patience.h"
 #include "support/TemporaryFolder.h"
 
 namespace corvel {
@@ -48,9 +49,6 @@ namespace corvel {
 using namespace test;
 
 namespace {
-
-/// Work of a whole scan on a loaded machine, with sanitizers.
-constexpr int patience = 120000;
 
 /// The program as `CorvelApp` puts it together, over private XDG folders under `root`.
 struct Program {

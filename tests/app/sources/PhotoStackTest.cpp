@@ -10,6 +10,7 @@
 
 #include "appearance/Palette.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "support/PictureChecks.h"
 
 Q_DECLARE_METATYPE(std::vector<corvel::PhotoStack::Print>)
@@ -128,9 +129,9 @@ private slots:
         stack.setSpread(true);
         QVERIFY(stack.isSpread());
         QCOMPARE(drawn(stack), atRest);
-        QTRY_COMPARE_WITH_TIMEOUT(drawn(stack), target, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(drawn(stack), target, test::patience);
         stack.setSpread(false);
-        QTRY_COMPARE_WITH_TIMEOUT(drawn(stack), atRest, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(drawn(stack), atRest, test::patience);
     }
 
     void aNewStackCrossFadesIn()
@@ -142,7 +143,7 @@ private slots:
         stack.setStack(next);
         QCOMPARE(stack.stack().id, next.id);
         QCOMPARE(drawn(stack), before);
-        QTRY_COMPARE_WITH_TIMEOUT(drawn(stack), drawn(fresh), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(drawn(stack), drawn(fresh), test::patience);
         // The same stack again changes nothing.
         stack.setStack(next);
         QCOMPARE(drawn(stack), drawn(fresh));

@@ -18,6 +18,7 @@
 #include "support/AppTest.h"
 #include "support/Gate.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 #include "support/QueuedEvents.h"
 
 namespace corvel {
@@ -120,7 +121,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(view->selection(), std::optional<int>(5));
-        QTRY_VERIFY(view->tile(5)->visibleRegion().boundingRect().height() == view->tile(5)->height());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            view->tile(5)->visibleRegion().boundingRect().height() == view->tile(5)->height(), patience);
         QVERIFY(test::saveScreen(window, QStringLiteral("sources"), QStringLiteral("window-selected")));
 
         window.resize(MainWindow::minimumWindowSize);

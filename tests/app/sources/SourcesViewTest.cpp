@@ -21,6 +21,7 @@
 #include "support/AppTest.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -231,18 +232,20 @@ private slots:
 
         press(view, Qt::Key_Right, 64);
         QCOMPARE(view.selection(), std::optional<int>(63));
-        QTRY_VERIFY(scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->maximum());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->maximum(), patience);
 
         press(view, Qt::Key_Up, 20);
         QCOMPARE(view.selection(), std::optional<int>(63 % view.columns()));
-        QTRY_COMPARE(scroll->verticalScrollBar()->value(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(scroll->verticalScrollBar()->value(), 0, patience);
         int steps = 0;
         while (view.selection() != 63 && steps < 64) {
             press(view, Qt::Key_Down);
             ++steps;
         }
         QCOMPARE(view.selection(), std::optional<int>(63));
-        QTRY_VERIFY(view.tile(63)->visibleRegion().boundingRect().height() == view.tile(63)->height());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            view.tile(63)->visibleRegion().boundingRect().height() == view.tile(63)->height(), patience);
     }
 
     void aFolderHandedOverBelowTheFoldIsScrolledIntoSight()
@@ -268,7 +271,7 @@ private slots:
             }
         }
         QVERIFY(added != nullptr);
-        QTRY_VERIFY(added->visibleRegion().boundingRect().size() == added->size());
+        QTRY_VERIFY_WITH_TIMEOUT(added->visibleRegion().boundingRect().size() == added->size(), patience);
         QVERIFY(bar->value() > 0);
         QVERIFY(!view.selection().has_value());
         QVERIFY(test::saveScreen(view, QStringLiteral("sources"), QStringLiteral("handed-over-folder")));

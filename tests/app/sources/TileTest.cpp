@@ -19,6 +19,7 @@
 #include "sources/TileEnvironment.h"
 #include "sources/TileInteraction.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -477,8 +478,10 @@ private slots:
         // The picture shows the prints fanned out all the way.
         const QList<QVariantAnimation*> moves = hovered->photoStack()->findChildren<QVariantAnimation*>();
         QVERIFY(!moves.isEmpty());
-        QTRY_VERIFY(std::all_of(moves.begin(), moves.end(),
-            [](const QVariantAnimation* move) { return move->state() == QAbstractAnimation::Stopped; }));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(moves.begin(), moves.end(),
+                [](const QVariantAnimation* move) { return move->state() == QAbstractAnimation::Stopped; }),
+            test::patience);
         QVERIFY(test::saveScreen(screen, QStringLiteral("sources"), QStringLiteral("tiles")));
     }
 };

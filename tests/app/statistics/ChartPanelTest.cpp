@@ -28,6 +28,7 @@
 #include "statsmodel/ShownStatistic.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "support/PictureChecks.h"
 #include "widgets/WrappedText.h"
 
@@ -120,7 +121,7 @@ private slots:
         QVERIFY(panel.painter()->accessibleName().startsWith(QStringLiteral("Donut chart")));
         QCOMPARE(panel.panel->captionLabel()->text(), QStringLiteral("Every camera"));
         QTest::mouseClick(panel.panel->chartSwitch()->segments()[2], Qt::LeftButton);
-        QTRY_VERIFY(panel.model->overTimeSummary(panel.model->selected()).has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(panel.model->overTimeSummary(panel.model->selected()).has_value(), test::patience);
         panel.fixture.drain();
         QCOMPARE(panel.panel->chart()->objectName(), QStringLiteral("statistics.overTime"));
         QCOMPARE(panel.panel->captionLabel()->text(), QStringLiteral("One column per year"));
@@ -200,7 +201,7 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("Brand"));
         // A split leaves bars only, and its legend appears.
         QCOMPARE(titles(*panel.panel->chartSwitch()), QStringLiteral("Pie- Bars* Over time-"));
-        QTRY_VERIFY(panel.panel->legend()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(panel.panel->legend()->isVisible(), test::patience);
 
         // Escape in the open list closes it; the model's flag follows.
         panel.model->setSplitListOpen(true);
@@ -463,7 +464,7 @@ private slots:
                 qPrintable(QStringLiteral("%1 ms: %2").arg(point.milliseconds).arg(progress)));
         }
         animation.resume();
-        QTRY_VERIFY(!panel.chart()->motion().running());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.chart()->motion().running(), test::patience);
     }
 
     void everyChartKindOfTheSampleLibrary()
@@ -491,12 +492,12 @@ private slots:
         panel.model->setLens(std::nullopt);
         panel.select("brands");
         panel.style(ChartStyle::overTime);
-        QTRY_VERIFY(panel.model->overTimeSummary(panel.model->selected()).has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(panel.model->overTimeSummary(panel.model->selected()).has_value(), test::patience);
         save("over-time-years");
         const Month last = *panel.model->histogram().end;
         panel.model->setRange(DateRange{last.advanced(-17), last}, true);
         panel.fixture.drain();
-        QTRY_VERIFY(panel.model->overTimeSummary(panel.model->selected()).has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(panel.model->overTimeSummary(panel.model->selected()).has_value(), test::patience);
         QVERIFY(panel.model->overTimeSummary(panel.model->selected())->byMonth);
         save("over-time-months");
         QCOMPARE(panel.panel->captionLabel()->text(), QStringLiteral("One column per month"));

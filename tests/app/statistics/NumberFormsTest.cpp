@@ -16,6 +16,7 @@
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 #include "support/PaintedTexts.h"
+#include "support/Patience.h"
 #include "widgets/TextLine.h"
 
 namespace corvel {
@@ -145,11 +146,13 @@ private slots:
 
         // The same counts as bars, whose axis reaches past a thousand.
         model.setChartStyle(ChartStyle::bar, brands);
-        QVERIFY(QTest::qWaitFor([&] {
-            fixture.drain();
-            return model.drawnChartStyle(brands) == ChartStyle::bar
-                   && view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr;
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                fixture.drain();
+                return model.drawnChartStyle(brands) == ChartStyle::bar
+                       && view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr;
+            },
+            test::patience));
         const std::vector<std::int64_t> ticks = BarGeometry::valueAxis(summary->summary.chartRows).ticks();
         QVERIFY(!ticks.empty() && ticks.back() >= 1000);
         checkRows(view);
@@ -188,12 +191,14 @@ private slots:
 private:
     static bool showsSelected(const StatisticsView& view, const StatisticsModel& model, StatisticsFixture& fixture)
     {
-        return QTest::qWaitFor([&] {
-            fixture.drain();
-            return view.mainRow() != nullptr && view.mainRow()->statistic() == model.selected()
-                   && view.mainRow()->list().rows().rowCount() > 0
-                   && view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr;
-        });
+        return QTest::qWaitFor(
+            [&] {
+                fixture.drain();
+                return view.mainRow() != nullptr && view.mainRow()->statistic() == model.selected()
+                       && view.mainRow()->list().rows().rowCount() > 0
+                       && view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr;
+            },
+            test::patience);
     }
 
     /// The list's rows write their counts grouped and their shares in the locale's percent form.

@@ -8,6 +8,7 @@
 #include "statistics/SavedPicker.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -92,7 +93,7 @@ private slots:
         QTest::mouseClick(picked.picker->panel()->findChild<SaveRow*>(), Qt::LeftButton);
         QVERIFY(!picked.model->savedListOpen());
         QCOMPARE(picked.sheetsOpened, 0);
-        QTRY_COMPARE(picked.sheetsOpened, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(picked.sheetsOpened, 1, test::patience);
     }
 
     void noSheetOpensOnceTheScreenHasGone()
@@ -104,7 +105,7 @@ private slots:
         // A later timer of the same length has run once the save's would have.
         bool later = false;
         QTimer::singleShot(SavedPicker::sheetDelayMs, [&] { later = true; });
-        QTRY_VERIFY(later);
+        QTRY_VERIFY_WITH_TIMEOUT(later, test::patience);
         QCOMPARE(picked.sheetsOpened, 0);
     }
 };

@@ -13,6 +13,7 @@
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 #include "support/FadeFrames.h"
+#include "support/Patience.h"
 #include "widgets/CrossFade.h"
 #include "widgets/OutlinedButton.h"
 #include "widgets/TextLine.h"
@@ -150,7 +151,7 @@ private slots:
         QCOMPARE(stopped, std::vector<ScanActivity>{pass});
 
         view.setActivities({});
-        QTRY_VERIFY(!view.progressRow().isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!view.progressRow().isVisible(), test::patience);
         fixture.drain();
     }
 

@@ -19,6 +19,7 @@
 #include "statsmodel/ShownStatistic.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -124,7 +125,7 @@ private slots:
         QCOMPARE(bar.width(), ScrollIndicator::thickness);
         QCOMPARE(bar.mapTo(list.get(), QPoint(bar.width(), 0)).x(), 430);
         QCOMPARE(list->rows().width(), 430);
-        QTRY_COMPARE(indicator.opacity(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(indicator.opacity(), 0.0, test::patience);
         QVERIFY(test::saveScreen(*list, QStringLiteral("statistics"), QStringLiteral("list-scroll-at-rest")));
 
         bar.setValue(bar.maximum() / 2);
@@ -136,7 +137,7 @@ private slots:
 
         QTest::mouseMove(list.get(), QPoint(10, 10));
         QTRY_VERIFY(!indicator.hovered());
-        QTRY_COMPARE(indicator.opacity(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(indicator.opacity(), 0.0, test::patience);
         QCOMPARE(bar.value(), bar.maximum() / 2);
         QVERIFY(test::saveScreen(*list, QStringLiteral("statistics"), QStringLiteral("list-scrolled-at-rest")));
     }

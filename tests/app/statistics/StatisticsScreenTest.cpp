@@ -15,6 +15,7 @@
 #include "statistics/StatisticsView.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "support/TextRoom.h"
 #include "widgets/TextLine.h"
 #include "widgets/WrappedText.h"
@@ -50,10 +51,12 @@ private slots:
         const QString suffix = QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
 
         // Brands.
-        QVERIFY(QTest::qWaitFor([&] {
-            fixture.drain();
-            return view.mainRow() != nullptr;
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                fixture.drain();
+                return view.mainRow() != nullptr;
+            },
+            test::patience));
         checkRows(view, model);
         QCOMPARE(view.findChild<TextLine*>(QStringLiteral("statistics.photoCount"))->text(),
             countText(model.photoCount()) + QStringLiteral(" photos"));
@@ -66,12 +69,14 @@ private slots:
         QVERIFY(showsSelected(view, model, fixture));
         QVERIFY(!model.lenses().empty());
         model.setLens(model.lenses().front().key);
-        QVERIFY(QTest::qWaitFor([&] {
-            fixture.drain();
-            return view.mainRow()->list().rows().rowCount() > 0
-                   && view.mainRow()->list().notes().lensPicker()->button().text()
-                          == QString::fromStdString(model.lenses().front().key);
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                fixture.drain();
+                return view.mainRow()->list().rows().rowCount() > 0
+                       && view.mainRow()->list().notes().lensPicker()->button().text()
+                              == QString::fromStdString(model.lenses().front().key);
+            },
+            test::patience));
         checkRows(view, model);
         settle(view);
         QVERIFY(test::saveScreen(view, QStringLiteral("statistics"), QStringLiteral("focal-lengths-lens") + suffix));
@@ -162,16 +167,19 @@ private slots:
 private:
     static bool showsSelected(const StatisticsView& view, const StatisticsModel& model, StatisticsFixture& fixture)
     {
-        return QTest::qWaitFor([&] {
-            fixture.drain();
-            return view.mainRow() != nullptr && view.mainRow()->statistic() == model.selected();
-        });
+        return QTest::qWaitFor(
+            [&] {
+                fixture.drain();
+                return view.mainRow() != nullptr && view.mainRow()->statistic() == model.selected();
+            },
+            test::patience);
     }
 
     /// Lets a running cross-fade end, so that the picture shows the screen as it stays.
     static void settle(StatisticsView& view)
     {
-        QVERIFY(QTest::qWaitFor([&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }, test::patience));
     }
 
     /// The list draws the summary's rows, in order, with their counts, and fits the column.

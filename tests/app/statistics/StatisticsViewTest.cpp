@@ -19,6 +19,7 @@
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
 #include "support/FadeFrames.h"
+#include "support/Patience.h"
 #include "support/PictureChecks.h"
 #include "widgets/CrossFade.h"
 #include "widgets/TextLine.h"
@@ -127,7 +128,7 @@ private slots:
         Screen screen;
         QVERIFY(screen.view.countingText() != nullptr);
         QCOMPARE(screen.view.countingText()->text(), QStringLiteral("Counting…"));
-        QTRY_VERIFY(screen.counted());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.counted(), test::patience);
         QVERIFY(screen.view.countingText() == nullptr);
         MainRow& row = *screen.view.mainRow();
         // The list is 430 px wide; the chart panel takes the rest, 32 px to its right.
@@ -143,7 +144,7 @@ private slots:
         Screen screen;
         QWidget* main = screen.view.countingText()->parentWidget();
         const QImage counting = main->grab().toImage();
-        QTRY_VERIFY(screen.counted());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.counted(), test::patience);
         CrossFade* fade = CrossFade::over(main);
         QVERIFY(fade != nullptr);
         // It starts from "Counting…" as it was drawn.
@@ -165,14 +166,14 @@ private slots:
     void aNewStatisticCrossFadesTheRowAndClearsTheHover()
     {
         Screen screen;
-        QTRY_VERIFY(screen.counted());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.counted(), test::patience);
         const QString brands = screen.view.mainRow()->list().headline().headline();
         screen.model.setHover({std::string("Canon"), std::nullopt, std::string("2019"), std::string("2019 · 3")});
         screen.model.setSelected(statistic("countries"));
         QCOMPARE(screen.model.hoveredKey(), std::nullopt);
         QCOMPARE(screen.model.hoveredColumn(), std::nullopt);
         QCOMPARE(screen.model.hoveredCellLine(), std::nullopt);
-        QTRY_VERIFY(screen.counted());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.counted(), test::patience);
         // A row made for the new statistic: it names and ranks countries.
         const MainRow& row = *screen.view.mainRow();
         QCOMPARE(row.statistic().id, std::string("countries"));
@@ -180,7 +181,7 @@ private slots:
         QVERIFY(row.list().headline().headline() != brands);
         QWidget* main = screen.view.mainRow()->parentWidget();
         QVERIFY(CrossFade::over(main) != nullptr || screen.view.mainRow()->isVisible());
-        QTRY_VERIFY(CrossFade::over(main) == nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(CrossFade::over(main) == nullptr, test::patience);
     }
 
     void escapeClosesListsFirstThenGoesBack()
@@ -207,11 +208,14 @@ private slots:
             {true, std::string("View 2")});
         model.load();
         QVERIFY(test::showWindow(view, {1280, 820}));
-        QVERIFY(QTest::qWaitFor([&] {
-            fixture.drain();
-            return view.mainRow() != nullptr;
-        }));
-        QVERIFY(QTest::qWaitFor([&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                fixture.drain();
+                return view.mainRow() != nullptr;
+            },
+            test::patience));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }, test::patience));
         DrawnSavedList* drawn = view.drawnSavedList();
         QVERIFY(drawn != nullptr);
         SavedList& list = drawn->list();

@@ -5,6 +5,7 @@
 
 #include "statsmodel/StatisticsFixture.h"
 #include "support/Gate.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -54,13 +55,13 @@ void aheadLandsFirst(StatisticsFixture& fixture, StatisticsModel& model, CountCh
     fixture.counting.setMaxThreadCount(1);
     fixture.ahead.start([&ahead] { ahead.pass(); });
     fixture.counting.start([&counting] { counting.pass(); });
-    QTRY_VERIFY(ahead.holds() && counting.holds());
+    QTRY_VERIFY_WITH_TIMEOUT(ahead.holds() && counting.holds(), test::patience);
     model.setOnScreen(true);
     QVERIFY(model.counting().aheadRunning());
     changes.watch();
     act();
     ahead.open();
-    QTRY_VERIFY_WITH_TIMEOUT(landed(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(landed(), test::patience);
     counting.open();
     fixture.drain();
 }

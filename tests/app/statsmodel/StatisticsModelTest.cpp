@@ -7,6 +7,7 @@
 #include "stats/Measure.h"
 #include "stats/Statistics.h"
 #include "statsmodel/StatisticsFixture.h"
+#include "support/Patience.h"
 #include "support/QueuedEvents.h"
 
 namespace corvel {
@@ -288,7 +289,7 @@ private slots:
         });
         // The hold starts once the load's source ids are read; handling them queues the quick pass
         // behind the hold.
-        QVERIFY(QTest::qWaitFor([&] { return holding.available() > 0; }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return holding.available() > 0; }, test::patience));
         QVERIFY(test::deliverQueued());
         model->setRange(months(2015, 1, 2018, 12), false);
         hold.release();

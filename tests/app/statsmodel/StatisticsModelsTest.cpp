@@ -6,6 +6,7 @@
 #include "statistics/StatisticsView.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "statsmodel/StatisticsModels.h"
+#include "support/Patience.h"
 #include "widgets/TextLine.h"
 
 namespace corvel {
@@ -122,14 +123,14 @@ private slots:
         setup.models.setSources(setup.sources(false));
         QSignalSpy ended(&setup.models, &StatisticsModels::preparationEnded);
         setup.models.prepare();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, test::patience);
         QVERIFY(setup.models.isCached(setup.lightroom));
         QVERIFY(setup.models.isCached(setup.sample));
         QVERIFY(!setup.models.isCached(std::nullopt));
 
         setup.models.setSources(setup.sources());
         setup.models.setScanGeneration(2);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, test::patience);
         QVERIFY(setup.models.isCached(std::nullopt));
         QVERIFY(!setup.models.statisticsModel(std::nullopt)->groups().empty());
 

@@ -12,6 +12,7 @@
 #include "appearance/DarkTheme.h"
 #include "appearance/Fonts.h"
 #include "charts/ChartView.h"
+#include "support/Patience.h"
 #include "widgets/CrossFade.h"
 
 namespace corvel::test {
@@ -34,14 +35,16 @@ bool atRest(const QWidget& widget)
     // What a test holds still on its way stays where it is held.
     const auto running
         = [](const QAbstractAnimation& animation) { return animation.state() == QAbstractAnimation::Running; };
-    return QTest::qWaitFor([&] {
-        const QList<ChartView*> charts = widget.findChildren<ChartView*>();
-        const QList<CrossFade*> fades = widget.findChildren<CrossFade*>();
-        return std::none_of(charts.begin(), charts.end(),
-                   [&](const ChartView* chart) { return running(chart->motion().animation()); })
-               && std::none_of(
-                   fades.begin(), fades.end(), [&](const CrossFade* fade) { return running(*fade->animation()); });
-    });
+    return QTest::qWaitFor(
+        [&] {
+            const QList<ChartView*> charts = widget.findChildren<ChartView*>();
+            const QList<CrossFade*> fades = widget.findChildren<CrossFade*>();
+            return std::none_of(charts.begin(), charts.end(),
+                       [&](const ChartView* chart) { return running(chart->motion().animation()); })
+                   && std::none_of(
+                       fades.begin(), fades.end(), [&](const CrossFade* fade) { return running(*fade->animation()); });
+        },
+        patience);
 }
 
 bool saveScreen(QWidget& widget, const QString& area, const QString& name)

@@ -83,12 +83,18 @@ private:
     std::shared_ptr<Gate> m_assets;
 };
 
-/// The real readers, with header reads waiting at `headers`, database reads at `database` and the
-/// scans' listings of assets at `assets`.
+/// The real readers, with header reads waiting at `headers`, database reads at `database`, the
+/// scans' listings of assets at `assets` and folder scans at `folders`, before they read anything,
+/// so that a held folder scan keeps no write to the store open.
 inline SourceImporters gatedImporters(std::shared_ptr<Gate> headers, std::shared_ptr<Gate> database,
-    std::shared_ptr<Gate> assets = std::make_shared<Gate>())
+    std::shared_ptr<Gate> assets = std::make_shared<Gate>(), std::shared_ptr<Gate> folders = std::make_shared<Gate>())
 {
     SourceImporters importers = SourceImporters::standard();
+    importers.folder = [folders, import = importers.folder](
+                           MediaStore& store, const ScanInput& input, const MediaStore::ProgressCallback& progress) {
+        folders->pass();
+        return import(store, input, progress);
+    };
     importers.photoLibrary
         = [headers, assets, make = importers.photoLibrary](const std::optional<std::filesystem::path>& package,
               const std::filesystem::path& work) -> std::shared_ptr<PhotoLibrary> {

@@ -16,6 +16,7 @@
 #include "support/ImageFixture.h"
 #include "support/LightroomPackage.h"
 #include "support/MessagePackWriter.h"
+#include "support/Patience.h"
 #include "support/TemporaryFolder.h"
 
 namespace corvel::test {
@@ -94,9 +95,8 @@ public:
             store(), defaults(), Library::Paths{tiles(), root() / "work"}, m_pools, std::move(importers)));
     }
 
-    /// How long a test waits for the coordinator's background work before it calls it stuck. Long:
-    /// the CI machine is loaded, and store writes wait for the disk.
-    static constexpr int patience = 120000;
+    /// How long a test waits for the coordinator's background work before it calls it stuck.
+    static constexpr int patience = test::patience;
 
     /// Waits until no source scans.
     static bool waitIdle(const Library& library)

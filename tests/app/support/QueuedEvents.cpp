@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QTest>
 
+#include "support/Patience.h"
+
 namespace corvel::test {
 
 namespace {
@@ -46,7 +48,7 @@ int deliverPosted()
     bool arrived = false;
     QMetaObject::invokeMethod(
         &marker, [&arrived] { arrived = true; }, Qt::QueuedConnection);
-    if (!QTest::qWaitFor([&arrived] { return arrived; }, 60000)) {
+    if (!QTest::qWaitFor([&arrived] { return arrived; }, patience)) {
         return -1;
     }
     return counter.count();

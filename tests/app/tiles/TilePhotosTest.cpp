@@ -6,6 +6,7 @@
 #include "readers/photos/PhotoLibrary.h"
 #include "store/MediaStore.h"
 #include "support/ListSource.h"
+#include "support/Patience.h"
 #include "support/PreviewLibrary.h"
 #include "support/StandardErrorCapture.h"
 #include "support/TemporaryFolder.h"
@@ -105,7 +106,7 @@ class TilePhotosTest : public QObject {
     // Waits until the model has no pick left, its results applied.
     static bool settle(TilePhotos& model, std::int64_t id)
     {
-        return QTest::qWaitFor([&] { return !model.isPicking(id); }, 10000);
+        return QTest::qWaitFor([&] { return !model.isPicking(id); }, test::patience);
     }
 
     fs::path folderOfPhotos(const std::vector<std::string>& names)
