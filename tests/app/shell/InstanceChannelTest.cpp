@@ -110,12 +110,12 @@ private slots:
         QVERIFY(channel.listen(m_socket));
         const auto early = connectTo(m_socket);
         QVERIFY(early);
-        QTRY_COMPARE_WITH_TIMEOUT(channel.openConnections(), 1, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(channel.openConnections(), 1, test::patience);
 
         channel.close();
 
         QVERIFY(closedByTheOtherEnd(*early));
-        QVERIFY(!InstanceChannel::activate(m_socket, std::nullopt, std::chrono::milliseconds(patience)));
+        QVERIFY(!InstanceChannel::activate(m_socket, std::nullopt, std::chrono::milliseconds(test::patience)));
         QCOMPARE(activations, 0);
     }
 
