@@ -69,10 +69,13 @@ ChildRun runSandboxChild(const std::vector<std::pair<int, rlim_t>>& inherited = 
     const std::string victimId = std::to_string(victim);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // Moved out of the way first: either may stand at the other's place already.
+        const int socket = ::fcntl(sockets[1], F_DUPFD, 10);
+        const int held = ::fcntl(file, F_DUPFD, 10);
         ::dup2(input[0], STDIN_FILENO);
         ::dup2(output[1], STDOUT_FILENO);
-        ::dup2(sockets[1], 3);
-        ::dup2(file, 4);
+        ::dup2(socket, 3);
+        ::dup2(held, 4);
         ::close(input[1]);
         ::close(output[0]);
         for (const auto& [resource, bound] : inherited) {
