@@ -34,12 +34,13 @@ void report(const char* call, bool succeeded)
     std::printf("%s %s\n", call, succeeded ? "ok" : (errno == EPERM ? "EPERM" : std::strerror(errno)));
 }
 
-// The descriptor commands of a forged movie's reach: a signal to `victim` whenever the socket is
-// written to, and leases, locks and notices on the file it holds.
+// The descriptor commands of a forged movie's reach: another descriptor of the socket, a signal to
+// `victim` whenever the socket is written to, and leases, locks and notices on the file it holds.
 void tryDescriptorCommands(pid_t victim)
 {
     report("fcntl F_GETFL", ::fcntl(socketDescriptor, F_GETFL) >= 0);
     report("fcntl F_SETFD", ::fcntl(socketDescriptor, F_SETFD, FD_CLOEXEC) == 0);
+    report("fcntl F_DUPFD", ::fcntl(socketDescriptor, F_DUPFD, 0) >= 0);
     report("fcntl F_SETOWN", ::fcntl(socketDescriptor, F_SETOWN, victim) == 0);
     const f_owner_ex owner{F_OWNER_PID, victim};
     report("fcntl F_SETOWN_EX", ::fcntl(socketDescriptor, F_SETOWN_EX, &owner) == 0);
@@ -102,6 +103,8 @@ int main(int argc, char* argv[])
     const auto reader = static_cast<rlim_t>(corvel::ReaderSandbox::cpuTimeOfAReader.count());
     const rlimit lower{std::min(cpu.rlim_cur, reader) - 1, std::min(cpu.rlim_max, reader)};
     report("setrlimit lower", ::setrlimit(RLIMIT_CPU, &lower) == 0);
+    // The C library sets limits through prlimit64: the older system call is made by its number.
+    report("SYS_setrlimit lower", ::syscall(SYS_setrlimit, RLIMIT_CPU, &lower) == 0);
     tryDescriptorCommands(victim);
     std::printf("armed\n");
     std::fflush(stdout);
