@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/FileDescriptor.h"
 #include "support/ReaderLimits.h"
 #include "support/TemporaryFolder.h"
 
@@ -49,19 +50,20 @@ int endOf(pid_t victim)
     return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
 }
 
-// What the sandbox child printed, given "x" on its standard input, a socket and a file of its own
-// and started with `inherited` limits; its limits as /proc shows them once it is inside its sandbox;
-// and the end of the victim it tried to have signalled, after a message on its socket.
+// What the sandbox child printed, given "x" on its standard input, a socket, a file and a directory
+// of its own and started with `inherited` limits; its limits as /proc shows them once it is inside
+// its sandbox; and the end of the victim it tried to have signalled, after a message on its socket.
 ChildRun runSandboxChild(const std::vector<std::pair<int, rlim_t>>& inherited = {})
 {
     const std::string child = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "SandboxChild").string();
     test::TemporaryFolder folder;
     std::ofstream(folder / "movie.mp4") << "a movie";
-    const int file = ::open((folder / "movie.mp4").c_str(), O_RDONLY | O_CLOEXEC);
+    const FileDescriptor file(::open((folder / "movie.mp4").c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor directory(::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     int input[2];
     int output[2];
     int sockets[2];
-    if (file < 0 || ::pipe(input) != 0 || ::pipe(output) != 0
+    if (!file.isOpen() || !directory.isOpen() || ::pipe(input) != 0 || ::pipe(output) != 0
         || ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0) {
         return {"no descriptors", "", 0};
     }
@@ -69,13 +71,15 @@ ChildRun runSandboxChild(const std::vector<std::pair<int, rlim_t>>& inherited = 
     const std::string victimId = std::to_string(victim);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        // Moved out of the way first: either may stand at the other's place already.
+        // Moved out of the way first: any of them may stand at another's place already.
         const int socket = ::fcntl(sockets[1], F_DUPFD, 10);
-        const int held = ::fcntl(file, F_DUPFD, 10);
+        const int held = ::fcntl(file.get(), F_DUPFD, 10);
+        const int watched = ::fcntl(directory.get(), F_DUPFD, 10);
         ::dup2(input[0], STDIN_FILENO);
         ::dup2(output[1], STDOUT_FILENO);
         ::dup2(socket, 3);
         ::dup2(held, 4);
+        ::dup2(watched, 5);
         ::close(input[1]);
         ::close(output[0]);
         for (const auto& [resource, bound] : inherited) {
@@ -88,7 +92,6 @@ ChildRun runSandboxChild(const std::vector<std::pair<int, rlim_t>>& inherited = 
     ::close(input[0]);
     ::close(output[1]);
     ::close(sockets[1]);
-    ::close(file);
     const bool written = ::write(input[1], "x", 1) == 1;
     ChildRun run;
     bool sent = false;
@@ -121,8 +124,8 @@ ChildRun runSandboxChild(const std::vector<std::pair<int, rlim_t>>& inherited = 
 // descriptors it holds, and is refused, with an error rather than its end, every file and path,
 // socket, process, signal and program, memory it could run, a change of its limits, and every
 // descriptor command but looking at flags and closing on exec: it cannot arm its socket to have the
-// kernel signal another process when the scanning side writes to it, nor lease, lock or watch the
-// movie it holds.
+// kernel signal another process when the scanning side writes to it, nor lease or lock the movie it
+// holds, nor watch a directory for changes.
 TEST(ReaderSandboxTest, aLimitedReaderReadsWhatItHoldsAndReachesNothingElse)
 {
     const ChildRun run = runSandboxChild();

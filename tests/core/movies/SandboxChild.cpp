@@ -1,7 +1,8 @@
 // Limits itself as a movie reader does, then tries what a reader must not do and what it must, and
 // prints each call's name and its outcome ("ok", or the error's name), one a line, then "done". It
-// holds a socket at descriptor 3, as a reader holds its own, and a file at descriptor 4, as a reader
-// holds a movie; its argument is another process of the user's, which it tries to have signalled.
+// holds a socket at descriptor 3, as a reader holds its own, a file at descriptor 4, as a reader
+// holds a movie, and a directory at descriptor 5, whose changes a forged movie could want to watch;
+// its argument is another process of the user's, which it tries to have signalled.
 // Having tried to arm its socket it prints "armed" and reads one message there. It ends when its
 // standard input closes, so that its limits can be looked at from outside meanwhile.
 #include <algorithm>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int socketDescriptor = 3;
 constexpr int fileDescriptor = 4;
+constexpr int directoryDescriptor = 5;
 
 void report(const char* call, bool succeeded)
 {
@@ -35,7 +37,8 @@ void report(const char* call, bool succeeded)
 }
 
 // The descriptor commands of a forged movie's reach: another descriptor of the socket, a signal to
-// `victim` whenever the socket is written to, and leases, locks and notices on the file it holds.
+// `victim` whenever the socket is written to, leases and locks on the file it holds and notices of
+// the directory's changes.
 void tryDescriptorCommands(pid_t victim)
 {
     report("fcntl F_GETFL", ::fcntl(socketDescriptor, F_GETFL) >= 0);
@@ -47,7 +50,7 @@ void tryDescriptorCommands(pid_t victim)
     report("fcntl F_SETSIG", ::fcntl(socketDescriptor, F_SETSIG, SIGKILL) == 0);
     report("fcntl F_SETFL O_ASYNC", ::fcntl(socketDescriptor, F_SETFL, O_ASYNC) == 0);
     report("fcntl F_SETLEASE", ::fcntl(fileDescriptor, F_SETLEASE, F_RDLCK) == 0);
-    report("fcntl F_NOTIFY", ::fcntl(fileDescriptor, F_NOTIFY, DN_ACCESS) == 0);
+    report("fcntl F_NOTIFY", ::fcntl(directoryDescriptor, F_NOTIFY, DN_ACCESS) == 0);
     for (const auto& [name, command] : {std::pair{"fcntl F_SETLK", F_SETLK}, std::pair{"fcntl F_SETLKW", F_SETLKW},
              std::pair{"fcntl F_OFD_SETLK", F_OFD_SETLK}, std::pair{"fcntl F_OFD_SETLKW", F_OFD_SETLKW}}) {
         struct flock lock { };
