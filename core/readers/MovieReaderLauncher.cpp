@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -106,6 +108,23 @@ bool awaitReady(int socket, std::string& why)
     return false;
 }
 
+// Reaps `pid`, killed already, once it has ended, waiting at most `patience`. Without a descriptor
+// of the process its end cannot be awaited: it is looked for between short sleeps.
+void reapWithin(pid_t pid, std::chrono::milliseconds patience)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        const pid_t reaped = ::waitpid(pid, nullptr, WNOHANG);
+        if (reaped < 0 && errno == EINTR) {
+            continue;
+        }
+        if (reaped != 0 || std::chrono::steady_clock::now() >= deadline) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 } // namespace
 
 MovieReaderLauncher& MovieReaderLauncher::shared()
@@ -178,10 +197,11 @@ bool MovieReaderLauncher::ensureStarted(std::string& why)
     childSocket = FileDescriptor();
     FileDescriptor process(::pidfd_open(pid, 0));
     if (!process.isOpen()) {
-        // Without its process descriptor its end cannot be awaited within a bound: it is left to end
-        // with its socket.
+        // Killed and reaped within the bound `stop` keeps to; one that has not ended by then is left
+        // to end in its own time.
         why = program + " cannot be watched: " + errorText(errno);
         ::kill(pid, SIGKILL);
+        reapWithin(pid, MovieReaderProcess::endTimeLimit);
         return false;
     }
     m_pid = pid;

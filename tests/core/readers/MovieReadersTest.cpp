@@ -2,13 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "platform/FileDescriptor.h"
 #include "readers/FolderSource.h"
 #include "readers/VideoDetailsReader.h"
 #include "store/MediaStore.h"
@@ -47,6 +59,45 @@ int lineCount(const fs::path& file)
         ++count;
     }
     return count;
+}
+
+// Has every later pidfd_open of this process and its children fail as when the process holds all
+// the descriptors it may, and lets every other call through. Calls are told apart by their number
+// alone: this process makes them all in its own convention.
+bool refuseProcessDescriptors(std::string& why)
+{
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EMFILE),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {
+        why = std::string("no filter: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// What is left to reap, in this process, once `movie` was asked of a launcher that cannot be
+// watched: its start fails, and the movie is not read.
+std::string leftAfterAnUnwatchableLauncher(const fs::path& movie)
+{
+    std::string why;
+    if (!refuseProcessDescriptors(why)) {
+        return why;
+    }
+    MovieReaderLauncher launcher(MovieReaderLauncher::besideThisProgram());
+    MovieReaders readers({}, launcher);
+    if (VideoDetailsReader::load(movie, readers).duration.has_value()) {
+        return "the movie was read";
+    }
+    const pid_t reaped = ::waitpid(-1, nullptr, 0);
+    if (reaped < 0) {
+        return errno == ECHILD ? "nothing" : std::string("no wait: ") + std::strerror(errno);
+    }
+    return "process " + std::to_string(reaped);
 }
 
 struct Scan {
@@ -165,6 +216,38 @@ TEST(MovieReadersTest, aLauncherLetGoLeavesNoProcessBehind)
     }
 
     EXPECT_FALSE(test::movieReaders::processOf(launched).has_value());
+}
+
+// A launcher that was started but cannot be watched is killed, and reaped once it has ended: a scan
+// that cannot start readers this way leaves no process waiting to be reaped, for each of its tries.
+TEST(MovieReadersTest, aLauncherThatCannotBeWatchedIsReaped)
+{
+    TemporaryFolder folder;
+    writeMovies(folder.path(), 1);
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    FileDescriptor verdict(ends[0]);
+    FileDescriptor told(ends[1]);
+    // The filter stays with the process it is loaded in: a child of this one takes it, and its
+    // processes are the only ones it can reap.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string left = leftAfterAnUnwatchableLauncher(folder / "clip0.mov");
+        const bool written = ::write(told.get(), left.data(), left.size()) == static_cast<ssize_t>(left.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    told = FileDescriptor();
+    std::string left;
+    char buffer[256];
+    for (ssize_t got = 0; (got = ::read(verdict.get(), buffer, sizeof buffer)) > 0;) {
+        left.append(buffer, static_cast<std::size_t>(got));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    EXPECT_EQ(left, "nothing") << "left to reap after the launcher could not be watched";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
 }
 
 } // namespace
