@@ -10,8 +10,10 @@ namespace corvel {
 /// Makes sure that one copy of Corvel runs per user and that it alone holds the store's lock file,
 /// before any window, store or scan exists. A copy that must not run brings the running copy
 /// forward, hands it the item it was asked to open, writes one line to standard error and exits
-/// with status 0; when it has an item that the running copy did not take, it says so on a second
-/// line and exits with status 1.
+/// with status 0. A running copy that does not answer may be quitting: this copy waits for it to
+/// end and then starts in its place; when it is still there after the wait, this copy says on a
+/// second line that the item was not opened, or the window not brought forward, and exits with
+/// status 1.
 namespace StartupGuard {
 
 /// Returns only when this copy may run; the store lock is then held until the process exits.

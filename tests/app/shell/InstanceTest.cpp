@@ -131,6 +131,80 @@ private slots:
         first.waitForFinished();
     }
 
+    // A copy whose window has closed has closed its channel, yet holds the store lock until it
+    // ends (it may be handing the clipboard over): a copy started meanwhile waits for it to end and
+    // then starts in its place, with its item; one that does not end within the wait is reported.
+    void aCopyThatDoesNotAnswerIsWaitedFor_data()
+    {
+        QTest::addColumn<bool>("withFolder");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("ends, a folder to open") << true << true;
+        QTest::newRow("ends, nothing to open") << false << true;
+        QTest::newRow("stays, a folder to open") << true << false;
+        QTest::newRow("stays, nothing to open") << false << false;
+    }
+
+    void aCopyThatDoesNotAnswerIsWaitedFor()
+    {
+        QFETCH(bool, withFolder);
+        QFETCH(bool, ends);
+        LibraryHarness harness;
+        const auto folder = harness.jpegFolder("Trip", 2);
+        const QProcessEnvironment environment = privateFolders(harness.root());
+        const auto socket = harness.root() / "XDG_RUNTIME_DIR" / "Corvel" / "instance";
+        QProcess first;
+        QVERIFY(startListening(first, environment, socket));
+        // As its channel closing does: no copy can reach it any more.
+        std::filesystem::remove(socket);
+
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(CORVEL_EXECUTABLE),
+            withFolder ? QStringList{QString::fromStdString(folder.string())} : QStringList{});
+        QByteArray errors;
+        const QByteArray waiting = "Corvel: the running copy (process " + QByteArray::number(first.processId())
+                                   + ") did not answer at " + QByteArray::fromStdString(socket.string())
+                                   + "; waiting up to 10 seconds for it to end\n";
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                errors += second.readAllStandardError();
+                return errors.contains(waiting) || second.state() == QProcess::NotRunning;
+            },
+            LibraryHarness::patience));
+        QVERIFY2(errors.contains(waiting), errors.constData());
+
+        if (ends) {
+            first.kill();
+            QVERIFY(first.waitForFinished());
+            const QByteArray scanned = "Corvel: scan ended: Trip: idle, 2 photos";
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    errors += second.readAllStandardError();
+                    const bool started = std::filesystem::exists(socket) && (!withFolder || errors.contains(scanned));
+                    return started || second.state() == QProcess::NotRunning;
+                },
+                LibraryHarness::patience));
+            QVERIFY2(second.state() == QProcess::Running, errors.constData());
+            QVERIFY2(withFolder == errors.contains(scanned), errors.constData());
+            QVERIFY2(!errors.contains("quitting"), errors.constData());
+            second.kill();
+            second.waitForFinished();
+            return;
+        }
+        QVERIFY(second.waitForFinished(LibraryHarness::patience));
+        errors += second.readAllStandardError();
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        const QByteArray what = withFolder ? QByteArray::fromStdString(folder.string()) + " was not opened"
+                                           : QByteArray("Corvel was not brought forward");
+        const QByteArray expected = "Corvel: " + what + ": the running copy did not answer at "
+                                    + QByteArray::fromStdString(socket.string()) + "\n";
+        QVERIFY2(errors.contains(expected), errors.constData());
+        QVERIFY(first.state() == QProcess::Running);
+        first.kill();
+        first.waitForFinished();
+    }
+
     void aDataFolderThatCannotBeMadeStopsStartUpWithItsReason()
     {
         LibraryHarness harness;
