@@ -32,6 +32,7 @@ ScrollIndicator::ScrollIndicator(QScrollBar& bar)
     connect(&bar, &QAbstractSlider::valueChanged, this, &ScrollIndicator::wake);
     // A drag holds the indicator up; its wait starts when the thumb is let go.
     connect(&bar, &QAbstractSlider::sliderReleased, this, &ScrollIndicator::wake);
+    connect(&bar, &QAbstractSlider::rangeChanged, this, &ScrollIndicator::contentMayHaveChanged);
     bar.installEventFilter(this);
 }
 
@@ -111,6 +112,9 @@ void ScrollIndicator::paint(QPainter& painter, const QStyleOptionSlider& option,
 
 bool ScrollIndicator::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && overflows()) {
+        wake();
+    }
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
         // The indicator stays a moment after the pointer leaves, as after a scroll.
         m_hovered = event->type() == QEvent::Enter;
@@ -135,6 +139,34 @@ void ScrollIndicator::fade()
     m_fade->start();
 }
 
+void ScrollIndicator::contentMayHaveChanged()
+{
+    if (m_lookPending) {
+        return;
+    }
+    m_lookPending = true;
+    QMetaObject::invokeMethod(this, &ScrollIndicator::lookAtContent, Qt::QueuedConnection);
+}
+
+void ScrollIndicator::lookAtContent()
+{
+    m_lookPending = false;
+    const bool overflowed = m_overflowed;
+    const qint64 length = qint64(m_bar.maximum()) - m_bar.minimum() + m_bar.pageStep();
+    const bool lengthChanged = length != m_contentLength;
+    m_overflowed = overflows();
+    m_contentLength = length;
+    // A view resized while its content overflows says nothing new; nor does content that fits.
+    if (m_overflowed && (!overflowed || lengthChanged) && m_bar.isVisible()) {
+        wake();
+    }
+}
+
+bool ScrollIndicator::overflows() const
+{
+    return m_bar.maximum() > m_bar.minimum();
+}
+
 void ScrollIndicator::setOpacity(double opacity)
 {
     if (opacity == m_opacity) {
@@ -142,6 +174,7 @@ void ScrollIndicator::setOpacity(double opacity)
     }
     m_opacity = opacity;
     m_bar.update();
+    emit opacityChanged(opacity);
 }
 
 } // namespace corvel

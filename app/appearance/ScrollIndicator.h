@@ -15,8 +15,10 @@ namespace corvel {
 /// What Corvel shows for a scroll bar: one thin rounded thumb in the palette's colours, with no arrow
 /// buttons and no groove, lying over the content's trailing edge as the platform's automatic scroll
 /// indicators do. It shows while its content scrolls or the pointer is over it, and fades away a
-/// moment after. The application's style gives every scroll bar one and draws it, so that no view
-/// does anything of its own.
+/// moment after. So that content that does not fit never hides rows without a hint, it also shows
+/// for a moment, as after a scroll, when its view is shown, when the content's length changes, and
+/// when a resize makes the content overflow; a view whose content fits shows none. The application's
+/// style gives every scroll bar one and draws it, so that no view does anything of its own.
 class ScrollIndicator : public QObject {
     Q_OBJECT
 
@@ -48,6 +50,9 @@ public:
     double opacity() const { return m_opacity; }
     bool hovered() const { return m_hovered; }
 
+signals:
+    void opacityChanged(double opacity);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -58,12 +63,20 @@ private:
     void wake();
     void fade();
     void setOpacity(double opacity);
+    /// Looks at the content once the view has set both its range and its page, which it does one
+    /// after the other: only together do they tell a resize of the view from a change of content.
+    void contentMayHaveChanged();
+    void lookAtContent();
+    bool overflows() const;
 
     QScrollBar& m_bar;
     QTimer* m_rest;
     QVariantAnimation* m_fade;
     double m_opacity = 0;
     bool m_hovered = false;
+    bool m_lookPending = false;
+    bool m_overflowed = false;
+    qint64 m_contentLength = 0;
 };
 
 } // namespace corvel

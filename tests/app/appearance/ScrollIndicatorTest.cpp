@@ -4,9 +4,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "appearance/Palette.h"
@@ -18,16 +20,16 @@ namespace corvel {
 
 namespace {
 
-/// A scroll view of `width` × 200 over content three times as tall.
-std::unique_ptr<QScrollArea> scrollView(int width = 300)
+/// A scroll view of `width` × `height` over content `contentHeight` tall.
+std::unique_ptr<QScrollArea> scrollView(int width = 300, int height = 200, int contentHeight = 600)
 {
     auto scroll = std::make_unique<QScrollArea>();
     auto* content = new QWidget;
-    content->setMinimumSize(100, 600);
+    content->setMinimumSize(100, contentHeight);
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->resize(width, 200);
+    scroll->resize(width, height);
     return scroll;
 }
 
@@ -139,6 +141,66 @@ private slots:
         QCOMPARE(at(bar.height() / 2), QStyle::SC_ScrollBarSlider);
     }
 
+    // Content that does not fit is hinted at, as after a scroll, when its view is shown, when the
+    // content's length changes and when a resize makes it overflow; a resize of a view that
+    // already overflowed, and content that fits, show nothing.
+    void contentThatDoesNotFitIsHintedAtForAMoment_data()
+    {
+        QTest::addColumn<int>("content");
+        QTest::addColumn<int>("view");
+        // What happens once the view is shown and at rest, if anything: "content" or "view" takes
+        // the new height, "shown again" hides the view and shows it again.
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("hinted");
+        const QString none;
+        const QString content = QStringLiteral("content");
+        const QString view = QStringLiteral("view");
+        const QString again = QStringLiteral("shown again");
+        QTest::newRow("shown, overflowing") << 600 << 200 << none << 0 << true;
+        QTest::newRow("shown, fitting") << 100 << 200 << none << 0 << false;
+        QTest::newRow("shown again, overflowing") << 600 << 200 << again << 0 << true;
+        QTest::newRow("content grows past the view") << 100 << 200 << content << 600 << true;
+        QTest::newRow("overflowing content changes length") << 600 << 200 << content << 900 << true;
+        QTest::newRow("content shrinks to fit") << 600 << 200 << content << 100 << false;
+        QTest::newRow("a resize makes it overflow") << 600 << 700 << view << 200 << true;
+        QTest::newRow("a resize while it overflows") << 600 << 200 << view << 300 << false;
+    }
+
+    void contentThatDoesNotFitIsHintedAtForAMoment()
+    {
+        QFETCH(int, content);
+        QFETCH(int, view);
+        QFETCH(QString, change);
+        QFETCH(int, height);
+        QFETCH(bool, hinted);
+        auto scroll = scrollView(300, view, content);
+        QScrollBar& bar = *scroll->verticalScrollBar();
+        QSignalSpy shown(ScrollIndicator::of(&bar), &ScrollIndicator::opacityChanged);
+        QVERIFY(test::showWindow(*scroll, scroll->size()));
+        if (!change.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(opacity(bar), 0.0, test::patience);
+            shown.clear();
+            if (change == QStringLiteral("content")) {
+                scroll->widget()->setMinimumHeight(content = height);
+            } else if (change == QStringLiteral("view")) {
+                scroll->resize(300, view = height);
+            } else {
+                scroll->hide();
+                scroll->show();
+            }
+            QTRY_COMPARE(bar.maximum(), std::max(0, content - view));
+            QTRY_COMPARE(scroll->viewport()->height(), view);
+        }
+        // What the view posted on its way there has been seen.
+        QCoreApplication::processEvents();
+
+        const bool came = !shown.isEmpty() && shown.first().first().toDouble() == 1.0;
+        QCOMPARE(came, hinted);
+        QTRY_COMPARE_WITH_TIMEOUT(opacity(bar), 0.0, test::patience);
+        QCOMPARE(bar.isVisible(), bar.maximum() > 0);
+    }
+
     // At rest nothing shows over the content. Scrolling shows the indicator, which fades a moment
     // after, unless the pointer is over it or its thumb is held.
     void itShowsWhileTheContentScrollsOrThePointerIsOverIt()
@@ -155,8 +217,10 @@ private slots:
         QScrollBar& pointedAt = *views[1]->verticalScrollBar();
         QScrollBar& held = *views[2]->verticalScrollBar();
         for (QScrollBar* bar : {&scrolled, &pointedAt, &held}) {
-            QCOMPARE(opacity(*bar), 0.0);
-            QCOMPARE(pixelsOf(*bar, Palette::background), bar->width() * bar->height());
+            // Shown, the indicator hints at the content that does not fit, then fades.
+            QTRY_COMPARE_WITH_TIMEOUT(opacity(*bar), 0.0, test::patience);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                pixelsOf(*bar, Palette::background), bar->width() * bar->height(), test::patience);
         }
 
         QTest::mouseMove(&pointedAt, pointedAt.rect().center());

@@ -1,11 +1,17 @@
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
+
 #include "appearance/Palette.h"
+#include "appearance/ScrollIndicator.h"
 #include "saved/SavedList.h"
 #include "saved/SavedRowButton.h"
 #include "saved/SavedRows.h"
+#include "shell/MainWindow.h"
 #include "statistics/DrawnSavedList.h"
 #include "statistics/ListHeadline.h"
 #include "statistics/ListRows.h"
@@ -292,6 +298,63 @@ private slots:
         QTRY_COMPARE(mapped(panel, panel.rect(), view).height(), list.sizeHint().height());
         QCOMPARE(rows.views().views.front().name, std::string("View 1"));
         QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("saved.full"))->isVisible());
+    }
+
+    // At the window's smallest size a list of more rows than fit hints at those below as the
+    // statistic opens, as after a scroll, then the hint fades; a list that fits shows none.
+    void aListThatDoesNotFitHintsAtItsHiddenRows_data()
+    {
+        QTest::addColumn<int>("brands");
+        QTest::addColumn<bool>("hinted");
+        QTest::newRow("7 brands") << 7 << true;
+        QTest::newRow("3 brands") << 3 << false;
+    }
+
+    void aListThatDoesNotFitHintsAtItsHiddenRows()
+    {
+        QFETCH(int, brands);
+        QFETCH(bool, hinted);
+        StatisticsFixture fixture;
+        const std::array<const char*, 7> makes{"Canon", "Nikon", "Sony", "Fujifilm", "Olympus", "Panasonic", "Leica"};
+        std::vector<MediaItem> items;
+        for (int brand = 0; brand < brands; ++brand) {
+            // Counts that differ, so that the ranking is the list's order.
+            for (int n = 0; n < 20 - brand; ++n) {
+                MediaItem item(std::string(makes[brand]) + std::to_string(n), MediaKind::photo);
+                item.makeRaw = makes[brand];
+                items.push_back(std::move(item));
+            }
+        }
+        const auto photos = static_cast<std::int64_t>(items.size());
+        const std::int64_t source = fixture.addItems("folder", "Trip", std::move(items));
+        StatisticsModel model(*fixture.store, SourceSelection(SourceRecordId{source}), QStringLiteral("Trip"), false,
+            photos, fixture.defaults, fixture.environment());
+        StatisticsView view(model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing());
+        model.load();
+        view.resize(MainWindow::minimumWindowSize);
+        view.show();
+
+        // Whatever the indicator showed from the moment its list was made.
+        double highest = 0;
+        const ScrollIndicator* indicator = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                fixture.drain();
+                if (indicator == nullptr && view.mainRow() != nullptr) {
+                    indicator = ScrollIndicator::of(view.mainRow()->list().scrollArea()->verticalScrollBar());
+                    highest = indicator->opacity();
+                    QObject::connect(indicator, &ScrollIndicator::opacityChanged, &view,
+                        [&](double opacity) { highest = std::max(highest, opacity); });
+                }
+                return indicator != nullptr && view.mainRow()->list().rows().rowCount() == brands;
+            },
+            test::patience));
+        QVERIFY(test::atRest(view));
+        QCoreApplication::processEvents();
+        const QScrollBar& bar = *view.mainRow()->list().scrollArea()->verticalScrollBar();
+        QCOMPARE(bar.maximum() > 0, hinted);
+        QCOMPARE(highest == 1.0, hinted);
+        QTRY_COMPARE_WITH_TIMEOUT(indicator->opacity(), 0.0, test::patience);
     }
 
     void theWindowsScreenDrawsNoListOpen()
