@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 #include <xcb/xcb.h>
@@ -59,6 +58,31 @@ xcb_window_t ownerOf(xcb_connection_t* connection, xcb_atom_t selection)
 
 } // namespace
 
+/// The window that asks the manager and hears its answer: an input-only one, never mapped, on the
+/// toolkit's own connection, gone with the hand-over.
+class ClipboardHandOver::Requestor {
+public:
+    explicit Requestor(xcb_connection_t* connection) : m_connection(connection), m_window(xcb_generate_id(connection))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_create_window(connection, 0, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+            XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    Requestor(const Requestor&) = delete;
+    Requestor& operator=(const Requestor&) = delete;
+    ~Requestor()
+    {
+        xcb_destroy_window(m_connection, m_window);
+        xcb_flush(m_connection);
+    }
+
+    xcb_window_t window() const { return m_window; }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window;
+};
+
 ClipboardHandOver::ClipboardHandOver(QObject* parent) : QObject(parent)
 { }
 
@@ -67,37 +91,46 @@ ClipboardHandOver::~ClipboardHandOver()
     QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
+std::string ClipboardHandOver::describe(End end)
+{
+    switch (end) {
+    case End::taken:
+        return "clipboard handed over: the clipboard manager took it";
+    case End::refused:
+        return "clipboard not handed over: the clipboard manager could not take it";
+    case End::unanswered:
+        return "clipboard not handed over: the clipboard manager did not answer within "
+               + std::to_string(patience.count() / 1000) + " seconds";
+    }
+    return {};
+}
+
 bool ClipboardHandOver::start()
 {
     const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (m_waiting || x11 == nullptr || clipboard == nullptr || !clipboard->ownsClipboard()) {
+    if (m_requestor || x11 == nullptr || clipboard == nullptr || !clipboard->ownsClipboard()) {
         return false;
     }
     xcb_connection_t* connection = x11->connection();
     const std::optional<Atoms> atoms = atomsOf(connection);
-    if (!atoms) {
+    if (!atoms || ownerOf(connection, atoms->clipboard) == XCB_WINDOW_NONE
+        || ownerOf(connection, atoms->manager) == XCB_WINDOW_NONE) {
         return false;
     }
-    // The toolkit's window that owns the clipboard asks, as the toolkit itself would.
-    const xcb_window_t owner = ownerOf(connection, atoms->clipboard);
-    if (owner == XCB_WINDOW_NONE || ownerOf(connection, atoms->manager) == XCB_WINDOW_NONE) {
-        return false;
-    }
-    m_requestor = owner;
+    m_requestor = std::make_unique<Requestor>(connection);
     m_manager = atoms->manager;
-    m_waiting = true;
     QCoreApplication::instance()->installNativeEventFilter(this);
-    xcb_delete_property(connection, owner, atoms->answer);
-    xcb_convert_selection(connection, owner, atoms->manager, atoms->saveTargets, atoms->answer, XCB_CURRENT_TIME);
+    xcb_convert_selection(
+        connection, m_requestor->window(), atoms->manager, atoms->saveTargets, atoms->answer, XCB_CURRENT_TIME);
     xcb_flush(connection);
-    QTimer::singleShot(patience, this, [this] { finish(); });
+    QTimer::singleShot(patience, this, [this] { finish(End::unanswered); });
     return true;
 }
 
 bool ClipboardHandOver::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (!m_waiting || eventType != QByteArrayLiteral("xcb_generic_event_t")) {
+    if (!m_requestor || eventType != QByteArrayLiteral("xcb_generic_event_t")) {
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
@@ -105,21 +138,23 @@ bool ClipboardHandOver::nativeEventFilter(const QByteArray& eventType, void* mes
         return false;
     }
     const auto* notify = static_cast<const xcb_selection_notify_event_t*>(message);
-    if (notify->requestor == m_requestor && notify->selection == m_manager) {
-        // Through the event loop: the toolkit goes on handling this event after the filter.
-        QTimer::singleShot(0, this, [this] { finish(); });
+    if (notify->requestor != m_requestor->window() || notify->selection != m_manager) {
+        return false;
     }
-    return false;
+    // A manager that could not save the clipboard answers with no property.
+    const End end = notify->property != XCB_ATOM_NONE ? End::taken : End::refused;
+    QTimer::singleShot(0, this, [this, end] { finish(end); });
+    return true;
 }
 
-void ClipboardHandOver::finish()
+void ClipboardHandOver::finish(End end)
 {
-    if (!m_waiting) {
+    if (!m_requestor) {
         return;
     }
-    m_waiting = false;
+    m_requestor.reset();
     QCoreApplication::instance()->removeNativeEventFilter(this);
-    emit finished();
+    emit finished(end);
 }
 
 } // namespace corvel

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace corvel {
 
@@ -12,15 +14,28 @@ namespace corvel {
 /// ends. An X11 clipboard lives in the program that owns it, so a picture copied from Corvel would
 /// go with it; the toolkit hands it over in its own teardown, which Corvel's quick end skips. This
 /// asks as the toolkit does, by the freedesktop clipboard manager protocol: when Corvel owns the
-/// clipboard and a manager owns the CLIPBOARD_MANAGER selection, the clipboard's owner window asks
-/// the manager to convert SAVE_TARGETS, and the event loop answers the manager's requests for the
-/// clipboard's data until the manager says it is done, or for as long as the toolkit waits.
+/// clipboard and a manager owns the CLIPBOARD_MANAGER selection, a window of the hand-over's own
+/// asks the manager to convert SAVE_TARGETS, and the event loop answers the manager's requests for
+/// the clipboard's data until the manager says it is done, or for as long as the toolkit waits. The
+/// asking window is not the toolkit's clipboard window, whose answers to selection requests the
+/// toolkit's clipboard code takes for its own while it reads a selection: the manager's answer is
+/// the hand-over's alone, and the toolkit sees no answer it never asked for.
 class ClipboardHandOver : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
     /// The toolkit waits as long for a clipboard manager in its own teardown.
     static constexpr std::chrono::milliseconds patience{5000};
+
+    /// How a hand-over ended.
+    enum class End {
+        taken, ///< the manager said it holds the clipboard's contents
+        refused, ///< the manager said it could not take them
+        unanswered, ///< the manager said nothing within `patience`
+    };
+
+    /// The log's line for `end`.
+    static std::string describe(End end);
 
     explicit ClipboardHandOver(QObject* parent = nullptr);
     ClipboardHandOver(const ClipboardHandOver&) = delete;
@@ -36,13 +51,14 @@ public:
 
 signals:
     /// The manager took the clipboard's contents or said it could not, or the wait ran out.
-    void finished();
+    void finished(corvel::ClipboardHandOver::End end);
 
 private:
-    void finish();
+    class Requestor;
 
-    bool m_waiting = false;
-    std::uint32_t m_requestor = 0;
+    void finish(End end);
+
+    std::unique_ptr<Requestor> m_requestor;
     std::uint32_t m_manager = 0;
 };
 

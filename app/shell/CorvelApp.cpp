@@ -87,7 +87,10 @@ int showWindow(AppDelegate& delegate, const AppFolders& folders, const std::vect
     // The process ends soon after the window has closed (ProcessEnd): what the clipboard holds of
     // Corvel's goes to the clipboard manager first, while the event loop still runs to serve it.
     ClipboardHandOver handOver;
-    QObject::connect(&handOver, &ClipboardHandOver::finished, qApp, [] { QApplication::exit(0); });
+    QObject::connect(&handOver, &ClipboardHandOver::finished, qApp, [](ClipboardHandOver::End end) {
+        SystemLog::errorLine("clipboard", ClipboardHandOver::describe(end));
+        QApplication::exit(0);
+    });
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &window, [&] {
         channel.close();

@@ -161,6 +161,8 @@ private:
         m_answered = true;
     }
 
+    // Waits until the display server has sent the answer on: a server that finds a client gone
+    // drops the requests it had not yet read from it, and this program ends once it has answered.
     void answer(const xcb_selection_request_event_t& request, xcb_atom_t property)
     {
         xcb_selection_notify_event_t notify{};
@@ -170,9 +172,12 @@ private:
         notify.selection = request.selection;
         notify.target = request.target;
         notify.property = property;
-        xcb_send_event(
-            m_connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
-        xcb_flush(m_connection);
+        const ReplyOf<xcb_generic_error_t> error(
+            xcb_request_check(m_connection, xcb_send_event_checked(m_connection, 0, request.requestor,
+                                                XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify))));
+        if (error) {
+            fail("the answer could not be sent");
+        }
     }
 
     xcb_connection_t* m_connection;

@@ -3,7 +3,9 @@
 and a clipboard manager running: start it, try the sample library, see its statistics open, switch
 their chart kind and wait for their counts, copy their share image, close the window. Then checks
 what the program left: it exited cleanly, the store holds the sample library's items, the chart
-kind chosen was kept, and the clipboard manager holds the share image copied.
+kind chosen was kept, and the clipboard manager holds the share image copied. Then starts it again
+several times, each with a fresh clipboard manager, and closes its window the moment the share
+image is copied: each time the manager holds the picture, and Corvel ended on its answer.
 
 Usage: walk.py CORVEL SCREENS_FOLDER CLIPBOARD_MANAGER
 (CLIPBOARD_MANAGER: the stand-in clipboard manager program, which saves what it is handed.)
@@ -201,21 +203,66 @@ def start_clipboard_manager(stand_in, env, saved):
     return manager
 
 
+# What Corvel logs when the clipboard manager answered that it took the clipboard.
+HANDED_OVER = "Corvel: clipboard handed over: the clipboard manager took it"
+# Quits after the first, each the moment a share image has been copied, each with a fresh manager:
+# the hand-over must end on the manager's answer every time, never on the wait's bound.
+MORE_QUITS = 4
+
+
+def copy_share_image(root, watch):
+    """Copies the statistics' share image and returns its bytes. The counts are on screen once "Copy
+    Share Image" can draw their card: only then does it write the card into the share folder, so the
+    key is pressed again until the file is there."""
+    share_folder = root / "run" / "Corvel" / "Share image"
+
+    def card_written():
+        xdotool("key", "ctrl+shift+c")
+        return held_within(lambda: any(share_folder.glob("*.png")), watch, 3)
+
+    deadline = time.monotonic() + PATIENCE
+    while not card_written():
+        if time.monotonic() > deadline:
+            raise SystemExit("walk: gave up waiting for the statistics' counts")
+    return next(share_folder.glob("*.png")).read_bytes()
+
+
+def start_corvel(corvel, env, log):
+    """Corvel, and its window once it shows."""
+    program = subprocess.Popen([corvel], env=env, stdout=subprocess.DEVNULL, stderr=open(log, "w"))
+    window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Corvel$").split("\n")[0])
+    xdotool("windowfocus", "--sync", str(window))
+    return program, window
+
+
+def check_handed_over(status, log, saved, copied):
+    """Corvel ended cleanly once the manager had taken the picture copied, and said so."""
+    if status != 0:
+        raise SystemExit(f"walk: corvel exited with {status}; its log: {log.read_text()}")
+    if HANDED_OVER not in log.read_text():
+        raise SystemExit(f"walk: the hand-over did not end on the clipboard manager's answer; its log: {log.read_text()}")
+    if not saved.exists():
+        raise SystemExit("walk: the clipboard manager was not handed the share image before Corvel ended")
+    if saved.read_bytes() != copied:
+        raise SystemExit("walk: the clipboard manager was handed something other than the share image copied")
+
+
 def walk(corvel, stand_in, screens, root):
     server, env = private_session(root)
     display = env["DISPLAY"]
     watch = FolderWatch(root)
-    saved = root / "clipboard-manager.png"
-    manager = start_clipboard_manager(stand_in, env, saved)
-    program = subprocess.Popen([corvel], env=env, stdout=subprocess.DEVNULL, stderr=open(root / "corvel.log", "w"))
+    store = root / "data" / "Corvel" / "library.sqlite"
+    processes = []
     try:
-        window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Corvel$").split("\n")[0])
-        xdotool("windowfocus", "--sync", str(window))
+        saved = root / "clipboard-manager.png"
+        processes.append(start_clipboard_manager(stand_in, env, saved))
+        log = root / "corvel.log"
+        program, window = start_corvel(corvel, env, log)
+        processes.append(program)
         settled_screenshot(screens, window, "1-start")
 
         # The sources screen starts with nothing selected: four steps right reach "Try the sample library".
         xdotool("key", "--delay", "100", "Right", "Right", "Right", "Right", "Return")
-        store = root / "data" / "Corvel" / "library.sqlite"
         wait_for("the sample library's scan", lambda: sample_in_store(store), watch)
         settled_screenshot(screens, window, "2-sample-scanned")
 
@@ -230,43 +277,38 @@ def walk(corvel, stand_in, screens, root):
             if time.monotonic() > deadline:
                 raise SystemExit("walk: gave up waiting for the statistics screen")
 
-        # The counts are on screen once "Copy Share Image" can draw their card: only then does it
-        # write the card into the share folder, so the key is pressed again until the file is there.
-        share_folder = root / "run" / "Corvel" / "Share image"
-
-        def card_written():
-            xdotool("key", "ctrl+shift+c")
-            return held_within(lambda: any(share_folder.glob("*.png")), watch, 3)
-
-        deadline = time.monotonic() + PATIENCE
-        while not card_written():
-            if time.monotonic() > deadline:
-                raise SystemExit("walk: gave up waiting for the statistics' counts")
-        copied = next(share_folder.glob("*.png")).read_bytes()
+        copied = copy_share_image(root, watch)
         settled_screenshot(screens, window, "3-statistics")
-
         close_window(display, window)
-        status = program.wait(timeout=PATIENCE)
+        check_handed_over(program.wait(timeout=PATIENCE), log, saved, copied)
+        items = sample_in_store(store)
+        if items != 2000:
+            raise SystemExit(f"walk: the store holds {items} sample items, not 2000")
+        if "chartStyle.brands" not in defaults(root):
+            raise SystemExit("walk: the chart kind chosen was not kept")
+
+        for number in range(MORE_QUITS):
+            saved = root / f"clipboard-manager-{number}.png"
+            manager = start_clipboard_manager(stand_in, env, saved)
+            processes.append(manager)
+            log = root / f"corvel-{number}.log"
+            program, window = start_corvel(corvel, env, log)
+            processes.append(program)
+            # Started again, Corvel shows its sources: three steps right reach the sample's tile,
+            # which opens its statistics.
+            xdotool("key", "--delay", "100", "Right", "Right", "Right", "Return")
+            copied = copy_share_image(root, watch)
+            close_window(display, window)
+            check_handed_over(program.wait(timeout=PATIENCE), log, saved, copied)
+            if manager.wait(timeout=PATIENCE) != 0:
+                raise SystemExit("walk: the stand-in clipboard manager failed")
     finally:
-        for process in (program, manager):
+        for process in processes:
             if process.poll() is None:
                 process.kill()
         watch.close()
         server.terminate()
         server.wait()
-
-    if status != 0:
-        raise SystemExit(f"walk: corvel exited with {status}; its log: {(root / 'corvel.log').read_text()}")
-    items = sample_in_store(store)
-    if items != 2000:
-        raise SystemExit(f"walk: the store holds {items} sample items, not 2000")
-    if "chartStyle.brands" not in defaults(root):
-        raise SystemExit("walk: the chart kind chosen was not kept")
-    # Corvel ends once the manager has taken the picture, so it is there by now.
-    if not saved.exists():
-        raise SystemExit("walk: the clipboard manager was not handed the share image before Corvel ended")
-    if saved.read_bytes() != copied:
-        raise SystemExit("walk: the clipboard manager was handed something other than the share image copied")
 
 
 def main():
