@@ -53,11 +53,14 @@ struct SettingsWindow {
     /// Shown, with the screen laid out at the window's size and faded in.
     bool laidOut()
     {
-        return QTest::qWaitForWindowExposed(&window) && QTest::qWaitFor([&] {
-            const QScrollArea& left = view().leftColumn();
-            return view().isVisible() && left.widget()->width() == left.viewport()->width()
-                   && window.findChild<CrossFade*>() == nullptr;
-        });
+        return QTest::qWaitForWindowExposed(&window)
+               && QTest::qWaitFor(
+                   [&] {
+                       const QScrollArea& left = view().leftColumn();
+                       return view().isVisible() && left.widget()->width() == left.viewport()->width()
+                              && window.findChild<CrossFade*>() == nullptr;
+                   },
+                   test::patience);
     }
 
     /// Laid out, and the active window, so that keys reach it.

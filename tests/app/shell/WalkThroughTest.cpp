@@ -288,10 +288,12 @@ private:
         clickMiddle(picker->panel()->findChild<SaveRow*>());
         // The sheet follows once the list has gone.
         SaveViewSheet* sheet = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            sheet = program.find<SaveViewSheet>(QStringLiteral("saveView"));
-            return sheet != nullptr && sheet->isVisible();
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                sheet = program.find<SaveViewSheet>(QStringLiteral("saveView"));
+                return sheet != nullptr && sheet->isVisible();
+            },
+            test::patience));
         QVERIFY(!model.savedListOpen());
         auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("saveView.name"));
         QVERIFY(field != nullptr);

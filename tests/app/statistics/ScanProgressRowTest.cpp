@@ -207,7 +207,7 @@ private slots:
 
         QSignalSpy finished(&fade, &QAbstractAnimation::finished);
         view.setActivities({});
-        QVERIFY(finished.wait());
+        QVERIFY(finished.wait(test::patience));
         QVERIFY(!row.isVisible());
         QCOMPARE(row.shown(), 0.0);
         fixture.drain();
