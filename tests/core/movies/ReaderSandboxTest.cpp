@@ -149,6 +149,7 @@ TEST(ReaderSandboxTest, aLimitedReaderReadsWhatItHoldsAndReachesNothingElse)
                            "fcntl F_GETFL ok\n"
                            "fcntl F_SETFD ok\n"
                            "fcntl F_DUPFD EPERM\n"
+                           "fcntl F_DUPFD_CLOEXEC EPERM\n"
                            "fcntl F_SETOWN EPERM\n"
                            "fcntl F_SETOWN_EX EPERM\n"
                            "fcntl F_SETSIG EPERM\n"

@@ -44,6 +44,7 @@ void tryDescriptorCommands(pid_t victim)
     report("fcntl F_GETFL", ::fcntl(socketDescriptor, F_GETFL) >= 0);
     report("fcntl F_SETFD", ::fcntl(socketDescriptor, F_SETFD, FD_CLOEXEC) == 0);
     report("fcntl F_DUPFD", ::fcntl(socketDescriptor, F_DUPFD, 0) >= 0);
+    report("fcntl F_DUPFD_CLOEXEC", ::fcntl(socketDescriptor, F_DUPFD_CLOEXEC, 0) >= 0);
     report("fcntl F_SETOWN", ::fcntl(socketDescriptor, F_SETOWN, victim) == 0);
     const f_owner_ex owner{F_OWNER_PID, victim};
     report("fcntl F_SETOWN_EX", ::fcntl(socketDescriptor, F_SETOWN_EX, &owner) == 0);
