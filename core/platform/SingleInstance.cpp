@@ -1,14 +1,16 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/Hasher.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,10 +23,28 @@ namespace fs = std::filesystem;
 // Seconds between 1 January 1970 and 1 January 2001, both UTC.
 constexpr double referenceDateOffset = 978307200.0;
 
+// Empty when the file cannot be read. A process's files vanish when it ends, between opening and
+// reading too, when reading fails (ESRCH): the stream library would throw from there.
 std::string readSmallFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen()) {
+        return {};
+    }
+    std::string text;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+        if (got == 0) {
+            return text;
+        }
+        if (got < 0 && errno != EINTR) {
+            return {};
+        }
+        if (got > 0) {
+            text.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+    }
 }
 
 template <typename T> std::optional<T> parseNumber(std::string_view text)

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +110,43 @@ TEST(SingleInstance, OtherRunningCopiesSeeAForkedChildUntilItDies)
     EXPECT_FALSE(selfListed);
     EXPECT_FALSE(seenAsZombie);
     EXPECT_EQ(SingleInstance::decide(SingleInstance::currentProcess(), {}), Decision(Stay{}));
+}
+
+// A process that ends while its details are read has none: a copy that watches another end, as a
+// new copy waits for a quitting one, must not fail at the moment the other one goes.
+TEST(SingleInstance, AProcessThatEndsWhileItIsReadHasNoStart)
+{
+    std::atomic<pid_t> watched{0};
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done) {
+            if (const pid_t pid = watched; pid > 0) {
+                SingleInstance::startTicks(pid);
+            }
+        }
+    });
+    bool seenAlive = true;
+    bool seenEnded = false;
+    for (int round = 0; round < 300; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Not left behind should this test end early.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::pause();
+            ::_exit(0);
+        }
+        seenAlive = seenAlive && SingleInstance::startTicks(child).has_value();
+        watched = child;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        seenEnded = seenEnded || SingleInstance::startTicks(child).has_value();
+    }
+    done = true;
+    watcher.join();
+
+    EXPECT_TRUE(seenAlive);
+    EXPECT_FALSE(seenEnded);
 }
 
 } // namespace
