@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <functional>
 
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
@@ -43,6 +44,20 @@ bool startListening(QProcess& copy, const QProcessEnvironment& environment, cons
         return false;
     }
     return true;
+}
+
+/// Gathers what `copy` writes to standard error into `errors` until `enough` holds, or the copy has
+/// ended; whether it held.
+bool errorsUntil(QProcess& copy, QByteArray& errors, const std::function<bool()>& enough)
+{
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            errors += copy.readAllStandardError();
+            return enough() || copy.state() == QProcess::NotRunning;
+        },
+        LibraryHarness::patience);
+    errors += copy.readAllStandardError();
+    return settled && enough();
 }
 
 } // namespace
@@ -90,13 +105,8 @@ private slots:
         QVERIFY2(second.readAllStandardError().contains(expected), expected.constData());
 
         QByteArray firstErrors;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                firstErrors += first.readAllStandardError();
-                return firstErrors.contains(scanned) || first.state() == QProcess::NotRunning;
-            },
-            LibraryHarness::patience));
-        QVERIFY2(firstErrors.contains(scanned), firstErrors.constData());
+        QVERIFY2(
+            errorsUntil(first, firstErrors, [&] { return firstErrors.contains(scanned); }), firstErrors.constData());
         first.kill();
         first.waitForFinished();
     }
@@ -165,26 +175,15 @@ private slots:
         const QByteArray waiting = "Corvel: the running copy (process " + QByteArray::number(first.processId())
                                    + ") did not answer at " + QByteArray::fromStdString(socket.string())
                                    + "; waiting up to 10 seconds for it to end\n";
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                errors += second.readAllStandardError();
-                return errors.contains(waiting) || second.state() == QProcess::NotRunning;
-            },
-            LibraryHarness::patience));
-        QVERIFY2(errors.contains(waiting), errors.constData());
+        QVERIFY2(errorsUntil(second, errors, [&] { return errors.contains(waiting); }), errors.constData());
 
         if (ends) {
             first.kill();
             QVERIFY(first.waitForFinished());
             const QByteArray scanned = "Corvel: scan ended: Trip: idle, 2 photos";
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    errors += second.readAllStandardError();
-                    const bool started = std::filesystem::exists(socket) && (!withFolder || errors.contains(scanned));
-                    return started || second.state() == QProcess::NotRunning;
-                },
-                LibraryHarness::patience));
-            QVERIFY2(second.state() == QProcess::Running, errors.constData());
+            const bool started = errorsUntil(second, errors,
+                [&] { return std::filesystem::exists(socket) && (!withFolder || errors.contains(scanned)); });
+            QVERIFY2(started && second.state() == QProcess::Running, errors.constData());
             QVERIFY2(withFolder == errors.contains(scanned), errors.constData());
             QVERIFY2(!errors.contains("quitting"), errors.constData());
             second.kill();
@@ -218,13 +217,7 @@ private slots:
         copy.start(QStringLiteral(CORVEL_EXECUTABLE), {});
         QVERIFY(copy.waitForStarted());
         QByteArray errors;
-        const bool told = QTest::qWaitFor(
-            [&] {
-                errors += copy.readAllStandardError();
-                return errors.contains("library.sqlite.lock") || copy.state() == QProcess::NotRunning;
-            },
-            LibraryHarness::patience);
-        errors += copy.readAllStandardError();
+        const bool told = errorsUntil(copy, errors, [&] { return errors.contains("library.sqlite.lock"); });
         QVERIFY2(told && errors.contains("could not use the file"), errors.constData());
         QVERIFY2(!errors.contains("already running"), errors.constData());
         // It waits for its message to be read; nothing else is to be seen of it.
