@@ -15,7 +15,8 @@ import sys
 import tempfile
 import time
 
-from walk import PATIENCE, FolderWatch, close_window, defaults, items_of_source, private_session, settled_screenshot, xdotool
+from walk import (PATIENCE, FolderWatch, close_window, defaults, items_of_source, private_session, settled_screenshot,
+                  window_of, xdotool)
 
 # A 1 x 1 grey JPEG. Under many names it makes a folder whose first scan is still reading when it
 # has committed its first items, a second after it began, in an optimised build too.
@@ -54,15 +55,6 @@ def wait_for_store(what, condition, watch):
         if time.monotonic() > deadline:
             raise SystemExit(f"quit: gave up waiting for {what}")
         watch.wait(0.1)
-
-
-def window_of(program, log):
-    """The program's window once it shows; fails with the program's log when it does not."""
-    try:
-        return int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Corvel$").split("\n")[0])
-    except subprocess.TimeoutExpired:
-        program.kill()
-        raise SystemExit(f"quit: no window opened; the program's log: {log.read_text()}")
 
 
 def quit_during_scan(corvel, screens, root):

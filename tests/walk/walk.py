@@ -227,10 +227,19 @@ def copy_share_image(root, watch):
     return next(share_folder.glob("*.png")).read_bytes()
 
 
+def window_of(program, log):
+    """The program's window once it shows; fails with the program's log when it does not."""
+    try:
+        return int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Corvel$").split("\n")[0])
+    except subprocess.TimeoutExpired:
+        program.kill()
+        raise SystemExit(f"no Corvel window opened; the program's log: {log.read_text()}")
+
+
 def start_corvel(corvel, env, log):
-    """Corvel, and its window once it shows."""
+    """Corvel, and its window once it shows, focused."""
     program = subprocess.Popen([corvel], env=env, stdout=subprocess.DEVNULL, stderr=open(log, "w"))
-    window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Corvel$").split("\n")[0])
+    window = window_of(program, log)
     xdotool("windowfocus", "--sync", str(window))
     return program, window
 
