@@ -8,6 +8,8 @@
 
 #include "platform/AppFolders.h"
 
+#include <sys/socket.h>
+
 namespace corvel {
 
 namespace {
@@ -18,6 +20,20 @@ const QByteArray answerWord = QByteArrayLiteral("ok");
 QString socketName(const std::filesystem::path& socket)
 {
     return QString::fromLocal8Bit(QByteArray::fromStdString(socket.native()));
+}
+
+/// The process that listens at the other end of a connection: the copy that answered, which need
+/// not be the one this copy expected.
+std::optional<std::int32_t> listenerOf(const QLocalSocket& connection)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(static_cast<int>(connection.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size)
+            != 0
+        || credentials.pid <= 0) {
+        return std::nullopt;
+    }
+    return credentials.pid;
 }
 
 } // namespace
@@ -88,8 +104,12 @@ void InstanceChannel::receive(QLocalSocket* socket)
         socket->abort();
         return;
     }
-    socket->write(answerWord);
-    socket->flush();
+    // A copy that has given up waiting has told its user that the item was not opened: its request
+    // is dropped, and a copy that asks again is not served twice.
+    if (!answer(socket)) {
+        socket->abort();
+        return;
+    }
     socket->disconnectFromServer();
     std::optional<std::filesystem::path> path;
     if (!item.isEmpty()) {
@@ -98,28 +118,42 @@ void InstanceChannel::receive(QLocalSocket* socket)
     emit activated(path);
 }
 
-bool InstanceChannel::activate(const std::filesystem::path& socket, const std::optional<std::filesystem::path>& item,
-    std::chrono::milliseconds timeout)
+bool InstanceChannel::answer(QLocalSocket* socket)
+{
+    if (socket->state() != QLocalSocket::ConnectedState) {
+        return false;
+    }
+    socket->write(answerWord);
+    return socket->flush() && socket->bytesToWrite() == 0 && socket->state() == QLocalSocket::ConnectedState;
+}
+
+std::optional<InstanceChannel::Answer> InstanceChannel::activate(const std::filesystem::path& socket,
+    const std::optional<std::filesystem::path>& item, std::chrono::milliseconds timeout)
 {
     const QDeadlineTimer deadline(timeout);
     QLocalSocket connection;
     connection.connectToServer(socketName(socket));
     if (!connection.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
-        return false;
+        return std::nullopt;
     }
+    // Asked now: once the answer has come, the connection may already be closed.
+    const std::optional<std::int32_t> listener = listenerOf(connection);
     QByteArray message;
     QDataStream stream(&message, QIODevice::WriteOnly);
     stream << activateWord << QByteArray::fromStdString(item ? item->native() : std::string());
     connection.write(message);
     if (!connection.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
-        return false;
+        return std::nullopt;
     }
     while (connection.bytesAvailable() < answerWord.size()) {
         if (!connection.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-            return false;
+            return std::nullopt;
         }
     }
-    return connection.read(answerWord.size()) == answerWord;
+    if (connection.read(answerWord.size()) != answerWord) {
+        return std::nullopt;
+    }
+    return Answer{listener};
 }
 
 } // namespace corvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -13,7 +14,8 @@ namespace corvel {
 
 /// How a second copy of Corvel reaches the running one: a local socket in the user's private
 /// runtime folder. The new copy sends "activate" and the item it was asked to open; the running
-/// copy comes forward and opens the item. Any program of the user's can connect, so what one
+/// copy answers and, once the answer has reached the new copy, comes forward and opens the item.
+/// Any program of the user's can connect, so what one
 /// connection may hold is bounded: its message's size, the time it takes to send it, and the number
 /// of connections open at once.
 class InstanceChannel : public QObject {
@@ -41,9 +43,15 @@ public:
     /// The connections open now.
     int openConnections() const noexcept { return m_open; }
 
+    /// The copy that answered a hand-over.
+    struct Answer {
+        /// Its process id, as the system gives it for the socket's listener.
+        std::optional<std::int32_t> pid;
+    };
+
     /// Sends "activate" and the item to the copy listening at `socket` and waits at most
-    /// `timeout` for its answer. False when no copy answered.
-    static bool activate(const std::filesystem::path& socket, const std::optional<std::filesystem::path>& item,
+    /// `timeout` for its answer. None when no copy answered.
+    static std::optional<Answer> activate(const std::filesystem::path& socket, const std::optional<std::filesystem::path>& item,
         std::chrono::milliseconds timeout);
 
 signals:
@@ -53,6 +61,7 @@ signals:
 private:
     void acceptPending();
     void receive(QLocalSocket* socket);
+    static bool answer(QLocalSocket* socket);
 
     QLocalServer* m_server;
     std::chrono::milliseconds m_patience;

@@ -1,5 +1,6 @@
 #include "shell/StartupGuard.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -19,43 +20,47 @@ namespace corvel::StartupGuard {
 namespace {
 
 constexpr std::chrono::seconds lockTimeout{3};
-constexpr std::chrono::milliseconds lockPollInterval{25};
-constexpr std::chrono::seconds handOverTimeout{3};
-/// How long a copy that does not answer is given to end: a copy whose window has closed has closed
-/// its channel too, yet holds the store lock while it hands the clipboard over.
-constexpr std::chrono::seconds quittingCopyPatience{10};
-static_assert(quittingCopyPatience > ClipboardHandOver::patience);
+constexpr std::chrono::milliseconds pollInterval{25};
+constexpr std::chrono::milliseconds handOverTimeout{3000};
+/// How long a copy that gives way waits for a copy to answer or for the one it gives way to to end:
+/// an older copy may still be starting, and a copy whose window has closed has closed its channel
+/// too, yet holds the store lock while it hands the clipboard over.
+constexpr std::chrono::seconds patience{10};
+static_assert(patience > ClipboardHandOver::patience);
 
 /// Held until the process exits; the kernel drops the lock with the descriptor.
 std::unique_ptr<StoreLock> heldStoreLock;
 
-std::string runningCopy(std::optional<std::int32_t> pid)
+std::string runningCopy(const std::optional<SingleInstance::Sighting>& awaited)
 {
-    return pid ? "the running copy (process " + std::to_string(*pid) + ")" : std::string("the running copy");
+    return awaited ? "the running copy (process " + std::to_string(awaited->pid) + ")" : std::string("the running copy");
 }
 
-/// Ends this copy once it has handed over, or failed to: the item it was asked for, or the window
-/// it was asked to show, is the running copy's to open, and a copy that could not hand it over must
-/// not pass for one that did.
-[[noreturn]] void quit(std::optional<std::int32_t> pid, const std::filesystem::path& socket,
-    const std::optional<std::filesystem::path>& item, bool handedOver)
+void writeQuitting(std::optional<std::int32_t> pid)
 {
     std::string line = "already running";
     if (pid) {
         line += " as process " + std::to_string(*pid);
     }
     SystemLog::errorLine("startup", line + "; quitting");
-    if (handedOver) {
-        std::exit(0);
-    }
+}
+
+/// Ends this copy once a running copy has taken its item, or its request to come forward.
+[[noreturn]] void quitHandedOver(const InstanceChannel::Answer& answer, const std::optional<SingleInstance::Sighting>& awaited)
+{
+    writeQuitting(answer.pid ? answer.pid : awaited ? std::optional(awaited->pid) : std::nullopt);
+    std::exit(0);
+}
+
+/// Ends this copy when no copy took its item: a copy that could not hand it over must not pass for
+/// one that did.
+[[noreturn]] void quitNotHandedOver(const std::optional<SingleInstance::Sighting>& awaited,
+    const std::filesystem::path& socket, const std::optional<std::filesystem::path>& item)
+{
+    writeQuitting(awaited ? std::optional(awaited->pid) : std::nullopt);
     const std::string what = item ? item->string() + " was not opened" : std::string("Corvel was not brought forward");
     SystemLog::errorLine("startup", what + ": the running copy did not answer at " + socket.string());
     std::exit(1);
-}
-
-bool handOver(const std::filesystem::path& socket, const std::optional<std::filesystem::path>& item)
-{
-    return InstanceChannel::activate(socket, item, handOverTimeout);
 }
 
 void ensureDataFolder(const AppFolders& folders)
@@ -69,60 +74,57 @@ void ensureDataFolder(const AppFolders& folders)
     }
 }
 
-/// The store lock once the copy holding it has ended, or none when it is still there after
-/// `quittingCopyPatience`. The lock goes a moment before the process, which would still count as a
-/// running copy: the lock is taken only once that copy has gone too.
-std::unique_ptr<StoreLock> awaitEnd(std::optional<std::int32_t> pid, const AppFolders& folders)
-{
-    const auto deadline = std::chrono::steady_clock::now() + quittingCopyPatience;
-    for (;;) {
-        std::unique_ptr<StoreLock> lock = StoreLock::tryAcquire(folders.storeLockFile());
-        if (lock && !(pid && SingleInstance::startTicks(*pid))) {
-            return lock;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return nullptr;
-        }
-        lock.reset();
-        std::this_thread::sleep_for(lockPollInterval);
-    }
-}
-
-/// Hands over to the running copy and ends this one; or, when the running copy does not answer,
-/// waits for it to end and returns the store lock it let go, so that this copy starts in its place.
-/// A copy that neither answers nor ends within the wait is reported and this one ends.
-std::unique_ptr<StoreLock> handOverOrOutlast(
-    std::optional<std::int32_t> pid, const AppFolders& folders, const std::optional<std::filesystem::path>& item)
+/// Gives way to `awaited`, the copy found running (or none when the lock's holder is not listed):
+/// hands the item over as soon as a copy answers at the instance socket, which ends this copy, and
+/// asks again at every poll, since the copy may still be starting or another may take its place.
+/// Once the awaited copy has gone and the store lock is free, returns the lock, so that this copy
+/// starts in its place. The lock goes a moment before the process, which would still count as a
+/// running copy: the lock is taken only once the process has gone too. When no copy answered and
+/// the awaited one is still there after `patience`, this copy is reported and ends.
+std::unique_ptr<StoreLock> giveWay(const std::optional<SingleInstance::Sighting>& awaited, const AppFolders& folders,
+    const std::optional<std::filesystem::path>& item)
 {
     // The socket is tried even without a listed copy: the one holding the lock may run an
     // executable since replaced on disk, which /proc no longer shows as this one.
     const std::filesystem::path socket = instanceSocket(folders);
-    if (handOver(socket, item)) {
-        quit(pid, socket, item, true);
+    if (const auto answer = InstanceChannel::activate(socket, item, handOverTimeout)) {
+        quitHandedOver(*answer, awaited);
     }
-    SystemLog::errorLine("startup", runningCopy(pid) + " did not answer at " + socket.string() + "; waiting up to "
-                                        + std::to_string(quittingCopyPatience.count()) + " seconds for it to end");
+    SystemLog::errorLine("startup", runningCopy(awaited) + " did not answer at " + socket.string() + "; waiting up to "
+                                        + std::to_string(patience.count()) + " seconds for it to answer or end");
     ensureDataFolder(folders);
-    if (std::unique_ptr<StoreLock> lock = awaitEnd(pid, folders)) {
-        return lock;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if (!awaited || awaited->hasEnded()) {
+            if (std::unique_ptr<StoreLock> lock = StoreLock::tryAcquire(folders.storeLockFile())) {
+                return lock;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero()) {
+            quitNotHandedOver(awaited, socket, item);
+        }
+        std::this_thread::sleep_for(std::min(pollInterval, left));
+        if (const auto answer = InstanceChannel::activate(socket, item, std::min(handOverTimeout, left))) {
+            quitHandedOver(*answer, awaited);
+        }
     }
-    quit(pid, socket, item, false);
 }
 
-std::optional<std::int32_t> yieldsTo()
+std::optional<SingleInstance::Sighting> olderCopy()
 {
     const SingleInstance::Decision decision
         = SingleInstance::decide(SingleInstance::currentProcess(), SingleInstance::otherRunningCopies());
     if (const auto* yield = std::get_if<SingleInstance::Yield>(&decision)) {
-        return yield->to;
+        return SingleInstance::Sighting::of(yield->to);
     }
     return std::nullopt;
 }
 
-std::optional<std::int32_t> firstOtherCopy()
+std::optional<SingleInstance::Sighting> firstOtherCopy()
 {
     const std::vector<SingleInstance::Process> others = SingleInstance::otherRunningCopies();
-    return others.empty() ? std::nullopt : std::optional<std::int32_t>(others.front().pid);
+    return others.empty() ? std::nullopt : std::optional(SingleInstance::Sighting::of(others.front().pid));
 }
 
 } // namespace
@@ -135,20 +137,19 @@ std::filesystem::path instanceSocket(const AppFolders& folders)
 void run(const AppFolders& folders, const std::optional<std::filesystem::path>& item)
 {
     std::unique_ptr<StoreLock> lock;
-    if (const auto older = yieldsTo()) {
-        lock = handOverOrOutlast(older, folders, item);
+    if (const auto older = olderCopy()) {
+        lock = giveWay(older, folders, item);
     } else {
         ensureDataFolder(folders);
-        lock = StoreLock::acquire(folders.storeLockFile(), lockTimeout, lockPollInterval);
+        lock = StoreLock::acquire(folders.storeLockFile(), lockTimeout, pollInterval);
         if (!lock) {
-            lock = handOverOrOutlast(firstOtherCopy(), folders, item);
+            lock = giveWay(firstOtherCopy(), folders, item);
         }
     }
-    // Two copies started together: the older one, still in its own start-up, takes the lock next.
-    if (const auto older = yieldsTo()) {
+    // Copies started together: an older one, still in its own start-up, takes the lock next.
+    while (const auto older = olderCopy()) {
         lock->release();
-        const std::filesystem::path socket = instanceSocket(folders);
-        quit(older, socket, item, handOver(socket, item));
+        lock = giveWay(older, folders, item);
     }
     heldStoreLock = std::move(lock);
 }

@@ -8,11 +8,12 @@
 namespace corvel {
 
 /// Makes sure that one copy of Corvel runs per user and that it alone holds the store's lock file,
-/// before any window, store or scan exists. A copy that must not run brings the running copy
-/// forward, hands it the item it was asked to open, writes one line to standard error and exits
-/// with status 0. A running copy that does not answer may be quitting: this copy waits for it to
-/// end and then starts in its place; when it is still there after the wait, this copy says on a
-/// second line that the item was not opened, or the window not brought forward, and exits with
+/// before any window, store or scan exists. A copy that must not run hands the item it was asked
+/// to open to the running copy, which comes forward; it writes one line to standard error and exits
+/// with status 0. While no copy answers (an older one may still be starting, a running one may be
+/// quitting) it asks again, until one does or until the copy it gives way to has ended, when it
+/// starts in its place. When none answered and that copy is still there after the wait, it says on
+/// a second line that the item was not opened, or the window not brought forward, and exits with
 /// status 1.
 namespace StartupGuard {
 

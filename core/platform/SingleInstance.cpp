@@ -213,6 +213,16 @@ std::optional<std::uint64_t> startTicks(std::int32_t pid)
     return stat->startTicks;
 }
 
+Sighting Sighting::of(std::int32_t pid)
+{
+    return {pid, startTicks(pid)};
+}
+
+bool Sighting::hasEnded() const
+{
+    return !start || startTicks(pid) != start;
+}
+
 Process currentProcess()
 {
     const auto pid = static_cast<std::int32_t>(::getpid());

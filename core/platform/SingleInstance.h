@@ -54,6 +54,20 @@ std::optional<LaunchTime> launchDate(std::int32_t pid);
 /// given the same id.
 std::optional<std::uint64_t> startTicks(std::int32_t pid);
 
+/// A process as it was seen: its id and its start. A copy that waits for another to end knows it
+/// by both, since the id may be given to a later process while it waits.
+struct Sighting {
+    std::int32_t pid = 0;
+    /// Absent when the process had already ended when it was seen.
+    std::optional<std::uint64_t> start;
+
+    /// The process with id `pid`, as it is now.
+    static Sighting of(std::int32_t pid);
+
+    /// True once the process seen has ended: no process has its id any more, or a later one does.
+    bool hasEnded() const;
+};
+
 /// This process, with its launch time.
 Process currentProcess();
 

@@ -100,6 +100,26 @@ private slots:
         QCOMPARE(items.back(), std::nullopt);
     }
 
+    // A copy that has given up waiting has told its user that its item was not opened: its request,
+    // read only once it has gone, is not acted on.
+    void aRequestWhoseSenderHasGoneIsDropped()
+    {
+        InstanceChannel channel(std::chrono::hours(1));
+        int activations = 0;
+        connect(&channel, &InstanceChannel::activated, this, [&] { ++activations; });
+        QVERIFY(channel.listen(m_socket));
+        const auto gone = connectTo(m_socket);
+        QVERIFY(gone);
+        QTRY_COMPARE_WITH_TIMEOUT(channel.openConnections(), 1, test::patience);
+
+        gone->write(message("activate", "/photos/Trip"));
+        QVERIFY(gone->waitForBytesWritten(test::patience));
+        gone->abort();
+
+        QTRY_COMPARE_WITH_TIMEOUT(channel.openConnections(), 0, test::patience);
+        QCOMPARE(activations, 0);
+    }
+
     // Once Corvel's window has closed, another copy finds no copy to hand over to, also through a
     // connection made before.
     void aClosedChannelTakesNoActivation()

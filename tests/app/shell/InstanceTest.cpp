@@ -1,6 +1,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -27,12 +28,18 @@ QProcessEnvironment privateFolders(const std::filesystem::path& root)
     return environment;
 }
 
+void start(QProcess& copy, const QProcessEnvironment& environment, const std::optional<std::filesystem::path>& item)
+{
+    copy.setProcessEnvironment(environment);
+    copy.start(QStringLiteral(CORVEL_EXECUTABLE),
+        item ? QStringList{QString::fromStdString(item->string())} : QStringList{});
+}
+
 /// Starts a copy of Corvel and waits until it listens at `socket`, or ends: then what it wrote says
 /// why.
 bool startListening(QProcess& copy, const QProcessEnvironment& environment, const std::filesystem::path& socket)
 {
-    copy.setProcessEnvironment(environment);
-    copy.start(QStringLiteral(CORVEL_EXECUTABLE), {});
+    start(copy, environment, std::nullopt);
     if (!copy.waitForStarted()) {
         return false;
     }
@@ -58,6 +65,50 @@ bool errorsUntil(QProcess& copy, QByteArray& errors, const std::function<bool()>
         LibraryHarness::patience);
     errors += copy.readAllStandardError();
     return settled && enough();
+}
+
+QByteArray scanEnded(const std::string& folderName, int photos)
+{
+    return QByteArray::fromStdString("Corvel: scan ended: " + folderName + ": idle, " + std::to_string(photos) + " photos");
+}
+
+/// What each copy wrote to standard error, for a failure's message.
+QByteArray allErrors(const std::vector<std::unique_ptr<QProcess>>& copies)
+{
+    QByteArray errors;
+    for (const auto& copy : copies) {
+        errors += "process " + QByteArray::number(copy->processId()) + ":\n" + copy->readAllStandardError();
+    }
+    return errors;
+}
+
+/// Waits until all copies but one have ended, each with status 0, and returns the one left.
+QProcess* theOneThatStays(const std::vector<std::unique_ptr<QProcess>>& copies)
+{
+    const auto running = [&] {
+        return std::count_if(
+            copies.begin(), copies.end(), [](const auto& copy) { return copy->state() != QProcess::NotRunning; });
+    };
+    if (!QTest::qWaitFor([&] { return running() <= 1; }, LibraryHarness::patience) || running() != 1) {
+        return nullptr;
+    }
+    QProcess* staying = nullptr;
+    for (const auto& copy : copies) {
+        if (copy->state() != QProcess::NotRunning) {
+            staying = copy.get();
+        } else if (copy->exitStatus() != QProcess::NormalExit || copy->exitCode() != 0) {
+            return nullptr;
+        }
+    }
+    return staying;
+}
+
+void stopAll(const std::vector<std::unique_ptr<QProcess>>& copies)
+{
+    for (const auto& copy : copies) {
+        copy->kill();
+        copy->waitForFinished();
+    }
 }
 
 } // namespace
@@ -95,8 +146,7 @@ private slots:
         QVERIFY(startListening(first, environment, socket));
 
         QProcess second;
-        second.setProcessEnvironment(environment);
-        second.start(QStringLiteral(CORVEL_EXECUTABLE), {QString::fromStdString(item.string())});
+        start(second, environment, item);
         QVERIFY(second.waitForFinished(LibraryHarness::patience));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
@@ -168,13 +218,11 @@ private slots:
         std::filesystem::remove(socket);
 
         QProcess second;
-        second.setProcessEnvironment(environment);
-        second.start(QStringLiteral(CORVEL_EXECUTABLE),
-            withFolder ? QStringList{QString::fromStdString(folder.string())} : QStringList{});
+        start(second, environment, withFolder ? std::optional(folder) : std::nullopt);
         QByteArray errors;
         const QByteArray waiting = "Corvel: the running copy (process " + QByteArray::number(first.processId())
                                    + ") did not answer at " + QByteArray::fromStdString(socket.string())
-                                   + "; waiting up to 10 seconds for it to end\n";
+                                   + "; waiting up to 10 seconds for it to answer or end\n";
         QVERIFY2(errorsUntil(second, errors, [&] { return errors.contains(waiting); }), errors.constData());
 
         if (ends) {
@@ -202,6 +250,63 @@ private slots:
         QVERIFY(first.state() == QProcess::Running);
         first.kill();
         first.waitForFinished();
+    }
+
+    // As a file manager that opens several folders one by one: the copies meet while each is still
+    // starting, and whichever stays is handed every other copy's folder.
+    void copiesStartedTogetherOpenEveryFolderInOne()
+    {
+        LibraryHarness harness;
+        const QProcessEnvironment environment = privateFolders(harness.root());
+        std::vector<std::unique_ptr<QProcess>> copies;
+        std::vector<QByteArray> scans;
+        for (int i = 1; i <= 5; ++i) {
+            const std::string name = "Trip " + std::to_string(i);
+            const auto folder = harness.jpegFolder(name, 2);
+            scans.push_back(scanEnded(name, 2));
+            copies.push_back(std::make_unique<QProcess>());
+            start(*copies.back(), environment, folder);
+        }
+
+        QProcess* staying = theOneThatStays(copies);
+        QVERIFY2(staying, allErrors(copies).constData());
+        QByteArray errors;
+        const bool scanned = errorsUntil(*staying, errors, [&] {
+            return std::all_of(scans.begin(), scans.end(), [&](const QByteArray& scan) { return errors.contains(scan); });
+        });
+        QVERIFY2(scanned, (errors + allErrors(copies)).constData());
+        stopAll(copies);
+    }
+
+    // A copy started while another waits for a quitting copy: whichever of the two takes its place
+    // opens both folders.
+    void aCopyStartedDuringAWaitHandsItsFolderToTheOneThatTakesOver()
+    {
+        LibraryHarness harness;
+        const QProcessEnvironment environment = privateFolders(harness.root());
+        const auto socket = harness.root() / "XDG_RUNTIME_DIR" / "Corvel" / "instance";
+        QProcess quitting;
+        QVERIFY(startListening(quitting, environment, socket));
+        std::filesystem::remove(socket);
+
+        std::vector<std::unique_ptr<QProcess>> copies;
+        for (const std::string name : {"Trip", "Home"}) {
+            copies.push_back(std::make_unique<QProcess>());
+            start(*copies.back(), environment, harness.jpegFolder(name, 2));
+            QByteArray errors;
+            const bool waiting = errorsUntil(*copies.back(), errors, [&] { return errors.contains("waiting up to"); });
+            QVERIFY2(waiting, errors.constData());
+        }
+        quitting.kill();
+        QVERIFY(quitting.waitForFinished());
+
+        QProcess* staying = theOneThatStays(copies);
+        QVERIFY2(staying, allErrors(copies).constData());
+        QByteArray errors;
+        const bool scanned = errorsUntil(*staying, errors,
+            [&] { return errors.contains(scanEnded("Trip", 2)) && errors.contains(scanEnded("Home", 2)); });
+        QVERIFY2(scanned, errors.constData());
+        stopAll(copies);
     }
 
     void aDataFolderThatCannotBeMadeStopsStartUpWithItsReason()

@@ -112,6 +112,37 @@ TEST(SingleInstance, OtherRunningCopiesSeeAForkedChildUntilItDies)
     EXPECT_EQ(SingleInstance::decide(SingleInstance::currentProcess(), {}), Decision(Stay{}));
 }
 
+// A copy waited for is known by its id and its start: a later process given the id is not taken
+// for it, and it counts as ended once it dies, before it is reaped.
+TEST(SingleInstance, ASightingEndsWithItsProcessNotWithItsId)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::pause();
+        ::_exit(0);
+    }
+    const auto seen = SingleInstance::Sighting::of(child);
+    ASSERT_TRUE(seen.start.has_value());
+    ASSERT_GT(*seen.start, 0U);
+    // What a copy that waits saw of the process that had the id before this child.
+    const SingleInstance::Sighting earlierHolder{child, *seen.start - 1};
+    const bool seenAlive = !seen.hasEnded();
+    const bool earlierHolderEnded = earlierHolder.hasEnded();
+    ::kill(child, SIGKILL);
+    siginfo_t info{};
+    ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
+    const bool endedAsZombie = seen.hasEnded();
+    ::waitpid(child, nullptr, 0);
+
+    EXPECT_TRUE(seenAlive);
+    EXPECT_TRUE(earlierHolderEnded);
+    EXPECT_TRUE(endedAsZombie);
+    EXPECT_TRUE(seen.hasEnded());
+    EXPECT_TRUE(SingleInstance::Sighting::of(child).hasEnded());
+}
+
 // A process that ends while its details are read has none: a copy that watches another end, as a
 // new copy waits for a quitting one, must not fail at the moment the other one goes.
 TEST(SingleInstance, AProcessThatEndsWhileItIsReadHasNoStart)
