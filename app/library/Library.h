@@ -58,12 +58,26 @@ public:
     /// How a reset ended: in full, or at the step that did not finish.
     enum class ResetOutcome {
         done,
-        /// The store could not be cleared: sources, choices and tile photos stay as they were.
+        /// The store could not be cleared: nothing was removed, and sources, choices and tile
+        /// photos stay as they were.
         storeNotCleared,
+        /// Sources, choices and tile photos were removed, but what the sources held may still lie
+        /// in the store's files on disk until the next start.
+        storeFilesNotCleared,
         /// The store was cleared, but the stored choices could not be removed.
         choicesNotRemoved,
     };
     Q_ENUM(ResetOutcome)
+
+    /// What kept the store from being cleared, when it was not.
+    enum class ResetCause {
+        none,
+        /// Another program reads or writes Corvel's store.
+        storeInUse,
+        diskFull,
+        other,
+    };
+    Q_ENUM(ResetCause)
 
     struct Paths {
         /// Root of the tile-photo folders.
@@ -185,11 +199,11 @@ public:
 
     /// Stops every scan and waits for it, then clears the store (in the background), every stored
     /// choice and the tile photos, and returns to the state of a first launch. Ends with
-    /// `resetFinished`, which names the step that did not finish; a store that could not be cleared
-    /// keeps its tile photos.
+    /// `resetFinished`, which names the step that did not finish and why; a store that could not be
+    /// cleared keeps its sources, choices and tile photos.
     void reset();
     /// What the user is told about a reset that did not finish; empty for `done`.
-    static QString resetFailureMessage(ResetOutcome outcome);
+    static QString resetFailureMessage(ResetOutcome outcome, ResetCause cause);
 
     // Tile photos ---------------------------------------------------------------------------------
 
@@ -212,7 +226,7 @@ signals:
     void completedTileRescanChanged();
     void liveGenerationChanged(qint64 generation);
     void scanGenerationChanged(qint64 generation);
-    void resetFinished(corvel::Library::ResetOutcome outcome);
+    void resetFinished(corvel::Library::ResetOutcome outcome, corvel::Library::ResetCause cause);
 
 private:
     struct ScanTask {
@@ -274,7 +288,14 @@ private:
 
     // Reset (LibraryReset.cpp)
     void continueResetWhenIdle() override;
-    void finishReset(ResetOutcome outcome, const std::optional<std::string>& error);
+    struct ResetEnd {
+        ResetOutcome outcome = ResetOutcome::done;
+        ResetCause cause = ResetCause::none;
+        std::vector<std::string> errors;
+    };
+    /// The store's and the choices' share of the reset, on a worker thread.
+    static ResetEnd clearStoreAndChoices(MediaStore& store, StoredChoices& choices);
+    void finishReset(const ResetEnd& end);
     /// Forgets every source, notice, tile photo and Apple Photos state, as at a first launch.
     void returnToFirstLaunch();
     static bool keepsFolderBookmark(const Defaults::Data& bookmark, const std::string& id);

@@ -250,7 +250,7 @@ void ContentView::showSettings()
     m_settingsPage->layout()->addWidget(m_settings);
 }
 
-void ContentView::resetFinished(Library::ResetOutcome outcome)
+void ContentView::resetFinished(Library::ResetOutcome outcome, Library::ResetCause cause)
 {
     m_appearance->reload();
     // The statistics screen goes before the models it shows.
@@ -264,7 +264,7 @@ void ContentView::resetFinished(Library::ResetOutcome outcome)
     auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Reset did not finish"),
         QStringLiteral("Reset did not finish"), QMessageBox::Ok);
     alert->setObjectName(QStringLiteral("reset.failed"));
-    alert->setInformativeText(Library::resetFailureMessage(outcome));
+    alert->setInformativeText(Library::resetFailureMessage(outcome, cause));
     presentModal(alert);
 }
 

@@ -103,7 +103,7 @@ private:
     void replaceScreens(ScreenKind shown, StatisticsModel* statistics);
     void makeStatisticsView(StatisticsModel& model);
     void showSettings();
-    void resetFinished(Library::ResetOutcome outcome);
+    void resetFinished(Library::ResetOutcome outcome, Library::ResetCause cause);
     void stop(const ScanActivity& activity);
     std::function<void()> rescanAction() const;
     void followICloudOffer();

@@ -76,6 +76,14 @@ void DatabaseConnection::rollbackQuietly() noexcept
     }
 }
 
+void DatabaseConnection::writeBackLog()
+{
+    const int result = sqlite3_wal_checkpoint_v2(handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (result != SQLITE_OK) {
+        throw SQLite::Exception(handle(), result);
+    }
+}
+
 bool DatabaseConnection::tableExists(const std::string& table)
 {
     return fetchInt("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", table).has_value();

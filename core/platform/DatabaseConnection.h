@@ -96,6 +96,10 @@ public:
     /// carry an error of their own.
     void rollbackQuietly() noexcept;
 
+    /// Writes the write-ahead log back into the database file and empties it. Throws while another
+    /// connection still reads from the log, once the busy timeout has passed.
+    void writeBackLog();
+
     bool tableExists(const std::string& table);
     std::vector<std::string> columnNames(const std::string& table);
 

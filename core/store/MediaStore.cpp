@@ -3,6 +3,7 @@
 #include "platform/DatabaseConnection.h"
 #include "platform/DatabasePool.h"
 #include "platform/DatabaseQueue.h"
+#include "platform/SystemLog.h"
 #include "store/StoreError.h"
 #include "store/StoreSchema.h"
 #include "vocabulary/CleanUpFunctions.h"
@@ -156,6 +157,19 @@ MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer) : m_writer(std::m
 {
     migrator().migrate(*m_writer);
     m_writer->write([](DatabaseConnection& db) { backfillCaptureMonth(db); });
+    writeBackLog();
+}
+
+// A reset whose write-back failed, as while another program read the store, left what it removed in
+// the store's files; it leaves them here. A store still read elsewhere opens all the same.
+void MediaStore::writeBackLog()
+{
+    try {
+        m_writer->writeWithoutTransaction([](DatabaseConnection& db) { db.writeBackLog(); });
+    } catch (const SQLite::Exception& error) {
+        SystemLog::errorLine("store", std::string("the store's log could not be written back into its file: ")
+                                          + error.what() + "; it is tried again at the next start");
+    }
 }
 
 MediaStore::MediaStore(std::unique_ptr<DatabaseWriter> writer, ReadOnlyTag) : m_writer(std::move(writer))

@@ -39,7 +39,8 @@ public:
     /// One serialised read-only connection on the file; no migration and no back-fill.
     static std::unique_ptr<MediaStore> openReadOnly(const std::string& path);
 
-    /// Keeps the writer, migrates and back-fills missing capture months. Throws the database error.
+    /// Keeps the writer, migrates, back-fills missing capture months and writes the log back into the
+    /// file. Throws the database error; a log that cannot be written back is logged.
     explicit MediaStore(std::unique_ptr<DatabaseWriter> writer);
 
     MediaStore(const MediaStore&) = delete;
@@ -148,6 +149,7 @@ public:
 private:
     struct ReadOnlyTag { };
     MediaStore(std::unique_ptr<DatabaseWriter> writer, ReadOnlyTag);
+    void writeBackLog();
 
     std::unique_ptr<DatabaseWriter> m_writer;
 };

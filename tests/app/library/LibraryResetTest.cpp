@@ -4,6 +4,7 @@
 #include "readers/FolderSource.h"
 #include "support/FailingDefaults.h"
 #include "support/LibraryHarness.h"
+#include "support/OtherProgramRead.h"
 #include "support/SyntheticImporter.h"
 
 namespace corvel {
@@ -63,7 +64,78 @@ private slots:
         QVERIFY(library->completedFirstScan().has_value());
     }
 
-    void aStoreThatCannotBeClearedIsReportedAndKeepsItsTilePhotos()
+    // Another program reading the store would keep the reset from clearing its files: nothing is
+    // removed, and the message says why and what to do.
+    void aResetWhileAnotherProgramReadsTheStoreChangesNothingAndSaysWhy()
+    {
+        LibraryHarness harness;
+        const auto trip = harness.jpegFolder("Trip", 1);
+        auto library = harness.make();
+        QSignalSpy picking(&library->tilePhotos(), &TilePhotos::pickingChanged);
+        library->addFolderSource(trip);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        const std::int64_t tripId = library->folders()[0].record->id;
+        // The pick after the scan finds too few photos for a stack and removes the source's tile
+        // folder: let it end before the folder is put in place.
+        QVERIFY(QTest::qWaitFor([&] { return picking.count() >= 2 && !library->tilePhotos().isPicking(tripId); },
+            LibraryHarness::patience));
+        harness.defaults()->set("accent", std::string("orange"));
+        const auto tiles = harness.tiles() / std::to_string(tripId);
+        std::filesystem::create_directories(tiles);
+        OtherProgramRead read(harness.storeFile());
+        read.begin();
+        QSignalSpy finished(library.get(), &Library::resetFinished);
+
+        library->reset();
+        QVERIFY(finished.wait(LibraryHarness::patience));
+        QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::storeNotCleared);
+        QCOMPARE(finished.at(0).at(1).value<Library::ResetCause>(), Library::ResetCause::storeInUse);
+        const QString message
+            = Library::resetFailureMessage(Library::ResetOutcome::storeNotCleared, Library::ResetCause::storeInUse);
+        QVERIFY2(message.startsWith(QStringLiteral("Another program is reading Corvel's store, so nothing was removed")),
+            qPrintable(message));
+        QVERIFY(std::filesystem::exists(tiles));
+        QCOMPARE(harness.store()->sources().size(), 1U);
+        QCOMPARE(library->folders().size(), 1U);
+        QVERIFY(library->folders()[0].record.has_value());
+        QCOMPARE(harness.defaults()->text("accent"), std::optional<std::string>("orange"));
+        QVERIFY(!library->isResetting());
+    }
+
+    // A program that begins reading just as the sources are removed: they are gone, so the reset
+    // ends at a first launch all the same and says that the store's files are cleared at the next
+    // start.
+    void aResetHeldUpAfterTheRemovalEndsAtAFirstLaunchAndSaysWhatIsLeft()
+    {
+        LibraryHarness harness;
+        const auto trip = harness.jpegFolder("Trip", 1);
+        auto library = harness.make();
+        library->addFolderSource(trip);
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        harness.defaults()->set("accent", std::string("orange"));
+        std::filesystem::create_directories(harness.tiles() / "1");
+        OtherProgramRead read(harness.storeFile());
+        ReadAtRemoval interruption(*harness.store(), read);
+        QSignalSpy finished(library.get(), &Library::resetFinished);
+
+        library->reset();
+        QVERIFY(finished.wait(LibraryHarness::patience));
+        QVERIFY(interruption.begun());
+        QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::storeFilesNotCleared);
+        QCOMPARE(finished.at(0).at(1).value<Library::ResetCause>(), Library::ResetCause::storeInUse);
+        const QString message = Library::resetFailureMessage(
+            Library::ResetOutcome::storeFilesNotCleared, Library::ResetCause::storeInUse);
+        QVERIFY2(message.startsWith(QStringLiteral("Your sources, scan data, choices and tile photos were removed")),
+            qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("the next time it starts")), qPrintable(message));
+        QVERIFY(harness.store()->sources().empty());
+        QVERIFY(library->folders().empty());
+        QVERIFY(harness.defaults()->keys().empty());
+        QVERIFY(!std::filesystem::exists(harness.tiles()));
+        QVERIFY(!library->isResetting());
+    }
+
+    void aStoreThatCannotBeWrittenIsReportedAndKeepsItsTilePhotos()
     {
         LibraryHarness harness;
         const auto trip = harness.jpegFolder("Trip", 1);
@@ -90,7 +162,7 @@ private slots:
         library.reset();
         QVERIFY(finished.wait(LibraryHarness::patience));
         QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::storeNotCleared);
-        QVERIFY(!Library::resetFailureMessage(Library::ResetOutcome::storeNotCleared).isEmpty());
+        QCOMPARE(finished.at(0).at(1).value<Library::ResetCause>(), Library::ResetCause::other);
         QVERIFY(std::filesystem::exists(tiles));
         QCOMPARE(harness.store()->sources().size(), 1U);
         // Nothing was removed, so the list still shows the folder with its record.
@@ -116,7 +188,7 @@ private slots:
         library->reset();
         QVERIFY(finished.wait(LibraryHarness::patience));
         QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::choicesNotRemoved);
-        QVERIFY(!Library::resetFailureMessage(Library::ResetOutcome::choicesNotRemoved).isEmpty());
+        QVERIFY(!Library::resetFailureMessage(Library::ResetOutcome::choicesNotRemoved, Library::ResetCause::none).isEmpty());
         QVERIFY(harness.store()->sources().empty());
         QVERIFY(library->folders().empty());
         QVERIFY(!library->isResetting());

@@ -26,6 +26,7 @@
 #include "statsmodel/StatisticsModels.h"
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
+#include "support/OtherProgramRead.h"
 #include "support/Patience.h"
 #include "support/TextRoom.h"
 #include "widgets/CrossFade.h"
@@ -369,13 +370,12 @@ private slots:
     void aResetThatFailsSaysWhichStepDidNotFinish()
     {
         LibraryHarness harness;
-        {
-            auto library = harness.make();
-            library->addFolderSource(harness.jpegFolder("Trip", 1));
-            QVERIFY(LibraryHarness::waitIdle(*library));
-        }
-        Coordinators library(std::make_unique<Library>(MediaStore::openReadOnly(harness.storeFile().string()),
-            harness.defaults(), Library::Paths{harness.tiles(), harness.root() / "work"}, harness.pools()));
+        auto library = harness.make();
+        library->addFolderSource(harness.jpegFolder("Trip", 1));
+        QVERIFY(LibraryHarness::waitIdle(*library));
+        // As a database browser with Corvel's store open.
+        OtherProgramRead read(harness.storeFile());
+        read.begin();
         SettingsWindow settings(library, harness);
         QSignalSpy finished(library.get(), &Library::resetFinished);
         settings.view().resetButton().click();
@@ -384,7 +384,8 @@ private slots:
 
         auto* failed = settings.find<QMessageBox>(QStringLiteral("reset.failed"));
         QVERIFY(failed != nullptr && failed->isVisible());
-        QCOMPARE(failed->informativeText(), Library::resetFailureMessage(Library::ResetOutcome::storeNotCleared));
+        QCOMPARE(failed->informativeText(),
+            Library::resetFailureMessage(Library::ResetOutcome::storeNotCleared, Library::ResetCause::storeInUse));
         QCOMPARE(settings.content().screen().kind, ScreenKind::settings);
         QCOMPARE(settings.view().resetButton().title(), QStringLiteral("Reset Corvel"));
         QVERIFY(settings.view().resetButton().isEnabled());
