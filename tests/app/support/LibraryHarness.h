@@ -101,7 +101,7 @@ public:
     /// Waits until no source scans.
     static bool waitIdle(const Library& library)
     {
-        return QTest::qWaitFor([&] { return !library.isScanning(); }, patience);
+        return waitFor([&] { return !library.isScanning(); });
     }
 
     /// A folder holding `count` JPEGs with full camera details.
