@@ -37,8 +37,7 @@ bool startListening(QProcess& copy, const QProcessEnvironment& environment, cons
         return false;
     }
     const bool settled
-        = QTest::qWaitFor([&] { return std::filesystem::exists(socket) || copy.state() == QProcess::NotRunning; },
-            LibraryHarness::patience);
+        = waitFor([&] { return std::filesystem::exists(socket) || copy.state() == QProcess::NotRunning; });
     if (!settled || !std::filesystem::exists(socket)) {
         qWarning("%s", copy.readAllStandardError().constData());
         return false;
@@ -50,12 +49,10 @@ bool startListening(QProcess& copy, const QProcessEnvironment& environment, cons
 /// ended; whether it held.
 bool errorsUntil(QProcess& copy, QByteArray& errors, const std::function<bool()>& enough)
 {
-    const bool settled = QTest::qWaitFor(
-        [&] {
-            errors += copy.readAllStandardError();
-            return enough() || copy.state() == QProcess::NotRunning;
-        },
-        LibraryHarness::patience);
+    const bool settled = waitFor([&] {
+        errors += copy.readAllStandardError();
+        return enough() || copy.state() == QProcess::NotRunning;
+    });
     errors += copy.readAllStandardError();
     return settled && enough();
 }
