@@ -18,7 +18,7 @@ bool startScanInChild(QProcess& child, LibraryHarness& harness, const std::files
 {
     child.start(QStringLiteral(CORVEL_LIBRARY_CHILD),
         {QString::fromStdString(harness.root().string()), QString::fromStdString(folder.string())});
-    return child.waitForStarted();
+    return child.waitForStarted(patience);
 }
 
 /// Runs a scan of `folder` in a child process over the harness's store and kills it with SIGKILL
@@ -35,7 +35,7 @@ bool killDuringScan(LibraryHarness& harness, const std::filesystem::path& folder
         return output.contains("progress") || output.contains("ended");
     });
     child.kill();
-    child.waitForFinished();
+    child.waitForFinished(patience);
     return inTheMiddle && !output.contains("ended");
 }
 

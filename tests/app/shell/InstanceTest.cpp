@@ -33,7 +33,7 @@ bool startListening(QProcess& copy, const QProcessEnvironment& environment, cons
 {
     copy.setProcessEnvironment(environment);
     copy.start(QStringLiteral(CORVEL_EXECUTABLE), {});
-    if (!copy.waitForStarted()) {
+    if (!copy.waitForStarted(patience)) {
         return false;
     }
     const bool settled
@@ -94,7 +94,7 @@ private slots:
         QProcess second;
         second.setProcessEnvironment(environment);
         second.start(QStringLiteral(CORVEL_EXECUTABLE), {QString::fromStdString(item.string())});
-        QVERIFY(second.waitForFinished(LibraryHarness::patience));
+        QVERIFY(second.waitForFinished(patience));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         const QByteArray expected
@@ -105,7 +105,7 @@ private slots:
         QVERIFY2(
             errorsUntil(first, firstErrors, [&] { return firstErrors.contains(scanned); }), firstErrors.constData());
         first.kill();
-        first.waitForFinished();
+        first.waitForFinished(patience);
     }
 
     // A copy started with another runtime folder finds the running copy but not where it listens.
@@ -125,7 +125,7 @@ private slots:
         QProcess second;
         second.setProcessEnvironment(elsewhere);
         second.start(QStringLiteral(CORVEL_EXECUTABLE), {QString::fromStdString(folder.string())});
-        QVERIFY(second.waitForFinished(LibraryHarness::patience));
+        QVERIFY(second.waitForFinished(patience));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
         const QByteArray errors = second.readAllStandardError();
@@ -135,7 +135,7 @@ private slots:
         QVERIFY2(errors.contains(expected), errors.constData());
         QVERIFY(errors.contains("Corvel: already running as process " + QByteArray::number(first.processId())));
         first.kill();
-        first.waitForFinished();
+        first.waitForFinished(patience);
     }
 
     // A copy whose window has closed has closed its channel, yet holds the store lock until it
@@ -176,7 +176,7 @@ private slots:
 
         if (ends) {
             first.kill();
-            QVERIFY(first.waitForFinished());
+            QVERIFY(first.waitForFinished(patience));
             const QByteArray scanned = "Corvel: scan ended: Trip: idle, 2 photos";
             const bool started = errorsUntil(second, errors,
                 [&] { return std::filesystem::exists(socket) && (!withFolder || errors.contains(scanned)); });
@@ -184,10 +184,10 @@ private slots:
             QVERIFY2(withFolder == errors.contains(scanned), errors.constData());
             QVERIFY2(!errors.contains("quitting"), errors.constData());
             second.kill();
-            second.waitForFinished();
+            second.waitForFinished(patience);
             return;
         }
-        QVERIFY(second.waitForFinished(LibraryHarness::patience));
+        QVERIFY(second.waitForFinished(patience));
         errors += second.readAllStandardError();
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
@@ -198,7 +198,7 @@ private slots:
         QVERIFY2(errors.contains(expected), errors.constData());
         QVERIFY(first.state() == QProcess::Running);
         first.kill();
-        first.waitForFinished();
+        first.waitForFinished(patience);
     }
 
     void aDataFolderThatCannotBeMadeStopsStartUpWithItsReason()
@@ -212,14 +212,14 @@ private slots:
         QProcess copy;
         copy.setProcessEnvironment(environment);
         copy.start(QStringLiteral(CORVEL_EXECUTABLE), {});
-        QVERIFY(copy.waitForStarted());
+        QVERIFY(copy.waitForStarted(patience));
         QByteArray errors;
         const bool told = errorsUntil(copy, errors, [&] { return errors.contains("library.sqlite.lock"); });
         QVERIFY2(told && errors.contains("could not use the file"), errors.constData());
         QVERIFY2(!errors.contains("already running"), errors.constData());
         // It waits for its message to be read; nothing else is to be seen of it.
         copy.kill();
-        copy.waitForFinished();
+        copy.waitForFinished(patience);
     }
 };
 

@@ -95,9 +95,6 @@ public:
             store(), defaults(), Library::Paths{tiles(), root() / "work"}, m_pools, std::move(importers)));
     }
 
-    /// How long a test waits for the coordinator's background work before it calls it stuck.
-    static constexpr int patience = test::patience;
-
     /// Waits until no source scans.
     static bool waitIdle(const Library& library)
     {
