@@ -28,8 +28,7 @@ std::optional<std::int32_t> listenerOf(const QLocalSocket& connection)
 {
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    if (::getsockopt(static_cast<int>(connection.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size)
-            != 0
+    if (::getsockopt(static_cast<int>(connection.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0
         || credentials.pid <= 0) {
         return std::nullopt;
     }

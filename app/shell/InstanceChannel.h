@@ -51,8 +51,8 @@ public:
 
     /// Sends "activate" and the item to the copy listening at `socket` and waits at most
     /// `timeout` for its answer. None when no copy answered.
-    static std::optional<Answer> activate(const std::filesystem::path& socket, const std::optional<std::filesystem::path>& item,
-        std::chrono::milliseconds timeout);
+    static std::optional<Answer> activate(const std::filesystem::path& socket,
+        const std::optional<std::filesystem::path>& item, std::chrono::milliseconds timeout);
 
 signals:
     /// Another copy asked this one to come forward, with the item to open, if any.

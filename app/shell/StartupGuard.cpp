@@ -33,7 +33,8 @@ std::unique_ptr<StoreLock> heldStoreLock;
 
 std::string runningCopy(const std::optional<SingleInstance::Sighting>& awaited)
 {
-    return awaited ? "the running copy (process " + std::to_string(awaited->pid) + ")" : std::string("the running copy");
+    return awaited ? "the running copy (process " + std::to_string(awaited->pid) + ")"
+                   : std::string("the running copy");
 }
 
 void writeQuitting(std::optional<std::int32_t> pid)
@@ -46,7 +47,8 @@ void writeQuitting(std::optional<std::int32_t> pid)
 }
 
 /// Ends this copy once a running copy has taken its item, or its request to come forward.
-[[noreturn]] void quitHandedOver(const InstanceChannel::Answer& answer, const std::optional<SingleInstance::Sighting>& awaited)
+[[noreturn]] void quitHandedOver(
+    const InstanceChannel::Answer& answer, const std::optional<SingleInstance::Sighting>& awaited)
 {
     writeQuitting(answer.pid ? answer.pid : awaited ? std::optional(awaited->pid) : std::nullopt);
     std::exit(0);
@@ -100,7 +102,8 @@ std::unique_ptr<StoreLock> giveWay(const std::optional<SingleInstance::Sighting>
                 return lock;
             }
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= std::chrono::milliseconds::zero()) {
             quitNotHandedOver(awaited, socket, item);
         }

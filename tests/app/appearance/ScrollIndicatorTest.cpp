@@ -122,10 +122,10 @@ private slots:
         QCOMPARE(scroll->viewport()->width(), 300);
         QCOMPARE(scroll->widget()->width(), 300);
         scroll->resize(300, 700);
-        QTRY_VERIFY(!bar.isVisible());
+        CORVEL_TRY_VERIFY(!bar.isVisible());
         QCOMPARE(scroll->widget()->width(), 300);
         scroll->resize(300, 200);
-        QTRY_VERIFY(bar.isVisible());
+        CORVEL_TRY_VERIFY(bar.isVisible());
         // Where the toolkit's bar had its arrow buttons lies the track: a press there pages.
         QStyleOptionSlider option;
         option.initFrom(&bar);
@@ -179,7 +179,7 @@ private slots:
         QSignalSpy shown(ScrollIndicator::of(&bar), &ScrollIndicator::opacityChanged);
         QVERIFY(test::showWindow(*scroll, scroll->size()));
         if (!change.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(opacity(bar), 0.0, test::patience);
+            CORVEL_TRY_COMPARE(opacity(bar), 0.0);
             shown.clear();
             if (change == QStringLiteral("content")) {
                 scroll->widget()->setMinimumHeight(content = height);
@@ -189,15 +189,15 @@ private slots:
                 scroll->hide();
                 scroll->show();
             }
-            QTRY_COMPARE(bar.maximum(), std::max(0, content - view));
-            QTRY_COMPARE(scroll->viewport()->height(), view);
+            CORVEL_TRY_COMPARE(bar.maximum(), std::max(0, content - view));
+            CORVEL_TRY_COMPARE(scroll->viewport()->height(), view);
         }
         // What the view posted on its way there has been seen.
         QCoreApplication::processEvents();
 
         const bool came = !shown.isEmpty() && shown.first().first().toDouble() == 1.0;
         QCOMPARE(came, hinted);
-        QTRY_COMPARE_WITH_TIMEOUT(opacity(bar), 0.0, test::patience);
+        CORVEL_TRY_COMPARE(opacity(bar), 0.0);
         QCOMPARE(bar.isVisible(), bar.maximum() > 0);
     }
 
@@ -218,35 +218,33 @@ private slots:
         QScrollBar& held = *views[2]->verticalScrollBar();
         for (QScrollBar* bar : {&scrolled, &pointedAt, &held}) {
             // Shown, the indicator hints at the content that does not fit, then fades.
-            QTRY_COMPARE_WITH_TIMEOUT(opacity(*bar), 0.0, test::patience);
-            QTRY_COMPARE_WITH_TIMEOUT(
-                pixelsOf(*bar, Palette::background), bar->width() * bar->height(), test::patience);
+            CORVEL_TRY_COMPARE(opacity(*bar), 0.0);
+            CORVEL_TRY_COMPARE(pixelsOf(*bar, Palette::background), bar->width() * bar->height());
         }
 
         QTest::mouseMove(&pointedAt, pointedAt.rect().center());
-        QTRY_VERIFY(ScrollIndicator::of(&pointedAt)->hovered());
+        CORVEL_TRY_VERIFY(ScrollIndicator::of(&pointedAt)->hovered());
         held.setSliderDown(true);
         for (QScrollBar* bar : {&scrolled, &pointedAt, &held}) {
             bar->setValue(bar->value() + 40);
             QCOMPARE(opacity(*bar), 1.0);
         }
-        QTRY_VERIFY(pixelsOf(scrolled, Palette::secondaryText) > 0);
+        CORVEL_TRY_VERIFY(pixelsOf(scrolled, Palette::secondaryText) > 0);
         // Under the pointer the thumb lights up over its track.
-        QTRY_VERIFY(pixelsOf(pointedAt, Palette::text) > pixelsOf(scrolled, Palette::secondaryText));
+        CORVEL_TRY_VERIFY(pixelsOf(pointedAt, Palette::text) > pixelsOf(scrolled, Palette::secondaryText));
         QVERIFY(pixelsOf(pointedAt, Palette::rule) > 0);
 
         // Faded, it leaves the content beneath as it was.
-        QTRY_COMPARE_WITH_TIMEOUT(opacity(scrolled), 0.0, test::patience);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            pixelsOf(scrolled, Palette::background), scrolled.width() * scrolled.height(), test::patience);
+        CORVEL_TRY_COMPARE(opacity(scrolled), 0.0);
+        CORVEL_TRY_COMPARE(pixelsOf(scrolled, Palette::background), scrolled.width() * scrolled.height());
         QCOMPARE(opacity(pointedAt), 1.0);
         QCOMPARE(opacity(held), 1.0);
 
         QTest::mouseMove(&window, QPoint(1, 1));
-        QTRY_VERIFY(!ScrollIndicator::of(&pointedAt)->hovered());
+        CORVEL_TRY_VERIFY(!ScrollIndicator::of(&pointedAt)->hovered());
         held.setSliderDown(false);
-        QTRY_COMPARE_WITH_TIMEOUT(opacity(pointedAt), 0.0, test::patience);
-        QTRY_COMPARE_WITH_TIMEOUT(opacity(held), 0.0, test::patience);
+        CORVEL_TRY_COMPARE(opacity(pointedAt), 0.0);
+        CORVEL_TRY_COMPARE(opacity(held), 0.0);
     }
 };
 

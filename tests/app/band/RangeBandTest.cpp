@@ -116,7 +116,7 @@ struct BandWindow {
     bool show()
     {
         window.show();
-        if (!QTest::qWaitForWindowActive(&window)) {
+        if (!test::waitForActive(&window)) {
             return false;
         }
         screen->setFocus(Qt::OtherFocusReason);
@@ -190,7 +190,7 @@ private slots:
         QTest::mouseRelease(b.band, Qt::LeftButton, {}, b.at(end - 36 * track.monthWidth()));
         QVERIFY(!b.model->counting().dragging());
         COMPARE_RANGE(b.model->chosenRange(), std::optional<DateRange>(expected));
-        QTRY_VERIFY_WITH_TIMEOUT(b.model->countedRange() == expected, test::patience);
+        CORVEL_TRY_VERIFY(b.model->countedRange() == expected);
         b.fixture.drain();
 
         FilterSet filters = b.model->filters();
@@ -382,7 +382,7 @@ private slots:
         QVERIFY(b.band->settling());
         QVERIFY(b.model->counting().dragging());
         QCOMPARE(b.live(), (RangeTrack::Slots{lowest + 5, count - 1}));
-        QTRY_COMPARE_WITH_TIMEOUT(settles.count(), 1, test::patience);
+        CORVEL_TRY_COMPARE(settles.count(), 1);
         COMPARE_RANGE(b.model->chosenRange(), b.model->filters().dateRange);
         QVERIFY(!b.model->counting().dragging());
 
@@ -392,7 +392,7 @@ private slots:
         QTest::keyClick(&lower, Qt::Key_Left);
         QCOMPARE(b.live(), (RangeTrack::Slots{lowest + 16, count - 1}));
         QCOMPARE(b.model->selected().id, std::string("brands"));
-        QTRY_COMPARE_WITH_TIMEOUT(settles.count(), 2, test::patience);
+        CORVEL_TRY_COMPARE(settles.count(), 2);
 
         // Shift and the right arrow on the end handle at the last month change nothing but start
         // the settle again.
@@ -403,7 +403,7 @@ private slots:
         QCOMPARE(changes.count(), before);
         QVERIFY(b.band->settling());
         QCOMPARE(b.live(), (RangeTrack::Slots{lowest + 16, count - 1}));
-        QTRY_VERIFY_WITH_TIMEOUT(!b.band->settling(), test::patience);
+        CORVEL_TRY_VERIFY(!b.band->settling());
         QCOMPARE(settles.count(), 2);
     }
 
@@ -433,7 +433,7 @@ private slots:
         QCOMPARE(upper->text(QAccessible::Value), longLabel(track.histogram().end->advanced(-1)));
         QVERIFY(b.model->counting().dragging());
         QVERIFY(!b.model->chosenRange());
-        QTRY_VERIFY_WITH_TIMEOUT(!b.model->counting().dragging(), test::patience);
+        CORVEL_TRY_VERIFY(!b.model->counting().dragging());
         COMPARE_RANGE(b.model->chosenRange(), track.range({track.lowestSlot() + 2, track.count() - 2}));
 
         QStringList names{b.band->objectName()};
@@ -464,7 +464,7 @@ private slots:
         QCOMPARE(b.header(), counted);
         QVERIFY(b.band->resetButton().isVisible());
         QTest::mouseRelease(b.band, Qt::LeftButton, {}, b.at(end - 24 * b.track().monthWidth()));
-        QTRY_VERIFY_WITH_TIMEOUT(b.header() != counted, test::patience);
+        CORVEL_TRY_VERIFY(b.header() != counted);
 
         b.model->setPartial(true);
         QVERIFY(b.header().endsWith(QStringLiteral(" photos so far")));
@@ -547,7 +547,7 @@ private slots:
         QVERIFY(b.show());
         QVERIFY(b.model->histogram().earlier > 0);
         b.band->setFixedWidth(width);
-        QTRY_COMPARE(b.band->width(), width);
+        CORVEL_TRY_COMPARE(b.band->width(), width);
         b.band->grab();
         const int count = b.track().count();
         QTest::mousePress(b.band, Qt::LeftButton, {}, b.at(0));
@@ -573,20 +573,17 @@ private slots:
         StatisticsView view(model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing());
         model.load();
         QVERIFY(test::showWindow(view, QSize(1280, 820)));
-        QVERIFY(QTest::qWaitForWindowActive(&view));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                fixture.drain();
-                return view.mainRow() != nullptr;
-            },
-            test::patience));
+        QVERIFY(test::waitForActive(&view));
+        QVERIFY(test::waitFor([&] {
+            fixture.drain();
+            return view.mainRow() != nullptr;
+        }));
         RangeBand& band = view.rangeBand();
         QVERIFY(band.isVisible());
         QCOMPARE(band.mapTo(&view, band.trackRect().topLeft()).x(), 36.0);
         QCOMPARE(band.mapTo(&view, band.trackRect().topRight()).x(), view.width() - 36.0);
         QVERIFY(view.hasFocus());
-        QVERIFY(QTest::qWaitFor(
-            [&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }, test::patience));
+        QVERIFY(test::waitFor([&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }));
         QVERIFY(test::saveScreen(view, QStringLiteral("statistics"), QStringLiteral("band-all-time")));
 
         const RangeTrack track = band.track();
@@ -598,14 +595,11 @@ private slots:
         QTest::mouseMove(&band, at(end - 24 * track.monthWidth()));
         QTest::mouseRelease(&band, Qt::LeftButton, {}, at(end - 24 * track.monthWidth()));
         QVERIFY(band.handle(BandHandle::upper).hasFocus());
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                fixture.drain();
-                return model.countedRange() == model.filters().dateRange && model.countedRange().has_value();
-            },
-            test::patience));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }, test::patience));
+        QVERIFY(test::waitFor([&] {
+            fixture.drain();
+            return model.countedRange() == model.filters().dateRange && model.countedRange().has_value();
+        }));
+        QVERIFY(test::waitFor([&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }));
         QVERIFY(test::saveScreen(view, QStringLiteral("statistics"), QStringLiteral("band-narrowed-end-focused")));
 
         QTest::keyClick(&band.handle(BandHandle::upper), Qt::Key_Escape);

@@ -16,6 +16,7 @@
 #include "charts/PieChartPainter.h"
 #include "statsmodel/StatisticsModel.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "support/PictureChecks.h"
 
 namespace corvel {
@@ -339,7 +340,7 @@ private slots:
         Card card;
         card.view->setPainter(kind.painter(coloured(drawn.before, drawn.style)));
         card.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&card.window));
+        QVERIFY(waitForExposed(&card.window));
         const QImage first = card.window.grab().toImage();
 
         card.view->setPainter(kind.painter(coloured(drawn.after, drawn.style)), true);
@@ -355,7 +356,7 @@ private slots:
         Card still;
         still.view->setPainter(kind.painter(coloured(drawn.after, drawn.style)));
         still.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&still.window));
+        QVERIFY(waitForExposed(&still.window));
         const QImage last = still.window.grab().toImage();
         // Half way the chart is neither of the two drawings; the move ends on the new one, as a chart
         // drawn without a move shows it.
@@ -375,7 +376,7 @@ private slots:
         Card card;
         card.view->setPainter(kind.painter(coloured(donut.before, ChartStyle::pie)));
         card.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&card.window));
+        QVERIFY(waitForExposed(&card.window));
         card.view->setPainter(kind.painter(coloured(donut.after, ChartStyle::pie)), true);
         card.at(card.view->motion().animation().duration() / 2);
         QVERIFY(card.layers().size() >= 2);
@@ -461,7 +462,7 @@ private slots:
         const ChartKind& kind = *chartKindFor(ChartStyle::pie);
         Card card;
         card.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&card.window));
+        QVERIFY(waitForExposed(&card.window));
         card.view->setPainter(kind.painter(coloured(donut.before, ChartStyle::pie)));
         card.view->setPainter(kind.painter(coloured(donut.after, ChartStyle::pie)), true);
         card.at(120);
@@ -488,7 +489,7 @@ private slots:
         card.view->setHoverHandler([&](const ChartHover& hover) { written.push_back(hover); });
         card.view->setPainter(kind.painter(coloured(drawn.before, drawn.style)));
         card.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&card.window));
+        QVERIFY(waitForExposed(&card.window));
         card.view->setPainter(kind.painter(coloured(drawn.after, drawn.style)), true);
         card.at(20);
         // Fujifilm's bar has barely begun to grow: where it ends the card is still empty, yet points at
@@ -504,7 +505,7 @@ private slots:
             }
         }
         QTest::mouseMove(card.view, end);
-        QTRY_VERIFY(!written.empty());
+        CORVEL_TRY_VERIFY(!written.empty());
         QCOMPARE(written.back().key, std::optional<std::string>("Fujifilm"));
 
         const Change split = changes().at(2);
@@ -521,7 +522,7 @@ private slots:
         Card card;
         card.view->setPainter(chartKindFor(ChartStyle::pie)->painter(coloured(drawn.before, ChartStyle::pie)));
         card.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&card.window));
+        QVERIFY(waitForExposed(&card.window));
         card.view->setPainter(chartKindFor(ChartStyle::bar)->painter(coloured(drawn.after, ChartStyle::bar)), true);
         card.at(175);
         const std::vector<ChartLayer> layers = card.layers();

@@ -13,6 +13,7 @@
 #include "charts/ChartView.h"
 #include "stats/AxisTails.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "support/PictureChecks.h"
 
 namespace corvel {
@@ -129,11 +130,11 @@ private slots:
         Card card;
         card.view->setPainter(chartKindFor(ChartStyle::bar)->painter(input(statistic("brands"), brandRows())));
         card.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&card.window));
+        QVERIFY(waitForExposed(&card.window));
         const auto* painter = card.view->painter();
         const QPointF middle(card.view->width() / 2.0, 40);
         QTest::mouseMove(card.view, middle.toPoint());
-        QTRY_VERIFY(!card.written.empty());
+        CORVEL_TRY_VERIFY(!card.written.empty());
         QCOMPARE(card.written.back().key, painter->hoverAt(middle).key);
         QVERIFY(card.written.back().key.has_value());
         QEvent leave(QEvent::Leave);
@@ -166,7 +167,7 @@ private slots:
             const std::vector<QColor> colours = markColours(input, chart.first);
             card.view->setPainter(chartKindFor(chart.first)->painter(input));
             card.window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&card.window));
+            QVERIFY(waitForExposed(&card.window));
             QVERIFY(saveScreen(card.window, QStringLiteral("charts"), name));
             // Every colour the chart fills its marks with shows on screen.
             const QImage screen = card.window.grab().toImage();

@@ -24,7 +24,7 @@ private slots:
             pool, &context, [] { return 42; }, [&](int value) { result = value; });
         pool.waitForDone();
         QVERIFY(!result);
-        QTRY_COMPARE(result, std::optional(42));
+        CORVEL_TRY_COMPARE(result, std::optional(42));
     }
 
     void nothingArrivesOnceTheContextIsGone()
@@ -62,7 +62,7 @@ private slots:
                     failure = caught.what();
                 }
             });
-        QTRY_COMPARE_WITH_TIMEOUT(failure, std::string("the store is locked"), test::patience);
+        CORVEL_TRY_COMPARE(failure, std::string("the store is locked"));
         QVERIFY(!delivered);
     }
 
@@ -79,7 +79,7 @@ private slots:
                 }
             },
             [&] { seen.push_back(0); });
-        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), std::size_t{4}, test::patience);
+        CORVEL_TRY_COMPARE(seen.size(), std::size_t{4});
         QCOMPARE(seen, (std::vector<int>{1, 2, 3, 0}));
     }
 
@@ -89,7 +89,7 @@ private slots:
         bool followed = false;
         Background::whenFinished(QtFuture::makeReadyFuture(), &context, [&] { followed = true; });
         QVERIFY(!followed);
-        QTRY_VERIFY(followed);
+        CORVEL_TRY_VERIFY(followed);
     }
 };
 

@@ -117,11 +117,9 @@ private slots:
 
         // A rescan reads the library in use, and the package is still to be read.
         library->rescan(applePhotos);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return library->completedTileRescan() == std::optional(CompletedScan{applePhotos, 1});
-            },
-            patience));
+        QVERIFY(waitFor([&] {
+            return library->completedTileRescan() == std::optional(CompletedScan{applePhotos, 1});
+        }));
         QVERIFY(allStopped(library));
         QVERIFY(library->applePhotos().phase.isIdle());
         QVERIFY(toldOnce());
@@ -193,12 +191,10 @@ private slots:
         }
         library->openItem(handed);
         QVERIFY(!library->applePhotos().record);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return readable ? storedIds(harness, *library) == assetIds(100, 3)
-                                : library->applePhotos().phase == Phase::failed(QStringLiteral("Scan failed"));
-            },
-            patience));
+        QVERIFY(waitFor([&] {
+            return readable ? storedIds(harness, *library) == assetIds(100, 3)
+                            : library->applePhotos().phase == Phase::failed(QStringLiteral("Scan failed"));
+        }));
         QCOMPARE(library->folders().size(), folderFirst ? 1U : 0U);
         if (folderFirst) {
             QVERIFY(library->folders().front().phase.isScanning());
@@ -230,13 +226,12 @@ private slots:
         gate->close();
         // The first scan's iCloud estimate reads headers, and waits there.
         library.photos().scanApplePhotos();
-        QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
+        QVERIFY(waitFor([&] { return gate->holds(); }));
 
         library->openItem(other->package());
         QVERIFY(library->applePhotos().phase.isScanning());
         gate->open();
-        QVERIFY(QTest::qWaitFor(
-            [&] { return !library->isScanning() && storedIds(harness, *library) == assetIds(100, 2); }, patience));
+        QVERIFY(waitFor([&] { return !library->isScanning() && storedIds(harness, *library) == assetIds(100, 2); }));
         QVERIFY(allStopped(library));
 
         QVERIFY(library->applePhotos().phase.isIdle());
@@ -270,7 +265,7 @@ private slots:
         StandardErrorCapture log;
 
         library->rescan(applePhotos);
-        QVERIFY(QTest::qWaitFor([&] { return assets->holds(); }, patience));
+        QVERIFY(waitFor([&] { return assets->holds(); }));
         if (anotherBefore) {
             library->openItem(other->package());
         }

@@ -159,11 +159,9 @@ private slots:
         QVERIFY(completedFirst(library));
 
         library->rescan(applePhotos);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return library->completedTileRescan() == std::optional(CompletedScan{applePhotos, 1});
-            },
-            patience));
+        QVERIFY(waitFor([&] {
+            return library->completedTileRescan() == std::optional(CompletedScan{applePhotos, 1});
+        }));
         QVERIFY(allStopped(library));
         QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{2, 0, 0, 0, 2}));
         const std::vector<MediaItem> items = storedItems(harness, *library);
@@ -192,7 +190,7 @@ private slots:
         StandardErrorCapture log;
 
         library.photos().scanApplePhotos();
-        QVERIFY(QTest::qWaitFor([&] { return !library->isScanning(); }, patience));
+        QVERIFY(waitFor([&] { return !library->isScanning(); }));
         QVERIFY(log.text().find("Corvel: iCloud estimate in ") != std::string::npos);
         QVERIFY(log.text().find(": 4 of " + std::to_string(local + 4) + " sampled photos in iCloud only, 0 unreadable")
                 != std::string::npos);
@@ -232,7 +230,7 @@ private slots:
         StandardErrorCapture log;
         gate->close();
         library.photos().scanApplePhotos();
-        QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
+        QVERIFY(waitFor([&] { return gate->holds(); }));
 
         library->cancelScan(applePhotos);
         gate->open();
@@ -277,7 +275,7 @@ private slots:
         choosePackageOnly(harness, package->package());
         auto library = harness.make();
         library.photos().scanApplePhotos();
-        QVERIFY(QTest::qWaitFor([&] { return library.photos().iCloudOffer().has_value(); }, patience));
+        QVERIFY(waitFor([&] { return library.photos().iCloudOffer().has_value(); }));
 
         library.photos().answerICloudOffer(ApplePhotosCoordinator::ICloudOfferAnswer::choose);
         library.photos().finishICloudOffer();
@@ -307,7 +305,7 @@ private slots:
         gate->close();
         StandardErrorCapture log;
         library->pickPhotosLibrary(package->package());
-        QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
+        QVERIFY(waitFor([&] { return gate->holds(); }));
         QCOMPARE(library.photos().headerPass().status, HeaderPass::Status::running);
         const auto generation = library->scanGeneration();
 
@@ -315,7 +313,7 @@ private slots:
         QCOMPARE(library.photos().headerPass().status, HeaderPass::Status::paused);
         QCOMPARE(harness.defaults()->boolean("applePhotos.headerPaused"), std::optional(true));
         gate->open();
-        QVERIFY(QTest::qWaitFor([&] { return library->scanGeneration() == generation + 1; }, patience));
+        QVERIFY(waitFor([&] { return library->scanGeneration() == generation + 1; }));
         QVERIFY(deliverQueued());
         QCOMPARE(library.photos().headerPass().status, HeaderPass::Status::paused);
         QCOMPARE(library.photos().headerPass().coverage.pending, 1);
@@ -328,12 +326,11 @@ private slots:
         library.reset();
         harness.relaunch();
         library = harness.make();
-        QVERIFY(QTest::qWaitFor([&] { return library.photos().headerPass().coverage.pending == 1; }, patience));
+        QVERIFY(waitFor([&] { return library.photos().headerPass().coverage.pending == 1; }));
         QCOMPARE(library.photos().headerPass().status, HeaderPass::Status::paused);
 
         library.photos().startHeaderPass(true);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return library.photos().headerPass().status == HeaderPass::Status::idle; }, patience));
+        QVERIFY(waitFor([&] { return library.photos().headerPass().status == HeaderPass::Status::idle; }));
         QCOMPARE(library.photos().headerPass().coverage, (HeaderPass::Coverage{201, 0, 0, 0, 0}));
         QCOMPARE(harness.defaults()->boolean("applePhotos.headerPaused"), std::optional(false));
     }
@@ -347,7 +344,7 @@ private slots:
         const OpenOnExit opener{*gate};
         gate->close();
         library->pickPhotosLibrary(package->package());
-        QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
+        QVERIFY(waitFor([&] { return gate->holds(); }));
         StandardErrorCapture log;
 
         library->rescan(applePhotos);
@@ -355,11 +352,9 @@ private slots:
         QVERIFY(deliverQueued());
         QVERIFY(log.text().find("scan ended") == std::string::npos);
         gate->open();
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return library->completedTileRescan() == std::optional(CompletedScan{applePhotos, 1});
-            },
-            patience));
+        QVERIFY(waitFor([&] {
+            return library->completedTileRescan() == std::optional(CompletedScan{applePhotos, 1});
+        }));
         QVERIFY(allStopped(library));
 
         const std::string text = log.text();
@@ -380,7 +375,7 @@ private slots:
         gate->close();
         StandardErrorCapture log;
         library->pickPhotosLibrary(package->package());
-        QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
+        QVERIFY(waitFor([&] { return gate->holds(); }));
         QVERIFY(library.photos().readingICloudDetails());
 
         int refusedCompletions = 0;
@@ -405,7 +400,7 @@ private slots:
         gate->close();
         StandardErrorCapture log;
         library->pickPhotosLibrary(package->package());
-        QVERIFY(QTest::qWaitFor([&] { return gate->holds(); }, patience));
+        QVERIFY(waitFor([&] { return gate->holds(); }));
         const auto generation = library->scanGeneration();
 
         library.photos().cancelICloudDetails();
@@ -445,7 +440,7 @@ private slots:
         Gate& held = headerPass ? *headers : *database;
         held.close();
         library->pickPhotosLibrary(package->package());
-        QVERIFY(QTest::qWaitFor([&] { return held.holds(); }, patience));
+        QVERIFY(waitFor([&] { return held.holds(); }));
         StandardErrorCapture log;
 
         QSignalSpy finished(library.get(), &Library::resetFinished);
@@ -455,7 +450,7 @@ private slots:
         QVERIFY(library->isResetting());
         QCOMPARE(finished.count(), 0);
         held.open();
-        QVERIFY(finished.wait(patience));
+        QVERIFY(waitForSignal(finished));
         QVERIFY(deliverQueued());
         QCOMPARE(library.photos().headerPass(), HeaderPass{});
         QVERIFY(!library.photos().readingICloudDetails());

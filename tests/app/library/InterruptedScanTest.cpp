@@ -3,6 +3,7 @@
 
 #include "readers/FolderSource.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -17,7 +18,7 @@ bool startScanInChild(QProcess& child, LibraryHarness& harness, const std::files
 {
     child.start(QStringLiteral(CORVEL_LIBRARY_CHILD),
         {QString::fromStdString(harness.root().string()), QString::fromStdString(folder.string())});
-    return child.waitForStarted();
+    return child.waitForStarted(patience);
 }
 
 /// Runs a scan of `folder` in a child process over the harness's store and kills it with SIGKILL
@@ -29,14 +30,12 @@ bool killDuringScan(LibraryHarness& harness, const std::filesystem::path& folder
         return false;
     }
     QByteArray output;
-    const bool inTheMiddle = QTest::qWaitFor(
-        [&] {
-            output += child.readAllStandardOutput();
-            return output.contains("progress") || output.contains("ended");
-        },
-        LibraryHarness::patience);
+    const bool inTheMiddle = waitFor([&] {
+        output += child.readAllStandardOutput();
+        return output.contains("progress") || output.contains("ended");
+    });
     child.kill();
-    child.waitForFinished();
+    child.waitForFinished(patience);
     return inTheMiddle && !output.contains("ended");
 }
 
@@ -85,7 +84,7 @@ private slots:
             QCOMPARE(library->notices().size(), 1U);
             QCOMPARE(library->notices()[0].id, noticeId);
             QCOMPARE(library->notices()[0].action, std::optional<Notice::Action>(Notice::Resume{id}));
-            QVERIFY(QTest::qWaitFor([&] { return harness.store()->sources().empty(); }, LibraryHarness::patience));
+            QVERIFY(waitFor([&] { return harness.store()->sources().empty(); }));
             library->scan(id);
             QVERIFY(LibraryHarness::waitIdle(*library));
             QCOMPARE(library->folders()[0].photoCount, fileCount);
@@ -99,8 +98,7 @@ private slots:
         auto library = harness.make();
         QCOMPARE(library->notices().size(), 1U);
         QCOMPARE(library->notices()[0].id, noticeId);
-        QVERIFY(
-            QTest::qWaitFor([&] { return library->folders()[0].photoCount == fileCount; }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return library->folders()[0].photoCount == fileCount; }));
         library->scan(id);
         QVERIFY(LibraryHarness::waitIdle(*library));
         QVERIFY(library->folders()[0].phase.isIdle());
@@ -115,12 +113,11 @@ private slots:
         QProcess child;
         QVERIFY(startScanInChild(child, harness, folder));
         // Quitting once the first import has committed some items, while it reads the others.
-        QVERIFY(QTest::qWaitFor(
-            [&] { return unfinishedItems(harness).value_or(0) > 0 || child.state() == QProcess::NotRunning; },
-            LibraryHarness::patience));
+        QVERIFY(
+            waitFor([&] { return unfinishedItems(harness).value_or(0) > 0 || child.state() == QProcess::NotRunning; }));
         child.closeWriteChannel();
 
-        QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return child.state() == QProcess::NotRunning; }));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         // The scan was neither finished nor cancelled: what it had committed is kept as it was.
@@ -129,7 +126,7 @@ private slots:
         auto library = harness.make();
         QCOMPARE(library->notices().size(), 1U);
         QCOMPARE(library->notices()[0].id, QStringLiteral("interrupted-") + QString::fromStdString(id));
-        QVERIFY(QTest::qWaitFor([&] { return harness.store()->sources().empty(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return harness.store()->sources().empty(); }));
         QVERIFY(!library->isScanning());
     }
 };

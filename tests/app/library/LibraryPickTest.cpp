@@ -3,6 +3,7 @@
 #include "library/Bookmark.h"
 #include "readers/FolderSource.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -110,7 +111,7 @@ private slots:
         QCOMPARE(library->folders().size(), 2U);
 
         library->removeFolder(gone.string());
-        QVERIFY(QTest::qWaitFor([&] { return library->folders().size() == 1; }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return library->folders().size() == 1; }));
         QCOMPARE(*harness.defaults()->dataArray("folder.bookmarks"),
             (std::vector<Defaults::Data>{Bookmark::make(trip), Defaults::Data{'?'}}));
     }

@@ -32,12 +32,10 @@ private slots:
 
         count->store(2'000'000);
         library->addFolderSource(big);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const auto progress = library->source(big.string())->phase.progress();
-                return progress && progress->itemsRead > 0;
-            },
-            LibraryHarness::patience));
+        QVERIFY(waitFor([&] {
+            const auto progress = library->source(big.string())->phase.progress();
+            return progress && progress->itemsRead > 0;
+        }));
         const std::int64_t generation = library->scanGeneration();
         const std::int64_t live = library->liveGeneration();
         QSignalSpy finished(library.get(), &Library::resetFinished);
@@ -46,7 +44,7 @@ private slots:
         QVERIFY(library->isResetting());
         library->addSample();
         library->scan(small.string());
-        QVERIFY(finished.wait(LibraryHarness::patience));
+        QVERIFY(waitForSignal(finished));
 
         QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::done);
         QVERIFY(!library->isResetting());
@@ -77,8 +75,7 @@ private slots:
         const std::int64_t tripId = library->folders()[0].record->id;
         // The pick after the scan finds too few photos for a stack and removes the source's tile
         // folder: let it end before the folder is put in place.
-        QVERIFY(QTest::qWaitFor([&] { return picking.count() >= 2 && !library->tilePhotos().isPicking(tripId); },
-            LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return picking.count() >= 2 && !library->tilePhotos().isPicking(tripId); }));
         harness.defaults()->set("accent", std::string("orange"));
         const auto tiles = harness.tiles() / std::to_string(tripId);
         std::filesystem::create_directories(tiles);
@@ -87,12 +84,13 @@ private slots:
         QSignalSpy finished(library.get(), &Library::resetFinished);
 
         library->reset();
-        QVERIFY(finished.wait(LibraryHarness::patience));
+        QVERIFY(waitForSignal(finished));
         QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::storeNotCleared);
         QCOMPARE(finished.at(0).at(1).value<Library::ResetCause>(), Library::ResetCause::storeInUse);
         const QString message
             = Library::resetFailureMessage(Library::ResetOutcome::storeNotCleared, Library::ResetCause::storeInUse);
-        QVERIFY2(message.startsWith(QStringLiteral("Another program is reading Corvel's store, so nothing was removed")),
+        QVERIFY2(
+            message.startsWith(QStringLiteral("Another program is reading Corvel's store, so nothing was removed")),
             qPrintable(message));
         QVERIFY(std::filesystem::exists(tiles));
         QCOMPARE(harness.store()->sources().size(), 1U);
@@ -119,7 +117,7 @@ private slots:
         QSignalSpy finished(library.get(), &Library::resetFinished);
 
         library->reset();
-        QVERIFY(finished.wait(LibraryHarness::patience));
+        QVERIFY(waitForSignal(finished));
         QVERIFY(interruption.begun());
         QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::storeFilesNotCleared);
         QCOMPARE(finished.at(0).at(1).value<Library::ResetCause>(), Library::ResetCause::storeInUse);
@@ -153,21 +151,20 @@ private slots:
         // The start-up pick finds too few photos for a stack and removes the source's tile folder:
         // let it end before the folder is put in place.
         QSignalSpy picking(&library.tilePhotos(), &TilePhotos::pickingChanged);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return picking.count() >= 2 && !library.tilePhotos().isPicking(tripId); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return picking.count() >= 2 && !library.tilePhotos().isPicking(tripId); }));
         const auto tiles = harness.tiles() / std::to_string(tripId);
         std::filesystem::create_directories(tiles);
         QSignalSpy finished(&library, &Library::resetFinished);
 
         library.reset();
-        QVERIFY(finished.wait(LibraryHarness::patience));
+        QVERIFY(waitForSignal(finished));
         QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::storeNotCleared);
         QCOMPARE(finished.at(0).at(1).value<Library::ResetCause>(), Library::ResetCause::other);
         QVERIFY(std::filesystem::exists(tiles));
         QCOMPARE(harness.store()->sources().size(), 1U);
         // Nothing was removed, so the list still shows the folder with its record.
         QCOMPARE(library.folders().size(), 1U);
-        QVERIFY(QTest::qWaitFor([&] { return library.folders()[0].record.has_value(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return library.folders()[0].record.has_value(); }));
         QCOMPARE(harness.defaults()->text("accent"), std::optional<std::string>("orange"));
         QVERIFY(!library.isResetting());
     }
@@ -186,9 +183,10 @@ private slots:
         QSignalSpy finished(library.get(), &Library::resetFinished);
 
         library->reset();
-        QVERIFY(finished.wait(LibraryHarness::patience));
+        QVERIFY(waitForSignal(finished));
         QCOMPARE(finished.at(0).at(0).value<Library::ResetOutcome>(), Library::ResetOutcome::choicesNotRemoved);
-        QVERIFY(!Library::resetFailureMessage(Library::ResetOutcome::choicesNotRemoved, Library::ResetCause::none).isEmpty());
+        QVERIFY(!Library::resetFailureMessage(Library::ResetOutcome::choicesNotRemoved, Library::ResetCause::none)
+                     .isEmpty());
         QVERIFY(harness.store()->sources().empty());
         QVERIFY(library->folders().empty());
         QVERIFY(!library->isResetting());

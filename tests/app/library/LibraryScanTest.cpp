@@ -8,6 +8,7 @@
 #include "support/LibraryHarness.h"
 #include "support/LightroomPackage.h"
 #include "support/MessagePackWriter.h"
+#include "support/Patience.h"
 #include "support/SyntheticImporter.h"
 
 namespace corvel {
@@ -52,7 +53,7 @@ private slots:
         QCOMPARE(library->source(id)->photoCount, 3);
 
         library->removeFolder(id);
-        QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return library->folders().empty(); }));
         QCOMPARE(library->scanGeneration(), 3);
         QVERIFY(harness.store()->sources().empty());
         QCOMPARE(harness.defaults()->dataArray("folder.bookmarks").value_or(std::vector<Defaults::Data>{1}).size(), 0U);
@@ -88,12 +89,10 @@ private slots:
         const std::string id = FolderSource::locationOf(folder);
 
         library->addFolderSource(folder);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const auto progress = library->source(id)->phase.progress();
-                return progress && progress->itemsRead > 0;
-            },
-            LibraryHarness::patience));
+        QVERIFY(waitFor([&] {
+            const auto progress = library->source(id)->phase.progress();
+            return progress && progress->itemsRead > 0;
+        }));
         const std::int64_t generationBefore = library->scanGeneration();
         library->cancelScan(id);
         QVERIFY(LibraryHarness::waitIdle(*library));
@@ -125,8 +124,7 @@ private slots:
 
         count->store(2'000'000);
         library->rescan(id);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return library->source(id)->phase.progress().has_value(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return library->source(id)->phase.progress().has_value(); }));
         library->cancelScan(id);
         QVERIFY(LibraryHarness::waitIdle(*library));
 
@@ -216,7 +214,7 @@ private slots:
 
         const std::int64_t generation = library->scanGeneration();
         library->removeSample();
-        QVERIFY(QTest::qWaitFor([&] { return !library->sample().record; }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return !library->sample().record; }));
         QCOMPARE(library->sample(), SourceState::fresh(SourceKind::sample));
         QCOMPARE(library->scanGeneration(), generation + 1);
         QVERIFY(harness.store()->sources().empty());

@@ -4,6 +4,7 @@
 #include "platform/DatabaseConnection.h"
 #include "readers/FolderSource.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -96,7 +97,7 @@ private slots:
         });
 
         auto library = harness.make();
-        QVERIFY(QTest::qWaitFor([&] { return library->folders()[0].record.has_value(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return library->folders()[0].record.has_value(); }));
         QCOMPARE(library->folders()[0].photoCount, 2);
         std::vector<std::string> stored;
         for (const SourceRecord& row : harness.store()->sources()) {

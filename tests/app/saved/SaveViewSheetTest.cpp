@@ -12,6 +12,7 @@
 #include "saved/SaveViewSheet.h"
 #include "support/AppTest.h"
 #include "support/FailingDefaults.h"
+#include "support/Patience.h"
 #include "support/PictureChecks.h"
 #include "widgets/TileButton.h"
 
@@ -40,7 +41,7 @@ struct Presented {
             [&list, state = asked.state](const std::string& name) { return list.save(state, name); }, AccentColors{},
             SaveViewSheet::Rendering{drawnForRender}, &window);
         sheet->open();
-        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QVERIFY(test::waitForExposed(sheet));
     }
 
     NameField& field() const { return *sheet->findChild<NameField*>(QStringLiteral("saveView.name")); }
@@ -66,7 +67,7 @@ private slots:
         SavedViewList list(defaults);
         Presented presented(list, request("  Brands · 2019 – 2024  "));
         QCOMPARE(presented.field().text(), QStringLiteral("  Brands · 2019 – 2024  "));
-        QTRY_VERIFY(presented.field().hasFocus());
+        CORVEL_TRY_VERIFY(presented.field().hasFocus());
         QCOMPARE(presented.sheet->findChild<QLabel*>(QStringLiteral("saveView.kept"))->text(),
             QStringLiteral("Brands · Bars · 2019 – 2024"));
         QVERIFY(test::saveScreen(*presented.sheet, QStringLiteral("saved"), QStringLiteral("save-sheet")));

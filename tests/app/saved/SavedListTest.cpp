@@ -11,6 +11,7 @@
 #include "saved/SavedRows.h"
 #include "support/AppTest.h"
 #include "support/FailingDefaults.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -172,7 +173,7 @@ private slots:
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(list.views().views.size(), 3u);
         QTest::mouseMove(remove);
-        QTRY_COMPARE(rows.hovered(), std::optional(1));
+        CORVEL_TRY_COMPARE(rows.hovered(), std::optional(1));
         QVERIFY(test::saveScreen(*shown.panel, QStringLiteral("saved"), QStringLiteral("list-hover")));
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(list.views().views.size(), 2u);
@@ -220,7 +221,7 @@ private slots:
         QCOMPARE(list.views().views.at(1).name, std::string("View 2"));
         // The rows after it move up a place, and their identifiers with them.
         QCOMPARE(accessible(QStringLiteral("saved.view.1"))->text(QAccessible::Name), QStringLiteral("View 2"));
-        QTRY_VERIFY(accessible(QStringLiteral("saved.view.2")) == nullptr);
+        CORVEL_TRY_VERIFY(accessible(QStringLiteral("saved.view.2")) == nullptr);
         press(QStringLiteral("saved.view.1"));
         QCOMPARE(shown.opened.back(), std::string("View 2"));
     }

@@ -14,6 +14,7 @@
 #include "settings/AcknowledgementRow.h"
 #include "settings/AcknowledgementsSheet.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "support/TemporaryFolder.h"
 #include "widgets/TileButton.h"
 
@@ -112,7 +113,7 @@ private slots:
     {
         AcknowledgementsSheet sheet(Acknowledgements::all(), AccentColors{});
         sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(waitForExposed(&sheet));
         QCOMPARE(sheet.size(), QSize(640, 560));
         QCOMPARE(sheet.findChild<QLabel*>(QStringLiteral("acknowledgements.title"))->text(),
             QStringLiteral("Acknowledgements"));
@@ -135,9 +136,9 @@ private slots:
         for (qsizetype index = 0; index < rows.size(); ++index) {
             const QString& text = Acknowledgements::all()[static_cast<std::size_t>(index)].text;
             if (auto* box = qobject_cast<QPlainTextEdit*>(rows[index]->textView())) {
-                QTRY_COMPARE(box->toPlainText(), text);
+                CORVEL_TRY_COMPARE(box->toPlainText(), text);
             } else {
-                QTRY_COMPARE(qobject_cast<QLabel*>(rows[index]->textView())->text(), text);
+                CORVEL_TRY_COMPARE(qobject_cast<QLabel*>(rows[index]->textView())->text(), text);
             }
         }
 
@@ -156,9 +157,9 @@ private slots:
     {
         AcknowledgementsSheet sheet(Acknowledgements::all(), AccentColors{});
         sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(waitForExposed(&sheet));
         const auto rows = sheet.findChildren<AcknowledgementRow*>();
-        QTRY_VERIFY(
+        CORVEL_TRY_VERIFY(
             std::all_of(rows.begin(), rows.end(), [](const AcknowledgementRow* row) { return row->isFilled(); }));
         auto* qt = qobject_cast<QPlainTextEdit*>(rows[5]->textView());
         QScrollBar* list = sheet.list().verticalScrollBar();
@@ -196,7 +197,7 @@ private slots:
         QFETCH(int, how);
         AcknowledgementsSheet sheet(Acknowledgements::all(), AccentColors{});
         sheet.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(waitForExposed(&sheet));
         QSignalSpy finished(&sheet, &QDialog::finished);
         if (how == 2) {
             QTest::mouseClick(sheet.findChild<TileButton*>(QStringLiteral("acknowledgements.done")), Qt::LeftButton);

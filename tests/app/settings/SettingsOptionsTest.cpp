@@ -206,7 +206,7 @@ private slots:
         }
         QCOMPARE(changed.count(), 50);
         QCOMPARE(counting->writes["accent"], 0);
-        QTRY_COMPARE_WITH_TIMEOUT(counting->writes["accent"], 2, patience);
+        CORVEL_TRY_COMPARE(counting->writes["accent"], 2);
         dialog.close();
         QCOMPARE(counting->writes["accent"], 3);
         QCOMPARE(choices.text(ChoiceKey::accent), std::optional<std::string>("#3164C8"));

@@ -54,14 +54,11 @@ struct SettingsWindow {
     /// Shown, with the screen laid out at the window's size and faded in.
     bool laidOut()
     {
-        return QTest::qWaitForWindowExposed(&window)
-               && QTest::qWaitFor(
-                   [&] {
-                       const QScrollArea& left = view().leftColumn();
-                       return view().isVisible() && left.widget()->width() == left.viewport()->width()
-                              && window.findChild<CrossFade*>() == nullptr;
-                   },
-                   test::patience);
+        return waitForExposed(&window) && waitFor([&] {
+            const QScrollArea& left = view().leftColumn();
+            return view().isVisible() && left.widget()->width() == left.viewport()->width()
+                   && window.findChild<CrossFade*>() == nullptr;
+        });
     }
 
     /// Laid out, and the active window, so that keys reach it.
@@ -71,7 +68,7 @@ struct SettingsWindow {
             return false;
         }
         window.activateWindow();
-        return QTest::qWaitForWindowActive(&window);
+        return waitForActive(&window);
     }
 
     ContentView& content() { return window.content(); }
@@ -302,7 +299,7 @@ private slots:
         LibraryHarness harness;
         auto library = harness.make();
         library->addSample();
-        QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, patience));
+        QVERIFY(waitFor([&] { return library->sample().record.has_value(); }));
         SettingsWindow settings(library, harness);
         settings.view().resetButton().click();
         auto* alert = settings.find<QMessageBox>(QStringLiteral("reset.alert"));
@@ -332,7 +329,7 @@ private slots:
         LibraryHarness harness;
         auto library = harness.make();
         library->addSample();
-        QVERIFY(QTest::qWaitFor([&] { return library->sample().record.has_value(); }, patience));
+        QVERIFY(waitFor([&] { return library->sample().record.has_value(); }));
         SettingsWindow settings(library, harness);
         ContentView& content = settings.content();
         content.appearance().setAccentChoice(AccentChoice::custom(RGB(0.2, 0.4, 0.6)));
@@ -352,14 +349,14 @@ private slots:
         QCOMPARE(settings.view().resetButton().title(), QStringLiteral("Resetting…"));
         QVERIFY(!settings.view().resetButton().isEnabled());
 
-        QVERIFY(finished.wait(patience));
+        QVERIFY(waitForSignal(finished));
         QCOMPARE(content.screen().kind, ScreenKind::sources);
         QVERIFY(content.appearance().accentChoice() == AccentChoice::preset(AccentPreset::cyan));
         QVERIFY(!harness.defaults()->value("accent"));
         QVERIFY(models.shown() == nullptr);
         QVERIFY(!models.isCached(sample));
         QVERIFY(!library->sample().record.has_value());
-        QVERIFY(QTest::qWaitFor([&] { return settings.window.findChild<CrossFade*>() == nullptr; }, patience));
+        QVERIFY(waitFor([&] { return settings.window.findChild<CrossFade*>() == nullptr; }));
         QVERIFY(saveScreen(settings.window, QStringLiteral("settings"), QStringLiteral("after-reset")));
 
         content.setScreen({ScreenKind::settings, std::nullopt});
@@ -380,7 +377,7 @@ private slots:
         QSignalSpy finished(library.get(), &Library::resetFinished);
         settings.view().resetButton().click();
         settings.find<QPushButton>(QStringLiteral("reset.confirm"))->click();
-        QVERIFY(finished.wait(patience));
+        QVERIFY(waitForSignal(finished));
 
         auto* failed = settings.find<QMessageBox>(QStringLiteral("reset.failed"));
         QVERIFY(failed != nullptr && failed->isVisible());
@@ -401,7 +398,7 @@ private slots:
         SettingsWindow settings(library, harness);
         QVERIFY(settings.activeForKeys());
         // The screen holds the keys, and no control is marked, until the keyboard is used.
-        QTRY_VERIFY(settings.view().hasFocus());
+        CORVEL_TRY_VERIFY(settings.view().hasFocus());
 
         const QStringList expected = controlsInTabOrder();
         QStringList walked;
@@ -450,7 +447,7 @@ private slots:
         auto library = harness.make();
         SettingsWindow settings(library, harness);
         QVERIFY(settings.activeForKeys());
-        QTRY_VERIFY(settings.view().hasFocus());
+        CORVEL_TRY_VERIFY(settings.view().hasFocus());
         for (qsizetype step = 0; step <= controlsInTabOrder().indexOf(control); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
@@ -464,7 +461,7 @@ private slots:
         } else if (control == QStringLiteral("accent.Garnet")) {
             QVERIFY(settings.content().appearance().accentChoice() == AccentChoice::preset(AccentPreset::garnet));
         } else if (control == QStringLiteral("accent.Custom")) {
-            QTRY_VERIFY(settings.find<QColorDialog>(QStringLiteral("accent.picker")) != nullptr);
+            CORVEL_TRY_VERIFY(settings.find<QColorDialog>(QStringLiteral("accent.picker")) != nullptr);
         } else if (control == QStringLiteral("reset")) {
             QVERIFY(settings.find<QMessageBox>(QStringLiteral("reset.alert"))->isVisible());
         } else {
@@ -493,12 +490,12 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QPointer<QWidget> shown = settings.find<QWidget>(sheet);
         QVERIFY(shown != nullptr && shown->isVisible());
-        QTRY_VERIFY(QApplication::activeWindow() == shown);
+        CORVEL_TRY_VERIFY(QApplication::activeWindow() == shown);
         // Tab moves within the sheet, and Escape closes it from wherever the focus is.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(shown->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTRY_VERIFY(!settings.content().isModalShowing());
+        CORVEL_TRY_VERIFY(!settings.content().isModalShowing());
         QVERIFY(!library->isResetting());
     }
 
@@ -511,7 +508,7 @@ private slots:
         QVERIFY(back->height() >= 44);
         QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(back->width() - 1, 1));
         QCOMPARE(settings.content().screen().kind, ScreenKind::sources);
-        QVERIFY(QTest::qWaitFor([&] { return settings.window.findChild<SettingsView*>() == nullptr; }, patience));
+        QVERIFY(waitFor([&] { return settings.window.findChild<SettingsView*>() == nullptr; }));
     }
 };
 

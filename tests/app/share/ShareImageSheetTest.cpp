@@ -17,6 +17,7 @@
 #include "share/ShareImageSheet.h"
 #include "stats/Statistic.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -83,7 +84,7 @@ private slots:
     {
         QTemporaryDir temporary;
         Presented presented(picture(fs::path(temporary.path().toStdString()) / "Share image"));
-        QVERIFY(QTest::qWaitForWindowExposed(presented.sheet));
+        QVERIFY(test::waitForExposed(presented.sheet));
         QCOMPARE(presented.sheet->width(), ShareImageSheet::sheetWidth);
         QVERIFY(test::saveScreen(*presented.sheet, QStringLiteral("share"), QStringLiteral("share-sheet")));
         for (int press = 0; press < 2; ++press) {
@@ -98,7 +99,7 @@ private slots:
     {
         QTemporaryDir temporary;
         Presented presented(picture(fs::path(temporary.path().toStdString()) / "Share image"));
-        QVERIFY(QTest::qWaitForWindowExposed(presented.sheet));
+        QVERIFY(test::waitForExposed(presented.sheet));
         const QImage drawn = presented.sheet->grab().toImage();
         const auto* title = presented.sheet->findChild<QLabel*>(QStringLiteral("share.title"));
         const auto* size = presented.sheet->findChild<QLabel*>(QStringLiteral("share.size"));
@@ -198,14 +199,14 @@ private slots:
             opened << url;
             return false;
         });
-        QVERIFY(QTest::qWaitForWindowExposed(presented.sheet));
+        QVERIFY(test::waitForExposed(presented.sheet));
         const QString path = *presented.sheet->share().filePath;
         const QSize size = presented.sheet->size();
         const QObjectList before = presented.window.children();
         QSignalSpy finished(presented.sheet, &QDialog::finished);
         presented.sheet->shareMenu()->findChild<QAction*>(action)->trigger();
 
-        QTRY_COMPARE(presented.sheet->note(), said);
+        CORVEL_TRY_COMPARE(presented.sheet->note(), said);
         const QString file = asked == QStringLiteral("file") ? path : QFileInfo(path).absolutePath();
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(file)});
         QVERIFY(presented.sheet->isVisible());

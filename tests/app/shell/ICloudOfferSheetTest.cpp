@@ -10,6 +10,7 @@
 #include "support/AppTest.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -68,7 +69,7 @@ private slots:
     {
         ICloudOfferSheet sheet({estimateOf(4, 20)}, AccentColors{});
         sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(waitForExposed(&sheet));
         QCOMPARE(sheet.objectName(), QStringLiteral("iCloudOffer"));
         QCOMPARE(sheet.width(), ICloudOfferSheet::sheetWidth);
         auto* title = sheet.findChild<QLabel*>(QStringLiteral("iCloudOffer.title"));
@@ -110,27 +111,22 @@ private slots:
         MainWindow window(
             *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(waitForExposed(&window));
         library.photos().scanApplePhotos();
-        QVERIFY(
-            QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() != nullptr; }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return window.content().iCloudOfferSheet() != nullptr; }));
         ICloudOfferSheet* sheet = window.content().iCloudOfferSheet();
-        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QVERIFY(waitForExposed(sheet));
         QVERIFY(window.content().isModalShowing());
 
         QTest::keyClick(sheet, Qt::Key_Escape);
         QVERIFY(!library.photos().iCloudOffer());
-        QVERIFY(
-            QTest::qWaitFor([&] { return window.content().iCloudOfferSheet() == nullptr; }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return window.content().iCloudOfferSheet() == nullptr; }));
         QVERIFY(!window.content().isModalShowing());
-        QVERIFY(QTest::qWaitFor(
-            [&] { return harness.defaults()->boolean("applePhotos.iCloudOfferDeclined") == std::optional(true); },
-            LibraryHarness::patience));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return library->completedFirstScan() == std::optional(CompletedScan{"applePhotos", 1});
-            },
-            LibraryHarness::patience));
+        QVERIFY(waitFor(
+            [&] { return harness.defaults()->boolean("applePhotos.iCloudOfferDeclined") == std::optional(true); }));
+        QVERIFY(waitFor([&] {
+            return library->completedFirstScan() == std::optional(CompletedScan{"applePhotos", 1});
+        }));
     }
 };
 

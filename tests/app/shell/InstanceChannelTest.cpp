@@ -35,7 +35,7 @@ std::unique_ptr<QLocalSocket> connectTo(const std::filesystem::path& socket)
 
 bool closedByTheOtherEnd(QLocalSocket& connection)
 {
-    return QTest::qWaitFor([&] { return connection.state() == QLocalSocket::UnconnectedState; }, test::patience);
+    return test::waitFor([&] { return connection.state() == QLocalSocket::UnconnectedState; });
 }
 
 } // namespace
@@ -86,16 +86,16 @@ private slots:
         open.front()->write(whole.left(3));
         QVERIFY(open.front()->waitForBytesWritten(test::patience));
         open.front()->write(whole.mid(3));
-        QVERIFY(QTest::qWaitFor([&] { return open.front()->bytesAvailable() >= 2; }, test::patience));
+        QVERIFY(test::waitFor([&] { return open.front()->bytesAvailable() >= 2; }));
         QCOMPARE(open.front()->readAll(), QByteArray("ok"));
         QCOMPARE(items, (std::vector<std::optional<std::filesystem::path>>{std::filesystem::path("/photos/Trip")}));
         QVERIFY(closedByTheOtherEnd(*open.front()));
 
-        QTRY_COMPARE_WITH_TIMEOUT(channel.openConnections(), InstanceChannel::maximumConnections - 1, test::patience);
+        CORVEL_TRY_COMPARE(channel.openConnections(), InstanceChannel::maximumConnections - 1);
         const auto next = connectTo(m_socket);
         QVERIFY(next);
         next->write(message("activate", {}));
-        QVERIFY(QTest::qWaitFor([&] { return next->bytesAvailable() >= 2; }, test::patience));
+        QVERIFY(test::waitFor([&] { return next->bytesAvailable() >= 2; }));
         QCOMPARE(items.size(), std::size_t{2});
         QCOMPARE(items.back(), std::nullopt);
     }
@@ -110,13 +110,13 @@ private slots:
         QVERIFY(channel.listen(m_socket));
         const auto gone = connectTo(m_socket);
         QVERIFY(gone);
-        QTRY_COMPARE_WITH_TIMEOUT(channel.openConnections(), 1, test::patience);
+        CORVEL_TRY_COMPARE(channel.openConnections(), 1);
 
         gone->write(message("activate", "/photos/Trip"));
         QVERIFY(gone->waitForBytesWritten(test::patience));
         gone->abort();
 
-        QTRY_COMPARE_WITH_TIMEOUT(channel.openConnections(), 0, test::patience);
+        CORVEL_TRY_COMPARE(channel.openConnections(), 0);
         QCOMPARE(activations, 0);
     }
 
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(channel.listen(m_socket));
         const auto early = connectTo(m_socket);
         QVERIFY(early);
-        QTRY_COMPARE_WITH_TIMEOUT(channel.openConnections(), 1, test::patience);
+        CORVEL_TRY_COMPARE(channel.openConnections(), 1);
 
         channel.close();
 

@@ -31,8 +31,8 @@ QProcessEnvironment privateFolders(const std::filesystem::path& root)
 void start(QProcess& copy, const QProcessEnvironment& environment, const std::optional<std::filesystem::path>& item)
 {
     copy.setProcessEnvironment(environment);
-    copy.start(QStringLiteral(CORVEL_EXECUTABLE),
-        item ? QStringList{QString::fromStdString(item->string())} : QStringList{});
+    copy.start(
+        QStringLiteral(CORVEL_EXECUTABLE), item ? QStringList{QString::fromStdString(item->string())} : QStringList{});
 }
 
 /// Starts a copy of Corvel and waits until it listens at `socket`, or ends: then what it wrote says
@@ -40,12 +40,11 @@ void start(QProcess& copy, const QProcessEnvironment& environment, const std::op
 bool startListening(QProcess& copy, const QProcessEnvironment& environment, const std::filesystem::path& socket)
 {
     start(copy, environment, std::nullopt);
-    if (!copy.waitForStarted()) {
+    if (!copy.waitForStarted(patience)) {
         return false;
     }
     const bool settled
-        = QTest::qWaitFor([&] { return std::filesystem::exists(socket) || copy.state() == QProcess::NotRunning; },
-            LibraryHarness::patience);
+        = waitFor([&] { return std::filesystem::exists(socket) || copy.state() == QProcess::NotRunning; });
     if (!settled || !std::filesystem::exists(socket)) {
         qWarning("%s", copy.readAllStandardError().constData());
         return false;
@@ -57,19 +56,18 @@ bool startListening(QProcess& copy, const QProcessEnvironment& environment, cons
 /// ended; whether it held.
 bool errorsUntil(QProcess& copy, QByteArray& errors, const std::function<bool()>& enough)
 {
-    const bool settled = QTest::qWaitFor(
-        [&] {
-            errors += copy.readAllStandardError();
-            return enough() || copy.state() == QProcess::NotRunning;
-        },
-        LibraryHarness::patience);
+    const bool settled = waitFor([&] {
+        errors += copy.readAllStandardError();
+        return enough() || copy.state() == QProcess::NotRunning;
+    });
     errors += copy.readAllStandardError();
     return settled && enough();
 }
 
 QByteArray scanEnded(const std::string& folderName, int photos)
 {
-    return QByteArray::fromStdString("Corvel: scan ended: " + folderName + ": idle, " + std::to_string(photos) + " photos");
+    return QByteArray::fromStdString(
+        "Corvel: scan ended: " + folderName + ": idle, " + std::to_string(photos) + " photos");
 }
 
 /// What each copy wrote to standard error, for a failure's message.
@@ -89,7 +87,7 @@ QProcess* theOneThatStays(const std::vector<std::unique_ptr<QProcess>>& copies)
         return std::count_if(
             copies.begin(), copies.end(), [](const auto& copy) { return copy->state() != QProcess::NotRunning; });
     };
-    if (!QTest::qWaitFor([&] { return running() <= 1; }, LibraryHarness::patience) || running() != 1) {
+    if (!waitFor([&] { return running() <= 1; }) || running() != 1) {
         return nullptr;
     }
     QProcess* staying = nullptr;
@@ -107,7 +105,7 @@ void stopAll(const std::vector<std::unique_ptr<QProcess>>& copies)
 {
     for (const auto& copy : copies) {
         copy->kill();
-        copy->waitForFinished();
+        copy->waitForFinished(patience);
     }
 }
 
@@ -147,7 +145,7 @@ private slots:
 
         QProcess second;
         start(second, environment, item);
-        QVERIFY(second.waitForFinished(LibraryHarness::patience));
+        QVERIFY(second.waitForFinished(patience));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         const QByteArray expected
@@ -158,7 +156,7 @@ private slots:
         QVERIFY2(
             errorsUntil(first, firstErrors, [&] { return firstErrors.contains(scanned); }), firstErrors.constData());
         first.kill();
-        first.waitForFinished();
+        first.waitForFinished(patience);
     }
 
     // A copy started with another runtime folder finds the running copy but not where it listens.
@@ -178,7 +176,7 @@ private slots:
         QProcess second;
         second.setProcessEnvironment(elsewhere);
         second.start(QStringLiteral(CORVEL_EXECUTABLE), {QString::fromStdString(folder.string())});
-        QVERIFY(second.waitForFinished(LibraryHarness::patience));
+        QVERIFY(second.waitForFinished(patience));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
         const QByteArray errors = second.readAllStandardError();
@@ -188,7 +186,7 @@ private slots:
         QVERIFY2(errors.contains(expected), errors.constData());
         QVERIFY(errors.contains("Corvel: already running as process " + QByteArray::number(first.processId())));
         first.kill();
-        first.waitForFinished();
+        first.waitForFinished(patience);
     }
 
     // A copy whose window has closed has closed its channel, yet holds the store lock until it
@@ -227,7 +225,7 @@ private slots:
 
         if (ends) {
             first.kill();
-            QVERIFY(first.waitForFinished());
+            QVERIFY(first.waitForFinished(patience));
             const QByteArray scanned = "Corvel: scan ended: Trip: idle, 2 photos";
             const bool started = errorsUntil(second, errors,
                 [&] { return std::filesystem::exists(socket) && (!withFolder || errors.contains(scanned)); });
@@ -235,10 +233,10 @@ private slots:
             QVERIFY2(withFolder == errors.contains(scanned), errors.constData());
             QVERIFY2(!errors.contains("quitting"), errors.constData());
             second.kill();
-            second.waitForFinished();
+            second.waitForFinished(patience);
             return;
         }
-        QVERIFY(second.waitForFinished(LibraryHarness::patience));
+        QVERIFY(second.waitForFinished(patience));
         errors += second.readAllStandardError();
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
@@ -249,7 +247,7 @@ private slots:
         QVERIFY2(errors.contains(expected), errors.constData());
         QVERIFY(first.state() == QProcess::Running);
         first.kill();
-        first.waitForFinished();
+        first.waitForFinished(patience);
     }
 
     // As a file manager that opens several folders one by one: the copies meet while each is still
@@ -272,7 +270,8 @@ private slots:
         QVERIFY2(staying, allErrors(copies).constData());
         QByteArray errors;
         const bool scanned = errorsUntil(*staying, errors, [&] {
-            return std::all_of(scans.begin(), scans.end(), [&](const QByteArray& scan) { return errors.contains(scan); });
+            return std::all_of(
+                scans.begin(), scans.end(), [&](const QByteArray& scan) { return errors.contains(scan); });
         });
         QVERIFY2(scanned, (errors + allErrors(copies)).constData());
         stopAll(copies);
@@ -298,7 +297,7 @@ private slots:
             QVERIFY2(waiting, errors.constData());
         }
         quitting.kill();
-        QVERIFY(quitting.waitForFinished());
+        QVERIFY(quitting.waitForFinished(patience));
 
         QProcess* staying = theOneThatStays(copies);
         QVERIFY2(staying, allErrors(copies).constData());
@@ -320,14 +319,14 @@ private slots:
         QProcess copy;
         copy.setProcessEnvironment(environment);
         copy.start(QStringLiteral(CORVEL_EXECUTABLE), {});
-        QVERIFY(copy.waitForStarted());
+        QVERIFY(copy.waitForStarted(patience));
         QByteArray errors;
         const bool told = errorsUntil(copy, errors, [&] { return errors.contains("library.sqlite.lock"); });
         QVERIFY2(told && errors.contains("could not use the file"), errors.constData());
         QVERIFY2(!errors.contains("already running"), errors.constData());
         // It waits for its message to be read; nothing else is to be seen of it.
         copy.kill();
-        copy.waitForFinished();
+        copy.waitForFinished(patience);
     }
 };
 

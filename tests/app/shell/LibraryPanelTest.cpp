@@ -13,6 +13,7 @@
 #include "support/AppTest.h"
 #include "support/ApplePhotosPackages.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -99,12 +100,10 @@ private slots:
             QStringLiteral("Pick your Photos library package. Corvel reads it and never changes it."));
 
         library->pickPhotosLibrary(package->package());
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return library->completedFirstScan().has_value() && !library.photos().readingICloudDetails()
-                       && library.photos().headerPass().status != HeaderPass::Status::running;
-            },
-            LibraryHarness::patience));
+        QVERIFY(waitFor([&] {
+            return library->completedFirstScan().has_value() && !library.photos().readingICloudDetails()
+                   && library.photos().headerPass().status != HeaderPass::Status::running;
+        }));
         library->choosePhotosLibrary();
         QVERIFY(choosers.last != nullptr);
         QCOMPARE(choosers.message(),
@@ -136,7 +135,7 @@ private slots:
         choosers.last->setDirectory(QString::fromStdString(harness.photos().string()));
         choosers.last->selectFile(QStringLiteral("Trips"));
         choosers.last->accept();
-        QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return !library->folders().empty(); }));
         QCOMPARE(library->folders().front().displayName(), QStringLiteral("Trips"));
 
         for (const auto choose : {&Library::chooseLightroomLibrary, &Library::addFolder}) {
@@ -154,16 +153,16 @@ private slots:
         std::ofstream(harness.photos() / "notes.txt") << "x";
         std::unique_ptr<LibraryPanel> panel(LibraryPanel::folder(harness.photos()));
         panel->show();
-        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        QVERIFY(waitForExposed(panel.get()));
 
         auto* list = panel->findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(list != nullptr);
         const QModelIndex root = list->rootIndex();
-        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(root), 1, LibraryHarness::patience);
+        CORVEL_TRY_COMPARE(list->model()->rowCount(root), 1);
         QCOMPARE(list->model()->index(0, 0, root).data().toString(), QString::fromStdString(longName));
         const QAbstractItemView& view = *list;
         for (int column = 0; column < list->model()->columnCount(root); ++column) {
-            QTRY_VERIFY(list->columnWidth(column) >= view.sizeHintForColumn(column));
+            CORVEL_TRY_VERIFY(list->columnWidth(column) >= view.sizeHintForColumn(column));
         }
         QVERIFY(list->columnWidth(0) > list->fontMetrics().horizontalAdvance(QString::fromStdString(longName)));
         QVERIFY(test::saveScreen(*panel, QStringLiteral("library"), QStringLiteral("folder-chooser")));

@@ -127,7 +127,7 @@ private slots:
         MainWindow window(
             *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(waitForExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvel"));
         QCOMPARE(window.size(), QSize(1280, 820));
         window.resize(800, 600);
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
 
         window.resize(1280, 820);
-        QVERIFY(QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }, patience));
+        QVERIFY(waitFor([&] { return window.findChild<CrossFade*>() == nullptr; }));
         QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("window")));
     }
 
@@ -169,7 +169,7 @@ private slots:
             *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(waitForActive(&window));
         QStringList titles;
         for (QAction* menu : window.menuBar()->actions()) {
             titles << menu->text();
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(window.findChild<QAction*>(QStringLiteral("command.quit"))->text(), QStringLiteral("Quit"));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
-        QTRY_VERIFY(!window.isVisible());
+        CORVEL_TRY_VERIFY(!window.isVisible());
     }
 
     // Ctrl+Q quits from every state, the key going where a user's would: to an open list, or to the
@@ -211,16 +211,14 @@ private slots:
             *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QVERIFY(test::showWindow(*window, MainWindow::defaultWindowSize));
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(waitForActive(window.get()));
         ContentView& content = window->content();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return content.statisticsView() != nullptr && content.statisticsView()->mainRow() != nullptr
-                       && window->findChild<QAction*>(QStringLiteral("statistics.menu.rescan"))->isEnabled();
-            },
-            LibraryHarness::patience));
+        QVERIFY(waitFor([&] {
+            return content.statisticsView() != nullptr && content.statisticsView()->mainRow() != nullptr
+                   && window->findChild<QAction*>(QStringLiteral("statistics.menu.rescan"))->isEnabled();
+        }));
         StatisticsModel& model = content.statisticsView()->model();
         // The lens list belongs to the focal lengths, and countries offer a split.
         if ((busy & (lensListOpen | splitListOpen)) != 0) {
@@ -246,7 +244,7 @@ private slots:
             writeImage(folder / "DSC_0001.jpg", Exiv2::ImageType::jpeg, nikon);
             window->findChild<QAction*>(QStringLiteral("statistics.menu.rescan"))->trigger();
             QVERIFY(LibraryHarness::waitIdle(*library));
-            QVERIFY(QTest::qWaitFor([&] { return moving(view); }, LibraryHarness::patience));
+            QVERIFY(waitFor([&] { return moving(view); }));
         }
         if ((busy & handleFocused) != 0) {
             QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
@@ -276,22 +274,22 @@ private slots:
                              : &settings.resetButton();
             open->click();
         }
-        QTRY_COMPARE(QApplication::activePopupWidget() != nullptr, (busy & anyList) != 0);
-        QTRY_COMPARE(content.isModalShowing(), (busy & anyModal) != 0);
+        CORVEL_TRY_COMPARE(QApplication::activePopupWidget() != nullptr, (busy & anyList) != 0);
+        CORVEL_TRY_COMPARE(content.isModalShowing(), (busy & anyModal) != 0);
         if ((busy & anyList) != 0) {
             QCOMPARE(keyWindow(), QApplication::activePopupWidget()->windowHandle());
         } else if ((busy & anyModal) != 0) {
-            QTRY_COMPARE(keyWindow(), QApplication::activeModalWidget()->windowHandle());
+            CORVEL_TRY_COMPARE(keyWindow(), QApplication::activeModalWidget()->windowHandle());
         } else {
             QCOMPARE(keyWindow(), window->windowHandle());
         }
 
         const QPointer<StatisticsModel> shown(&model);
         QTest::keyClick(keyWindow(), Qt::Key_Q, Qt::ControlModifier);
-        QTRY_VERIFY(!window->isVisible());
+        CORVEL_TRY_VERIFY(!window->isVisible());
         window.reset();
         // The statistics went with the window: none outlives it holding what its screen had focused.
-        QTRY_VERIFY(shown.isNull());
+        CORVEL_TRY_VERIFY(shown.isNull());
     }
 
     void keysReachTheScreenAfterAMenuCloses_data()
@@ -310,9 +308,9 @@ private slots:
             *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(waitForActive(&window));
         auto* sources = window.findChild<SourcesView*>(QStringLiteral("sources"));
-        QTRY_VERIFY(sources->hasFocus());
+        CORVEL_TRY_VERIFY(sources->hasFocus());
 
         QMenuBar* bar = window.menuBar();
         if (byMouse) {
@@ -321,13 +319,13 @@ private slots:
         } else {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
         }
-        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        CORVEL_TRY_VERIFY(QApplication::activePopupWidget() != nullptr);
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        CORVEL_TRY_VERIFY(QApplication::activePopupWidget() == nullptr);
         // The offscreen platform leaves the closed menu active; a desktop gives the window back.
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY(sources->hasFocus());
+        QVERIFY(waitForActive(&window));
+        CORVEL_TRY_VERIFY(sources->hasFocus());
         QCOMPARE(bar->activeAction(), nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(sources->hasFocus());
@@ -361,7 +359,7 @@ private slots:
         QCOMPARE(text("about.licence"), QStringLiteral("Licence: GPL-3.0-or-later"));
         QVERIFY(test::saveScreen(*about, QStringLiteral("shell"), QStringLiteral("about")));
         QTest::keyClick(about, Qt::Key_Escape);
-        QTRY_VERIFY(!window.content().isModalShowing());
+        CORVEL_TRY_VERIFY(!window.content().isModalShowing());
     }
 
     void theAboutDialogLinksTheWebPageWhenThereIsOne_data()
@@ -386,7 +384,7 @@ private slots:
             appearance, page, [&opened] { ++opened; }, &window);
         QSignalSpy finished(about, &QDialog::finished);
         about->open();
-        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QVERIFY(waitForExposed(about));
         auto* link = about->findChild<LinkButton*>(QStringLiteral("about.webPage"));
         QCOMPARE(link != nullptr, !page.isEmpty());
         if (link != nullptr) {
@@ -409,14 +407,14 @@ private slots:
         MainWindow window(
             *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         drop(window.content(), {fileUrl(first), fileUrl(second)});
-        QVERIFY(QTest::qWaitFor([&] { return !library->folders().empty(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return !library->folders().empty(); }));
         QVERIFY(LibraryHarness::waitIdle(*library));
         QCOMPARE(library->folders().size(), 1U);
         QCOMPARE(library->folders()[0].displayName(), QStringLiteral("First"));
 
         writeFile(harness.photos() / "notes.txt", "x");
         drop(window.content(), {fileUrl(harness.photos() / "notes.txt")});
-        QVERIFY(QTest::qWaitFor([&] { return !library->notices().empty(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return !library->notices().empty(); }));
         QCOMPARE(library->notices()[0].title, QStringLiteral("Not a library or folder"));
         QCOMPARE(library->notices()[0].message, QStringLiteral("Drop a Lightroom library or a folder of photos."));
     }
@@ -445,13 +443,11 @@ private slots:
         connect(&library.photos(), &ApplePhotosCoordinator::hasPhotosLibraryFileChanged, this, note);
 
         drop(window.content(), {fileUrl(package->package())});
-        QVERIFY(QTest::qWaitFor([&] { return !shown.isEmpty(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return !shown.isEmpty(); }));
         QCOMPARE(shown.front(), QStringLiteral("Opening the Photos library…"));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return library->completedFirstScan() == std::optional(CompletedScan{SourceState::applePhotosId, 1});
-            },
-            LibraryHarness::patience));
+        QVERIFY(waitFor([&] {
+            return library->completedFirstScan() == std::optional(CompletedScan{SourceState::applePhotosId, 1});
+        }));
         QVERIFY2(!shown.join(QLatin1Char('|')).contains(QStringLiteral("Not connected")),
             qPrintable(shown.join(QLatin1Char('|'))));
         QCOMPARE(tile->content().status, QStringLiteral("3 photos · 3 with camera details"));
@@ -475,7 +471,7 @@ private slots:
         QCOMPARE(window.savedViews().views(), stored);
         QSignalSpy finished(library.get(), &Library::resetFinished);
         library->reset();
-        QVERIFY(finished.wait(patience));
+        QVERIFY(waitForSignal(finished));
         QVERIFY(window.savedViews().views().views.empty());
     }
 };

@@ -43,18 +43,15 @@ struct Window {
             return false;
         }
         window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window)) {
+        if (!waitForActive(&window)) {
             return false;
         }
         library->addFolderSource(folder);
         // Its statistics open by themselves after the first scan.
-        if (!LibraryHarness::waitIdle(*library)
-            || !QTest::qWaitFor(
-                [&] {
-                    const StatisticsView* view = content().statisticsView();
-                    return view != nullptr && view->mainRow() != nullptr && view->isVisible();
-                },
-                LibraryHarness::patience)) {
+        if (!LibraryHarness::waitIdle(*library) || !waitFor([&] {
+                const StatisticsView* view = content().statisticsView();
+                return view != nullptr && view->mainRow() != nullptr && view->isVisible();
+            })) {
             return false;
         }
         statistics = content().screen();
@@ -67,7 +64,7 @@ struct Window {
     bool show(const ContentView::Screen& screen)
     {
         content().setScreen(screen);
-        return QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }, patience) && deliverQueued();
+        return waitFor([&] { return window.findChild<CrossFade*>() == nullptr; }) && deliverQueued();
     }
 
     /// The fade running over the screens.
@@ -149,7 +146,7 @@ private slots:
         const double progress = fade->progress();
         QVERIFY(qAbs(progress - 0.5) < 0.01);
         fade->animation()->setCurrentTime(CrossFade::milliseconds);
-        QTRY_VERIFY(shown.fade() == nullptr);
+        CORVEL_TRY_VERIFY(shown.fade() == nullptr);
         const QImage after = shown.drawn();
         QVERIFY(saveScreen(half, QStringLiteral("shell"),
             QStringLiteral("fade-") + nameOf(from) + QStringLiteral("-to-") + nameOf(to)));
@@ -238,7 +235,7 @@ private slots:
         fade->animation()->setCurrentTime(CrossFade::milliseconds / 2);
         QVERIFY(saveScreen(shown.drawn(), QStringLiteral("shell"), QStringLiteral("fade-switched-back-mid-fade")));
         fade->animation()->setCurrentTime(CrossFade::milliseconds);
-        QTRY_VERIFY(shown.fade() == nullptr);
+        CORVEL_TRY_VERIFY(shown.fade() == nullptr);
         QCOMPARE(content.screen(), sourcesScreen);
         QVERIFY(sources.isVisible());
         QVERIFY(!content.page(ScreenKind::settings)->isVisible());

@@ -16,6 +16,7 @@
 #include "shell/AboutDialog.h"
 #include "shell/ICloudOfferSheet.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "widgets/TileButton.h"
 
 namespace corvel {
@@ -77,7 +78,7 @@ private slots:
         made->setAttribute(Qt::WA_DeleteOnClose);
         QSignalSpy finished(made, &QDialog::finished);
         made->open();
-        QVERIFY(QTest::qWaitForWindowExposed(made));
+        QVERIFY(waitForExposed(made));
         QVERIFY(qobject_cast<QAbstractButton*>(made->focusWidget()) == nullptr);
 
         // Tab reaches the sheet's first button, past its texts and fields, and the ring marks it.
@@ -103,7 +104,7 @@ private slots:
             QStringLiteral("sheet-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
 
         QTest::keyClick(focused, Qt::Key_Escape);
-        QTRY_COMPARE(finished.count(), 1);
+        CORVEL_TRY_COMPARE(finished.count(), 1);
     }
 
     void init() { m_appearance = std::make_unique<Appearance>(m_choices); }

@@ -6,6 +6,7 @@
 #include "statsmodel/StatisticsModels.h"
 #include "support/AppTest.h"
 #include "support/LibraryHarness.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -27,11 +28,11 @@ private slots:
         connect(&models, &StatisticsModels::statisticsRequested, this, [&](StatisticsModel* model) { opened = model; });
 
         library->addFolderSource(folder);
-        QVERIFY(QTest::qWaitFor([&] { return opened != nullptr; }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return opened != nullptr; }));
         const std::int64_t recordId = library->source(FolderSource::locationOf(folder))->record->id;
         QCOMPARE(opened->selection(), SourceSelection(SourceRecordId{recordId}));
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return !opened->scanInProgress(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return !opened->scanInProgress(); }));
     }
 
     void theShownStatisticsHearOfARescanWhileItRuns()
@@ -52,7 +53,7 @@ private slots:
         library->scan(FolderSource::locationOf(folder));
         QVERIFY(LibraryHarness::waitIdle(*library));
         QVERIFY(sawScan);
-        QVERIFY(QTest::qWaitFor([&] { return !shown->scanInProgress(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return !shown->scanInProgress(); }));
     }
 };
 

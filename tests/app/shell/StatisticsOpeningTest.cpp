@@ -55,22 +55,21 @@ private slots:
         MainWindow window(
             *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(waitForExposed(&window));
         ContentView& content = window.content();
         QCOMPARE(content.screen().kind, ScreenKind::sources);
         QVERIFY(!enabled(window, "statistics.menu.back"));
 
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(
-            QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::statistics; }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return content.screen().kind == ScreenKind::statistics; }));
         const std::int64_t recordId = library->source(FolderSource::locationOf(folder))->record->id;
         QCOMPARE(content.screen().selection, SourceSelection(SourceRecordId{recordId}));
         QVERIFY(content.page(ScreenKind::statistics)->isVisible());
         QCOMPARE(harness.store()->itemCount(recordId, MediaKind::photo), 3);
         StatisticsView* view = content.statisticsView();
         QVERIFY(view != nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return view->mainRow() != nullptr; }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return view->mainRow() != nullptr; }));
         auto text = [&](const char* name) { return view->findChild<TextLine*>(QString::fromLatin1(name))->text(); };
         QCOMPARE(text("statistics.source"), QStringLiteral("Trip"));
         QCOMPARE(text("statistics.photoCount"), QStringLiteral("3 photos"));
@@ -78,7 +77,7 @@ private slots:
         QVERIFY(enabled(window, "statistics.menu.back"));
         QVERIFY(enabled(window, "statistics.menu.rescan"));
 
-        QVERIFY(QTest::qWaitFor([&] { return window.findChild<CrossFade*>() == nullptr; }, patience));
+        QVERIFY(waitFor([&] { return window.findChild<CrossFade*>() == nullptr; }));
         QVERIFY(test::saveScreen(window, QStringLiteral("shell"), QStringLiteral("statistics-screen")));
 
         // A chooser the coordinator opens is one of the window's modal windows.
@@ -92,8 +91,7 @@ private slots:
         QVERIFY(enabled(window, "statistics.menu.back"));
 
         window.findChild<QAction*>(QStringLiteral("statistics.menu.back"))->trigger();
-        QVERIFY(
-            QTest::qWaitFor([&] { return content.screen().kind == ScreenKind::sources; }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return content.screen().kind == ScreenKind::sources; }));
         for (const char* name : menuItems) {
             QVERIFY2(!enabled(window, name), name);
         }
@@ -113,12 +111,12 @@ private slots:
         MainWindow window(
             *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(waitForExposed(&window));
         ContentView& content = window.content();
         const auto record = [&] { return library->source(FolderSource::locationOf(folder))->record; };
-        QVERIFY(QTest::qWaitFor([&] { return record().has_value(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return record().has_value(); }));
         const SourceSelection selection(SourceRecordId{record()->id});
-        QVERIFY(QTest::qWaitFor([&] { return content.statistics().isCached(selection); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return content.statistics().isCached(selection); }));
 
         content.setScreen({ScreenKind::statistics, selection});
         StatisticsView* view = content.statisticsView();
@@ -149,15 +147,15 @@ private slots:
             *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(waitForActive(&window));
         ContentView& content = window.content();
         const SourceSelection selection(SourceRecordId{library->source(FolderSource::locationOf(folder))->record->id});
-        QVERIFY(QTest::qWaitFor([&] { return content.statistics().isCached(selection); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return content.statistics().isCached(selection); }));
         content.setScreen({ScreenKind::statistics, selection});
-        QTRY_VERIFY(content.statisticsView() != nullptr && content.statisticsView()->hasFocus());
+        CORVEL_TRY_VERIFY(content.statisticsView() != nullptr && content.statisticsView()->hasFocus());
 
         QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifier));
-        QTRY_COMPARE(content.screen().kind, ScreenKind::sources);
+        CORVEL_TRY_COMPARE(content.screen().kind, ScreenKind::sources);
     }
 
     void theRescanIsOfferedOnlyWhileNothingScans()
@@ -170,8 +168,7 @@ private slots:
         window.show();
         library->addFolderSource(trip);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return window.content().screen().kind == ScreenKind::statistics; }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return window.content().screen().kind == ScreenKind::statistics; }));
         QVERIFY(enabled(window, "statistics.menu.rescan"));
 
         // A scan of another source withdraws it until that scan has ended.
@@ -179,7 +176,7 @@ private slots:
         QVERIFY(library->isScanning());
         QVERIFY(!enabled(window, "statistics.menu.rescan"));
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.rescan"); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return enabled(window, "statistics.menu.rescan"); }));
         QCOMPARE(window.content().screen().selection,
             SourceSelection(SourceRecordId{library->source(FolderSource::locationOf(trip))->record->id}));
 
@@ -188,7 +185,7 @@ private slots:
         QVERIFY(library->source(FolderSource::locationOf(trip))->phase.isScanning());
         QVERIFY(!enabled(window, "statistics.menu.rescan"));
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.rescan"); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return enabled(window, "statistics.menu.rescan"); }));
     }
 
     void aFirstScanEndingUnderAChooserLeavesTheSourcesOnShow()
@@ -221,7 +218,7 @@ private slots:
         window.show();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor([&] { return enabled(window, "statistics.menu.saveView"); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return enabled(window, "statistics.menu.saveView"); }));
         QVERIFY(enabled(window, "statistics.menu.shareImage"));
 
         trigger(window, "statistics.menu.shareImage");
@@ -231,7 +228,7 @@ private slots:
         QVERIFY(!enabled(window, "statistics.menu.saveView"));
         QVERIFY(!enabled(window, "statistics.menu.back"));
         QTest::keyClick(share, Qt::Key_Escape);
-        QTRY_VERIFY(!window.content().isModalShowing());
+        CORVEL_TRY_VERIFY(!window.content().isModalShowing());
         QVERIFY(enabled(window, "statistics.menu.back"));
 
         trigger(window, "statistics.menu.saveView");
@@ -239,13 +236,13 @@ private slots:
         QVERIFY(save != nullptr && save->isVisible());
         QVERIFY(!enabled(window, "statistics.menu.shareImage"));
         QTest::keyClick(save, Qt::Key_Return);
-        QTRY_VERIFY(!window.content().isModalShowing());
+        CORVEL_TRY_VERIFY(!window.content().isModalShowing());
         QCOMPARE(window.savedViews().views().views.size(), std::size_t(1));
         QVERIFY(enabled(window, "statistics.menu.savedViews"));
         const SavedPicker& picker = window.content().statisticsView()->savedPicker();
         QCOMPARE(picker.label(), QStringLiteral("Saved · 1"));
         // The strip makes room for the count and the arrow once it lays out again.
-        QTRY_VERIFY(picker.width() >= picker.sizeHint().width());
+        CORVEL_TRY_VERIFY(picker.width() >= picker.sizeHint().width());
         QVERIFY(test::saveScreen(window, QStringLiteral("saved"), QStringLiteral("screen-with-a-saved-view")));
 
         trigger(window, "statistics.menu.copyShareImage");
@@ -275,16 +272,14 @@ private slots:
             *library, library.photos(), StatisticsModel::environment(harness.pools()), harness.root() / "Share image");
         QVERIFY(test::showWindow(window, MainWindow::defaultWindowSize));
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(waitForActive(&window));
         ContentView& content = window.content();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const StatisticsView* view = content.statisticsView();
-                return view != nullptr && view->mainRow() != nullptr && view->hasFocus();
-            },
-            LibraryHarness::patience));
+        QVERIFY(waitFor([&] {
+            const StatisticsView* view = content.statisticsView();
+            return view != nullptr && view->mainRow() != nullptr && view->hasFocus();
+        }));
         StatisticsModel& model = content.statisticsView()->model();
         const ContentView::Screen statistics = content.screen();
         QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
@@ -293,7 +288,7 @@ private slots:
         if (!windowActive) {
             QVERIFY(test::showWindow(other, QSize(200, 200)));
             other.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QVERIFY(waitForActive(&other));
             QVERIFY(model.handleFocused());
         }
 
@@ -301,10 +296,10 @@ private slots:
         QVERIFY(!model.handleFocused());
         other.hide();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(waitForActive(&window));
         content.setScreen(statistics);
         QCOMPARE(content.statistics().shown(), &model);
-        QTRY_VERIFY(content.statisticsView()->hasFocus());
+        CORVEL_TRY_VERIFY(content.statisticsView()->hasFocus());
         const Statistic before = model.selected();
         QTest::keyClick(window.windowHandle(), Qt::Key_Right);
         QVERIFY(model.selected() != before);
@@ -320,11 +315,10 @@ private slots:
         window.show();
         library->addFolderSource(folder);
         QVERIFY(LibraryHarness::waitIdle(*library));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return window.content().screen().kind == ScreenKind::statistics; }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return window.content().screen().kind == ScreenKind::statistics; }));
 
         library->removeFolder(FolderSource::locationOf(folder));
-        QVERIFY(QTest::qWaitFor([&] { return library->folders().empty(); }, LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return library->folders().empty(); }));
         QCOMPARE(window.content().screen().kind, ScreenKind::sources);
         QVERIFY(!window.content().statisticsView());
         QVERIFY(!enabled(window, "statistics.menu.back"));

@@ -62,7 +62,7 @@ private slots:
         content.setScreen({ScreenKind::statistics, SourceRecordId{library->sample().record->id}});
         StatisticsModel* model = content.statistics().shown();
         QVERIFY(model != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->groups().empty(), patience);
+        CORVEL_TRY_VERIFY(!model->groups().empty());
 
         trigger(window, "statistics.menu.statistic.cameras");
         QCOMPARE(model->selected().id, std::string("cameras"));

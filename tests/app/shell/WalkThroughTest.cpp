@@ -126,7 +126,7 @@ private slots:
         std::filesystem::permissions(root.path() / "run", std::filesystem::perms::owner_all);
         Program program(root.path());
         program.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&program.window));
+        QVERIFY(waitForExposed(&program.window));
         QVERIFY(clearScreens(QStringLiteral("walk")));
         m_step = 0;
 
@@ -179,12 +179,12 @@ private:
     {
         clickMiddle(program.find(QStringLiteral("tile.trySample")));
         // Its statistics open by themselves once its first scan is done.
-        QVERIFY(QTest::qWaitFor([&] { return program.content().screen().kind == ScreenKind::statistics; }, patience));
+        QVERIFY(waitFor([&] { return program.content().screen().kind == ScreenKind::statistics; }));
         const SourceState sample = program.library().sample();
         QVERIFY(sample.record.has_value());
         QCOMPARE(program.content().screen().selection, SourceSelection(SourceRecordId{sample.record->id}));
         QCOMPARE(program.library().store().itemCount(sample.record->id, MediaKind::photo), 1950);
-        QVERIFY(QTest::qWaitFor([&] { return counted(program); }, patience));
+        QVERIFY(waitFor([&] { return counted(program); }));
         saveStep(program, "sample-statistics");
     }
 
@@ -204,7 +204,7 @@ private:
                 }
             }
             QCOMPARE(model->storedChartStyle(statistic), first);
-            QVERIFY(QTest::qWaitFor([&] { return counted(program); }, patience));
+            QVERIFY(waitFor([&] { return counted(program); }));
             saveStep(program, statistic.id.c_str());
         }
         program.trigger(QStringLiteral("statistics.menu.statistic.brands"));
@@ -221,7 +221,7 @@ private:
         emit menu->aboutToShow();
         program.trigger(QStringLiteral("statistics.menu.split.") + QString::fromStdString(offered[0].dimension.id));
         QCOMPARE(model->split(model->selected()), std::optional(offered[0]));
-        QVERIFY(QTest::qWaitFor([&] { return model->splitSummary(model->selected()).has_value(); }, patience));
+        QVERIFY(waitFor([&] { return model->splitSummary(model->selected()).has_value(); }));
         saveStep(program, "split");
         emit menu->aboutToShow();
         program.trigger(QStringLiteral("statistics.menu.split.none"));
@@ -257,8 +257,7 @@ private:
         QVERIFY(!model.counting().dragging());
         QCOMPARE(model.chosenRange(), std::optional(narrowed));
 
-        QVERIFY(QTest::qWaitFor(
-            [&] { return model.countedRange() == std::optional(narrowed) && counted(program); }, patience));
+        QVERIFY(waitFor([&] { return model.countedRange() == std::optional(narrowed) && counted(program); }));
         std::int64_t inRange = 0;
         for (const auto& [month, photos] : histogram.counts) {
             inRange += month >= *narrowed.first ? photos : 0;
@@ -284,25 +283,23 @@ private:
         const SavedView shown = model.currentState();
 
         clickMiddle(picker);
-        QVERIFY(QTest::qWaitFor([&] { return picker->panel() != nullptr && picker->panel()->isVisible(); }));
+        QVERIFY(waitFor([&] { return picker->panel() != nullptr && picker->panel()->isVisible(); }));
         clickMiddle(picker->panel()->findChild<SaveRow*>());
         // The sheet follows once the list has gone.
         SaveViewSheet* sheet = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                sheet = program.find<SaveViewSheet>(QStringLiteral("saveView"));
-                return sheet != nullptr && sheet->isVisible();
-            },
-            test::patience));
+        QVERIFY(waitFor([&] {
+            sheet = program.find<SaveViewSheet>(QStringLiteral("saveView"));
+            return sheet != nullptr && sheet->isVisible();
+        }));
         QVERIFY(!model.savedListOpen());
         auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("saveView.name"));
         QVERIFY(field != nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }));
+        QVERIFY(waitFor([&] { return field->hasFocus(); }));
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("Brands lately"));
         saveStep(program, "save-sheet");
         clickMiddle(sheet->findChild<QWidget*>(QStringLiteral("saveView.save")));
-        QVERIFY(QTest::qWaitFor([&] { return program.find<SaveViewSheet>(QStringLiteral("saveView")) == nullptr; }));
+        QVERIFY(waitFor([&] { return program.find<SaveViewSheet>(QStringLiteral("saveView")) == nullptr; }));
         QCOMPARE(picker->label(), QStringLiteral("Saved · 1"));
 
         program.trigger(QStringLiteral("statistics.menu.statistic.lenses"));
@@ -310,7 +307,7 @@ private:
         QCOMPARE(model.selected().id, std::string("lenses"));
         QCOMPARE(model.filters().dateRange, std::nullopt);
         clickMiddle(picker);
-        QVERIFY(QTest::qWaitFor([&] { return picker->panel() != nullptr && picker->panel()->isVisible(); }));
+        QVERIFY(waitFor([&] { return picker->panel() != nullptr && picker->panel()->isVisible(); }));
         SavedRows& rows = picker->panel()->content().rows();
         QCOMPARE(rows.views().views.size(), std::size_t(1));
         QCOMPARE(rows.views().views[0].name, std::string("Brands lately"));
@@ -325,7 +322,7 @@ private:
         QCOMPARE(reopened.chartKind, shown.chartKind);
         QCOMPARE(reopened.split, shown.split);
         QCOMPARE(reopened.range, shown.range);
-        QVERIFY(QTest::qWaitFor([&] { return model.countedRange() == shown.range && counted(program); }, patience));
+        QVERIFY(waitFor([&] { return model.countedRange() == shown.range && counted(program); }));
         saveStep(program, "saved-view-reopened");
     }
 
@@ -336,17 +333,17 @@ private:
         clickMiddle(program.find(QStringLiteral("statistics.shareImage")));
         auto* sheet = program.find<ShareImageSheet>(QStringLiteral("shareImage"));
         QVERIFY(sheet != nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return sheet->isVisible(); }));
+        QVERIFY(waitFor([&] { return sheet->isVisible(); }));
         QCOMPARE(sheet->share().image.size(), QSize(2400, 1800));
         QVERIFY(sheet->share().filePath && QFile::exists(*sheet->share().filePath));
         saveStep(program, "share-sheet");
         QVERIFY(saveScreen(sheet->share().image, QStringLiteral("walk"), stepName(m_step, "share-card")));
         clickMiddle(sheet->findChild<QWidget*>(QStringLiteral("share.done")));
-        QVERIFY(QTest::qWaitFor([&] { return program.find(QStringLiteral("shareImage")) == nullptr; }));
+        QVERIFY(waitFor([&] { return program.find(QStringLiteral("shareImage")) == nullptr; }));
 
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         auto* copy = program.find<QAction>(QStringLiteral("statistics.menu.copyShareImage"));
-        QVERIFY(QTest::qWaitFor([&] { return copy->isEnabled(); }));
+        QVERIFY(waitFor([&] { return copy->isEnabled(); }));
         copy->trigger();
         const QMimeData* held = QGuiApplication::clipboard()->mimeData();
         QVERIFY(held != nullptr && held->hasFormat(QString::fromLatin1(ShareClipboard::pngType)));
@@ -359,7 +356,7 @@ private:
     void goesBack(Program& program)
     {
         program.trigger(QStringLiteral("statistics.menu.back"));
-        QVERIFY(QTest::qWaitFor([&] { return program.content().screen().kind == ScreenKind::sources; }));
+        QVERIFY(waitFor([&] { return program.content().screen().kind == ScreenKind::sources; }));
         saveStep(program, "sources");
     }
 
@@ -374,12 +371,12 @@ private:
         QVERIFY(chooser != nullptr && chooser->isVisible());
         chooser->selectFile(QString::fromStdString(folder.string()));
         static_cast<QDialog*>(chooser)->accept();
-        QVERIFY(QTest::qWaitFor([&] { return program.content().screen().kind == ScreenKind::statistics; }, patience));
+        QVERIFY(waitFor([&] { return program.content().screen().kind == ScreenKind::statistics; }));
         const std::optional<SourceState> added = program.library().source(FolderSource::locationOf(folder));
         QVERIFY(added && added->record);
         QCOMPARE(program.content().screen().selection, SourceSelection(SourceRecordId{added->record->id}));
         QCOMPARE(program.library().store().itemCount(added->record->id, MediaKind::photo), 4);
-        QVERIFY(QTest::qWaitFor([&] { return counted(program); }, patience));
+        QVERIFY(waitFor([&] { return counted(program); }));
         saveStep(program, "folder-statistics");
     }
 
@@ -388,7 +385,7 @@ private:
         clickMiddle(program.find<QAbstractButton>(QStringLiteral("settings")));
         QCOMPARE(program.content().screen().kind, ScreenKind::settings);
         // Laid out at the window's size before it is looked at.
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitFor([&] {
             const QScrollArea& left = program.content().settingsView()->leftColumn();
             return left.isVisible() && left.widget()->width() == left.viewport()->width();
         }));
@@ -423,7 +420,7 @@ private:
         QVERIFY(confirm != nullptr && confirm->isVisible());
         saveStep(program, "reset-alert");
         confirm->click();
-        QVERIFY(finished.wait(patience));
+        QVERIFY(waitForSignal(finished));
 
         // The sources screen is fresh again: as at the first start, in the default accent.
         QCOMPARE(program.content().screen().kind, ScreenKind::sources);
@@ -433,7 +430,7 @@ private:
         QVERIFY(program.library().store().sources().empty());
         QVERIFY(program.content().appearance().accentChoice() == AccentChoice::preset(AccentPreset::cyan));
         QVERIFY(program.content().statistics().shown() == nullptr);
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(waitFor([&] {
             return program.find(QStringLiteral("tile.trySample")) != nullptr
                    && program.find(QStringLiteral("tile.folder.1")) == nullptr;
         }));

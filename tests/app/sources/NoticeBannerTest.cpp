@@ -6,6 +6,7 @@
 #include "appearance/Palette.h"
 #include "sources/TileEnvironment.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "support/PictureChecks.h"
 #include "widgets/TileButton.h"
 
@@ -97,7 +98,7 @@ private slots:
     void reportsEachClickToItsCaller()
     {
         ShownBanner shown(notice(Notice::ScanAgain{"folder-1"}));
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.banner));
+        QVERIFY(test::waitForExposed(&shown.banner));
         shown.click(*shown.banner.actionButton());
         QCOMPARE(shown.performed, 1);
         QCOMPARE(shown.dismissed, 0);

@@ -129,9 +129,9 @@ private slots:
         stack.setSpread(true);
         QVERIFY(stack.isSpread());
         QCOMPARE(drawn(stack), atRest);
-        QTRY_COMPARE_WITH_TIMEOUT(drawn(stack), target, test::patience);
+        CORVEL_TRY_COMPARE(drawn(stack), target);
         stack.setSpread(false);
-        QTRY_COMPARE_WITH_TIMEOUT(drawn(stack), atRest, test::patience);
+        CORVEL_TRY_COMPARE(drawn(stack), atRest);
     }
 
     void aNewStackCrossFadesIn()
@@ -143,7 +143,7 @@ private slots:
         stack.setStack(next);
         QCOMPARE(stack.stack().id, next.id);
         QCOMPARE(drawn(stack), before);
-        QTRY_COMPARE_WITH_TIMEOUT(drawn(stack), drawn(fresh), test::patience);
+        CORVEL_TRY_COMPARE(drawn(stack), drawn(fresh));
         // The same stack again changes nothing.
         stack.setStack(next);
         QCOMPARE(drawn(stack), drawn(fresh));

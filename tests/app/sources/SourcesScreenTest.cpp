@@ -72,19 +72,15 @@ private slots:
         const OpenOnExit opener{*hold};
         library->addSample();
         // The record appears with the first commit, before the sample library is whole.
-        QVERIFY(QTest::qWaitFor(
-            [&] { return library->sample().record.has_value() && !library->sample().phase.isScanning(); },
-            LibraryHarness::patience));
+        QVERIFY(waitFor([&] { return library->sample().record.has_value() && !library->sample().phase.isScanning(); }));
         for (const char* name : {"Failing", "Scanning"}) {
             std::filesystem::create_directories(harness.photos() / name);
             library->addFolderSource(harness.photos() / name);
         }
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const auto& folders = library->folders();
-                return folders.size() == 2 && folders[0].phase.failedTitle() && folders[1].phase.progress();
-            },
-            LibraryHarness::patience));
+        QVERIFY(waitFor([&] {
+            const auto& folders = library->folders();
+            return folders.size() == 2 && folders[0].phase.failedTitle() && folders[1].phase.progress();
+        }));
         library->post(Notice::notALibraryOrFolder());
 
         MainWindow window(
@@ -121,12 +117,11 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(view->selection(), std::optional<int>(5));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            view->tile(5)->visibleRegion().boundingRect().height() == view->tile(5)->height(), patience);
+        CORVEL_TRY_VERIFY(view->tile(5)->visibleRegion().boundingRect().height() == view->tile(5)->height());
         QVERIFY(test::saveScreen(window, QStringLiteral("sources"), QStringLiteral("window-selected")));
 
         window.resize(MainWindow::minimumWindowSize);
-        QTRY_COMPARE(window.size(), MainWindow::minimumWindowSize);
+        CORVEL_TRY_COMPARE(window.size(), MainWindow::minimumWindowSize);
         QVERIFY(test::deliverQueued()); // the layouts the new size asks for
         // The scroll bar lies in the trailing margin: the grid is as wide as the header, in 5 columns.
         QScrollBar* bar = view->scrollArea()->verticalScrollBar();

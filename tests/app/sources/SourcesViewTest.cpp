@@ -43,7 +43,7 @@ struct Screen {
     {
         view.resize(1240, 720);
         view.show();
-        return QTest::qWaitForWindowExposed(&view);
+        return waitForExposed(&view);
     }
 
     std::vector<SourceSelection> opened;
@@ -165,7 +165,7 @@ private slots:
         AddFolderTile tile(environment, [&] { ++added; });
         tile.resize(240, 300);
         tile.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        QVERIFY(waitForExposed(&tile));
 
         QTest::mouseClick(&tile, Qt::LeftButton, {}, QPoint(120, 150));
         QCOMPARE(added, 1);
@@ -232,20 +232,18 @@ private slots:
 
         press(view, Qt::Key_Right, 64);
         QCOMPARE(view.selection(), std::optional<int>(63));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->maximum(), patience);
+        CORVEL_TRY_VERIFY(scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->maximum());
 
         press(view, Qt::Key_Up, 20);
         QCOMPARE(view.selection(), std::optional<int>(63 % view.columns()));
-        QTRY_COMPARE_WITH_TIMEOUT(scroll->verticalScrollBar()->value(), 0, patience);
+        CORVEL_TRY_COMPARE(scroll->verticalScrollBar()->value(), 0);
         int steps = 0;
         while (view.selection() != 63 && steps < 64) {
             press(view, Qt::Key_Down);
             ++steps;
         }
         QCOMPARE(view.selection(), std::optional<int>(63));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            view.tile(63)->visibleRegion().boundingRect().height() == view.tile(63)->height(), patience);
+        CORVEL_TRY_VERIFY(view.tile(63)->visibleRegion().boundingRect().height() == view.tile(63)->height());
     }
 
     void aFolderHandedOverBelowTheFoldIsScrolledIntoSight()
@@ -271,7 +269,7 @@ private slots:
             }
         }
         QVERIFY(added != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(added->visibleRegion().boundingRect().size() == added->size(), patience);
+        CORVEL_TRY_VERIFY(added->visibleRegion().boundingRect().size() == added->size());
         QVERIFY(bar->value() > 0);
         QVERIFY(!view.selection().has_value());
         QVERIFY(test::saveScreen(view, QStringLiteral("sources"), QStringLiteral("handed-over-folder")));
@@ -303,7 +301,7 @@ private slots:
         QAbstractButton* remove = long_->removeButton();
         QVERIFY(remove != nullptr);
         remove->click();
-        QTRY_COMPARE_WITH_TIMEOUT(view.tileCount(), 6, LibraryHarness::patience);
+        CORVEL_TRY_COMPARE(view.tileCount(), 6);
         QCOMPARE(view.tile(3)->objectName(), QStringLiteral("tile.folder.2"));
         QCOMPARE(qobject_cast<Tile*>(view.tile(3))->content().number, QStringLiteral("04"));
         QCOMPARE(qobject_cast<Tile*>(view.tile(3))->content().name, QString::fromUtf8("رحلات الصيف"));
@@ -325,9 +323,9 @@ private slots:
         QCOMPARE(sample->content().number, QStringLiteral("03"));
         QPointer<Tile> watched(sample);
         sample->removeButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!library->sample().record, LibraryHarness::patience);
+        CORVEL_TRY_VERIFY(!library->sample().record);
         QCOMPARE(identifiers(view), QStringLiteral("tile.lightroom tile.applePhotos tile.addFolder tile.trySample"));
-        QTRY_VERIFY(watched.isNull());
+        CORVEL_TRY_VERIFY(watched.isNull());
     }
 
     void theApplePhotosTileFollowsItsLibrary()
@@ -344,13 +342,10 @@ private slots:
         library->pickPhotosLibrary(package->package());
         QCOMPARE(tile->content().status, QStringLiteral("Opening the Photos library…"));
         QVERIFY(tile->content().progress.has_value());
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return library->applePhotos().record && !library->isScanning()
-                       && !library.photos().readingICloudDetails()
-                       && library.photos().headerPass().status != HeaderPass::Status::running;
-            },
-            LibraryHarness::patience));
+        QVERIFY(waitFor([&] {
+            return library->applePhotos().record && !library->isScanning() && !library.photos().readingICloudDetails()
+                   && library.photos().headerPass().status != HeaderPass::Status::running;
+        }));
         QCOMPARE(tile->content().status, QStringLiteral("5 photos · 5 with camera details"));
         QVERIFY(tile->content().filled);
         const QList<TileButton*> buttons = tile->findChildren<TileButton*>();
@@ -373,7 +368,7 @@ private slots:
         QCOMPARE(view.tileCount(), 5);
         view.setSelection(4);
         library->removeFolder(library->folders()[0].id);
-        QTRY_COMPARE_WITH_TIMEOUT(view.tileCount(), 4, LibraryHarness::patience);
+        CORVEL_TRY_COMPARE(view.tileCount(), 4);
         QCOMPARE(view.selection(), std::optional<int>(3));
     }
 };

@@ -11,6 +11,7 @@
 
 #include "sources/TileEnvironment.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -104,7 +105,7 @@ private slots:
         TileEnvironment environment;
         AddTile tile(environment, platformButton);
         tile.widget->show();
-        QVERIFY(QTest::qWaitForWindowExposed(tile.widget.get()));
+        QVERIFY(test::waitForExposed(tile.widget.get()));
         tile.interaction->setSelected(true);
         int expected = 1;
         if (path == QLatin1String("click")) {
@@ -164,7 +165,7 @@ private slots:
         QVERIFY(tile->lastHover);
         QVERIFY(tile->interaction->isPressed());
         tile->hide();
-        QTRY_VERIFY(!tile->lastHover);
+        CORVEL_TRY_VERIFY(!tile->lastHover);
         QVERIFY(!tile->interaction->isPressed());
         QCOMPARE(drawnOpacity(*tile), 1.0);
 
@@ -201,7 +202,7 @@ private slots:
         connect(button, &QPushButton::clicked, &tile, [&buttonRuns] { ++buttonRuns; });
         auto* interaction = new TileInteraction(tile, environment);
         tile.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        QVERIFY(test::waitForExposed(&tile));
         interaction->setSelected(true);
 
         press(tile, QPoint(50, 50));
@@ -239,7 +240,7 @@ private slots:
         connect(button, &QPushButton::clicked, &tile, [&buttonRuns] { ++buttonRuns; });
         new TileInteraction(tile, environment, [&primaryRuns] { ++primaryRuns; });
         tile.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        QVERIFY(test::waitForExposed(&tile));
         QTest::mouseClick(tile.windowHandle(), Qt::LeftButton, {}, QPoint(100, 220));
         QCOMPARE(buttonRuns, 1);
         QCOMPARE(primaryRuns, 0);

@@ -189,7 +189,7 @@ private slots:
         content.remove = [&removed] { ++removed; };
         content.primary = [&opened] { ++opened; };
         ShownTile shown(content);
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.tile));
+        QVERIFY(test::waitForExposed(&shown.tile));
         QAbstractButton* remove = shown.tile.removeButton();
         QVERIFY(remove != nullptr);
         QVERIFY(remove->isVisible());
@@ -218,7 +218,7 @@ private slots:
         content.primary = [&opened] { ++opened; };
         ShownTile shown(content,
             new TileButton(QStringLiteral("Cancel"), TileButton::Style::outline, false, [&cancelled] { ++cancelled; }));
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.tile));
+        QVERIFY(test::waitForExposed(&shown.tile));
         shown.click(QPoint(118, 100));
         QCOMPARE(opened, 1);
         shown.tile.setSelected(true);
@@ -384,7 +384,7 @@ private slots:
         const QPoint centre = shown.tile.geometry().name.center().toPoint();
         QHelpEvent help(QEvent::ToolTip, centre, shown.tile.mapToGlobal(centre));
         QApplication::sendEvent(&shown.tile, &help);
-        QTRY_VERIFY(QToolTip::isVisible());
+        CORVEL_TRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), TextFit::plainToolTip(name));
         QToolTip::hideText();
     }
@@ -474,14 +474,12 @@ private slots:
         QVERIFY(test::showWindow(screen, {static_cast<int>(16 + 3 * width + 2 * 16 + 16), static_cast<int>(top)}));
         QEnterEvent enter(QPointF(50, 50), QPointF(50, 50), QPointF(50, 50));
         QApplication::sendEvent(hovered, &enter);
-        QTRY_VERIFY(hovered->photoStack()->isSpread());
+        CORVEL_TRY_VERIFY(hovered->photoStack()->isSpread());
         // The picture shows the prints fanned out all the way.
         const QList<QVariantAnimation*> moves = hovered->photoStack()->findChildren<QVariantAnimation*>();
         QVERIFY(!moves.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            std::all_of(moves.begin(), moves.end(),
-                [](const QVariantAnimation* move) { return move->state() == QAbstractAnimation::Stopped; }),
-            test::patience);
+        CORVEL_TRY_VERIFY(std::all_of(moves.begin(), moves.end(),
+            [](const QVariantAnimation* move) { return move->state() == QAbstractAnimation::Stopped; }));
         QVERIFY(test::saveScreen(screen, QStringLiteral("sources"), QStringLiteral("tiles")));
     }
 };

@@ -121,7 +121,7 @@ private slots:
         QVERIFY(panel.painter()->accessibleName().startsWith(QStringLiteral("Donut chart")));
         QCOMPARE(panel.panel->captionLabel()->text(), QStringLiteral("Every camera"));
         QTest::mouseClick(panel.panel->chartSwitch()->segments()[2], Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(panel.model->overTimeSummary(panel.model->selected()).has_value(), test::patience);
+        CORVEL_TRY_VERIFY(panel.model->overTimeSummary(panel.model->selected()).has_value());
         panel.fixture.drain();
         QCOMPARE(panel.panel->chart()->objectName(), QStringLiteral("statistics.overTime"));
         QCOMPARE(panel.panel->captionLabel()->text(), QStringLiteral("One column per year"));
@@ -160,7 +160,7 @@ private slots:
         Panel panel;
         panel.select("countries");
         SplitPicker* picker = panel.panel->splitPicker();
-        QVERIFY(QTest::qWaitForWindowExposed(panel.panel.get()));
+        QVERIFY(test::waitForExposed(panel.panel.get()));
         QCOMPARE(shownTitle(*picker), QStringLiteral("Split by"));
         // Assistive technology reads the button as "Split by", and the choice as its value.
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(picker);
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("None"));
         QTest::mouseClick(picker, Qt::LeftButton);
         QVERIFY(panel.model->splitListOpen());
-        QTRY_VERIFY(picker->list() && picker->list()->isVisible());
+        CORVEL_TRY_VERIFY(picker->list() && picker->list()->isVisible());
         PopoverRows& rows = picker->list()->rows();
         QCOMPARE(rows.row(0).title, QStringLiteral("None"));
         QVERIFY(rows.row(0).chosen);
@@ -194,21 +194,21 @@ private slots:
         QVERIFY(test::inkBounds(drawn, under, Palette::background).isEmpty());
         QTest::mouseClick(&rows, Qt::LeftButton, {}, rows.rowRect(1).center().toPoint());
         QVERIFY(!panel.model->splitListOpen());
-        QTRY_VERIFY(!picker->list());
+        CORVEL_TRY_VERIFY(!picker->list());
         panel.fixture.drain();
         QCOMPARE(shownTitle(*picker), QStringLiteral("Split by Brand"));
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Split by"));
         QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("Brand"));
         // A split leaves bars only, and its legend appears.
         QCOMPARE(titles(*panel.panel->chartSwitch()), QStringLiteral("Pie- Bars* Over time-"));
-        QTRY_VERIFY_WITH_TIMEOUT(panel.panel->legend()->isVisible(), test::patience);
+        CORVEL_TRY_VERIFY(panel.panel->legend()->isVisible());
 
         // Escape in the open list closes it; the model's flag follows.
         panel.model->setSplitListOpen(true);
-        QTRY_VERIFY(picker->list() && picker->list()->isVisible());
+        CORVEL_TRY_VERIFY(picker->list() && picker->list()->isVisible());
         QTest::keyClick(picker->list(), Qt::Key_Escape);
         QVERIFY(!panel.model->splitListOpen());
-        QTRY_VERIFY(!picker->list());
+        CORVEL_TRY_VERIFY(!picker->list());
 
         // A split taken away elsewhere (the menu) is read at once.
         panel.model->setSplit(std::nullopt, panel.model->selected());
@@ -220,15 +220,15 @@ private slots:
         Panel panel;
         panel.select("countries");
         SplitPicker* picker = panel.panel->splitPicker();
-        QVERIFY(QTest::qWaitForWindowExposed(panel.panel.get()));
+        QVERIFY(test::waitForExposed(panel.panel.get()));
         panel.model->setSplitListOpen(true);
-        QTRY_VERIFY(picker->list() && picker->list()->isVisible());
+        CORVEL_TRY_VERIFY(picker->list() && picker->list()->isVisible());
         SplitList* list = picker->list();
         PopoverRows& rows = list->rows();
         QVERIFY(rows.rowCount() >= 3);
         list->resize(list->width(), static_cast<int>(rows.rowRect(1).bottom()));
         QScrollBar* bar = list->scrollArea()->verticalScrollBar();
-        QTRY_VERIFY(bar->isVisible());
+        CORVEL_TRY_VERIFY(bar->isVisible());
         QVERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
         // Scrolled to its end, the list shows its last row whole, at the viewport's width.
@@ -248,12 +248,12 @@ private slots:
         panel.model->setSplit(Split::byId("brand"), panel.model->selected());
         panel.fixture.drain();
         SplitLegend* legend = panel.panel->legend();
-        QTRY_VERIFY(legend->isVisible() && legend->painter() && legend->height() > 0);
+        CORVEL_TRY_VERIFY(legend->isVisible() && legend->painter() && legend->height() > 0);
         QVERIFY(legend->height() <= 38);
         const auto& entries = legend->painter()->entries();
         QVERIFY(entries.size() >= 2);
         QTest::mouseMove(legend, entries[0].rect.center().toPoint());
-        QTRY_COMPARE(
+        CORVEL_TRY_COMPARE(
             panel.model->hoveredSegment(), std::optional<HoveredSegment>(HoveredSegment{entries[0].series, {}}));
         // Another part of the screen takes the hover: leaving the entry leaves it alone.
         panel.model->setHover(
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(bars);
         const QPoint onBar = bars->frame().bandRect(0).center().toPoint();
         QTest::mouseMove(panel.panel->chart(), onBar);
-        QTRY_COMPARE(panel.model->hoveredKey(), std::optional<std::string>(first.key));
+        CORVEL_TRY_COMPARE(panel.model->hoveredKey(), std::optional<std::string>(first.key));
         // ... and the header reads it out, with the share while it fits.
         QCOMPARE(panel.panel->readout()->shownArrangement(), ChartReadout::Arrangement::full);
         QCOMPARE(
@@ -366,7 +366,7 @@ private slots:
         panel.select("focalLengths");
         QVERIFY(panel.panel->readout()->showsFocalKey());
         panel.panel->resize(400, 600);
-        QTRY_VERIFY(!panel.panel->readout()->showsFocalKey());
+        CORVEL_TRY_VERIFY(!panel.panel->readout()->showsFocalKey());
     }
 
     void theListKeysLeaveOutTheOtherRow()
@@ -407,7 +407,7 @@ private slots:
         panel.model->setSplit(Split::byId("brand"), panel.model->selected());
         panel.fixture.drain();
         const SplitLegend& legend = *panel.panel->legend();
-        QTRY_VERIFY(legend.isVisible() && legend.painter());
+        CORVEL_TRY_VERIFY(legend.isVisible() && legend.painter());
         const SplitSummary allTime = legend.painter()->split();
 
         // A step of the band to fewer months: the key shows the series as the bars count them now.
@@ -464,7 +464,7 @@ private slots:
                 qPrintable(QStringLiteral("%1 ms: %2").arg(point.milliseconds).arg(progress)));
         }
         animation.resume();
-        QTRY_VERIFY_WITH_TIMEOUT(!panel.chart()->motion().running(), test::patience);
+        CORVEL_TRY_VERIFY(!panel.chart()->motion().running());
     }
 
     void everyChartKindOfTheSampleLibrary()
@@ -472,7 +472,7 @@ private slots:
         Panel panel;
         const auto save = [&](const char* name) {
             panel.fixture.drain();
-            QTRY_VERIFY(panel.panel->isVisible());
+            CORVEL_TRY_VERIFY(panel.panel->isVisible());
             QVERIFY(test::saveScreen(
                 *panel.panel, QStringLiteral("statistics"), QStringLiteral("chart-") + QLatin1String(name)));
         };
@@ -492,12 +492,12 @@ private slots:
         panel.model->setLens(std::nullopt);
         panel.select("brands");
         panel.style(ChartStyle::overTime);
-        QTRY_VERIFY_WITH_TIMEOUT(panel.model->overTimeSummary(panel.model->selected()).has_value(), test::patience);
+        CORVEL_TRY_VERIFY(panel.model->overTimeSummary(panel.model->selected()).has_value());
         save("over-time-years");
         const Month last = *panel.model->histogram().end;
         panel.model->setRange(DateRange{last.advanced(-17), last}, true);
         panel.fixture.drain();
-        QTRY_VERIFY_WITH_TIMEOUT(panel.model->overTimeSummary(panel.model->selected()).has_value(), test::patience);
+        CORVEL_TRY_VERIFY(panel.model->overTimeSummary(panel.model->selected()).has_value());
         QVERIFY(panel.model->overTimeSummary(panel.model->selected())->byMonth);
         save("over-time-months");
         QCOMPARE(panel.panel->captionLabel()->text(), QStringLiteral("One column per month"));

@@ -10,6 +10,7 @@
 #include "statistics/PopoverRows.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "support/PictureChecks.h"
 
 namespace corvel {
@@ -61,7 +62,7 @@ LensPicker* shownPicker(Lenses& source, QWidget& window, QSize size)
     auto* picker = new LensPicker(*source.model, &window);
     picker->setGeometry(20, 20, 400, LensPicker::heightFor(false));
     window.show();
-    return QTest::qWaitForWindowExposed(&window) ? picker : nullptr;
+    return test::waitForExposed(&window) ? picker : nullptr;
 }
 
 } // namespace
@@ -94,7 +95,7 @@ private slots:
         picker->button().click();
         QVERIFY(source.model->lensListOpen());
         QVERIFY(source.model->hasActiveControl());
-        QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
+        CORVEL_TRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
         PopoverRows& rows = picker->list()->rows();
         QCOMPARE(picker->list()->size(), QSize(LensList::side, LensList::side));
         QCOMPARE(rows.rowCount(), 4);
@@ -110,19 +111,19 @@ private slots:
         const std::optional<std::string> lens = picker->list()->lens(third);
         QTest::mouseClick(&rows, Qt::LeftButton, {}, QPoint(100, third * PopoverRows::rowMinimumHeight + 10));
         QCOMPARE(source.model->filters().lens, lens);
-        QTRY_VERIFY(!source.model->lensListOpen());
-        QTRY_VERIFY(picker->list() == nullptr);
+        CORVEL_TRY_VERIFY(!source.model->lensListOpen());
+        CORVEL_TRY_VERIFY(picker->list() == nullptr);
 
         // Choosing "All lenses" clears the filter; the chosen row of a lens not listed is none.
         source.model->setLens(std::string("Not a lens of these photos"));
         picker->button().click();
-        QTRY_VERIFY(picker->list() != nullptr);
+        CORVEL_TRY_VERIFY(picker->list() != nullptr);
         for (int row = 0; row < picker->list()->rows().rowCount(); ++row) {
             QVERIFY(!picker->list()->rows().row(row).chosen);
         }
         QTest::mouseClick(&picker->list()->rows(), Qt::LeftButton, {}, QPoint(100, 10));
         QCOMPARE(source.model->filters().lens, std::nullopt);
-        QTRY_VERIFY(!source.model->lensListOpen());
+        CORVEL_TRY_VERIFY(!source.model->lensListOpen());
     }
 
     void withoutLensesAllLensesStandsAloneInTheFullSquare()
@@ -132,7 +133,7 @@ private slots:
         auto* picker = shownPicker(source, window, QSize(600, 600));
         QVERIFY(picker != nullptr);
         source.model->setLensListOpen(true);
-        QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
+        CORVEL_TRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
         QCOMPARE(picker->list()->rows().rowCount(), 1);
         QCOMPARE(picker->list()->size(), QSize(LensList::side, LensList::side));
         QVERIFY(rowsThenBare(*picker->list(), 1));
@@ -147,7 +148,7 @@ private slots:
         auto* picker = shownPicker(source, window, QSize(500, 260));
         QVERIFY(picker != nullptr);
         source.model->setLensListOpen(true);
-        QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
+        CORVEL_TRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
         const LensList& list = *picker->list();
         QCOMPARE(list.width(), LensList::side);
         QVERIFY(list.height() < LensList::side);
@@ -162,17 +163,17 @@ private slots:
         auto* picker = new LensPicker(*source.model, &window);
         window.resize(500, 200);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitForExposed(&window));
         source.model->setLensListOpen(true);
-        QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
+        CORVEL_TRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
         QTest::keyClick(picker->list(), Qt::Key_Escape);
-        QTRY_VERIFY(!source.model->lensListOpen());
-        QTRY_VERIFY(picker->list() == nullptr);
+        CORVEL_TRY_VERIFY(!source.model->lensListOpen());
+        CORVEL_TRY_VERIFY(picker->list() == nullptr);
 
         source.model->setLensListOpen(true);
-        QTRY_VERIFY(picker->list() != nullptr);
+        CORVEL_TRY_VERIFY(picker->list() != nullptr);
         source.model->setLensListOpen(false);
-        QTRY_VERIFY(picker->list() == nullptr);
+        CORVEL_TRY_VERIFY(picker->list() == nullptr);
     }
 
     void fiveThousandLensesScrollInRowsOf32()
@@ -184,7 +185,7 @@ private slots:
         window.resize(500, 200);
         window.show();
         source.model->setLensListOpen(true);
-        QTRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
+        CORVEL_TRY_VERIFY(picker->list() != nullptr && picker->list()->isVisible());
         PopoverRows& rows = picker->list()->rows();
         QCOMPARE(rows.rowCount(), 5001);
         QCOMPARE(rows.height(), 5001 * PopoverRows::rowMinimumHeight);
@@ -193,7 +194,7 @@ private slots:
         auto* scroll = picker->list()->findChild<QScrollArea*>();
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
         // Scrolling, the rows, the chosen one's ground among them, still reach the popover's outline.
-        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        CORVEL_TRY_VERIFY(scroll->verticalScrollBar()->isVisible());
         QCOMPARE(rows.width(), LensList::side - 2);
         QCOMPARE(rows.rowRect(0).right(), LensList::side - 2.0);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());

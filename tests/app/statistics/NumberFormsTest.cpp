@@ -146,13 +146,11 @@ private slots:
 
         // The same counts as bars, whose axis reaches past a thousand.
         model.setChartStyle(ChartStyle::bar, brands);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                fixture.drain();
-                return model.drawnChartStyle(brands) == ChartStyle::bar
-                       && view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr;
-            },
-            test::patience));
+        QVERIFY(test::waitFor([&] {
+            fixture.drain();
+            return model.drawnChartStyle(brands) == ChartStyle::bar
+                   && view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr;
+        }));
         const std::vector<std::int64_t> ticks = BarGeometry::valueAxis(summary->summary.chartRows).ticks();
         QVERIFY(!ticks.empty() && ticks.back() >= 1000);
         checkRows(view);
@@ -191,14 +189,12 @@ private slots:
 private:
     static bool showsSelected(const StatisticsView& view, const StatisticsModel& model, StatisticsFixture& fixture)
     {
-        return QTest::qWaitFor(
-            [&] {
-                fixture.drain();
-                return view.mainRow() != nullptr && view.mainRow()->statistic() == model.selected()
-                       && view.mainRow()->list().rows().rowCount() > 0
-                       && view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr;
-            },
-            test::patience);
+        return test::waitFor([&] {
+            fixture.drain();
+            return view.mainRow() != nullptr && view.mainRow()->statistic() == model.selected()
+                   && view.mainRow()->list().rows().rowCount() > 0
+                   && view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr;
+        });
     }
 
     /// The list's rows write their counts grouped and their shares in the locale's percent form.

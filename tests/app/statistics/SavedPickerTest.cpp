@@ -61,12 +61,12 @@ private slots:
         QTest::mouseClick(picked.picker, Qt::LeftButton);
         QVERIFY(picked.model->savedListOpen());
         QVERIFY(picked.picker->panel() != nullptr);
-        QTRY_VERIFY(picked.picker->panel()->isVisible());
+        CORVEL_TRY_VERIFY(picked.picker->panel()->isVisible());
         QVERIFY(test::saveScreen(
             *picked.picker->panel()->window(), QStringLiteral("saved"), QStringLiteral("picker-open")));
         QTest::keyClick(picked.picker->panel(), Qt::Key_Escape);
         QVERIFY(!picked.model->savedListOpen());
-        QTRY_VERIFY(picked.picker->panel() == nullptr);
+        CORVEL_TRY_VERIFY(picked.picker->panel() == nullptr);
     }
 
     void openingAViewClosesTheListAndShowsIt()
@@ -93,7 +93,7 @@ private slots:
         QTest::mouseClick(picked.picker->panel()->findChild<SaveRow*>(), Qt::LeftButton);
         QVERIFY(!picked.model->savedListOpen());
         QCOMPARE(picked.sheetsOpened, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(picked.sheetsOpened, 1, test::patience);
+        CORVEL_TRY_COMPARE(picked.sheetsOpened, 1);
     }
 
     void noSheetOpensOnceTheScreenHasGone()
@@ -105,7 +105,7 @@ private slots:
         // A later timer of the same length has run once the save's would have.
         bool later = false;
         QTimer::singleShot(SavedPicker::sheetDelayMs, [&] { later = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(later, test::patience);
+        CORVEL_TRY_VERIFY(later);
         QCOMPARE(picked.sheetsOpened, 0);
     }
 };

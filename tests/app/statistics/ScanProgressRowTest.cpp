@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(stopped, std::vector<ScanActivity>{pass});
 
         view.setActivities({});
-        QTRY_VERIFY_WITH_TIMEOUT(!view.progressRow().isVisible(), test::patience);
+        CORVEL_TRY_VERIFY(!view.progressRow().isVisible());
         fixture.drain();
     }
 
@@ -162,7 +162,7 @@ private slots:
         StatisticsView view(*model, {[] {}, [](const ScanActivity&) {}, true, false, {}}, fixture.sharing());
         view.resize(1280, 820);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(test::waitForExposed(&view));
         ScanProgressRow& row = view.progressRow();
         QVariantAnimation& fade = row.fade();
         QCOMPARE(fade.duration(), 250);
@@ -207,7 +207,7 @@ private slots:
 
         QSignalSpy finished(&fade, &QAbstractAnimation::finished);
         view.setActivities({});
-        QVERIFY(finished.wait(test::patience));
+        QVERIFY(test::waitForSignal(finished));
         QVERIFY(!row.isVisible());
         QCOMPARE(row.shown(), 0.0);
         fixture.drain();
@@ -220,9 +220,9 @@ private slots:
         Screen still(false);
         still.view.setActivities({scan(QStringLiteral("Copying…"))});
         still.view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&still.view));
+        QVERIFY(test::waitForExposed(&still.view));
         Screen screen;
-        QVERIFY(QTest::qWaitForWindowExposed(&screen.view));
+        QVERIFY(test::waitForExposed(&screen.view));
         const ScanProgressRow& stillRow = still.view.progressRow();
         const int alone = screen.below();
         const int withRow = still.below();
@@ -280,9 +280,9 @@ private slots:
         Screen still(false);
         still.view.setActivities({scan(QStringLiteral("Looking for photos…"))});
         still.view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&still.view));
+        QVERIFY(test::waitForExposed(&still.view));
         Screen screen;
-        QVERIFY(QTest::qWaitForWindowExposed(&screen.view));
+        QVERIFY(test::waitForExposed(&screen.view));
         const int alone = screen.below();
         const int withRow = still.below();
         ScanProgressRow& row = screen.view.progressRow();
@@ -314,7 +314,7 @@ private slots:
     {
         const test::HeldAnimationClock clock;
         Screen screen;
-        QVERIFY(QTest::qWaitForWindowExposed(&screen.view));
+        QVERIFY(test::waitForExposed(&screen.view));
         ScanProgressRow& row = screen.view.progressRow();
         QWidget& content = row.content();
         auto* status = screen.view.findChild<TextLine*>(QStringLiteral("statistics.scanStatus"));
@@ -343,7 +343,7 @@ private slots:
         const QImage middle = content.grab().toImage();
         QVERIFY(test::saveScreen(middle, QStringLiteral("statistics"), QStringLiteral("progress-row-next-job")));
         fade->animation()->setCurrentTime(ScanProgressRow::fadeMilliseconds);
-        QTRY_VERIFY(CrossFade::over(&content) == nullptr);
+        CORVEL_TRY_VERIFY(CrossFade::over(&content) == nullptr);
         const QImage after = content.grab().toImage();
         QVERIFY(after != before);
         const test::FadeFrameCheck check = test::checkFadeFrame(before, middle, after, Palette::background, progress);

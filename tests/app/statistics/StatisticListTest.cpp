@@ -120,24 +120,24 @@ private slots:
         QScrollArea& scroll = *list->scrollArea();
         QScrollBar& bar = *scroll.verticalScrollBar();
         const ScrollIndicator& indicator = *ScrollIndicator::of(&bar);
-        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
-        QTRY_VERIFY(bar.isVisible());
+        QVERIFY(test::waitForExposed(list.get()));
+        CORVEL_TRY_VERIFY(bar.isVisible());
         QCOMPARE(bar.width(), ScrollIndicator::thickness);
         QCOMPARE(bar.mapTo(list.get(), QPoint(bar.width(), 0)).x(), 430);
         QCOMPARE(list->rows().width(), 430);
-        QTRY_COMPARE_WITH_TIMEOUT(indicator.opacity(), 0.0, test::patience);
+        CORVEL_TRY_COMPARE(indicator.opacity(), 0.0);
         QVERIFY(test::saveScreen(*list, QStringLiteral("statistics"), QStringLiteral("list-scroll-at-rest")));
 
         bar.setValue(bar.maximum() / 2);
         QCOMPARE(indicator.opacity(), 1.0);
         QVERIFY(test::saveScreen(*list, QStringLiteral("statistics"), QStringLiteral("list-scrolling")));
         QTest::mouseMove(&bar, bar.rect().center());
-        QTRY_VERIFY(indicator.hovered());
+        CORVEL_TRY_VERIFY(indicator.hovered());
         QVERIFY(test::saveScreen(*list, QStringLiteral("statistics"), QStringLiteral("list-scroll-pointed-at")));
 
         QTest::mouseMove(list.get(), QPoint(10, 10));
-        QTRY_VERIFY(!indicator.hovered());
-        QTRY_COMPARE_WITH_TIMEOUT(indicator.opacity(), 0.0, test::patience);
+        CORVEL_TRY_VERIFY(!indicator.hovered());
+        CORVEL_TRY_COMPARE(indicator.opacity(), 0.0);
         QCOMPARE(bar.value(), bar.maximum() / 2);
         QVERIFY(test::saveScreen(*list, QStringLiteral("statistics"), QStringLiteral("list-scrolled-at-rest")));
     }
@@ -150,8 +150,8 @@ private slots:
         Column column("cameras");
         auto scrolling = column.list({430, 250});
         auto whole = column.list({430, 2000});
-        QVERIFY(QTest::qWaitForWindowExposed(scrolling.get()) && QTest::qWaitForWindowExposed(whole.get()));
-        QTRY_VERIFY(scrolling->scrollArea()->verticalScrollBar()->isVisible());
+        QVERIFY(test::waitForExposed(scrolling.get()) && test::waitForExposed(whole.get()));
+        CORVEL_TRY_VERIFY(scrolling->scrollArea()->verticalScrollBar()->isVisible());
         QCOMPARE(whole->scrollArea()->verticalScrollBar()->maximum(), 0);
         column.model->setHover({whole->rows().content().rows.front().key, {}, {}, {}});
         const auto across = [](const StatisticList& list, const QRectF& inRows) {
@@ -209,7 +209,7 @@ private slots:
             QStringLiteral("Photos in this chart"));
         column.model->setLens(column.model->lenses().front().key);
         column.fixture.drain();
-        QTRY_COMPARE(list->findChild<ReadoutLine*>(QStringLiteral("statistics.total"))->label(),
+        CORVEL_TRY_COMPARE(list->findChild<ReadoutLine*>(QStringLiteral("statistics.total"))->label(),
             QStringLiteral("Photos with this lens"));
         // Short, the picker puts its caption beside the button.
         list->resize(430, 150);
@@ -219,7 +219,7 @@ private slots:
         // The lens stays chosen elsewhere but narrows nothing there.
         column.model->setSelected(statistic("years"));
         column.fixture.drain();
-        QTRY_COMPARE(list->findChild<ReadoutLine*>(QStringLiteral("statistics.total"))->label(),
+        CORVEL_TRY_COMPARE(list->findChild<ReadoutLine*>(QStringLiteral("statistics.total"))->label(),
             QStringLiteral("Photos in this chart"));
     }
 
@@ -278,11 +278,11 @@ private slots:
         const QPoint first = rows.rowRect(0).center().toPoint();
         const QPoint second = rows.rowRect(1).center().toPoint();
         QTest::mouseMove(&rows, first);
-        QTRY_COMPARE(model->hoveredKey(), std::optional(rows.content().rows[0].key));
+        CORVEL_TRY_COMPARE(model->hoveredKey(), std::optional(rows.content().rows[0].key));
         QVERIFY(rows.row(0).hovered);
         model->setHover({model->hoveredKey(), std::nullopt, std::nullopt, std::string("2019 · 3")});
         QTest::mouseMove(&rows, second);
-        QTRY_COMPARE(model->hoveredKey(), std::optional(rows.content().rows[1].key));
+        CORVEL_TRY_COMPARE(model->hoveredKey(), std::optional(rows.content().rows[1].key));
         QCOMPARE(model->hoveredCellLine(), std::nullopt);
         QVERIFY(!rows.row(0).hovered && rows.row(1).hovered);
 

@@ -47,16 +47,14 @@ private slots:
         model.load();
         view.resize(size);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(test::waitForExposed(&view));
         const QString suffix = QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
 
         // Brands.
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                fixture.drain();
-                return view.mainRow() != nullptr;
-            },
-            test::patience));
+        QVERIFY(test::waitFor([&] {
+            fixture.drain();
+            return view.mainRow() != nullptr;
+        }));
         checkRows(view, model);
         QCOMPARE(view.findChild<TextLine*>(QStringLiteral("statistics.photoCount"))->text(),
             countText(model.photoCount()) + QStringLiteral(" photos"));
@@ -69,14 +67,12 @@ private slots:
         QVERIFY(showsSelected(view, model, fixture));
         QVERIFY(!model.lenses().empty());
         model.setLens(model.lenses().front().key);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                fixture.drain();
-                return view.mainRow()->list().rows().rowCount() > 0
-                       && view.mainRow()->list().notes().lensPicker()->button().text()
-                              == QString::fromStdString(model.lenses().front().key);
-            },
-            test::patience));
+        QVERIFY(test::waitFor([&] {
+            fixture.drain();
+            return view.mainRow()->list().rows().rowCount() > 0
+                   && view.mainRow()->list().notes().lensPicker()->button().text()
+                          == QString::fromStdString(model.lenses().front().key);
+        }));
         checkRows(view, model);
         settle(view);
         QVERIFY(test::saveScreen(view, QStringLiteral("statistics"), QStringLiteral("focal-lengths-lens") + suffix));
@@ -84,7 +80,7 @@ private slots:
         // The open lens list stays within the window.
         const LensPicker* lenses = view.mainRow()->list().notes().lensPicker();
         model.setLensListOpen(true);
-        QTRY_VERIFY(lenses->list() != nullptr && lenses->list()->isVisible());
+        CORVEL_TRY_VERIFY(lenses->list() != nullptr && lenses->list()->isVisible());
         const QRect window(view.mapToGlobal(QPoint(0, 0)), view.size());
         QVERIFY2(window.contains(lenses->list()->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                                              .arg(lenses->list()->x())
@@ -93,7 +89,7 @@ private slots:
                                                                              .arg(lenses->list()->height())));
         QVERIFY(test::saveScreen(*lenses->list(), QStringLiteral("statistics"), QStringLiteral("lens-list") + suffix));
         model.setLensListOpen(false);
-        QTRY_VERIFY(lenses->list() == nullptr);
+        CORVEL_TRY_VERIFY(lenses->list() == nullptr);
 
         // Years.
         model.setSelected(statistic("years"));
@@ -146,7 +142,7 @@ private slots:
         model.load();
         view.resize(MainWindow::minimumWindowSize);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(test::waitForExposed(&view));
         model.setSelected(corvel::statistic(statistic.toStdString()));
         QVERIFY(showsSelected(view, model, fixture));
         settle(view);
@@ -167,19 +163,16 @@ private slots:
 private:
     static bool showsSelected(const StatisticsView& view, const StatisticsModel& model, StatisticsFixture& fixture)
     {
-        return QTest::qWaitFor(
-            [&] {
-                fixture.drain();
-                return view.mainRow() != nullptr && view.mainRow()->statistic() == model.selected();
-            },
-            test::patience);
+        return test::waitFor([&] {
+            fixture.drain();
+            return view.mainRow() != nullptr && view.mainRow()->statistic() == model.selected();
+        });
     }
 
     /// Lets a running cross-fade end, so that the picture shows the screen as it stays.
     static void settle(StatisticsView& view)
     {
-        QVERIFY(QTest::qWaitFor(
-            [&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }, test::patience));
+        QVERIFY(test::waitFor([&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }));
     }
 
     /// The list draws the summary's rows, in order, with their counts, and fits the column.

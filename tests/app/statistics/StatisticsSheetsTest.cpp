@@ -13,6 +13,7 @@
 #include "statsmodel/ShownStatistic.h"
 #include "statsmodel/StatisticsFixture.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 
 namespace corvel {
 
@@ -83,7 +84,7 @@ private slots:
         QCOMPARE(screen.presented.size(), std::size_t(1));
         QVERIFY(test::saveScreen(*sheet, QStringLiteral("share"), QStringLiteral("sheet")));
         sheet->done(QDialog::Accepted);
-        QTRY_VERIFY(screen.sheets->shareSheet() == nullptr);
+        CORVEL_TRY_VERIFY(screen.sheets->shareSheet() == nullptr);
     }
 
     void nothingOpensOrIsCopiedWithoutCountedPhotos()
@@ -126,7 +127,7 @@ private slots:
         QTest::keyClicks(field, QStringLiteral("  TRIPS "));
         QVERIFY(sheet->replacing());
         QTest::keyClick(sheet, Qt::Key_Return);
-        QTRY_VERIFY(screen.sheets->saveSheet() == nullptr);
+        CORVEL_TRY_VERIFY(screen.sheets->saveSheet() == nullptr);
         QCOMPARE(screen.list.views().views.size(), std::size_t(2));
         QCOMPARE(screen.list.views().views[1].name, std::string("TRIPS"));
         QCOMPARE(screen.list.views().views[1].statistic, std::string("lenses"));

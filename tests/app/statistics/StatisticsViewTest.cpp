@@ -134,7 +134,7 @@ private slots:
         Screen screen;
         QVERIFY(screen.view.countingText() != nullptr);
         QCOMPARE(screen.view.countingText()->text(), QStringLiteral("Counting…"));
-        QTRY_VERIFY_WITH_TIMEOUT(screen.counted(), test::patience);
+        CORVEL_TRY_VERIFY(screen.counted());
         QVERIFY(screen.view.countingText() == nullptr);
         MainRow& row = *screen.view.mainRow();
         // The list is 430 px wide; the chart panel takes the rest, 32 px to its right.
@@ -150,7 +150,7 @@ private slots:
         Screen screen;
         QWidget* main = screen.view.countingText()->parentWidget();
         const QImage counting = main->grab().toImage();
-        QTRY_VERIFY_WITH_TIMEOUT(screen.counted(), test::patience);
+        CORVEL_TRY_VERIFY(screen.counted());
         CrossFade* fade = CrossFade::over(main);
         QVERIFY(fade != nullptr);
         // It starts from "Counting…" as it was drawn.
@@ -160,7 +160,7 @@ private slots:
         const QImage middle = main->grab().toImage();
         const double progress = fade->progress();
         fade->animation()->setCurrentTime(CrossFade::milliseconds);
-        QTRY_VERIFY(CrossFade::over(main) == nullptr);
+        CORVEL_TRY_VERIFY(CrossFade::over(main) == nullptr);
         const QImage row = main->grab().toImage();
         QVERIFY(test::saveScreen(middle, QStringLiteral("statistics"), QStringLiteral("counted-row-fading-in")));
         QVERIFY(row != counting);
@@ -172,14 +172,14 @@ private slots:
     void aNewStatisticCrossFadesTheRowAndClearsTheHover()
     {
         Screen screen;
-        QTRY_VERIFY_WITH_TIMEOUT(screen.counted(), test::patience);
+        CORVEL_TRY_VERIFY(screen.counted());
         const QString brands = screen.view.mainRow()->list().headline().headline();
         screen.model.setHover({std::string("Canon"), std::nullopt, std::string("2019"), std::string("2019 · 3")});
         screen.model.setSelected(statistic("countries"));
         QCOMPARE(screen.model.hoveredKey(), std::nullopt);
         QCOMPARE(screen.model.hoveredColumn(), std::nullopt);
         QCOMPARE(screen.model.hoveredCellLine(), std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(screen.counted(), test::patience);
+        CORVEL_TRY_VERIFY(screen.counted());
         // A row made for the new statistic: it names and ranks countries.
         const MainRow& row = *screen.view.mainRow();
         QCOMPARE(row.statistic().id, std::string("countries"));
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(row.list().headline().headline() != brands);
         QWidget* main = screen.view.mainRow()->parentWidget();
         QVERIFY(CrossFade::over(main) != nullptr || screen.view.mainRow()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(CrossFade::over(main) == nullptr, test::patience);
+        CORVEL_TRY_VERIFY(CrossFade::over(main) == nullptr);
     }
 
     void escapeClosesListsFirstThenGoesBack()
@@ -214,14 +214,11 @@ private slots:
             {true, std::string("View 2")});
         model.load();
         QVERIFY(test::showWindow(view, {1280, 820}));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                fixture.drain();
-                return view.mainRow() != nullptr;
-            },
-            test::patience));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }, test::patience));
+        QVERIFY(test::waitFor([&] {
+            fixture.drain();
+            return view.mainRow() != nullptr;
+        }));
+        QVERIFY(test::waitFor([&] { return view.findChild<QWidget*>(QStringLiteral("crossFade")) == nullptr; }));
         DrawnSavedList* drawn = view.drawnSavedList();
         QVERIFY(drawn != nullptr);
         SavedList& list = drawn->list();
@@ -292,10 +289,10 @@ private slots:
 
         // It follows the button when the window changes size, and the list when it changes.
         view.resize(1240, 720);
-        QTRY_COMPARE(mapped(panel, panel.rect(), view).right(),
+        CORVEL_TRY_COMPARE(mapped(panel, panel.rect(), view).right(),
             mapped(view.savedPicker(), view.savedPicker().rect(), view).right());
         fixture.savedViews.remove("View 0");
-        QTRY_COMPARE(mapped(panel, panel.rect(), view).height(), list.sizeHint().height());
+        CORVEL_TRY_COMPARE(mapped(panel, panel.rect(), view).height(), list.sizeHint().height());
         QCOMPARE(rows.views().views.front().name, std::string("View 1"));
         QVERIFY(!panel.findChild<QWidget*>(QStringLiteral("saved.full"))->isVisible());
     }
@@ -337,24 +334,22 @@ private slots:
         // Whatever the indicator showed from the moment its list was made.
         double highest = 0;
         const ScrollIndicator* indicator = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                fixture.drain();
-                if (indicator == nullptr && view.mainRow() != nullptr) {
-                    indicator = ScrollIndicator::of(view.mainRow()->list().scrollArea()->verticalScrollBar());
-                    highest = indicator->opacity();
-                    QObject::connect(indicator, &ScrollIndicator::opacityChanged, &view,
-                        [&](double opacity) { highest = std::max(highest, opacity); });
-                }
-                return indicator != nullptr && view.mainRow()->list().rows().rowCount() == brands;
-            },
-            test::patience));
+        QVERIFY(test::waitFor([&] {
+            fixture.drain();
+            if (indicator == nullptr && view.mainRow() != nullptr) {
+                indicator = ScrollIndicator::of(view.mainRow()->list().scrollArea()->verticalScrollBar());
+                highest = indicator->opacity();
+                QObject::connect(indicator, &ScrollIndicator::opacityChanged, &view,
+                    [&](double opacity) { highest = std::max(highest, opacity); });
+            }
+            return indicator != nullptr && view.mainRow()->list().rows().rowCount() == brands;
+        }));
         QVERIFY(test::atRest(view));
         QCoreApplication::processEvents();
         const QScrollBar& bar = *view.mainRow()->list().scrollArea()->verticalScrollBar();
         QCOMPARE(bar.maximum() > 0, hinted);
         QCOMPARE(highest == 1.0, hinted);
-        QTRY_COMPARE_WITH_TIMEOUT(indicator->opacity(), 0.0, test::patience);
+        CORVEL_TRY_COMPARE(indicator->opacity(), 0.0);
     }
 
     void theWindowsScreenDrawsNoListOpen()

@@ -55,13 +55,13 @@ void aheadLandsFirst(StatisticsFixture& fixture, StatisticsModel& model, CountCh
     fixture.counting.setMaxThreadCount(1);
     fixture.ahead.start([&ahead] { ahead.pass(); });
     fixture.counting.start([&counting] { counting.pass(); });
-    QTRY_VERIFY_WITH_TIMEOUT(ahead.holds() && counting.holds(), test::patience);
+    CORVEL_TRY_VERIFY(ahead.holds() && counting.holds());
     model.setOnScreen(true);
     QVERIFY(model.counting().aheadRunning());
     changes.watch();
     act();
     ahead.open();
-    QTRY_VERIFY_WITH_TIMEOUT(landed(), test::patience);
+    CORVEL_TRY_VERIFY(landed());
     counting.open();
     fixture.drain();
 }

@@ -104,7 +104,7 @@ struct StatisticsFixture {
         // A result arrives as an event and may start the next count. Once the pools are idle,
         // only events can start more work: a round that handles none means the work is done.
         for (int round = 0; round < 10000; ++round) {
-            QVERIFY2(QTest::qWaitFor(idle, test::patience), "counting did not end");
+            QVERIFY2(test::waitFor(idle), "counting did not end");
             if (test::deliverPosted() == 0) {
                 return;
             }
@@ -115,7 +115,7 @@ struct StatisticsFixture {
     void loaded(StatisticsModel& model)
     {
         const QFuture<void> loading = model.load();
-        QTRY_VERIFY_WITH_TIMEOUT(loading.isFinished(), test::patience);
+        CORVEL_TRY_VERIFY(loading.isFinished());
         drain();
     }
 };

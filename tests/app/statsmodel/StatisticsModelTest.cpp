@@ -289,7 +289,7 @@ private slots:
         });
         // The hold starts once the load's source ids are read; handling them queues the quick pass
         // behind the hold.
-        QVERIFY(QTest::qWaitFor([&] { return holding.available() > 0; }, test::patience));
+        QVERIFY(test::waitFor([&] { return holding.available() > 0; }));
         QVERIFY(test::deliverQueued());
         model->setRange(months(2015, 1, 2018, 12), false);
         hold.release();

@@ -123,14 +123,14 @@ private slots:
         setup.models.setSources(setup.sources(false));
         QSignalSpy ended(&setup.models, &StatisticsModels::preparationEnded);
         setup.models.prepare();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, test::patience);
+        CORVEL_TRY_COMPARE(ended.count(), 1);
         QVERIFY(setup.models.isCached(setup.lightroom));
         QVERIFY(setup.models.isCached(setup.sample));
         QVERIFY(!setup.models.isCached(std::nullopt));
 
         setup.models.setSources(setup.sources());
         setup.models.setScanGeneration(2);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, test::patience);
+        CORVEL_TRY_COMPARE(ended.count(), 2);
         QVERIFY(setup.models.isCached(std::nullopt));
         QVERIFY(!setup.models.statisticsModel(std::nullopt)->groups().empty());
 
@@ -170,7 +170,7 @@ private slots:
         view.resize(1280, 820);
         view.show();
         setup.fixture.drain();
-        QTRY_VERIFY(view.mainRow() != nullptr);
+        CORVEL_TRY_VERIFY(view.mainRow() != nullptr);
         QCOMPARE(text("statistics.photoCount"), countText(shown->photoCount()) + QStringLiteral(" photos"));
         QCOMPARE(view.mainRow()->statistic().id, std::string("brands"));
     }

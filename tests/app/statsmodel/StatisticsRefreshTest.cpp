@@ -45,7 +45,7 @@ private slots:
         model->setRange(years(2012, 2020), false);
         QVERIFY(model->counting().rangeTrailingWaits());
         model->setRange(years(2014, 2020), false);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->counting().rangeTrailingWaits(), test::patience);
+        CORVEL_TRY_VERIFY(!model->counting().rangeTrailingWaits());
         fixture.drain();
         QCOMPARE(recounts.count(), 2);
         QCOMPARE(model->counting().rangeThrottle().lastRefresh, std::optional(fixture.now));
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(model->counting().trailingWaits());
         model->scheduleLiveRefresh();
         QCOMPARE(model->counting().throttle().lastRefresh, std::optional(started));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->counting().trailingWaits(), test::patience);
+        CORVEL_TRY_VERIFY(!model->counting().trailingWaits());
         fixture.drain();
         QCOMPARE(refreshes.count(), 2);
         QCOMPARE(model->counting().throttle().lastRefresh, std::optional(fixture.now));

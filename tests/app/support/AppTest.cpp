@@ -27,7 +27,7 @@ bool showWindow(QWidget& window, QSize size)
 {
     window.resize(size);
     window.show();
-    return QTest::qWaitForWindowExposed(&window);
+    return waitForExposed(&window);
 }
 
 bool atRest(const QWidget& widget)
@@ -35,16 +35,14 @@ bool atRest(const QWidget& widget)
     // What a test holds still on its way stays where it is held.
     const auto running
         = [](const QAbstractAnimation& animation) { return animation.state() == QAbstractAnimation::Running; };
-    return QTest::qWaitFor(
-        [&] {
-            const QList<ChartView*> charts = widget.findChildren<ChartView*>();
-            const QList<CrossFade*> fades = widget.findChildren<CrossFade*>();
-            return std::none_of(charts.begin(), charts.end(),
-                       [&](const ChartView* chart) { return running(chart->motion().animation()); })
-                   && std::none_of(
-                       fades.begin(), fades.end(), [&](const CrossFade* fade) { return running(*fade->animation()); });
-        },
-        patience);
+    return waitFor([&] {
+        const QList<ChartView*> charts = widget.findChildren<ChartView*>();
+        const QList<CrossFade*> fades = widget.findChildren<CrossFade*>();
+        return std::none_of(charts.begin(), charts.end(),
+                   [&](const ChartView* chart) { return running(chart->motion().animation()); })
+               && std::none_of(
+                   fades.begin(), fades.end(), [&](const CrossFade* fade) { return running(*fade->animation()); });
+    });
 }
 
 bool saveScreen(QWidget& widget, const QString& area, const QString& name)

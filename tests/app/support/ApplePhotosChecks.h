@@ -25,22 +25,18 @@ inline void choosePackageOnly(LibraryHarness& harness, const std::filesystem::pa
 /// Waits until the last completed first scan is the `serial`-th of Apple Photos.
 inline bool completedFirst(const Coordinators& library, std::int64_t serial = 1)
 {
-    return QTest::qWaitFor(
-        [&] {
-            return library->completedFirstScan() == std::optional(CompletedScan{SourceState::applePhotosId, serial});
-        },
-        LibraryHarness::patience);
+    return waitFor([&] {
+        return library->completedFirstScan() == std::optional(CompletedScan{SourceState::applePhotosId, serial});
+    });
 }
 
 /// Waits until neither a scan nor a pass of Apple Photos runs.
 inline bool allStopped(const Coordinators& library)
 {
-    return QTest::qWaitFor(
-        [&] {
-            return !library->isScanning() && !library.photos().readingICloudDetails()
-                   && library.photos().headerPass().status != HeaderPass::Status::running;
-        },
-        LibraryHarness::patience);
+    return waitFor([&] {
+        return !library->isScanning() && !library.photos().readingICloudDetails()
+               && library.photos().headerPass().status != HeaderPass::Status::running;
+    });
 }
 
 /// What the store holds for Apple Photos.

@@ -95,13 +95,10 @@ public:
             store(), defaults(), Library::Paths{tiles(), root() / "work"}, m_pools, std::move(importers)));
     }
 
-    /// How long a test waits for the coordinator's background work before it calls it stuck.
-    static constexpr int patience = test::patience;
-
     /// Waits until no source scans.
     static bool waitIdle(const Library& library)
     {
-        return QTest::qWaitFor([&] { return !library.isScanning(); }, patience);
+        return waitFor([&] { return !library.isScanning(); });
     }
 
     /// A folder holding `count` JPEGs with full camera details.

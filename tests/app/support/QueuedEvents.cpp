@@ -48,7 +48,7 @@ int deliverPosted()
     bool arrived = false;
     QMetaObject::invokeMethod(
         &marker, [&arrived] { arrived = true; }, Qt::QueuedConnection);
-    if (!QTest::qWaitFor([&arrived] { return arrived; }, patience)) {
+    if (!waitFor([&arrived] { return arrived; })) {
         return -1;
     }
     return counter.count();

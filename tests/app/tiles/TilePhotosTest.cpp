@@ -106,7 +106,7 @@ class TilePhotosTest : public QObject {
     // Waits until the model has no pick left, its results applied.
     static bool settle(TilePhotos& model, std::int64_t id)
     {
-        return QTest::qWaitFor([&] { return !model.isPicking(id); }, test::patience);
+        return test::waitFor([&] { return !model.isPicking(id); });
     }
 
     fs::path folderOfPhotos(const std::vector<std::string>& names)

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "support/Patience.h"
 #include "widgets/AccessibleParts.h"
 
 namespace corvel {
@@ -68,7 +69,7 @@ private slots:
         auto* button = new QPushButton(QStringLiteral("Stop"), &bars);
         button->setGeometry(0, 0, 10, 10);
         bars.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bars));
+        QVERIFY(test::waitForExposed(&bars));
         QAccessibleInterface* widget = QAccessible::queryAccessibleInterface(&bars);
         QCOMPARE(widget->childCount(), 4);
         QCOMPARE(widget->child(0)->text(QAccessible::Name), QStringLiteral("Stop"));

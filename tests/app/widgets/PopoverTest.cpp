@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "support/Patience.h"
 #include "widgets/Popover.h"
 
 namespace corvel {
@@ -92,7 +93,7 @@ private slots:
     void aCutPopoverScrollsItsContent()
     {
         Owner owner;
-        QVERIFY(QTest::qWaitForWindowExposed(&owner.window));
+        QVERIFY(test::waitForExposed(&owner.window));
         auto* popover = new Popover(owner.toggle, {});
         auto* content = new QWidget;
         content->setMinimumSize(200, 1000);
@@ -101,14 +102,14 @@ private slots:
         popover->popUp();
         const QRect window(owner.window.mapToGlobal(QPoint(0, 0)), owner.window.size());
         QVERIFY(window.contains(popover->geometry()));
-        QTRY_VERIFY(popover->scrollArea()->verticalScrollBar()->maximum() > 0);
+        CORVEL_TRY_VERIFY(popover->scrollArea()->verticalScrollBar()->maximum() > 0);
         popover->close();
     }
 
     void itOpensWhenItsToggleIsClicked()
     {
         Owner owner;
-        QVERIFY(QTest::qWaitForWindowExposed(&owner.window));
+        QVERIFY(test::waitForExposed(&owner.window));
         QTest::mouseClick(owner.toggle, Qt::LeftButton);
         QVERIFY(owner.open);
         QVERIFY(owner.popover && owner.popover->isVisible());
@@ -119,22 +120,22 @@ private slots:
     void escapeClosesItAndTheFlagFollows()
     {
         Owner owner;
-        QVERIFY(QTest::qWaitForWindowExposed(&owner.window));
+        QVERIFY(test::waitForExposed(&owner.window));
         QTest::mouseClick(owner.toggle, Qt::LeftButton);
         QVERIFY(owner.open);
         QTest::keyClick(owner.popover, Qt::Key_Escape);
-        QTRY_VERIFY(!owner.popover);
+        CORVEL_TRY_VERIFY(!owner.popover);
         QVERIFY(!owner.open);
     }
 
     void theClickThatClosesItOnItsToggleDoesNotOpenItAgain()
     {
         Owner owner;
-        QVERIFY(QTest::qWaitForWindowExposed(&owner.window));
+        QVERIFY(test::waitForExposed(&owner.window));
         QTest::mouseClick(owner.toggle, Qt::LeftButton);
         QVERIFY(owner.popover && owner.popover->isVisible());
         QTest::mouseClick(owner.toggle, Qt::LeftButton);
-        QTRY_VERIFY(!owner.popover);
+        CORVEL_TRY_VERIFY(!owner.popover);
         QVERIFY(!owner.open);
         QCOMPARE(owner.opened, 1);
     }

@@ -5,6 +5,7 @@
 
 #include "appearance/DarkTheme.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "widgets/Sheet.h"
 #include "widgets/TileButton.h"
 
@@ -111,7 +112,7 @@ private slots:
         window.show();
         ButtonsSheet sheet(&window);
         sheet.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(test::waitForExposed(&sheet));
         auto* one = sheet.findChild<TileButton*>(QStringLiteral("One"));
         auto* two = sheet.findChild<TileButton*>(QStringLiteral("Two"));
         // Nothing is marked until the keyboard is used, and Return still runs the default action.

@@ -8,6 +8,7 @@
 #include "appearance/Fonts.h"
 #include "appearance/Palette.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "support/PictureChecks.h"
 
 Q_DECLARE_METATYPE(corvel::TileButton::Style)
@@ -89,14 +90,14 @@ private slots:
         TileButton button(QStringLiteral("Scan again"), TileButton::Style::accent, false, [&runs] { ++runs; });
         button.resize(200, 44);
         button.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QVERIFY(test::waitForExposed(&button));
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(runs, 1);
         QCOMPARE(button.focusPolicy(), Qt::NoFocus);
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Scan again"));
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(runs, 2);
+        CORVEL_TRY_COMPARE(runs, 2);
     }
 
     void idealSizeIsTheTitleWithItsPadding()

@@ -3,6 +3,7 @@
 
 #include "common/UpdatePage.h"
 #include "support/AppTest.h"
+#include "support/Patience.h"
 #include "widgets/UpdateCommand.h"
 
 namespace corvel {
@@ -16,7 +17,7 @@ private slots:
         QWidget window;
         window.resize(600, 400);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitForExposed(&window));
         QList<QUrl> asked;
         QList<QDialog*> presented;
         const auto present = [&](QDialog* dialog) {
@@ -38,7 +39,7 @@ private slots:
         QCOMPARE(message->text(), UpdateCommand::problem());
         QVERIFY(message->text().startsWith(QStringLiteral("Corvel couldn't open its web page")));
         QCOMPARE(message->textFormat(), Qt::PlainText);
-        QTRY_VERIFY(message->isVisible());
+        CORVEL_TRY_VERIFY(message->isVisible());
         QVERIFY(test::saveScreen(*message, QStringLiteral("widgets"), QStringLiteral("update-page-not-opened")));
         message->accept();
 

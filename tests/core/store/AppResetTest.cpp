@@ -1,6 +1,6 @@
 #include "store/AppReset.h"
-#include "store/AppResetError.h"
 #include "platform/DatabaseConnection.h"
+#include "store/AppResetError.h"
 #include "store/MediaStore.h"
 #include "support/ListSource.h"
 #include "support/OtherProgramRead.h"
@@ -167,8 +167,9 @@ class RefusedCompaction {
 public:
     explicit RefusedCompaction(MediaStore& store) : m_store(store)
     {
-        m_store.writer().writeWithoutTransaction(
-            [](DatabaseConnection& db) { sqlite3_set_authorizer(db.handle(), &RefusedCompaction::authorize, nullptr); });
+        m_store.writer().writeWithoutTransaction([](DatabaseConnection& db) {
+            sqlite3_set_authorizer(db.handle(), &RefusedCompaction::authorize, nullptr);
+        });
     }
     RefusedCompaction(const RefusedCompaction&) = delete;
     RefusedCompaction& operator=(const RefusedCompaction&) = delete;

@@ -15,7 +15,8 @@ namespace corvel::test {
 /// connection of its own that holds a read transaction until it is let go.
 class OtherProgramRead {
 public:
-    explicit OtherProgramRead(const std::filesystem::path& store) : m_database(store.string(), SQLite::OPEN_READONLY) { }
+    explicit OtherProgramRead(const std::filesystem::path& store)
+        : m_database(store.string(), SQLite::OPEN_READONLY) { }
 
     void begin()
     {
