@@ -76,44 +76,6 @@ void ensureDataFolder(const AppFolders& folders)
     }
 }
 
-/// Gives way to `awaited`, the copy found running (or none when the lock's holder is not listed):
-/// hands the item over as soon as a copy answers at the instance socket, which ends this copy, and
-/// asks again at every poll, since the copy may still be starting or another may take its place.
-/// Once the awaited copy has gone and the store lock is free, returns the lock, so that this copy
-/// starts in its place. The lock goes a moment before the process, which would still count as a
-/// running copy: the lock is taken only once the process has gone too. When no copy answered and
-/// the awaited one is still there after `patience`, this copy is reported and ends.
-std::unique_ptr<StoreLock> giveWay(const std::optional<SingleInstance::Sighting>& awaited, const AppFolders& folders,
-    const std::optional<std::filesystem::path>& item)
-{
-    // The socket is tried even without a listed copy: the one holding the lock may run an
-    // executable since replaced on disk, which /proc no longer shows as this one.
-    const std::filesystem::path socket = instanceSocket(folders);
-    if (const auto answer = InstanceChannel::activate(socket, item, handOverTimeout)) {
-        quitHandedOver(*answer, awaited);
-    }
-    SystemLog::errorLine("startup", runningCopy(awaited) + " did not answer at " + socket.string() + "; waiting up to "
-                                        + std::to_string(patience.count()) + " seconds for it to answer or end");
-    ensureDataFolder(folders);
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    for (;;) {
-        if (!awaited || awaited->hasEnded()) {
-            if (std::unique_ptr<StoreLock> lock = StoreLock::tryAcquire(folders.storeLockFile())) {
-                return lock;
-            }
-        }
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left <= std::chrono::milliseconds::zero()) {
-            quitNotHandedOver(awaited, socket, item);
-        }
-        std::this_thread::sleep_for(std::min(pollInterval, left));
-        if (const auto answer = InstanceChannel::activate(socket, item, std::min(handOverTimeout, left))) {
-            quitHandedOver(*answer, awaited);
-        }
-    }
-}
-
 std::optional<SingleInstance::Sighting> olderCopy()
 {
     const SingleInstance::Decision decision
@@ -128,6 +90,49 @@ std::optional<SingleInstance::Sighting> firstOtherCopy()
 {
     const std::vector<SingleInstance::Process> others = SingleInstance::otherRunningCopies();
     return others.empty() ? std::nullopt : std::optional(SingleInstance::Sighting::of(others.front().pid));
+}
+
+/// Gives way to `awaited`, the copy found running (or none when the lock's holder is not listed):
+/// hands the item over as soon as a copy answers at the instance socket, which ends this copy, and
+/// asks again at every poll, since the copy may still be starting or another may take its place.
+/// Once the awaited copy has gone and the store lock is free, returns the lock, so that this copy
+/// starts in its place. The lock goes a moment before the process, which would still count as a
+/// running copy: the lock is taken only once the process has gone too. When another copy took the
+/// lock first, the oldest copy older than this one is waited for in its turn, or, with none, the
+/// lock. When no copy answered and none ended within `patience`, this copy is reported and ends.
+std::unique_ptr<StoreLock> giveWay(std::optional<SingleInstance::Sighting> awaited, const AppFolders& folders,
+    const std::optional<std::filesystem::path>& item)
+{
+    // The socket is tried even without a listed copy: the one holding the lock may run an
+    // executable since replaced on disk, which /proc no longer shows as this one.
+    const std::filesystem::path socket = instanceSocket(folders);
+    if (const auto answer = InstanceChannel::activate(socket, item, handOverTimeout)) {
+        quitHandedOver(*answer, awaited);
+    }
+    SystemLog::errorLine("startup", runningCopy(awaited) + " did not answer at " + socket.string() + "; waiting up to "
+                                        + std::to_string(patience.count()) + " seconds for it to answer or end");
+    ensureDataFolder(folders);
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if (!awaited || awaited->hasEnded()) {
+            if (std::unique_ptr<StoreLock> lock = StoreLock::tryAcquire(folders.storeLockFile())) {
+                return lock;
+            }
+            if (awaited) {
+                awaited = olderCopy();
+                deadline = std::chrono::steady_clock::now() + patience;
+            }
+        }
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero()) {
+            quitNotHandedOver(awaited, socket, item);
+        }
+        std::this_thread::sleep_for(std::min(pollInterval, left));
+        if (const auto answer = InstanceChannel::activate(socket, item, std::min(handOverTimeout, left))) {
+            quitHandedOver(*answer, awaited);
+        }
+    }
 }
 
 } // namespace

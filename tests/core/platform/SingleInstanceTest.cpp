@@ -24,6 +24,19 @@ using SingleInstance::Yield;
 // 2001-01-01T00:00:00Z, the zero of the text form.
 const LaunchTime reference = LaunchTime(std::chrono::seconds(978307200));
 
+/// A child that waits until it is killed, and dies with the test should the test end early; -1 when
+/// none could be made.
+pid_t waitingChild()
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::pause();
+        ::_exit(0);
+    }
+    return child;
+}
+
 Process at(std::int32_t pid, std::chrono::nanoseconds sinceReference)
 {
     return {pid, reference + std::chrono::duration_cast<LaunchTime::duration>(sinceReference)};
@@ -77,12 +90,8 @@ TEST(SingleInstance, LaunchDateOfThisProcessAndOfNone)
 // zombie, even before it is reaped.
 TEST(SingleInstance, OtherRunningCopiesSeeAForkedChildUntilItDies)
 {
-    const pid_t child = ::fork();
+    const pid_t child = waitingChild();
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::pause();
-        ::_exit(0);
-    }
     const auto contains = [&](const std::vector<Process>& list) {
         for (const Process& p : list) {
             if (p.pid == child) {
@@ -116,13 +125,8 @@ TEST(SingleInstance, OtherRunningCopiesSeeAForkedChildUntilItDies)
 // for it, and it counts as ended once it dies, before it is reaped.
 TEST(SingleInstance, ASightingEndsWithItsProcessNotWithItsId)
 {
-    const pid_t child = ::fork();
+    const pid_t child = waitingChild();
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::pause();
-        ::_exit(0);
-    }
     const auto seen = SingleInstance::Sighting::of(child);
     ASSERT_TRUE(seen.start.has_value());
     ASSERT_GT(*seen.start, 0U);
@@ -159,14 +163,8 @@ TEST(SingleInstance, AProcessThatEndsWhileItIsReadHasNoStart)
     bool seenAlive = true;
     bool seenEnded = false;
     for (int round = 0; round < 300; ++round) {
-        const pid_t child = ::fork();
+        const pid_t child = waitingChild();
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Not left behind should this test end early.
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::pause();
-            ::_exit(0);
-        }
         seenAlive = seenAlive && SingleInstance::startTicks(child).has_value();
         watched = child;
         ::kill(child, SIGKILL);
