@@ -35,6 +35,16 @@ std::optional<std::int32_t> listenerOf(const QLocalSocket& connection)
     return credentials.pid;
 }
 
+/// Answers the copy that asked; false when it has closed its end, where no answer can reach it.
+bool answer(QLocalSocket* socket)
+{
+    if (socket->state() != QLocalSocket::ConnectedState) {
+        return false;
+    }
+    socket->write(answerWord);
+    return socket->flush() && socket->bytesToWrite() == 0 && socket->state() == QLocalSocket::ConnectedState;
+}
+
 } // namespace
 
 InstanceChannel::InstanceChannel(std::chrono::milliseconds patience, QObject* parent)
@@ -115,15 +125,6 @@ void InstanceChannel::receive(QLocalSocket* socket)
         path = std::filesystem::path(item.toStdString());
     }
     emit activated(path);
-}
-
-bool InstanceChannel::answer(QLocalSocket* socket)
-{
-    if (socket->state() != QLocalSocket::ConnectedState) {
-        return false;
-    }
-    socket->write(answerWord);
-    return socket->flush() && socket->bytesToWrite() == 0 && socket->state() == QLocalSocket::ConnectedState;
 }
 
 std::optional<InstanceChannel::Answer> InstanceChannel::activate(const std::filesystem::path& socket,

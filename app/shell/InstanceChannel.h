@@ -61,7 +61,6 @@ signals:
 private:
     void acceptPending();
     void receive(QLocalSocket* socket);
-    static bool answer(QLocalSocket* socket);
 
     QLocalServer* m_server;
     std::chrono::milliseconds m_patience;
