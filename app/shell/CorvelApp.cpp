@@ -17,7 +17,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <vector>
 
 namespace corvel {
@@ -44,11 +43,6 @@ std::vector<std::filesystem::path> openedItems(int argc, char* argv[])
         items.push_back(ec ? std::filesystem::path(argv[i]) : item);
     }
     return items;
-}
-
-std::optional<std::filesystem::path> firstOf(const std::vector<std::filesystem::path>& items)
-{
-    return items.empty() ? std::nullopt : std::optional(items.front());
 }
 
 /// Shows why Corvel cannot start and ends the process with status 1 once it is read.
@@ -120,9 +114,9 @@ int CorvelApp::run(int argc, char* argv[])
     // Docks find the icon through the desktop entry; the window carries the same files itself.
     QApplication::setDesktopFileName(QStringLiteral("corvel"));
     const AppFolders folders = AppFolders::fromEnvironment();
-    const std::vector<std::filesystem::path> items = openedItems(argc, argv);
+    std::vector<std::filesystem::path> items;
     try {
-        StartupGuard::run(folders, firstOf(items));
+        items = StartupGuard::run(folders, openedItems(argc, argv));
     } catch (const StoreLockError& error) {
         return failToStart(StartupFailure::message(error));
     }

@@ -46,7 +46,7 @@ void writeQuitting(std::optional<std::int32_t> pid)
     SystemLog::errorLine("startup", line + "; quitting");
 }
 
-/// Ends this copy once a running copy has taken its item, or its request to come forward.
+/// Ends this copy once a running copy has taken its items, or its request to come forward.
 [[noreturn]] void quitHandedOver(
     const InstanceChannel::Answer& answer, const std::optional<SingleInstance::Sighting>& awaited)
 {
@@ -54,15 +54,40 @@ void writeQuitting(std::optional<std::int32_t> pid)
     std::exit(0);
 }
 
-/// Ends this copy when no copy took its item: a copy that could not hand it over must not pass for
-/// one that did.
+/// Ends this copy when no copy took the items left: a copy that could not hand them over must not
+/// pass for one that did.
 [[noreturn]] void quitNotHandedOver(const std::optional<SingleInstance::Sighting>& awaited,
-    const std::filesystem::path& socket, const std::optional<std::filesystem::path>& item)
+    const std::filesystem::path& socket, const std::vector<std::filesystem::path>& items)
 {
     writeQuitting(awaited ? std::optional(awaited->pid) : std::nullopt);
-    const std::string what = item ? item->string() + " was not opened" : std::string("Corvel was not brought forward");
-    SystemLog::errorLine("startup", what + ": the running copy did not answer at " + socket.string());
+    const std::string why = ": the running copy did not answer at " + socket.string();
+    if (items.empty()) {
+        SystemLog::errorLine("startup", "Corvel was not brought forward" + why);
+    }
+    for (const std::filesystem::path& item : items) {
+        SystemLog::errorLine("startup", item.string() + " was not opened" + why);
+    }
     std::exit(1);
+}
+
+/// Hands the items left to the copy listening at `socket`, one a request, and drops each one it
+/// takes; with none, asks it to come forward. The last answer once every item is taken; none when
+/// no copy answered.
+std::optional<InstanceChannel::Answer> handOver(
+    const std::filesystem::path& socket, std::vector<std::filesystem::path>& items, std::chrono::milliseconds timeout)
+{
+    if (items.empty()) {
+        return InstanceChannel::activate(socket, std::nullopt, timeout);
+    }
+    std::optional<InstanceChannel::Answer> answer;
+    while (!items.empty()) {
+        answer = InstanceChannel::activate(socket, items.front(), timeout);
+        if (!answer) {
+            return std::nullopt;
+        }
+        items.erase(items.begin());
+    }
+    return answer;
 }
 
 void ensureDataFolder(const AppFolders& folders)
@@ -93,7 +118,7 @@ std::optional<SingleInstance::Sighting> firstOtherCopy()
 }
 
 /// Gives way to `awaited`, the copy found running (or none when the lock's holder is not listed):
-/// hands the item over as soon as a copy answers at the instance socket, which ends this copy, and
+/// hands the items over as soon as a copy answers at the instance socket, which ends this copy, and
 /// asks again at every poll, since the copy may still be starting or another may take its place.
 /// Once the awaited copy has gone and the store lock is free, returns the lock, so that this copy
 /// starts in its place. The lock goes a moment before the process, which would still count as a
@@ -101,12 +126,12 @@ std::optional<SingleInstance::Sighting> firstOtherCopy()
 /// lock first, the oldest copy older than this one is waited for in its turn, or, with none, the
 /// lock. When no copy answered and none ended within `patience`, this copy is reported and ends.
 std::unique_ptr<StoreLock> giveWay(std::optional<SingleInstance::Sighting> awaited, const AppFolders& folders,
-    const std::optional<std::filesystem::path>& item)
+    std::vector<std::filesystem::path>& items)
 {
     // The socket is tried even without a listed copy: the one holding the lock may run an
     // executable since replaced on disk, which /proc no longer shows as this one.
     const std::filesystem::path socket = instanceSocket(folders);
-    if (const auto answer = InstanceChannel::activate(socket, item, handOverTimeout)) {
+    if (const auto answer = handOver(socket, items, handOverTimeout)) {
         quitHandedOver(*answer, awaited);
     }
     SystemLog::errorLine("startup", runningCopy(awaited) + " did not answer at " + socket.string() + "; waiting up to "
@@ -126,10 +151,10 @@ std::unique_ptr<StoreLock> giveWay(std::optional<SingleInstance::Sighting> await
         const auto left
             = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= std::chrono::milliseconds::zero()) {
-            quitNotHandedOver(awaited, socket, item);
+            quitNotHandedOver(awaited, socket, items);
         }
         std::this_thread::sleep_for(std::min(pollInterval, left));
-        if (const auto answer = InstanceChannel::activate(socket, item, std::min(handOverTimeout, left))) {
+        if (const auto answer = handOver(socket, items, std::min(handOverTimeout, left))) {
             quitHandedOver(*answer, awaited);
         }
     }
@@ -142,24 +167,25 @@ std::filesystem::path instanceSocket(const AppFolders& folders)
     return folders.temporary / "instance";
 }
 
-void run(const AppFolders& folders, const std::optional<std::filesystem::path>& item)
+std::vector<std::filesystem::path> run(const AppFolders& folders, std::vector<std::filesystem::path> items)
 {
     std::unique_ptr<StoreLock> lock;
     if (const auto older = olderCopy()) {
-        lock = giveWay(older, folders, item);
+        lock = giveWay(older, folders, items);
     } else {
         ensureDataFolder(folders);
         lock = StoreLock::acquire(folders.storeLockFile(), lockTimeout, pollInterval);
         if (!lock) {
-            lock = giveWay(firstOtherCopy(), folders, item);
+            lock = giveWay(firstOtherCopy(), folders, items);
         }
     }
     // Copies started together: an older one, still in its own start-up, takes the lock next.
     while (const auto older = olderCopy()) {
         lock->release();
-        lock = giveWay(older, folders, item);
+        lock = giveWay(older, folders, items);
     }
     heldStoreLock = std::move(lock);
+    return items;
 }
 
 } // namespace corvel::StartupGuard

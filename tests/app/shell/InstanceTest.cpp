@@ -159,6 +159,30 @@ private slots:
         first.waitForFinished(patience);
     }
 
+    // As a file manager that opens several folders at once with the running copy.
+    void aSecondCopyHandsEveryItemOver()
+    {
+        LibraryHarness harness;
+        const QProcessEnvironment environment = privateFolders(harness.root());
+        QProcess first;
+        QVERIFY(startListening(first, environment, harness.root() / "XDG_RUNTIME_DIR" / "Corvel" / "instance"));
+
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.start(
+            QStringLiteral(CORVEL_EXECUTABLE), {QString::fromStdString(harness.jpegFolder("Trip", 2).string()),
+                                                   QString::fromStdString(harness.jpegFolder("Home", 2).string())});
+        QVERIFY(second.waitForFinished(patience));
+        QCOMPARE(second.exitCode(), 0);
+
+        QByteArray errors;
+        const bool scanned = errorsUntil(first, errors,
+            [&] { return errors.contains(scanEnded("Trip", 2)) && errors.contains(scanEnded("Home", 2)); });
+        QVERIFY2(scanned, errors.constData());
+        first.kill();
+        first.waitForFinished(patience);
+    }
+
     // A copy started with another runtime folder finds the running copy but not where it listens.
     void aSecondCopyThatCannotHandOverItsFolderSaysSoAndFails()
     {
