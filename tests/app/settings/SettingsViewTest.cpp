@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 #include "appearance/Appearance.h"
 #include "appearance/DarkTheme.h"
 #include "appearance/Palette.h"
@@ -364,15 +366,36 @@ private slots:
         QCOMPARE(settings.view().preview().namesText(), QStringLiteral("Dark · Cyan"));
     }
 
+    void aResetThatFailsSaysWhichStepDidNotFinish_data()
+    {
+        QTest::addColumn<bool>("readBegunAtRemoval");
+        QTest::addColumn<Library::ResetOutcome>("outcome");
+        QTest::addColumn<std::size_t>("foldersLeft");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("another program reads the store")
+            << false << Library::ResetOutcome::storeNotCleared << std::size_t{1} << QStringLiteral("reset-failed");
+        QTest::newRow("another program begins reading as the sources go")
+            << true << Library::ResetOutcome::storeFilesNotCleared << std::size_t{0} << QStringLiteral("reset-held-up");
+    }
+
     void aResetThatFailsSaysWhichStepDidNotFinish()
     {
+        QFETCH(bool, readBegunAtRemoval);
+        QFETCH(Library::ResetOutcome, outcome);
+        QFETCH(std::size_t, foldersLeft);
+        QFETCH(QString, screen);
         LibraryHarness harness;
         auto library = harness.make();
         library->addFolderSource(harness.jpegFolder("Trip", 1));
         QVERIFY(LibraryHarness::waitIdle(*library));
         // As a database browser with Corvel's store open.
         OtherProgramRead read(harness.storeFile());
-        read.begin();
+        std::optional<ReadAtRemoval> interruption;
+        if (readBegunAtRemoval) {
+            interruption.emplace(*harness.store(), read);
+        } else {
+            read.begin();
+        }
         SettingsWindow settings(library, harness);
         QSignalSpy finished(library.get(), &Library::resetFinished);
         settings.view().resetButton().click();
@@ -381,14 +404,13 @@ private slots:
 
         auto* failed = settings.find<QMessageBox>(QStringLiteral("reset.failed"));
         QVERIFY(failed != nullptr && failed->isVisible());
-        QCOMPARE(failed->informativeText(),
-            Library::resetFailureMessage(Library::ResetOutcome::storeNotCleared, Library::ResetCause::storeInUse));
+        QCOMPARE(failed->informativeText(), Library::resetFailureMessage(outcome, Library::ResetCause::storeInUse));
         QCOMPARE(settings.content().screen().kind, ScreenKind::settings);
         QCOMPARE(settings.view().resetButton().title(), QStringLiteral("Reset Corvel"));
         QVERIFY(settings.view().resetButton().isEnabled());
-        QVERIFY(saveScreen(*failed, QStringLiteral("settings"), QStringLiteral("reset-failed")));
+        QVERIFY(saveScreen(*failed, QStringLiteral("settings"), screen));
         failed->accept();
-        QCOMPARE(library->folders().size(), 1U);
+        QCOMPARE(library->folders().size(), foldersLeft);
     }
 
     void tabAndShiftTabWalkTheControlsInReadingOrderAndRingTheFocusedOne()
